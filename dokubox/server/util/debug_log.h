@@ -1,0 +1,56 @@
+#pragma once
+// The folder client's developer log. Entries of level 1 (errors) and 2
+// (trace) are written only when the log's level is at least theirs; a log
+// starts at level 0 and nothing in the program raises it, so normally nothing
+// is written. A developer sets VALTO_DEBUG_LOG=<level> to see the entries:
+// they are appended, CR LF separated, to the file "<channel name>" in the
+// temporary folder. Start-up texts collect in a pending buffer that goes in
+// front of the first entry written.
+//
+// Callers never hand it a password or other secret.
+
+#include "dokubox/server/util/file_handle.h"
+
+#include <string>
+
+namespace dokubox {
+
+class CDebugLog {
+public:
+    // The level comes from VALTO_DEBUG_LOG (0 when unset or not a number).
+    explicit CDebugLog(std::string name);
+    virtual ~CDebugLog();
+    CDebugLog(const CDebugLog&) = delete;
+    CDebugLog& operator=(const CDebugLog&) = delete;
+
+    // A formatted entry (cut at kFormatBufferSize) at level 2.
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // tag + "\r\n" + text as one entry, at level 2 or 1.
+    void TraceTagged(const std::string& tag, const std::string& text);
+    void ErrorTagged(const std::string& tag, const std::string& text);
+    // A plain entry at the given level; a null text writes nothing.
+    void Write(int entryLevel, const char* text);
+
+    // Start-up texts: text + "\r\n", or the formatted text as it is.
+    void BufferText(const std::string& text);
+    void BufferPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    int Level() const { return level; }
+    const std::string& Name() const { return name; }
+    const std::string& TitlePrefix() const { return titlePrefix; }
+    const std::string& Pending() const { return pending; }
+    // The file entries go to: tempDir() + "/" + name.
+    std::string OutputPath() const;
+
+private:
+    bool OpenOutput();
+
+    int level = 0;
+    std::string name;
+    std::string titlePrefix;
+    CFileHandle output; // the log file, opened on the first written entry
+    int buffering = 1;
+    std::string pending;
+};
+
+} // namespace dokubox

@@ -1,0 +1,92 @@
+#include "dokubox/server/util/display_text.h"
+
+#include "dokubox/server/util/text_util.h"
+#include "platform/collate.h"
+#include "platform/text.h"
+
+#include <ctime>
+
+namespace dokubox {
+namespace {
+
+bool ToLocalTime(std::int64_t time, std::tm& out) {
+    const auto t = static_cast<std::time_t>(time);
+    return localtime_r(&t, &out) != nullptr;
+}
+
+// Groups of three digits: 1536 -> "1,536".
+std::string GroupedByteCount(std::uint32_t size) {
+    std::string text;
+    std::uint32_t rest = size;
+    for (const std::uint32_t divisor : {1000000000u, 1000000u, 1000u, 1u}) {
+        const std::uint32_t quotient = rest / divisor;
+        rest %= divisor;
+        if (!text.empty()) {
+            text += FormatString(",%03u", quotient);
+        } else if (quotient != 0 || divisor == 1) {
+            text += FormatString("%u", quotient);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void FormatDateTimeLong(std::int64_t time, char* buffer, std::size_t bufferSize) {
+    std::tm tm{};
+    std::string text;
+    if (time <= 0 || !ToLocalTime(time, tm)) {
+        text = platform::sjis("(不明)");
+    } else {
+        text = FormatString(platform::sjis("%04d年%02d月%02d日 %02d:%02d:%02d").c_str(),
+                            tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                            tm.tm_sec);
+    }
+    CopyStringSafe(buffer, text, bufferSize);
+}
+
+std::string FormatDateTimeShort(std::int64_t time) {
+    std::tm tm{};
+    if (time <= 0 || !ToLocalTime(time, tm)) {
+        return "---";
+    }
+    return FormatString("%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                        tm.tm_hour, tm.tm_min);
+}
+
+void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize) {
+    const std::string& bytes = platform::sjis("ﾊﾞｲﾄ");
+    const char* unit = bytes.c_str();
+    std::uint32_t value = size;
+    // A whole number of units (a shift), so the decimal is always 0.
+    if (size > 1073741824u) {
+        unit = "GB";
+        value = size >> 30;
+    } else if (size > 1048576u) {
+        unit = "MB";
+        value = size >> 20;
+    } else if (size > 1024u) {
+        unit = "KB";
+        value = size >> 10;
+    }
+    std::string text;
+    if (size > 1024u) {
+        text = FormatString("%.*f %s (%s %s)", 1, static_cast<double>(value), unit,
+                            GroupedByteCount(size).c_str(), bytes.c_str());
+    } else {
+        text = FormatString("%.*f %s", 0, static_cast<double>(value), unit);
+    }
+    CopyStringSafe(buffer, text, bufferSize);
+}
+
+std::string FormatFileSizeKB(std::uint32_t size) {
+    const std::uint64_t kb = (static_cast<std::uint64_t>(size) + 1023) / 1024;
+    return FormatString("%llu KB", static_cast<unsigned long long>(kb));
+}
+
+int CompareTextForSort(std::string_view a, std::string_view b) {
+    const int result = platform::compareForSort(a, b);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+} // namespace dokubox
