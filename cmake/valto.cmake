@@ -1,0 +1,27 @@
+# valto_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable, run by ctest with Qt's offscreen platform and a
+# private registry folder, so no test touches the user's own state.
+function(valto_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VALTO_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-home/registry;VALTO_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/data;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A subfolder that is still empty has no CMakeLists.txt yet. VALTO_SKIP_DIRS
+# (paths relative to the source root) leaves folders out of a build tree.
+set(VALTO_SKIP_DIRS "" CACHE STRING "Folders (relative to the source root) to leave out")
+function(valto_add_subdirs)
+  foreach(dir ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    if(rel IN_LIST VALTO_SKIP_DIRS)
+      continue()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

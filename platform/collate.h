@@ -1,0 +1,17 @@
+#pragma once
+// Locale collation of the Japanese system locale, "ignoring case, kana type,
+// width, symbols and non-spacing marks": an ICU collator for Japanese at
+// primary strength with shifted alternates. At primary strength voiced and
+// unvoiced kana ("か" and "が") compare EQUAL, as do "abc" and "ＡＢＣ", "あ"
+// and "ア"; punctuation and blanks are ignored.
+
+#include <string_view>
+
+namespace platform {
+
+// <0, 0 or >0. Both texts are code page 932.
+int compareForSort(std::string_view a, std::string_view b);
+// The same for UTF-16 texts.
+int compareForSort(std::u16string_view a, std::u16string_view b);
+
+} // namespace platform

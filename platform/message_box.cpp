@@ -1,0 +1,239 @@
+#include "platform/message_box.h"
+
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+std::mutex& seamLock() {
+    static std::mutex m;
+    return m;
+}
+
+MessageBoxHandler& currentHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+const char* buttonsName(BoxButtons b) {
+    switch (b) {
+    case BoxButtons::Ok: return "ok";
+    case BoxButtons::OkCancel: return "okcancel";
+    case BoxButtons::YesNo: return "yesno";
+    case BoxButtons::YesNoCancel: return "yesnocancel";
+    case BoxButtons::RetryCancel: return "retrycancel";
+    case BoxButtons::AbortRetryIgnore: return "abortretryignore";
+    }
+    return "ok";
+}
+
+const char* iconName(BoxIcon i) {
+    switch (i) {
+    case BoxIcon::None: return "none";
+    case BoxIcon::Information: return "information";
+    case BoxIcon::Warning: return "warning";
+    case BoxIcon::Question: return "question";
+    case BoxIcon::Error: return "error";
+    }
+    return "none";
+}
+
+std::vector<int> buttonResults(BoxButtons b) {
+    switch (b) {
+    case BoxButtons::Ok: return {BoxOk};
+    case BoxButtons::OkCancel: return {BoxOk, BoxCancel};
+    case BoxButtons::YesNo: return {BoxYes, BoxNo};
+    case BoxButtons::YesNoCancel: return {BoxYes, BoxNo, BoxCancel};
+    case BoxButtons::RetryCancel: return {BoxRetry, BoxCancel};
+    case BoxButtons::AbortRetryIgnore: return {BoxAbort, BoxRetry, BoxIgnore};
+    }
+    return {BoxOk};
+}
+
+std::string jsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+int parseAnswer(std::string word) {
+    for (auto& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "ok") return BoxOk;
+    if (word == "cancel") return BoxCancel;
+    if (word == "abort") return BoxAbort;
+    if (word == "retry") return BoxRetry;
+    if (word == "ignore") return BoxIgnore;
+    if (word == "yes") return BoxYes;
+    if (word == "no") return BoxNo;
+    return std::atoi(word.c_str());
+}
+
+// The scripted mode: answers queued from VALTO_MSGBOX_ANSWERS, read once.
+std::deque<int>& scriptedAnswers() {
+    static std::deque<int> answers = [] {
+        std::deque<int> q;
+        if (const char* v = std::getenv("VALTO_MSGBOX_ANSWERS")) {
+            std::stringstream ss(v);
+            std::string word;
+            while (std::getline(ss, word, ','))
+                if (!word.empty())
+                    q.push_back(parseAnswer(word));
+        }
+        return q;
+    }();
+    return answers;
+}
+
+bool scriptedMode() {
+    return std::getenv("VALTO_MSGBOX_LOG") != nullptr || std::getenv("VALTO_MSGBOX_ANSWERS") != nullptr;
+}
+
+int scriptedAnswer(const MessageBoxRequest& r) {
+    auto& q = scriptedAnswers();
+    int answer = defaultResult(r);
+    if (!q.empty()) {
+        answer = q.front();
+        q.pop_front();
+    }
+    if (const char* path = std::getenv("VALTO_MSGBOX_LOG"); path && *path) {
+        std::ofstream log(path, std::ios::app | std::ios::binary);
+        std::string owner;
+        if (r.owner)
+            owner = r.owner->windowTitle().toStdString();
+        log << "{\"owner\":" << jsonString(owner) << ",\"caption\":" << jsonString(cp932ToUtf8(r.caption))
+            << ",\"text\":" << jsonString(cp932ToUtf8(r.text)) << ",\"buttons\":\""
+            << buttonsName(r.buttons) << "\",\"icon\":\"" << iconName(r.icon)
+            << "\",\"answer\":" << answer << "}\n";
+    }
+    return answer;
+}
+
+QMessageBox::StandardButton standardButton(int result) {
+    switch (result) {
+    case BoxOk: return QMessageBox::Ok;
+    case BoxCancel: return QMessageBox::Cancel;
+    case BoxAbort: return QMessageBox::Abort;
+    case BoxRetry: return QMessageBox::Retry;
+    case BoxIgnore: return QMessageBox::Ignore;
+    case BoxYes: return QMessageBox::Yes;
+    case BoxNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+int resultOf(QMessageBox::StandardButton b) {
+    switch (b) {
+    case QMessageBox::Ok: return BoxOk;
+    case QMessageBox::Cancel: return BoxCancel;
+    case QMessageBox::Abort: return BoxAbort;
+    case QMessageBox::Retry: return BoxRetry;
+    case QMessageBox::Ignore: return BoxIgnore;
+    case QMessageBox::Yes: return BoxYes;
+    case QMessageBox::No: return BoxNo;
+    default: return 0;
+    }
+}
+
+int showWithQt(const MessageBoxRequest& r) {
+    QMessageBox box(r.owner);
+    box.setWindowTitle(toQString(r.caption));
+    box.setText(toQString(r.text));
+    switch (r.icon) {
+    case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (int result : buttonResults(r.buttons))
+        buttons |= standardButton(result);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(standardButton(defaultResult(r)));
+    // Escape picks Cancel or No where the box has one; a box with only OK
+    // closes with OK, as the Windows box does.
+    const auto results = buttonResults(r.buttons);
+    for (int esc : {BoxCancel, BoxNo, BoxOk}) {
+        if (std::find(results.begin(), results.end(), esc) != results.end()) {
+            box.setEscapeButton(standardButton(esc));
+            break;
+        }
+    }
+    box.exec();
+    const int result = resultOf(box.standardButton(box.clickedButton()));
+    return result ? result : defaultResult(r);
+}
+
+} // namespace
+
+int defaultResult(const MessageBoxRequest& request) {
+    const auto results = buttonResults(request.buttons);
+    for (int r : results)
+        if (r == request.defaultButton)
+            return r;
+    return results.front();
+}
+
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard guard(seamLock());
+    MessageBoxHandler previous = std::move(currentHandler());
+    currentHandler() = std::move(handler);
+    return previous;
+}
+
+int showMessageBox(const MessageBoxRequest& request) {
+    {
+        std::unique_lock guard(seamLock());
+        if (currentHandler()) {
+            MessageBoxHandler handler = currentHandler();
+            guard.unlock();
+            return handler(request);
+        }
+        if (scriptedMode())
+            return scriptedAnswer(request);
+    }
+    auto* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app))
+        return defaultResult(request); // no user interface: nobody could answer
+    if (QThread::currentThread() == app->thread())
+        return showWithQt(request);
+    // From a worker thread: the box lives on the user-interface thread and
+    // the worker waits for the answer.
+    int result = defaultResult(request);
+    QMetaObject::invokeMethod(
+        app, [&] { result = showWithQt(request); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+std::string stripSlash(std::string p) {
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+std::string ensurePrivateDir(const std::string& path) {
+    makeDirs(path, 0700);
+    return path;
+}
+
+} // namespace
+
+bool makeDirs(const std::string& path, unsigned mode) {
+    if (path.empty())
+        return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        makeDirs(path.substr(0, slash), mode);
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0)
+        return true;
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string programDir() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(buf, static_cast<std::size_t>(n));
+    const auto slash = exe.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+std::string tempDir() { return stripSlash(envOr("TMPDIR", "/tmp")); }
+
+std::string runtimeDir() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg)
+        return ensurePrivateDir(stripSlash(xdg) + "/valto");
+    return ensurePrivateDir(tempDir() + "/valto-" + std::to_string(::getuid()));
+}
+
+std::string userDataDir() {
+    if (const char* v = std::getenv("VALTO_DATA_DIR"); v && *v)
+        return ensurePrivateDir(stripSlash(v));
+    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v)
+        return ensurePrivateDir(stripSlash(v) + "/valto");
+    return ensurePrivateDir(envOr("HOME", tempDir()) + "/.local/share/valto");
+}
+
+std::string writableProgramDir() {
+    const std::string dir = programDir();
+    if (::access(dir.c_str(), W_OK) == 0)
+        return dir;
+    return userDataDir();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Well-known local folders. All paths are UTF-8 with "/" and no trailing "/".
+
+#include <string>
+
+namespace platform {
+
+// The folder of the running executable.
+std::string programDir();
+// TMPDIR, or /tmp.
+std::string tempDir();
+// A per-user folder for locks and sockets, mode 0700: XDG_RUNTIME_DIR/valto
+// when set, else tempDir()/valto-<uid>. Created on first use.
+std::string runtimeDir();
+// A per-user data folder, mode 0700 (VALTO_DATA_DIR, else
+// XDG_DATA_HOME/valto or ~/.local/share/valto). Created on first use.
+std::string userDataDir();
+// The folder where a program keeps files the original kept beside itself:
+// programDir() when writable, else userDataDir().
+std::string writableProgramDir();
+
+// Creates a folder and its parents with the given mode; true when it exists.
+bool makeDirs(const std::string& path, unsigned mode = 0700);
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The registry stand-in: one SQLite database per hive in a folder that the
+// environment variable VALTO_REGISTRY_DIR can move (default: the per-user data
+// folder, see paths.h). Key paths use "\\" as separator and compare without
+// regard to ASCII case; value names likewise. Writes are atomic and safe while
+// several processes use the same hive. Texts are code page 932 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class Hive { LocalMachine, CurrentUser };
+
+enum class ValueType { String = 1, ExpandString = 2, Binary = 3, Dword = 4 };
+
+struct RegistryValue {
+    std::string name;
+    ValueType type = ValueType::String;
+    std::string data; // text bytes, binary bytes, or the decimal text of a DWORD
+};
+
+class RegistryKey {
+public:
+    // Opens an existing key; nullopt when it does not exist.
+    static std::optional<RegistryKey> open(Hive hive, std::string_view path);
+    // Opens the key, creating it and its parents when missing.
+    static std::optional<RegistryKey> create(Hive hive, std::string_view path);
+    static bool deleteTree(Hive hive, std::string_view path);
+
+    Hive hive() const { return hive_; }
+    const std::string& path() const { return path_; }
+
+    // The value as text whatever its type: a DWORD as its decimal text.
+    std::optional<std::string> readText(std::string_view name) const;
+    std::optional<std::uint32_t> readDword(std::string_view name) const;
+    std::optional<RegistryValue> read(std::string_view name) const;
+
+    bool writeText(std::string_view name, std::string_view value,
+                   ValueType type = ValueType::String);
+    bool writeDword(std::string_view name, std::uint32_t value);
+    bool writeBinary(std::string_view name, std::string_view bytes);
+    bool deleteValue(std::string_view name);
+
+    std::vector<RegistryValue> values() const;
+    std::vector<std::string> subkeys() const; // names of the direct children
+
+private:
+    RegistryKey(Hive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
+    Hive hive_;
+    std::string path_;
+};
+
+// The folder holding the hive databases.
+std::string registryDir();
+
+} // namespace platform

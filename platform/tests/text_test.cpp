@@ -1,0 +1,64 @@
+#include "platform/collate.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Text, RoundTripsJapaneseThroughEveryForm) {
+    const std::string utf8 = "表示ソフト 資料 ｶﾅ";
+    const std::string cp = utf8ToCp932(utf8);
+    // "表" is 95 5C and "ソ" 83 5C: a trail byte that looks like a backslash.
+    ASSERT_GE(cp.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(cp[0]), 0x95);
+    EXPECT_EQ(cp[1], '\\');
+    EXPECT_EQ(cp932ToUtf8(cp), utf8);
+    EXPECT_EQ(utf16ToCp932(cp932ToUtf16(cp)), cp);
+    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(utf8)), utf8);
+}
+
+TEST(Text, StrictConversionReportsWhatCp932CannotHold) {
+    std::string out;
+    EXPECT_TRUE(tryUtf8ToCp932("あいう", out));
+    EXPECT_FALSE(tryUtf8ToCp932("emoji \xF0\x9F\x98\x80", out));
+    EXPECT_FALSE(tryCp932ToUtf8("\x81", out)); // a lone lead byte
+    EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80"), "a?");
+}
+
+TEST(Text, LeadBytesAndSafeCuts) {
+    EXPECT_TRUE(isLeadByte(0x81));
+    EXPECT_TRUE(isLeadByte(0x9F));
+    EXPECT_TRUE(isLeadByte(0xE0));
+    EXPECT_TRUE(isLeadByte(0xFC));
+    EXPECT_FALSE(isLeadByte(0x80));
+    EXPECT_FALSE(isLeadByte(0xA0)); // half-width katakana is single-byte
+    EXPECT_FALSE(isLeadByte('\\'));
+    const std::string text = sjis("a表b");
+    EXPECT_EQ(charLength(text, 1), 2u);
+    EXPECT_EQ(safeCutLength(text, 2), 1u); // never half of "表"
+    EXPECT_EQ(safeCutLength(text, 3), 3u);
+    EXPECT_EQ(safeCutLength(text, 10), 4u);
+}
+
+TEST(Text, SjisLiteralIsConvertedOnceAndStaysValid) {
+    const std::string& a = sjis("ルート");
+    const std::string& b = sjis("ルート");
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a, utf8ToCp932("ルート"));
+}
+
+TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected; // sign
+    } cases[] = {
+        {"abc", "ＡＢＣ", 0}, {"あ", "ア", 0},     {"abc", "ABC", 0},
+        {"ｱ", "ア", 0},       {"a-b", "ab", 0},    {"か", "が", 0}, // voiced equals unvoiced
+        {"a", "b", -1},       {"b.txt", "a.doc", 1}, {"あ", "い", -1},
+    };
+    for (const auto& c : cases) {
+        const int r = compareForSort(sjis(c.a), sjis(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
+    }
+}

@@ -1,0 +1,207 @@
+#include "platform/text.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+namespace platform {
+namespace {
+
+// One ICU converter per thread: converters are not thread-safe.
+struct ConverterDeleter {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
+
+UConverter* cp932Converter() {
+    thread_local ConverterPtr conv = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        ConverterPtr c(ucnv_open("windows-31j", &status));
+        // Windows substitutes "?" for what the code page cannot hold.
+        if (c) {
+            status = U_ZERO_ERROR;
+            ucnv_setSubstChars(c.get(), "?", 1, &status);
+        }
+        return c;
+    }();
+    return conv.get();
+}
+
+bool toUtf16(std::string_view cp932, std::u16string& out, bool strict) {
+    out.clear();
+    if (cp932.empty())
+        return true;
+    UConverter* conv = cp932Converter();
+    if (!conv)
+        return false;
+    ucnv_reset(conv);
+    UErrorCode status = U_ZERO_ERROR;
+    if (strict)
+        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    else
+        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                            &status);
+    out.resize(cp932.size() * 2 + 2);
+    status = U_ZERO_ERROR;
+    const int32_t n =
+        ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                      cp932.data(), static_cast<int32_t>(cp932.size()), &status);
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+bool fromUtf16(std::u16string_view utf16, std::string& out, bool strict) {
+    out.clear();
+    if (utf16.empty())
+        return true;
+    UConverter* conv = cp932Converter();
+    if (!conv)
+        return false;
+    ucnv_reset(conv);
+    UErrorCode status = U_ZERO_ERROR;
+    if (strict)
+        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                              &status);
+    else
+        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                              &status);
+    out.resize(utf16.size() * 2 + 2);
+    status = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
+                                      reinterpret_cast<const UChar*>(utf16.data()),
+                                      static_cast<int32_t>(utf16.size()), &status);
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+bool utf8To16(std::string_view utf8, std::u16string& out, bool strict) {
+    out.clear();
+    if (utf8.empty())
+        return true;
+    out.resize(utf8.size() + 1);
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    if (strict) {
+        u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &n,
+                      utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    } else {
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()),
+                             static_cast<int32_t>(out.size()), &n, utf8.data(),
+                             static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    }
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+bool utf16To8(std::u16string_view utf16, std::string& out, bool strict) {
+    out.clear();
+    if (utf16.empty())
+        return true;
+    out.resize(utf16.size() * 3 + 1);
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    if (strict) {
+        u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &n,
+                    reinterpret_cast<const UChar*>(utf16.data()),
+                    static_cast<int32_t>(utf16.size()), &status);
+    } else {
+        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n,
+                           reinterpret_cast<const UChar*>(utf16.data()),
+                           static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
+    }
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+} // namespace
+
+std::size_t charLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    if (isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size())
+        return 2;
+    return 1;
+}
+
+std::size_t safeCutLength(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text.size();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t len = charLength(text, pos);
+        if (pos + len > maxBytes)
+            break;
+        pos += len;
+    }
+    return pos;
+}
+
+std::u16string cp932ToUtf16(std::string_view cp932) {
+    std::u16string out;
+    toUtf16(cp932, out, false);
+    return out;
+}
+
+std::string utf16ToCp932(std::u16string_view utf16) {
+    std::string out;
+    fromUtf16(utf16, out, false);
+    return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    utf16To8(utf16, out, false);
+    return out;
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    utf8To16(utf8, out, false);
+    return out;
+}
+
+std::string cp932ToUtf8(std::string_view cp932) { return utf16ToUtf8(cp932ToUtf16(cp932)); }
+
+std::string utf8ToCp932(std::string_view utf8) { return utf16ToCp932(utf8ToUtf16(utf8)); }
+
+bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
+    std::u16string wide;
+    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true);
+}
+
+bool tryCp932ToUtf8(std::string_view cp932, std::string& out) {
+    std::u16string wide;
+    return toUtf16(cp932, wide, true) && utf16To8(wide, out, true);
+}
+
+const std::string& sjis(std::string_view utf8Literal) {
+    static std::mutex lock;
+    // Node-based map: references to its values stay valid for the process.
+    static std::unordered_map<std::string, std::string> cache;
+    std::lock_guard guard(lock);
+    auto it = cache.find(std::string(utf8Literal));
+    if (it == cache.end())
+        it = cache.emplace(std::string(utf8Literal), utf8ToCp932(utf8Literal)).first;
+    return it->second;
+}
+
+} // namespace platform

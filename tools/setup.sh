@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the Debian packages the build, the tests and the demo need.
+# Runs apt-get only for what is missing; needs root (or sudo) for that.
+set -eu
+PACKAGES="build-essential cmake ninja-build pkg-config git
+qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+libneon27-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
+libgtest-dev libgmock-dev libjpeg62-turbo-dev
+apache2 apache2-utils
+fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
+xvfb xauth clang libclang-rt-14-dev"
+missing=""
+for p in $PACKAGES; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+fi
