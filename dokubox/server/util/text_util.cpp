@@ -106,8 +106,21 @@ std::string FormatStringV(const char* format, va_list args, bool* truncated) {
     if (truncated) {
         *truncated = cut;
     }
-    std::string_view text(buffer, cut ? sizeof buffer - 1 : static_cast<std::size_t>(needed));
-    return std::string(text.substr(0, platform::safeCutLength(text, text.size())));
+    if (!cut) {
+        return std::string(buffer, static_cast<std::size_t>(needed));
+    }
+    // The result goes on behind the buffer: a lead byte in the last place
+    // lost its second byte and goes too.
+    const std::string_view text(buffer, sizeof buffer - 1);
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const auto c = static_cast<unsigned char>(text[end]);
+        if (platform::isLeadByte(c) && end + 1 == text.size()) {
+            break;
+        }
+        end += platform::charLength(text, end);
+    }
+    return std::string(text.substr(0, end));
 }
 
 std::string FormatString(const char* format, ...) {

@@ -1,0 +1,108 @@
+#include "dokubox/server/util/debug_log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace dokubox {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets its own temporary folder and log level.
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/util-log-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        Remember("TMPDIR", oldTmp, hadTmp);
+        Remember("VALTO_DEBUG_LOG", oldLevel, hadLevel);
+        setenv("TMPDIR", root.c_str(), 1);
+        unsetenv("VALTO_DEBUG_LOG");
+    }
+    void TearDown() override {
+        Restore("TMPDIR", oldTmp, hadTmp);
+        Restore("VALTO_DEBUG_LOG", oldLevel, hadLevel);
+        fs::remove_all(root);
+    }
+    static void Remember(const char* name, std::string& value, bool& had) {
+        const char* v = std::getenv(name);
+        had = v != nullptr;
+        value = had ? v : "";
+    }
+    static void Restore(const char* name, const std::string& value, bool had) {
+        if (had) {
+            setenv(name, value.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::string ReadLog() const {
+        std::ifstream in(root / "dokubix debug", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root;
+    std::string oldTmp, oldLevel;
+    bool hadTmp = false, hadLevel = false;
+};
+
+TEST_F(DebugLogTest, LevelZeroWritesNothingAndKeepsPending) {
+    CDebugLog log("dokubix debug");
+    EXPECT_EQ(log.Level(), 0);
+    EXPECT_EQ(log.TitlePrefix(), "dokubix debug - ");
+    log.BufferText("a");
+    log.BufferPrintf("%d", 5);
+    log.Trace("x %d", 1);
+    log.TraceTagged("[dav get]", "404 Not Found");
+    log.ErrorTagged("[dav get]", "404 Not Found");
+    log.Write(1, "plain");
+    EXPECT_EQ(log.Pending(), "a\r\n5");
+    EXPECT_TRUE(fs::is_empty(root)); // no file was even created
+}
+
+TEST_F(DebugLogTest, DeveloperLevelWritesEntriesWithPendingFirst) {
+    setenv("VALTO_DEBUG_LOG", "2", 1);
+    CDebugLog log("dokubix debug");
+    EXPECT_EQ(log.Level(), 2);
+    EXPECT_EQ(log.OutputPath(), (root / "dokubix debug").string());
+    log.BufferText("proxy: none");
+    log.TraceTagged("[dav get]", "404 Not Found");
+    log.Trace("n=%d", 3);
+    log.Write(2, nullptr);
+    EXPECT_EQ(ReadLog(), "proxy: none\r\n[dav get]\r\n404 Not Found\r\nn=3\r\n");
+    EXPECT_EQ(log.Pending(), "");
+}
+
+TEST_F(DebugLogTest, ErrorLevelSkipsTraceEntries) {
+    setenv("VALTO_DEBUG_LOG", "1", 1);
+    CDebugLog log("dokubix debug");
+    log.TraceTagged("[retrv send]", "request");
+    log.Trace("trace");
+    log.ErrorTagged("[dav propfind]", "failed");
+    EXPECT_EQ(ReadLog(), "[dav propfind]\r\nfailed\r\n");
+}
+
+TEST_F(DebugLogTest, BadLevelValuesCountAsZero) {
+    for (const char* value : {"", "x", "-1", "2x"}) {
+        setenv("VALTO_DEBUG_LOG", value, 1);
+        EXPECT_EQ(CDebugLog("c").Level(), 0) << value;
+    }
+}
+
+TEST_F(DebugLogTest, UnwritableOutputDropsEntryButKeepsPending) {
+    setenv("VALTO_DEBUG_LOG", "2", 1);
+    fs::create_directory(root / "dokubix debug"); // a folder where the file should be
+    CDebugLog log("dokubix debug");
+    log.BufferText("early");
+    log.Trace("lost");
+    EXPECT_EQ(log.Pending(), "early\r\n");
+}
+
+} // namespace
+} // namespace dokubox

@@ -1,0 +1,214 @@
+#include "dokubox/server/util/path_util.h"
+
+#include "platform/text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::sjis;
+
+namespace dokubox {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TrailingSeparatorTest, SlashHelpers) {
+    EXPECT_EQ(AddTrailingSlash(""), "");
+    EXPECT_EQ(AddTrailingSlash("a"), "a/");
+    EXPECT_EQ(AddTrailingSlash("a/"), "a/");
+    EXPECT_EQ(StripTrailingSlash("a//"), "a/");
+    EXPECT_EQ(StripTrailingSlash("a"), "a");
+    EXPECT_EQ(StripTrailingSlash(""), "");
+}
+
+TEST(TrailingSeparatorTest, BackslashHelpersSeeWholeCharacters) {
+    // "表" and "ソ" end in the byte 5C but not in a backslash.
+    EXPECT_EQ(AddTrailingBackslash(""), "");
+    EXPECT_EQ(AddTrailingBackslash(sjis("表")), sjis("表") + "\\");
+    EXPECT_EQ(AddTrailingBackslash("a\\"), "a\\");
+    EXPECT_EQ(StripTrailingBackslash(sjis("ソ")), sjis("ソ"));
+    EXPECT_EQ(StripTrailingBackslash(sjis("ソ") + "\\\\"), sjis("ソ") + "\\");
+}
+
+TEST(SplitLocalPathTest, SplitsAtTheLastSlash) {
+    struct Case {
+        std::string path;
+        std::string folder;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"http://host/a/" + sjis("表") + ".doc", "http://host/a/", sjis("表") + ".doc"},
+        {"http://host/a/", "http://host/a/", ""},
+        {"/tmp/VTDX_TMP1/資料.txt", "/tmp/VTDX_TMP1/", "資料.txt"},
+        {"name", "", "name"},
+        {"a\\b", "", "a\\b"}, // a backslash is part of a Linux name
+    };
+    for (const Case& c : cases) {
+        std::string folder = "x";
+        std::string name = "x";
+        SplitLocalPath(c.path, folder, name);
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+TEST(GetFileExtensionTest, LastElementOnly) {
+    EXPECT_EQ(GetFileExtension("/a/b.QVX"), "QVX");
+    EXPECT_EQ(GetFileExtension("/a.d/b"), "");
+    EXPECT_EQ(GetFileExtension("b.tar.gz"), "gz");
+    EXPECT_EQ(GetFileExtension(sjis("表.txt")), "txt");
+    EXPECT_EQ(GetFileExtension(""), "");
+}
+
+TEST(ValidateFileNameTest, Table) {
+    const std::string invalid = sjis("ファイル名が無効かまたは長すぎます。");
+    const std::string badChars = sjis("ファイル名に \\/:,;*?\"<>| は使えません。");
+    struct Case {
+        std::string name;
+        int valid;
+        const std::string* message;
+    };
+    const Case cases[] = {
+        {std::string(215, 'a'), 1, nullptr},
+        {std::string(216, 'a'), 0, &invalid},
+        {"", 0, &invalid},
+        {"a:b", 0, &badChars},
+        {"a|b", 0, &badChars},
+        {"a\\b", 0, &badChars},
+        {"CON", 0, &invalid},
+        {"nul.", 0, &invalid},
+        {"AUX", 0, &invalid},
+        {"prn.", 0, &invalid},
+        {"con.txt", 1, nullptr},
+        {"prn.txt", 1, nullptr},
+        {"auxiliary", 1, nullptr},
+        {".profile", 0, &invalid},
+        {sjis("表.txt"), 1, nullptr},                     // 95 5C
+        {sjis("ソフト"), 1, nullptr},                     // 83 5C
+        {sjis("ポ"), 1, nullptr},                         // 83 7C
+        {std::string(213, 'a') + sjis("表"), 1, nullptr}, // exactly 215 bytes
+    };
+    for (const Case& c : cases) {
+        std::string message = "stale";
+        EXPECT_EQ(ValidateFileName(c.name, message), c.valid) << c.name;
+        EXPECT_EQ(message, c.message ? *c.message : std::string()) << c.name;
+    }
+    EXPECT_EQ(badChars.size(), sjis("ファイル名に ").size() + 11 + sjis(" は使えません。").size());
+}
+
+TEST(UrlTest, IsHttpUrl) {
+    EXPECT_TRUE(IsHttpUrl("http://host/"));
+    EXPECT_FALSE(IsHttpUrl("https://host/"));
+    EXPECT_FALSE(IsHttpUrl("HTTP://host/"));
+    EXPECT_FALSE(IsHttpUrl("http:/"));
+}
+
+TEST(UrlTest, CommonUrlPrefix) {
+    struct Case {
+        std::string a;
+        std::string b;
+        std::string prefix;
+        bool zero;
+    };
+    const Case cases[] = {
+        {"http://h/x/a/", "http://h/x/b/", "http://h/x/", false},
+        {"http://h/x/", "http://h/x/y/z", "http://h/x/", true},
+        {"http://h/x", "http://h/xy/", "http://h/", false},
+        {"http://h/X/", "http://h/x/", "http://h/", false},
+        {"http://h/" + sjis("表") + "/a", "http://h/" + sjis("表") + "/b",
+         "http://h/" + sjis("表") + "/", false},
+        {"http://h/a", "http://h/a", "http://h/a/", true},
+    };
+    for (const Case& c : cases) {
+        std::string prefix = "stale";
+        const int result = CommonUrlPrefix(c.a, c.b, prefix);
+        EXPECT_EQ(prefix, c.prefix) << c.a << " " << c.b;
+        EXPECT_EQ(result == 0, c.zero) << c.a << " " << c.b;
+    }
+    std::string prefix = "stale";
+    EXPECT_EQ(CommonUrlPrefix("https://h/", "http://h/", prefix), -1);
+    EXPECT_EQ(prefix, "");
+}
+
+class LocalTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/util-tree-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+            fs::permissions(entry.path(), fs::perms::owner_all,
+                            fs::perm_options::add | fs::perm_options::nofollow, ec);
+        }
+        fs::remove_all(root, ec);
+    }
+    static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+    fs::path root;
+};
+
+TEST_F(LocalTreeTest, LocalPathExists) {
+    Touch(root / "f");
+    int isFolder = 7;
+    EXPECT_EQ(LocalPathExists((root / "f").string(), isFolder), 1);
+    EXPECT_EQ(isFolder, 0);
+    EXPECT_EQ(LocalPathExists(root.string(), isFolder), 1);
+    EXPECT_EQ(isFolder, 1);
+    EXPECT_EQ(LocalPathExists((root / "missing").string(), isFolder), 0);
+    EXPECT_EQ(isFolder, 0);
+}
+
+TEST_F(LocalTreeTest, DeletesTreeWithReadOnlyEntries) {
+    const fs::path tree = root / "tree";
+    fs::create_directories(tree / "sub" / "deeper");
+    Touch(tree / "a.txt");
+    Touch(tree / "sub" / "deeper" / "b.txt");
+    fs::permissions(tree / "a.txt", fs::perms::owner_read);
+    fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+
+    EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 1), 1);
+    EXPECT_FALSE(fs::exists(tree));
+}
+
+TEST_F(LocalTreeTest, ReadOnlyFolderStaysWithoutClearing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root ignores permissions";
+    }
+    const fs::path tree = root / "tree";
+    fs::create_directories(tree / "sub");
+    Touch(tree / "sub" / "b.txt");
+    fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+
+    EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 0), 0);
+    EXPECT_TRUE(fs::exists(tree / "sub" / "b.txt"));
+}
+
+TEST_F(LocalTreeTest, NeverFollowsSymbolicLinks) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    Touch(outside / "keep.txt");
+    const fs::path tree = root / "tree";
+    fs::create_directories(tree);
+    fs::create_directory_symlink(outside, tree / "link");
+
+    EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 1), 1);
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    // A link given as the folder itself is not walked either.
+    fs::create_directory_symlink(outside, root / "top-link");
+    EXPECT_EQ(DeleteLocalFolderTree((root / "top-link").string(), 1), 0);
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+}
+
+TEST_F(LocalTreeTest, MissingFolderRemovesNothing) {
+    EXPECT_EQ(DeleteLocalFolderTree((root / "missing").string(), 1), 0);
+}
+
+} // namespace
+} // namespace dokubox
