@@ -1,5 +1,7 @@
 #include "dokubox/server/util/debug_log.h"
 
+#include "dokubox/server/util/tests/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +17,6 @@ namespace fs = std::filesystem;
 class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/util-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         Remember("TMPDIR", oldTmp, hadTmp);
         Remember("VALTO_DEBUG_LOG", oldLevel, hadLevel);
         setenv("TMPDIR", root.c_str(), 1);
@@ -26,7 +25,6 @@ protected:
     void TearDown() override {
         Restore("TMPDIR", oldTmp, hadTmp);
         Restore("VALTO_DEBUG_LOG", oldLevel, hadLevel);
-        fs::remove_all(root);
     }
     static void Remember(const char* name, std::string& value, bool& had) {
         const char* v = std::getenv(name);
@@ -47,7 +45,8 @@ protected:
         return text.str();
     }
 
-    fs::path root;
+    testing::TempFolder temp;
+    const fs::path& root = temp.path();
     std::string oldTmp, oldLevel;
     bool hadTmp = false, hadLevel = false;
 };

@@ -1,5 +1,7 @@
 #include "dokubox/server/util/file_handle.h"
 
+#include "dokubox/server/util/tests/temp_folder.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,15 +13,9 @@ namespace fs = std::filesystem;
 
 class FileHandleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/util-fh-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-    std::string Path(const char* name) const { return (root / name).string(); }
+    std::string Path(const char* name) const { return (temp.path() / name).string(); }
 
-    fs::path root;
+    testing::TempFolder temp;
 };
 
 TEST_F(FileHandleTest, FailureLeavesTheHolderEmpty) {

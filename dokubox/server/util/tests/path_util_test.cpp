@@ -1,5 +1,6 @@
 #include "dokubox/server/util/path_util.h"
 
+#include "dokubox/server/util/tests/temp_folder.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -135,22 +136,10 @@ TEST(UrlTest, CommonUrlPrefix) {
 
 class LocalTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/util-tree-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
-            fs::permissions(entry.path(), fs::perms::owner_all,
-                            fs::perm_options::add | fs::perm_options::nofollow, ec);
-        }
-        fs::remove_all(root, ec);
-    }
     static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    fs::path root;
+    testing::TempFolder temp;
+    const fs::path& root = temp.path();
 };
 
 TEST_F(LocalTreeTest, LocalPathExists) {
