@@ -3,18 +3,18 @@
 // component built in this tree into the registry store the test process uses
 // (VALTO_REGISTRY_DIR). Link the library `cipher_test_support`.
 //
-//   TEST(..) { ASSERT_TRUE(valto::testing::registerCipherComponentForTests()); ... }
+//   TEST(..) { ASSERT_TRUE(valto::test_support::registerCipherComponentForTests()); ... }
 //
 // A test that needs the component absent takes a registry of its own:
-//   const valto::testing::ScopedPrivateRegistry registry;  // nothing registered in it
+//   const valto::test_support::ScopedPrivateRegistry registry;  // nothing registered in it
 
 #include "platform/com/testing/scoped_registry.h"
 
 #include <string>
 
-namespace valto::testing {
+namespace valto::test_support {
 
-using platform::com::testing::ScopedPrivateRegistry;
+using platform::com::test_support::ScopedPrivateRegistry;
 
 // Registers the built component; true on success. Idempotent, so every test
 // (or a test environment) may call it.
@@ -24,4 +24,4 @@ bool unregisterCipherComponentForTests();
 // The absolute path of the built component library.
 std::string cipherComponentPath();
 
-} // namespace valto::testing
+} // namespace valto::test_support

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::com::testing {
+namespace platform::com::test_support {
 
 class ScopedPrivateRegistry {
 public:
@@ -23,4 +23,4 @@ private:
     bool hadPrevious_ = false;
 };
 
-} // namespace platform::com::testing
+} // namespace platform::com::test_support
