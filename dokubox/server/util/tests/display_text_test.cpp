@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -81,6 +82,19 @@ TEST_F(DateTimeTest, LongAndShortForms) {
         EXPECT_EQ(std::string(buffer), sjis("(不明)"));
         EXPECT_EQ(FormatDateTimeShort(unknown), "---");
     }
+}
+
+TEST_F(DateTimeTest, CodePage932FormatSurvivesAUtf8Locale) {
+    // A Qt application switches to the user's (UTF-8) locale; the CP932 bytes
+    // of the format must still come through unchanged.
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    char buffer[64];
+    FormatDateTimeLong(1704164645, buffer, sizeof buffer);
+    std::setlocale(LC_ALL, old.c_str());
+    EXPECT_EQ(std::string(buffer), sjis("2024年01月02日 03:04:05"));
 }
 
 TEST(CompareTextForSortTest, IgnoresCaseWidthAndKanaTypeAndGivesSigns) {
