@@ -140,6 +140,26 @@ TEST_F(ParameterFile, ReaderRulesForHandWrittenFiles) {
         EXPECT_EQ(readWith(c.bytes), c.expected) << c.name;
 }
 
+TEST_F(ParameterFile, EveryPrefixOfAFileReadsAsTheEntriesItHoldsWhole) {
+    const Map values = {{"A", "x"}, {"LoginPass", "p=\"w\","}, {"Mode", "3"}};
+    std::string whole = "kSR3kdb\x01";
+    for (const auto& [k, v] : values)
+        whole += line(k + "=\"" + v + "\",");
+    for (std::size_t n = 0; n <= whole.size(); ++n) {
+        const std::optional<Map> got = readWith(whole.substr(0, n));
+        ASSERT_EQ(got.has_value(), n >= 7) << n;
+        if (!got)
+            continue;
+        std::size_t complete = 0; // entries whose CR LF lies inside the prefix
+        for (std::size_t pos = whole.find("\r\n"); pos != std::string::npos && pos + 2 <= n;
+             pos = whole.find("\r\n", pos + 2))
+            ++complete;
+        EXPECT_EQ(got->size(), complete) << n;
+        for (const auto& [k, v] : *got)
+            EXPECT_EQ(values.at(k), v) << n;
+    }
+}
+
 TEST_F(ParameterFile, QuotedPathIsOpenedAndUnquotedInPlace) {
     CValtoCrypt writer("kSR3kdb");
     writer.values = {{"Mode", "3"}};
