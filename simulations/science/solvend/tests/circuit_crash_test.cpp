@@ -1,0 +1,93 @@
+// Every board of the tables, with each part turned through its rotations
+// and with each single part taken away, and random changes of them: the
+// analysis always ends, with a result or a known refusal.
+
+#include "simulations/science/solvend/engine/circuit_error.h"
+#include "simulations/science/solvend/engine/circuit_solver.h"
+#include "simulations/science/solvend/tests/board_notation.h"
+#include "simulations/science/solvend/tests/circuit_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace solvend {
+namespace {
+
+// Generous bound on the cell moves of one analysis: every search is capped
+// at 200 walks of at most 200 moves.
+constexpr long long kMaxMovesPerRun = 10'000'000;
+
+void ExpectSaneRun(CCircuitBoard& board) {
+    CCircuitSolver solver(&board);
+    SetCircuitError(ERR_NONE);
+    const long long before = board.walkMoves();
+    const bool ok = solver.Run();
+    EXPECT_LT(board.walkMoves() - before, kMaxMovesPerRun) << testing::DescribeBoard(board);
+    if (!ok) {
+        const int error = GetCircuitError();
+        EXPECT_TRUE(error >= ERR_NO_MEMORY && error <= ERR_NO_RESISTOR)
+            << error << "\n"
+            << testing::DescribeBoard(board);
+        return;
+    }
+    for (int index = 0; index < kCellCount; ++index) {
+        const CircuitCell* cell = board.CellAt(index);
+        EXPECT_TRUE(std::isfinite(cell->m_i) && std::isfinite(cell->m_v))
+            << "cell " << index << "\n"
+            << testing::DescribeBoard(board);
+    }
+}
+
+std::vector<testing::BoardRows> AllBoards() {
+    std::vector<testing::BoardRows> boards;
+    for (const auto* cases : {&testing::SolvedCases(), &testing::RefusedCases()})
+        for (const auto& c : *cases)
+            boards.push_back(c.rows);
+    return boards;
+}
+
+TEST(CircuitCrash, EveryRotationAndRemovalOfEveryCell) {
+    for (const auto& rows : AllBoards()) {
+        CCircuitBoard board;
+        testing::LoadBoard(board, rows);
+        for (int index = 0; index < kCellCount; ++index) {
+            CircuitCell* cell = board.CellAt(index);
+            const int code = cell->m_code;
+            if (code == CODE_EMPTY)
+                continue;
+            for (int turn = 0; turn < 4; ++turn) {
+                board.RotateCell(cell->m_x, cell->m_y);
+                ExpectSaneRun(board);
+            }
+            board.SetCode(CODE_EMPTY, cell->m_x, cell->m_y);
+            ExpectSaneRun(board);
+            board.SetCode(code, cell->m_x, cell->m_y);
+        }
+    }
+}
+
+TEST(CircuitCrash, RandomChangesOfTheTableBoards) {
+    const std::vector<int> codes = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 20, 60, 21,
+                                    62, 63, 64, 22, 26, 27, 28, 31, 65, 66, 67, 70, 11, -3};
+    const auto boards = AllBoards();
+    std::mt19937 random(9);
+    std::uniform_int_distribution<std::size_t> pickBoard(0, boards.size() - 1);
+    std::uniform_int_distribution<std::size_t> pickCode(0, codes.size() - 1);
+    std::uniform_int_distribution<int> pickCell(0, 4 * kColumns - 1); // the rows in use
+    std::uniform_int_distribution<int> pickCount(1, 4);
+    int solved = 0;
+    for (int round = 0; round < 3000; ++round) {
+        CCircuitBoard board;
+        testing::LoadBoard(board, boards[pickBoard(random)]);
+        for (int change = pickCount(random); change > 0; --change)
+            board.CellAt(pickCell(random))->SetCode(codes[pickCode(random)]);
+        ExpectSaneRun(board);
+        solved += GetCircuitError() == ERR_NONE;
+    }
+    EXPECT_GT(solved, 0); // the changes leave some circuits working
+}
+
+} // namespace
+} // namespace solvend
