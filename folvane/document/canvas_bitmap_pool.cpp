@@ -1,0 +1,52 @@
+#include "folvane/document/canvas_bitmap_pool.h"
+
+#include <algorithm>
+#include <cstring>
+
+QImage* CanvasBitmapPool::Allocate(uint8_t** pixels) {
+    if (handedOut_ >= kBitmaps) {
+        return nullptr;
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(handedOut_)];
+    slot.pixels.reset(
+        static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(kStride) * kHeight, 1)));
+    if (!slot.pixels) {
+        return nullptr;
+    }
+    // The image works on the pool's memory; nothing is copied.
+    slot.image = std::make_unique<QImage>(slot.pixels.get(), kWidth, kHeight, kStride,
+                                          QImage::Format_BGR888);
+    ++handedOut_;
+    if (pixels) {
+        *pixels = slot.pixels.get();
+    }
+    return slot.image.get();
+}
+
+void CanvasBitmapPool::ReleaseAll() {
+    for (Slot& slot : slots_) {
+        slot.image.reset(); // before the memory it works on
+        slot.pixels.reset();
+    }
+}
+
+void PageThumbnailCache::ResetAll() {
+    for (auto& thumbnail : thumbnails_) {
+        thumbnail.reset();
+    }
+}
+
+uint8_t* PageThumbnailCache::Bits(int n) {
+    auto& thumbnail = thumbnails_.at(static_cast<std::size_t>(n));
+    if (!thumbnail) {
+        thumbnail = std::make_unique<uint8_t[]>(kBytes);
+        std::memset(thumbnail.get(), 0xFF, kBytes);
+    }
+    return thumbnail.get();
+}
+
+bool PageThumbnailCache::IsBlank(int n) const {
+    const auto& thumbnail = thumbnails_.at(static_cast<std::size_t>(n));
+    return !thumbnail || std::all_of(thumbnail.get(), thumbnail.get() + kBytes,
+                                     [](uint8_t b) { return b == 0xFF; });
+}

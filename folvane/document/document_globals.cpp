@@ -1,0 +1,5 @@
+#include "folvane/document/document_globals.h"
+
+CPageDocument* g_pDocument = nullptr;
+CanvasBitmapPool* g_pBitmapPool = nullptr;
+PageThumbnailCache* g_pageThumbnails = nullptr;

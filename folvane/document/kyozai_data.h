@@ -1,0 +1,67 @@
+#pragma once
+// The question material of a page as far as binder files carry it: the
+// record "e_kyozai" inside every page record and the record "e_kyozaipack"
+// (the files of the material folder) after a page that holds material. The
+// material's contents (exec.html parameters, display items, answer widgets)
+// are not held here yet.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class XFILE;
+
+struct AnswerRecord {
+    static constexpr std::size_t kTextLength = 1000;
+
+    int32_t kind = 0;
+    int32_t choiceCount = 0;
+    int32_t correctChoice = 0;
+    std::array<char, kTextLength> correctText{};
+    std::array<char, kTextLength> answerText{};
+    int32_t state = 0;
+    std::array<int32_t, 10> revealed{};
+
+    // kind 0, texts empty, state 0, every revealed value -1; choiceCount and
+    // correctChoice stay.
+    void Init();
+    // The answer given is forgotten: state 0 and the ten values -1.
+    void ClearAnswer();
+};
+
+struct KyozaiData {
+    static constexpr std::size_t kIdLength = 64;
+    static constexpr std::string_view kTag = "e_kyozai";
+    static constexpr std::string_view kPackTag = "e_kyozaipack";
+    static constexpr int kPackEntries = 100;
+    static constexpr int32_t kDefaultViewerHeight = 488;
+
+    std::array<char16_t, kIdLength> id{};
+    int32_t downloadState = 0;
+    int32_t downloadError = 0;
+    int32_t loadState = 0;
+    int32_t loadError = 0;
+    int32_t viewGroup = 0;
+    int32_t viewerHeight = kDefaultViewerHeight;
+
+    // full also empties id and the four state fields.
+    void Reset(bool full);
+    void SetId(std::u16string_view text);
+    std::u16string_view Id() const;
+
+    // Mode 2 writes an empty id and downloadState 0.
+    bool Write(XFILE& stream, int mode) const;
+    bool Read(XFILE& stream);
+    static bool SkipRecord(XFILE& stream);
+
+    // The material folder of id in the work folder (UTF-8, no trailing "/"),
+    // or "" when id cannot be a folder name.
+    static std::string MaterialFolder(std::u16string_view id, const std::string& workFolder);
+    // emptyOut: 1 when the folder cannot be listed (write) or the record holds
+    // no file (read).
+    static bool WritePack(std::u16string_view id, XFILE& stream, int& emptyOut,
+                          const std::string& workFolder);
+    static bool ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
+                         const std::string& workFolder);
+};

@@ -1,0 +1,131 @@
+#include "folvane/document/page_data.h"
+
+#include "folvane/document/slot_records.h"
+#include "folvane/document/value_helpers.h"
+#include "folvane/document/xfile.h"
+
+#include <cstdio>
+
+namespace {
+
+template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& slots) {
+    for (Kind& slot : slots) {
+        ResetSlot(slot);
+    }
+}
+
+template <typename Kind, std::size_t N>
+bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
+    for (const Kind& slot : slots) {
+        if (WriteSlot(stream, slot, mode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Kind, std::size_t N> bool readSlots(XFILE& stream, std::array<Kind, N>& slots) {
+    for (Kind& slot : slots) {
+        if (ReadSlot(stream, slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string versionTag(std::string_view name, int version) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", version);
+    return std::string(name) + digits;
+}
+
+} // namespace
+
+CPageData::CPageData() {
+    Reset();
+}
+
+void CPageData::Reset() {
+    SetName(u"無題");
+    kyozaiFlag = 0;
+    kyozai.Reset(true);
+    flashcards.Clear();
+    resetSlots(oldTexts);
+    resetSlots(pictures);
+    resetSlots(labels);
+    resetSlots(linkUnits);
+    resetSlots(balloons);
+    resetSlots(questions);
+    resetSlots(shapes);
+    for (PRIM_RichTEXT& text : richTexts) {
+        text.ResetText();
+    }
+}
+
+void CPageData::SetName(std::u16string_view text) {
+    CopyWide(name, text);
+}
+
+std::u16string_view CPageData::Name() const {
+    return WideView(name);
+}
+
+bool CPageData::Write(XFILE& stream, int mode) const {
+    return stream.PutTag(versionTag(kStartTag, kFileVersion)) || stream.PutWideString(Name()) ||
+           stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) || kyozai.Write(stream, mode) ||
+           flashcards.Write(stream, mode) || writeSlots(stream, richTexts, mode) ||
+           writeSlots(stream, pictures, mode) || writeSlots(stream, labels, mode) ||
+           writeSlots(stream, linkUnits, mode) || writeSlots(stream, balloons, mode) ||
+           writeSlots(stream, questions, mode) || writeSlots(stream, shapes, mode) ||
+           stream.PutTag(versionTag(kEndTag, kFileVersion));
+}
+
+bool CPageData::readSlots(XFILE& stream, int version) {
+    if (version == kFileVersion) {
+        if (::readSlots(stream, richTexts)) {
+            return true;
+        }
+    } else if (version == kOldTextVersion) {
+        // Old text objects become the text frames of the same slots; the
+        // conversion comes with the old text record.
+        if (::readSlots(stream, oldTexts)) {
+            return true;
+        }
+    }
+    return ::readSlots(stream, pictures) || ::readSlots(stream, labels) ||
+           ::readSlots(stream, linkUnits) || ::readSlots(stream, balloons) ||
+           ::readSlots(stream, questions) || ::readSlots(stream, shapes);
+}
+
+bool CPageData::Read(XFILE& stream) {
+    Reset();
+    int version = 0;
+    stream.CheckVersion(kStartTag, version);
+    if (version < kOldestFileVersion) {
+        if (stream.status() == XFILE_STATUS_OK) {
+            stream.Fail(XFILE_STATUS_BAD_VERSION);
+        }
+        return true;
+    }
+    uint8_t flag = 0;
+    if (stream.GetWideString(name.data(), kNameLength) || stream.GetByte(flag)) {
+        Reset();
+        return true;
+    }
+    kyozaiFlag = flag;
+    if (kyozai.Read(stream) || flashcards.Read(stream) || readSlots(stream, version)) {
+        Reset();
+        return true;
+    }
+    int endVersion = 0;
+    stream.CheckVersion(kEndTag, endVersion);
+    if (endVersion < kOldestFileVersion) {
+        Reset();
+        return stream.Fail(XFILE_STATUS_BAD_VERSION);
+    }
+    if (endVersion != version) {
+        Reset();
+        return stream.Fail(XFILE_STATUS_VERSION_NG);
+    }
+    return false;
+}

@@ -1,0 +1,351 @@
+#include "folvane/document/page_document.h"
+
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/slot_records.h"
+#include "folvane/document/value_helpers.h"
+#include "folvane/document/xfile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t multimediaClock() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::string versionTag(std::string_view name, int version) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", version);
+    return std::string(name) + digits;
+}
+
+} // namespace
+
+void PageListEntry::Reset() {
+    CopyWide(name, u"無題");
+    pageWidth = CPageDocument::kDefaultPageWidth;
+    pageHeight = CPageDocument::kDefaultPageHeight;
+    thumbnailLeft = 20;
+    thumbnailTop = 20;
+    thumbnailWidth = 0;
+    thumbnailHeight = 0;
+    hasQuestion = 0;
+}
+
+void PageListEntry::Layout(int listWidth, int32_t width, int32_t height) {
+    pageWidth = width;
+    pageHeight = height;
+    thumbnailLeft = 20;
+    thumbnailTop = 20;
+    thumbnailWidth = listWidth - 40;
+    thumbnailHeight =
+        width > 0 ? RoundHalfAway(static_cast<double>(thumbnailWidth) * height / width) : 0;
+}
+
+CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails)
+    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>()) {
+    for (PageListEntry& entry : entries_) {
+        entry.Reset();
+    }
+    freehand_.bitmap = pool_.Allocate(&freehand_.pixels);
+    sounds_.Clear();
+    files_.Clear();
+    ResetAnswerRecords();
+    pasteOffsetX = pasteOffsetY = 0;
+    Reset();
+}
+
+CPageDocument::~CPageDocument() = default;
+
+void CPageDocument::Reset() {
+    pageCount_ = 1;
+    currentPage_ = 0;
+    modified_ = 0;
+    pageWidth_ = kDefaultPageWidth;
+    pageHeight_ = kDefaultPageHeight;
+    for (PageListEntry& entry : entries_) {
+        entry.Reset();
+    }
+    page_->Reset();
+    pageLoaded_ = true;
+    sounds_.Clear();
+    files_.Clear();
+    ResetAnswerRecords();
+    viewerPageHeights.fill(KyozaiData::kDefaultViewerHeight);
+    questionTotal = questionPages = 0;
+    startTime = multimediaClock();
+    soundStarted = 0;
+    thumbnails_.ResetAll();
+}
+
+void CPageDocument::ResetAnswerRecords() {
+    for (auto& page : answers_) {
+        for (AnswerRecord& record : page) {
+            record.Init();
+        }
+    }
+}
+
+void CPageDocument::ClearAllAnswers() {
+    for (auto& page : answers_) {
+        for (AnswerRecord& record : page) {
+            record.ClearAnswer();
+        }
+    }
+}
+
+void CPageDocument::SetPageSize(int32_t width, int32_t height) {
+    pageWidth_ = width;
+    pageHeight_ = height;
+}
+
+int32_t CPageDocument::GetPageWidth() const {
+    return page_->kyozaiFlag != 0 ? kQuestionPageWidth : pageWidth_;
+}
+
+int32_t CPageDocument::GetPageHeight() const {
+    return page_->kyozaiFlag != 0 ? viewerPageHeights[static_cast<std::size_t>(currentPage_)]
+                                  : pageHeight_;
+}
+
+std::string CPageDocument::PageFilePath(int n) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "__e_fovina_p$$$%04d.dat", n);
+    return workFolder_ + name;
+}
+
+int CPageDocument::writePageFile(int n, int mode) {
+    XFILE stream;
+    if (stream.OpenWrite(PageFilePath(n))) {
+        return stream.status();
+    }
+    const bool failed = page_->Write(stream, mode);
+    const bool closeFailed = stream.Close();
+    return failed || closeFailed ? stream.status() : XFILE_STATUS_OK;
+}
+
+int CPageDocument::loadPageFile(int n) {
+    XFILE stream;
+    if (stream.OpenRead(PageFilePath(n)) || page_->Read(stream)) {
+        page_->Reset();
+        pageLoaded_ = false;
+        return stream.status();
+    }
+    stream.Close();
+    pageLoaded_ = true;
+    return XFILE_STATUS_OK;
+}
+
+int CPageDocument::storeCurrentPage() {
+    // A page whose file could not be read is not written over that file.
+    return pageLoaded_ ? writePageFile(currentPage_, WRITE_ALL) : XFILE_STATUS_OK;
+}
+
+void CPageDocument::copyPageToEntry(int n) {
+    PageListEntry& e = entry(n);
+    CopyWide(e.name, page_->Name());
+    e.hasQuestion = page_->kyozaiFlag != 0 ? 1 : 0;
+}
+
+bool CPageDocument::InitPageStore(const std::string& workFolder, const std::string& workRoot) {
+    workFolder_ = workFolder;
+    workRoot_ = workRoot;
+    pageWidth_ = kDefaultPageWidth;
+    pageHeight_ = kDefaultPageHeight;
+    modified_ = 0;
+    page_->Reset();
+    pageLoaded_ = true;
+    for (int n = 0; n < pageCount_; ++n) {
+        if (writePageFile(n, WRITE_ALL) != XFILE_STATUS_OK) {
+            return true;
+        }
+    }
+    for (PageListEntry& e : entries_) {
+        e.Reset();
+    }
+    currentPage_ = 0;
+    return false;
+}
+
+int CPageDocument::GoToPage(int n) {
+    if (page_->kyozaiFlag == 0 && n == currentPage_) {
+        return XFILE_STATUS_OK;
+    }
+    if (n < 0 || n >= pageCount_) {
+        return XFILE_STATUS_BAD_VALUE;
+    }
+    if (const int status = storeCurrentPage()) {
+        return status;
+    }
+    const int status = loadPageFile(n);
+    currentPage_ = n;
+    copyPageToEntry(n);
+    return status;
+}
+
+int CPageDocument::Open(const std::string& path, int listWidth) {
+    XFILE stream;
+    if (stream.OpenRead(path)) {
+        return stream.status();
+    }
+    const int status = ReadStream(stream, listWidth);
+    stream.Close();
+    return status;
+}
+
+int CPageDocument::failRead(int status) {
+    // Pages of the file already read replaced page files of the previous
+    // document; what remains must not show through: the document becomes
+    // empty.
+    Reset();
+    writePageFile(0, WRITE_ALL);
+    return status;
+}
+
+int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
+    int version = 0;
+    stream.CheckVersion(kStartTag, version);
+    if (version < kOldestFileVersion) {
+        return XFILE_STATUS_BAD_VERSION;
+    }
+    Reset();
+    int32_t count = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (stream.GetInt(count) || stream.GetInt(width) || stream.GetInt(height)) {
+        return failRead(stream.status());
+    }
+    if (count < 1 || count > kMaxPages || width < 1 || width > kMaxPageSide || height < 1 ||
+        height > kMaxPageSide) {
+        return failRead(XFILE_STATUS_BAD_VALUE);
+    }
+    pageWidth_ = width;
+    pageHeight_ = height;
+    for (int n = 0; n < count; ++n) {
+        // Pages are counted as they arrive, so a failure never leaves pages
+        // beyond those read.
+        pageCount_ = n + 1;
+        currentPage_ = n;
+        if (page_->Read(stream)) {
+            return failRead(stream.status());
+        }
+        if (page_->kyozaiFlag != 0) {
+            int empty = 0;
+            if (KyozaiData::ReadPack(stream, page_->kyozai.Id(), empty, workFolder_)) {
+                return failRead(stream.status());
+            }
+        }
+        if (page_->kyozaiFlag != 0) {
+            entry(n).Layout(listWidth, kQuestionPageWidth, kQuestionPageHeight);
+        } else {
+            entry(n).Layout(listWidth, pageWidth_, pageHeight_);
+        }
+        if (const int status = writePageFile(n, WRITE_ALL)) {
+            return failRead(status);
+        }
+        copyPageToEntry(n);
+    }
+    if (sounds_.Read(stream, workFolder_) || files_.Read(stream, workFolder_)) {
+        return failRead(stream.status());
+    }
+    int endVersion = 0;
+    stream.CheckVersion(kEndTag, endVersion);
+    if (endVersion < kOldestFileVersion) {
+        return failRead(XFILE_STATUS_BAD_VERSION);
+    }
+    if (endVersion != version) {
+        return failRead(XFILE_STATUS_VERSION_NG);
+    }
+    if (const int status = GoToPage(0)) {
+        return failRead(status);
+    }
+    return XFILE_STATUS_OK;
+}
+
+int CPageDocument::WriteStream(XFILE& stream) {
+    if (stream.PutTag(versionTag(kStartTag, kFileVersion)) || stream.PutInt(pageCount_) ||
+        stream.PutInt(pageWidth_) || stream.PutInt(pageHeight_)) {
+        return stream.status();
+    }
+    const int remembered = currentPage_;
+    int status = XFILE_STATUS_OK;
+    for (int n = 0; n < pageCount_ && status == XFILE_STATUS_OK; ++n) {
+        if ((status = GoToPage(n)) != XFILE_STATUS_OK) {
+            break;
+        }
+        if (page_->Write(stream, WRITE_ALL)) {
+            status = stream.status();
+            break;
+        }
+        if (page_->kyozaiFlag != 0) {
+            int empty = 0;
+            if (KyozaiData::WritePack(page_->kyozai.Id(), stream, empty, workFolder_)) {
+                status = stream.status();
+            }
+        }
+    }
+    if (status == XFILE_STATUS_OK &&
+        (sounds_.Write(stream, workFolder_) || files_.Write(stream, workFolder_) ||
+         stream.PutTag(versionTag(kEndTag, kFileVersion)))) {
+        status = stream.status();
+    }
+    const int back = GoToPage(remembered);
+    return status != XFILE_STATUS_OK ? status : back;
+}
+
+int CPageDocument::Save(const std::string& path) {
+    // The binder is written beside its old file and renamed over it only once
+    // complete and on the disk, so a failed save never costs the old file.
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return XFILE_STATUS_CREATE_NG;
+    }
+    struct stat old {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+    ::close(fd);
+
+    int status = XFILE_STATUS_OK;
+    {
+        XFILE stream;
+        stream.SetDurable(true);
+        if (stream.OpenWrite(temp)) {
+            status = stream.status();
+        } else {
+            status = WriteStream(stream);
+            const bool closeFailed = stream.Close();
+            if (status == XFILE_STATUS_OK && closeFailed) {
+                status = stream.status();
+            }
+        }
+    }
+    if (status == XFILE_STATUS_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
+        status = XFILE_STATUS_CREATE_NG;
+    }
+    if (status != XFILE_STATUS_OK) {
+        ::unlink(temp.c_str());
+        return status;
+    }
+    // The new name itself is made durable with its folder.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return XFILE_STATUS_OK;
+}

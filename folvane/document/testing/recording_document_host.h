@@ -1,0 +1,31 @@
+#pragma once
+// A DocumentHost for tests: records every call; ShowPage switches pages
+// through the document as the child view does.
+
+#include "folvane/document/document_host.h"
+#include "folvane/document/page_document.h"
+
+#include <vector>
+
+class RecordingDocumentHost : public DocumentHost {
+public:
+    explicit RecordingDocumentHost(CPageDocument* document = nullptr) : document_(document) {}
+
+    void RefreshAll() override { ++refreshCount; }
+    void ShowPage(int page) override {
+        shownPages.push_back(page);
+        if (document_) {
+            showStatuses.push_back(document_->GoToPage(page));
+        }
+        RefreshAll();
+    }
+    void SubmitStudyResult(int status) override { submittedStatuses.push_back(status); }
+
+    int refreshCount = 0;
+    std::vector<int> shownPages;
+    std::vector<int> showStatuses;
+    std::vector<int> submittedStatuses;
+
+private:
+    CPageDocument* document_;
+};
