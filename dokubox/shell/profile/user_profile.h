@@ -3,7 +3,7 @@
 // User type 1 is a teacher; every other type counts as a pupil for the role
 // rules. Texts are code page 932.
 
-#include "dokubox/shell/profile/user_credentials.h"
+#include "dokubox/server/dav/dav_session.h"
 
 #include <string>
 #include <string_view>

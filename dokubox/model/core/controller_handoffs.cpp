@@ -1,0 +1,25 @@
+// The controller's entry points that belong to the shell and to the transfer
+// operations. Until those parts are linked in, opening and handing over do
+// nothing and nothing can be pasted.
+
+#include "dokubox/model/core/folder_controller.h"
+
+namespace dokubox {
+
+bool CFolderController::OpenServerFile(CFolderNode* node) {
+    return node != nullptr && node->IsFolder();
+}
+
+bool CFolderController::HandOverSelectedFile(CFolderNode* /*node*/) {
+    return false;
+}
+
+bool CFolderController::CanPasteHere() const {
+    return false;
+}
+
+bool CFolderController::StoreHomeFolder(const HomeFolderInfo& /*info*/) {
+    return false;
+}
+
+} // namespace dokubox

@@ -1,0 +1,233 @@
+#pragma once
+// The folder client's central object. Exactly one exists for the run: the
+// main frame holds it. It keeps the start values, the instance temporary
+// folder and its mutex, the WebDAV session, the debug log, the user profile,
+// the folder-kind list, the server path builder, the cipher component, the
+// views it drives and the handles of the tree's top node and the home node.
+//
+// Set-up order (the frame's window creation): SetStartValues,
+// SetUserProfile (after the profile's WebDAV credentials are set),
+// LoadIcons, SetOwnerWindow / SetTreeView / SetListView / SetSplitter,
+// Initialize, then the frame inserts a CRootNode named GetRootName() into
+// the tree, calls SetRootNode, selects it and calls RefreshCurrentFolder.
+// All operations run on the user-interface thread.
+
+#include "dokubox/model/core/folder_kind_info.h"
+#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/core/instance_area.h"
+#include "dokubox/model/core/listener.h"
+#include "dokubox/model/core/node_icons.h"
+#include "dokubox/model/core/server_path_builder.h"
+#include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/server/crypt/crypt_component.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
+#include "dokubox/shell/profile/user_profile.h"
+
+#include <QIcon>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace dokubox {
+
+// The start-command values the controller keeps (code page 932 texts).
+struct StartValues {
+    std::string serverUrl;  // "ServerURL": the school server's base address
+    std::string schoolName; // "SchoolName": the tree's top node
+    std::string userId;     // "UserID"
+    std::string requestId;  // "RequestID"
+    std::string saveLoad;   // "SaveLoad": "Save" or "Load"
+    int schoolId = 0;       // "SchoolID"
+    int serverType = 0;     // "ServerType": 1 and 2 select the municipality folder's form
+    int groupId = 0;        // "GroupID": the municipality number
+    int mode = 0;           // "Mode": 0 normal, 3 the binder chooses a place, else exercise
+    ScriptUrls scripts;     // "CgiURL"
+    std::string homeScriptUrl;
+    std::string davRootName; // empty stands for "dav"
+};
+
+// Command-state bits of GetCommandStates.
+enum COMMAND_STATE : std::uint8_t {
+    CMD_CAN_COPY = 0x01,
+    CMD_CAN_PASTE = 0x02,
+    CMD_CAN_DELETE = 0x04,
+    CMD_CAN_RENAME = 0x08,
+    CMD_CAN_NEW_FOLDER = 0x10,
+    CMD_CAN_SAVE_HERE = 0x20,
+};
+
+// Command ids of the frame, toolbar and menus.
+enum FolderCommand {
+    ID_NEW_FOLDER = 32768,
+    ID_OPEN = 32769,
+    ID_DELETE = 32770,
+    ID_PROPERTIES = 32771,
+    ID_RENAME = 32772,
+    ID_COPY = 32774,
+    ID_PASTE = 32775,
+    ID_PARENT_FOLDER = 32785,
+    ID_TOGGLE_TREE = 32787,
+    ID_SAVE_HERE_MENU = 32798,
+    ID_SAVE_HERE = 32799,
+};
+
+class CFolderController : public CListenerSubject {
+public:
+    CFolderController();
+    ~CFolderController() override;
+
+    // --- set-up
+    // Claims the instance number and folder, then loads the folder-kind list
+    // (BinderKindTable in mode 3). False when the temporary folder cannot be
+    // set up; the kind list is then not loaded.
+    bool Initialize();
+    void SetStartValues(const StartValues& values) { start = values; }
+    const StartValues& GetStartValues() const { return start; }
+    void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
+    QWidget* GetOwnerWindow() const { return ownerWindow; }
+    void SetTreeView(IFolderTreeView* view) { treeView = view; }
+    IFolderTreeView* GetTreeView() const { return treeView; }
+    void SetListView(IFileListView* view) { listView = view; }
+    IFileListView* GetListView() const { return listView; }
+    void SetSplitter(IPaneSplitter* pane) { splitter = pane; }
+    // Builds the node icons; needs a QGuiApplication.
+    void LoadIcons();
+    const CNodeImageList& GetSmallIcons() const { return smallIcons; }
+    const CNodeImageList& GetLargeIcons() const { return largeIcons; }
+    // "UserType", "LoginID", "LoginPass", "UserName", "Grade", "ClassID".
+    // Hands the profile's WebDAV credentials to the session; with a tree
+    // already built, rebuilds it for the new user.
+    bool SetUserProfile(const std::string& userType, const std::string& loginId,
+                        const std::string& loginPass, const std::string& userName,
+                        const std::string& grade, const std::string& classId);
+    void SetRootNode(CFolderNode* node) { rootNode = node; }
+    CFolderNode* GetRootNode() const { return rootNode.Get(); }
+    void SetHomeNode(CFolderNode* node) { homeNode = node; }
+    CFolderNode* GetHomeNode() const { return homeNode.Get(); }
+
+    // --- queries
+    std::string GetRootName() const;    // "SchoolName", or "ルート" when empty
+    std::string GetDavRootName() const; // "dav" unless set
+    int GetSchoolId() const { return start.schoolId; }
+    int GetMode() const { return start.mode; }
+    // The folder the list shows: the tree's selected node.
+    CFolderNode* GetCurrentFolder() const;
+    // The tree's selected node when the tree has the focus; the first
+    // selected list item when the list has it (with `fallback`, the tree's
+    // node when none is selected); null otherwise.
+    CFolderNode* GetFocusedNode(bool fallback) const;
+    TreeItem GetTreeSelection() const;
+    // fromList false: the large node icon of the collapsed tree state; true:
+    // the icon the list pane shows for the node.
+    QIcon GetNodeIcon(const CFolderNode* node, bool fromList) const;
+    std::uint8_t GetCommandStates() const;
+    // False only when the server says the folder is gone (fixed places are
+    // never asked about).
+    bool CurrentFolderExists(const CFolderNode* node);
+    bool IsTreeShown() const;
+
+    // --- navigation and refresh
+    bool SelectTreeItem(TreeItem item);
+    void GoToParentFolder();
+    bool GoToHomeFolder();
+    void ToggleFolderTree() { ShowTree(!IsTreeShown()); }
+    void ShowTree(bool show);
+    bool RefreshCurrentFolder();
+    void RefreshIfCurrent(CFolderNode* node);
+    void RedrawTree();
+    bool DeleteTreeItem(TreeItem item);
+    void AutoScrollForDrag(IDragScrollTarget& target, unsigned x, unsigned y) const;
+    // Touches the toolbar only when the command states changed.
+    void UpdateCommandUI(ICommandToolbar& toolbar);
+    // Stores a place that others can see as the user's home; the text of
+    // the refusal otherwise.
+    bool SaveHomeFolder(CFolderNode* node);
+
+    // --- the list pane's nodes (see view_interfaces.h)
+    // Clears the list and destroys the nodes it showed that are not folders.
+    void ClearListPane();
+    // Shows a node that is not a folder in the list and keeps it; -1 (and the
+    // node destroyed) when the list refuses it.
+    int AdoptListPaneNode(std::unique_ptr<CFolderNode> node);
+    // A layout 0 to 2 other than the current one clears the list first.
+    void SetListColumnMode(int mode);
+    void SetListImageSource(int source);
+
+    // --- folder operations
+    // Makes a new folder under the tree's selected folder with the first free
+    // default name the list does not show, then opens the label editor on it.
+    void CreateSubfolder();
+    static bool ParseInstanceFolderName(const std::string& name, int* number) {
+        return CInstanceArea::ParseFolderName(name, number);
+    }
+    // Message boxes owned by the main frame (formats and values in CP932).
+    void ShowInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void ShowWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // 6 (Yes) or 7 (No); a default answer of 6 makes Yes the default button.
+    int Confirm(const std::string& caption, int defaultAnswer, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+
+    // Files are opened by the shell and handed over by the retrieve request;
+    // the nodes call these.
+    bool OpenServerFile(CFolderNode* node);
+    bool HandOverSelectedFile(CFolderNode* node);
+    // Whether the clipboard's items may be pasted here (copy and paste).
+    bool CanPasteHere() const;
+
+    // --- folder-kind list
+    void LoadFolderKindTable(std::span<const FolderKindInfo> table);
+    // The records under `parentKind` that the user may see.
+    void ListFolderKinds(int parentKind, std::vector<FolderKindInfo>& out) const;
+    void SetFolderKindName(int kind, const std::string& name);
+    const std::vector<FolderKindInfo>& GetFolderKinds() const { return folderKinds; }
+
+    // --- owned parts
+    CUserProfile& GetProfile() { return profile; }
+    const CUserProfile& GetProfile() const { return profile; }
+    CDavSession& GetDavSession() { return davSession; }
+    CDebugLog& GetLog() { return log; }
+    CCryptComponent& GetCrypt() { return crypt; }
+    const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
+    int GetInstanceNumber() const { return instance.Number(); }
+    const std::string& GetInstanceTempFolder() const { return instance.Folder(); }
+
+    // Set by the shell: the binder got its answer, so no "+CANCELED+" on close.
+    bool replySent = false;
+    // Set by the list when it opens a folder; read and cleared by the tree.
+    bool openedFromList = false;
+    // 1: the frame lays out its panes below the toolbar band.
+    int toolbarBandShown = 1;
+    // The binder titles and the source folder of the last paste or drop.
+    std::vector<std::string> pasteTitles;
+    std::string pasteSourcePath;
+
+private:
+    bool StoreHomeFolder(const HomeFolderInfo& info);
+
+    CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
+    QWidget* ownerWindow = nullptr;
+    IFolderTreeView* treeView = nullptr;
+    IFileListView* listView = nullptr;
+    IPaneSplitter* splitter = nullptr;
+    CNodeImageList smallIcons{16};
+    CNodeImageList largeIcons{32};
+    mutable std::uint8_t lastCommandStates = 0xFF;
+    std::vector<FolderKindInfo> folderKinds;
+    std::vector<std::unique_ptr<CFolderNode>> listPaneNodes;
+    CNodeList deleteJobNodes;
+    CDebugLog log;
+    CNodeRef homeNode;
+    CNodeRef rootNode;
+    CUserProfile profile;
+    StartValues start;
+    CDavSession davSession;
+    CServerPathBuilder pathBuilder;
+    CCryptComponent crypt;
+};
+
+} // namespace dokubox

@@ -1,0 +1,147 @@
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/instance_area.h"
+#include "test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace dokubox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrivateFolders;
+
+// Another process holding an instance mutex until the test lets it go.
+class MutexHolder {
+public:
+    explicit MutexHolder(int number) {
+        int ready[2];
+        int release[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release), 0);
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            platform::NamedMutex mutex;
+            const char ok = mutex.tryAcquire(CInstanceArea::MutexName(number)) ? '1' : '0';
+            (void)!write(ready[1], &ok, 1);
+            char byte;
+            (void)!read(release[0], &byte, 1); // returns when the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        releaseFd = release[1];
+        char ok = '0';
+        EXPECT_EQ(read(ready[0], &ok, 1), 1);
+        EXPECT_EQ(ok, '1');
+        close(ready[0]);
+    }
+    ~MutexHolder() {
+        close(releaseFd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+
+private:
+    pid_t pid = -1;
+    int releaseFd = -1;
+};
+
+TEST(InstanceArea, FolderNamesAreRecognisedExactly) {
+    const struct {
+        const char* name;
+        bool ok;
+        int number;
+    } cases[] = {
+        {"VTDX_TMP0", true, 0},   {"VTDX_TMP12", true, 12},          {"VTDX_TMP007", true, 7},
+        {"VTDX_TMP", false, 0},   {"VTDX_TMP1a", false, 0},          {"vtdx_tmp3", false, 0},
+        {"xVTDX_TMP1", false, 0}, {"VTDX_TMP99999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int number = -5;
+        EXPECT_EQ(CFolderController::ParseInstanceFolderName(c.name, &number), c.ok);
+        EXPECT_EQ(number, c.ok ? c.number : -5);
+    }
+}
+
+TEST(InstanceArea, TakesTheFreeNumberAndSweepsOnlyStaleInstanceFolders) {
+    PrivateFolders folders;
+    const std::string base = *CInstanceArea::UserBaseFolder();
+    struct stat st {};
+    ASSERT_EQ(stat(base.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A stale folder of number 1 with a read-only subfolder, folders that
+    // are no instance folders, a file named like one, a link to elsewhere.
+    fs::create_directories(base + "/VTDX_TMP1/sub");
+    std::ofstream(base + "/VTDX_TMP1/sub/old.txt") << "old";
+    fs::permissions(base + "/VTDX_TMP1/sub", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(base + "/VTDX_TMP");
+    fs::create_directories(base + "/VTDX_TMP1a");
+    fs::create_directories(base + "/vtdx_tmp4");
+    std::ofstream(base + "/VTDX_TMP5") << "file";
+    fs::create_directories(folders.root + "/elsewhere");
+    std::ofstream(folders.root + "/elsewhere/keep.txt") << "keep";
+    fs::create_directory_symlink(folders.root + "/elsewhere", base + "/VTDX_TMP6");
+    // The folders of running instances stay.
+    fs::create_directories(base + "/VTDX_TMP0");
+    std::ofstream(base + "/VTDX_TMP0/mine.txt") << "busy";
+
+    MutexHolder zero(0);
+    MutexHolder two(2);
+    CInstanceArea area;
+    ASSERT_TRUE(area.Claim(base));
+    EXPECT_EQ(area.Number(), 1);
+    EXPECT_EQ(area.Folder(), base + "/VTDX_TMP1");
+    EXPECT_TRUE(fs::is_directory(area.Folder()));
+    EXPECT_TRUE(fs::is_empty(area.Folder()));
+
+    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP"));
+    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP1a"));
+    EXPECT_TRUE(fs::exists(base + "/vtdx_tmp4"));
+    EXPECT_TRUE(fs::is_regular_file(base + "/VTDX_TMP5"));
+    EXPECT_TRUE(fs::is_symlink(base + "/VTDX_TMP6"));
+    EXPECT_TRUE(fs::exists(folders.root + "/elsewhere/keep.txt"));
+    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP0/mine.txt"));
+
+    // The number is ours now: the next instance takes 3.
+    CInstanceArea next;
+    ASSERT_TRUE(next.Claim(base));
+    EXPECT_EQ(next.Number(), 3);
+}
+
+TEST(InstanceArea, NumberWhoseNameIsTakenByAFileIsSkipped) {
+    PrivateFolders folders;
+    const std::string base = *CInstanceArea::UserBaseFolder();
+    std::ofstream(base + "/VTDX_TMP0") << "not a folder";
+    CInstanceArea area;
+    ASSERT_TRUE(area.Claim(base));
+    EXPECT_EQ(area.Number(), 1);
+    EXPECT_TRUE(fs::is_regular_file(base + "/VTDX_TMP0"));
+}
+
+TEST(InstanceArea, ControllerSetsUpItsFolderAndKindList) {
+    PrivateFolders folders;
+    CFolderController controller;
+    EXPECT_EQ(controller.GetInstanceNumber(), -1);
+    ASSERT_TRUE(controller.Initialize());
+    EXPECT_EQ(controller.GetInstanceNumber(), 0);
+    EXPECT_TRUE(fs::is_directory(controller.GetInstanceTempFolder()));
+    EXPECT_EQ(controller.GetFolderKinds().size(), 13u);
+
+    StartValues binder;
+    binder.mode = 3;
+    CFolderController forBinder;
+    forBinder.SetStartValues(binder);
+    ASSERT_TRUE(forBinder.Initialize());
+    EXPECT_EQ(forBinder.GetInstanceNumber(), 1);
+    EXPECT_EQ(forBinder.GetFolderKinds().size(), 6u);
+}
+
+} // namespace
+} // namespace dokubox
