@@ -1,0 +1,68 @@
+#include "dokubox/server/scripts/home_folder_request.h"
+
+#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/server/scripts/script_replies.h"
+#include "dokubox/server/scripts/script_request_body.h"
+#include "dokubox/server/scripts/script_request_owner.h"
+#include "platform/text.h"
+
+namespace dokubox {
+
+CHomeFolderRequest::CHomeFolderRequest(IScriptRequestOwner* owner) : owner(owner) {}
+
+CHomeFolderRequest::~CHomeFolderRequest() = default;
+
+bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
+    if (!AcceptTypedValues({&home.path, &home.homeKey}, true, owner->GetOwnerWindow(), nullptr))
+        return false;
+    const std::string previousText = text;
+    text = HomeFolderText(home);
+    CProgressDialog dialog(platform::sjis("ホーム情報を保存しています..."), kAnimationId,
+                           &CHomeFolderRequest::SaveWorker, this);
+    if (dialog.DoModal(owner->GetOwnerWindow()) != 1) {
+        text = previousText;
+        return false;
+    }
+    info = home;
+    return true;
+}
+
+bool CHomeFolderRequest::Load(HomeFolderInfo& out) {
+    CProgressDialog dialog(platform::sjis("ホーム情報を読み込んでいます..."), kAnimationId,
+                           &CHomeFolderRequest::LoadWorker, this);
+    if (dialog.DoModal(owner->GetOwnerWindow()) != 1)
+        return false;
+    HomeFolderInfo loaded;
+    if (!SplitHomeFolderText(text, loaded))
+        return false;
+    out = loaded;
+    info = loaded;
+    return true;
+}
+
+int CHomeFolderRequest::LoadWorker(CProgressDialog* dialog, void* request) {
+    dialog->SetText(platform::sjis("ホームフォルダ情報を取得しています・・・"));
+    return static_cast<CHomeFolderRequest*>(request)->Exchange(dialog, false) ? 1 : 0;
+}
+
+int CHomeFolderRequest::SaveWorker(CProgressDialog* dialog, void* request) {
+    dialog->SetText(platform::sjis("ホームフォルダ情報を設定しています・・・"));
+    return static_cast<CHomeFolderRequest*>(request)->Exchange(dialog, true) ? 1 : 0;
+}
+
+bool CHomeFolderRequest::Exchange(CProgressDialog* dialog, bool store) {
+    dialog->SetRange(0, 1);
+    const std::string plain = BuildHomeFolderPlainText(store, owner->GetKadaiId(), text);
+    std::string reply;
+    if (!PostScriptRequest(*owner, crypt, "[home send]", plain, owner->GetHomeScriptUrl(), reply))
+        return false;
+    std::string data;
+    if (!ParseHomeFolderReply(reply, store, data))
+        return false;
+    dialog->Complete();
+    if (!store)
+        text = data;
+    return true;
+}
+
+} // namespace dokubox

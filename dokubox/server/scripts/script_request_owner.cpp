@@ -1,0 +1,56 @@
+#include "dokubox/server/scripts/script_request_owner.h"
+
+#include "dokubox/server/crypt/crypt_component.h"
+#include "dokubox/server/scripts/script_request_body.h"
+#include "dokubox/server/util/debug_log.h"
+#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/server/wait/ui_bridge.h"
+#include "platform/text.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace dokubox {
+
+bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
+                       const std::string& tag, const std::string& plain, const std::string& url,
+                       std::string& reply) {
+    owner.GetLog().TraceTagged(tag, plain);
+    std::string cipher;
+    if (!crypt.Encrypt(plain, cipher))
+        return false;
+    const std::string body = ScriptRequestBody(std::move(cipher));
+    std::string userName, password;
+    owner.GetLoginCredentials(userName, password);
+    CScriptHttpClient client;
+    client.SetProxy(owner.GetScriptProxy());
+    const bool posted = client.Post(url, body, reply, userName, password);
+    owner.GetLog().TraceTagged("[rcv]", reply);
+    return posted;
+}
+
+const std::string& SeparatorRefusalText() {
+    return platform::sjis("入力された文字に、使用できない制御文字（タブなど）が含まれています。");
+}
+
+bool AcceptTypedValues(std::initializer_list<const std::string*> values, bool homeText,
+                       QWidget* owner, IUiBridge* ui) {
+    bool clean = true;
+    for (const std::string* value : values)
+        clean = clean && !HasScriptSeparator(*value, homeText);
+    if (clean)
+        return true;
+    platform::MessageBoxRequest box;
+    box.owner = owner;
+    box.caption = MessageBoxCaption();
+    box.text = SeparatorRefusalText();
+    box.icon = platform::BoxIcon::Warning;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (ui)
+        ui->ask(box);
+    else if (app && QThread::currentThread() == app->thread())
+        platform::showMessageBox(box);
+    return false;
+}
+
+} // namespace dokubox

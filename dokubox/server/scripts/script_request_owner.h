@@ -1,0 +1,54 @@
+#pragma once
+// What the server-script requests take from the object that owns them (the
+// folder controller): the owner window of their dialogs, the debug log, the
+// login, the school, the scripts' addresses and the proxy.
+
+#include "dokubox/server/dav/proxy_detect.h"
+#include "dokubox/server/scripts/script_http_client.h"
+
+#include <initializer_list>
+#include <string>
+
+class CCryptComponent;
+class QWidget;
+
+namespace dokubox {
+
+class CDebugLog;
+class IUiBridge;
+
+class IScriptRequestOwner {
+public:
+    virtual ~IScriptRequestOwner() = default;
+    virtual QWidget* GetOwnerWindow() const = 0;
+    virtual CDebugLog& GetLog() = 0;
+    // The login name and password every script request is sent with.
+    virtual void GetLoginCredentials(std::string& userName, std::string& password) const = 0;
+    virtual int GetSchoolId() const = 0;
+    virtual int GetKadaiId() const = 0;
+    virtual std::string GetResourceRoomScriptUrl() const = 0;
+    virtual std::string GetUserScriptUrl() const = 0;
+    virtual std::string GetHomeScriptUrl() const = 0;
+    // The proxy that the proxy detection chose.
+    virtual ProxySettings GetScriptProxy() const = 0;
+};
+
+// One request's way to the server: logs the plain text under tag (never the
+// password), enciphers it into a ScriptRequestBody, posts it to url with the
+// owner's login through the owner's proxy and logs the reply under "[rcv]",
+// also when the post failed. False when enciphering or the post failed.
+bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
+                       const std::string& tag, const std::string& plain, const std::string& url,
+                       std::string& reply);
+
+// Refuses values that hold a field separator of the request (see
+// HasScriptSeparator): shows the warning through ui, or on the calling thread
+// when that is the user-interface thread and ui is null. True when the values
+// may be sent.
+bool AcceptTypedValues(std::initializer_list<const std::string*> values, bool homeText,
+                       QWidget* owner, IUiBridge* ui);
+
+// The warning shown for such a value (code page 932).
+const std::string& SeparatorRefusalText();
+
+} // namespace dokubox

@@ -1,0 +1,147 @@
+// The server-wait dialog on real (offscreen) windows: when it shows, where,
+// what ends it, and how its call reaches the user.
+
+#include "dokubox/server/wait/server_wait_dialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace dokubox {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the Show events of one widget.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+class ServerWaitDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.setGeometry(100, 80, 640, 480);
+        owner.show();
+    }
+    QWidget owner;
+};
+
+TEST_F(ServerWaitDialogTest, QuickCallNeverShowsAndGivesItsResult) {
+    struct Case {
+        int returned;
+        int expected;
+    } cases[] = {{7, 1}, {0, 2}};
+    for (const Case& c : cases) {
+        int calls = 0;
+        CServerWaitDialog dialog(
+            215,
+            [&](CServerWaitDialog*, void* argument) {
+                ++*static_cast<int*>(argument);
+                std::this_thread::sleep_for(c.returned ? 500ms : 10ms);
+                return c.returned;
+            },
+            &calls);
+        ShowCounter counter(&dialog);
+        EXPECT_EQ(dialog.DoModal(&owner), c.expected);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(counter.shows, 0);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(ServerWaitDialogTest, LongCallShowsCentredAfterTwoSecondsAndIgnoresKeys) {
+    CServerWaitDialog dialog(
+        215,
+        [](CServerWaitDialog*, void*) {
+            std::this_thread::sleep_for(5s);
+            return 1;
+        },
+        nullptr);
+    dialog.SetMessage("wait");
+    bool visibleEarly = true, visibleLate = false, visibleAfterKeys = false;
+    QPoint dialogCentre, ownerCentre;
+    QTimer::singleShot(1000, [&] { visibleEarly = dialog.isVisible(); });
+    QTimer::singleShot(3500, [&] {
+        visibleLate = dialog.isVisible();
+        dialogCentre = dialog.frameGeometry().center();
+        ownerCentre = owner.frameGeometry().center();
+        for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &press);
+        }
+        dialog.close();
+    });
+    QTimer::singleShot(3800, [&] { visibleAfterKeys = dialog.isVisible(); });
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    EXPECT_FALSE(visibleEarly);
+    EXPECT_TRUE(visibleLate);
+    EXPECT_TRUE(visibleAfterKeys);
+    EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 4);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ServerWaitDialogTest, OwnerTakesNoInputWhileHidden) {
+    QLineEdit edit(&owner);
+    edit.show();
+    edit.setFocus();
+    CServerWaitDialog dialog(
+        215,
+        [](CServerWaitDialog*, void*) {
+            std::this_thread::sleep_for(600ms);
+            return 1;
+        },
+        nullptr);
+    QTimer::singleShot(300, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(&edit, &press);
+    });
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    EXPECT_TRUE(edit.text().isEmpty());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_EQ(edit.text(), "b") << "input flows again after the call";
+}
+
+TEST_F(ServerWaitDialogTest, CallAsksTheUserThroughTheInterfaceThread) {
+    std::thread::id boxThread;
+    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& request) {
+        boxThread = std::this_thread::get_id();
+        EXPECT_EQ(request.text, "continue?");
+        return int(platform::BoxNo);
+    });
+    std::thread::id callThread;
+    int answer = 0;
+    CServerWaitDialog dialog(
+        215,
+        [&](CServerWaitDialog* self, void*) {
+            callThread = std::this_thread::get_id();
+            platform::MessageBoxRequest request;
+            request.text = "continue?";
+            request.buttons = platform::BoxButtons::YesNo;
+            answer = self->Ui().ask(request);
+            return 1;
+        },
+        nullptr);
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    EXPECT_EQ(answer, platform::BoxNo);
+    EXPECT_EQ(boxThread, std::this_thread::get_id());
+    EXPECT_NE(callThread, std::this_thread::get_id());
+}
+
+} // namespace
+} // namespace dokubox
