@@ -1,0 +1,184 @@
+// The single-resource operations of the WebDAV session: stat, look-up in the
+// parent listing, download, copy and move, and the client's dead properties.
+
+#include "dokubox/server/dav/dav_session.h"
+
+#include "dokubox/server/util/base64.h"
+#include "dokubox/server/util/debug_log.h"
+#include "dokubox/server/util/file_handle.h"
+#include "dokubox/server/util/path_util.h"
+#include "platform/collate.h"
+
+#include <ne_basic.h>
+#include <ne_string.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dokubox {
+namespace {
+
+constexpr std::uint32_t kTimeShift = 32400;
+
+int WriteToFd(void* userdata, const char* block, std::size_t len) {
+    const int fd = *static_cast<const int*>(userdata);
+    while (len > 0) {
+        const ssize_t n = ::write(fd, block, len);
+        if (n < 0) {
+            return -1;
+        }
+        block += n;
+        len -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::string PropertyUpdate(const char* name, const std::string* value) {
+    std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:Q=\"QIMB:\">";
+    if (value != nullptr) {
+        body += std::string("<D:set><D:prop><Q:") + name + ">" + *value + "</Q:" + name +
+                "></D:prop></D:set>";
+    } else {
+        body += std::string("<D:remove><D:prop><Q:") + name + "/></D:prop></D:remove>";
+    }
+    return body + "</D:propertyupdate>\n";
+}
+
+} // namespace
+
+int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
+    const int status = RunPropfind(url, 0, entries);
+    if (status < 0) {
+        return status;
+    }
+    if (status != kDavOk || entries.empty()) {
+        return kDavNotFound;
+    }
+    entry = entries.front();
+    return kDavOk;
+}
+
+int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
+    std::string parent;
+    std::string last;
+    SplitLocalPath(url, parent, last);
+    if (last.empty()) {
+        SplitLocalPath(StripTrailingSlash(url), parent, last);
+    }
+    DavEntryList listing;
+    const int status = ListFolder(parent, listing);
+    if (status < 0) {
+        return status;
+    }
+    for (const DavEntry& candidate : listing) {
+        if (platform::compareForSort(candidate.name, last) == 0) {
+            entry = candidate;
+            return kDavOk;
+        }
+    }
+    return kDavNotFound;
+}
+
+int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
+    if (log != nullptr) {
+        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
+    }
+    DavEntry found;
+    const int stat = StatPath(url, found);
+    if (stat != kDavOk) {
+        return stat;
+    }
+    CFileHandle file;
+    if (!file.Create(localPath, CFileHandle::AccessWrite, CFileHandle::Disposition::CreateAlways,
+                     0644)) {
+        return kDavNotFound;
+    }
+    DavUrl parsed;
+    if (!ParseUrl(url, parsed)) {
+        return kDavBadUrl;
+    }
+    const auto path = EscapePath(parsed.path);
+    if (!path) {
+        return kDavBadUrl;
+    }
+    const NeSessionPtr session = OpenRequestSession(parsed);
+    int fd = file.Get();
+    const auto prepare = [&fd](ne_request* request) {
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+            return false;
+        }
+        ne_add_response_body_reader(request, ne_accept_2xx, &WriteToFd, &fd);
+        return true;
+    };
+    // A failed download is "not downloaded" whatever the server said.
+    if (RunAttempts(session.get(), "GET", *path, "[dav get]", prepare) != kDavOk) {
+        return kDavNotFound;
+    }
+    // The instant the server gave, as the file's access and modification
+    // time; the creation time cannot be set here.
+    const std::int64_t modified = static_cast<std::int64_t>(found.modifiedTime) - kTimeShift;
+    const timespec times[2] = {{static_cast<time_t>(modified), 0},
+                               {static_cast<time_t>(modified), 0}};
+    ::futimens(fd, times);
+    return kDavOk;
+}
+
+int CDavSession::CopyOrMove(const std::string& source, const std::string& destination, int copy) {
+    if (log != nullptr) {
+        log->Trace("dav copy %d [%s] to [%s]", copy, source.c_str(), destination.c_str());
+    }
+    DavUrl from;
+    DavUrl to;
+    if (!ParseUrl(source, from) || !ParseUrl(destination, to)) {
+        return kDavBadUrl;
+    }
+    const auto toPath = EscapePath(to.path);
+    if (!toPath) {
+        return kDavBadUrl;
+    }
+    // The destination is addressed by its path on the source's server.
+    std::string target = from.scheme + "://" + from.host;
+    if (from.port != DefaultPortOf(from.scheme)) {
+        target += ":" + std::to_string(from.port);
+    }
+    target += *toPath;
+    const auto prepare = [&](ne_request* request) {
+        ne_add_request_header(request, "Destination", target.c_str());
+        ne_add_request_header(request, "Overwrite", "T");
+        if (copy != 0) {
+            ne_add_depth_header(request, NE_DEPTH_INFINITE);
+        }
+        return true;
+    };
+    return SendRequest(source, copy != 0 ? "COPY" : "MOVE", {},
+                       copy != 0 ? "[dav copy]" : "[dav move]", prepare);
+}
+
+int CDavSession::SetTemplateProperty(const std::string& url, int on) {
+    if (log != nullptr) {
+        log->Trace("dav proppatch reaonly %d", on);
+    }
+    const std::string one = "1";
+    const std::string body = PropertyUpdate("template", on != 0 ? &one : nullptr);
+    const auto prepare = [&body](ne_request* request) {
+        ne_set_request_body_buffer(request, body.data(), body.size());
+        ne_add_request_header(request, "Content-Type", "application/xml");
+        return true;
+    };
+    return SendRequest(url, "PROPPATCH", {}, "[dav proppatch]", prepare);
+}
+
+int CDavSession::SetAuthorProperty(const std::string& url, std::string_view author) {
+    const std::string encoded = Base64Encode(author);
+    const std::string body = PropertyUpdate("auther", author.empty() ? nullptr : &encoded);
+    const auto prepare = [&body](ne_request* request) {
+        ne_set_request_body_buffer(request, body.data(), body.size());
+        ne_add_request_header(request, "Content-Type", "application/xml");
+        return true;
+    };
+    return SendRequest(url, "PROPPATCH", {}, "[dav proppatch]", prepare);
+}
+
+} // namespace dokubox
