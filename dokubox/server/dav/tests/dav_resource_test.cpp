@@ -1,1 +1,162 @@
-#include <gtest/gtest.h>
+// Single-resource operations against the real school server: stat, look-up
+// in the parent listing, download with the server's time, copy and move,
+// the template mark, and a resource locked by another client.
+
+#include "dav_test_support.h"
+
+#include <ne_auth.h>
+#include <ne_basic.h>
+#include <ne_locks.h>
+#include <ne_session.h>
+
+#include <fcntl.h>
+#include <ne_props.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dav_test {
+namespace {
+
+std::string ReadLocal(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class LocalFolder {
+public:
+    LocalFolder() {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/dav-get-XXXXXX";
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~LocalFolder() { std::filesystem::remove_all(path_); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST_F(DavServerTest, StatOfAFileAFolderAndAMissingResource) {
+    Server().PutFile("s/file.txt", "12345678");
+    dokubox::DavEntry entry;
+    ASSERT_EQ(session.StatPath(Url("s/file.txt"), entry), 0);
+    EXPECT_STREQ(entry.name, "file.txt");
+    EXPECT_EQ(entry.size, 8);
+    EXPECT_EQ(entry.IsCollection(), 0);
+
+    ASSERT_EQ(session.StatPath(Url("s/"), entry), 0);
+    EXPECT_STREQ(entry.name, "");
+    EXPECT_EQ(entry.IsCollection(), 1);
+
+    std::strcpy(entry.name, "untouched");
+    EXPECT_EQ(session.StatPath(Url("s/missing.txt"), entry), dokubox::kDavNotFound);
+    EXPECT_STREQ(entry.name, "untouched");
+}
+
+TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringCase) {
+    Server().PutFile("a/b.txt", "b");
+    Server().MakeFolder("a/sub");
+    dokubox::DavEntry entry;
+    ASSERT_EQ(session.FindInParentListing(Url("a/B.TXT"), entry), 0);
+    EXPECT_STREQ(entry.name, "b.txt");
+    ASSERT_EQ(session.FindInParentListing(Url("a/sub/"), entry), 0);
+    EXPECT_STREQ(entry.name, "sub");
+    EXPECT_EQ(entry.IsCollection(), 1);
+    EXPECT_EQ(session.FindInParentListing(Url("a/c.txt"), entry), dokubox::kDavNotFound);
+    EXPECT_EQ(session.FindInParentListing(Url("gone/c.txt"), entry), dokubox::kDavNotFound);
+}
+
+TEST_F(DavServerTest, GetFileWritesTheContentWithTheServersModificationTime) {
+    Server().PutFile("資料 1/a b.doc", "document body");
+    const std::string serverFile = Server().DavRoot() + "/資料 1/a b.doc";
+    const timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, serverFile.c_str(), old, 0), 0);
+
+    LocalFolder local;
+    const std::string target = local.Path() + "/a b.doc";
+    ASSERT_EQ(session.GetFile(target, Url("資料 1/a b.doc")), 0);
+    EXPECT_EQ(ReadLocal(target), "document body");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1600000000);
+}
+
+TEST_F(DavServerTest, GetFileOfAMissingUrlOrIntoAMissingFolderGivesOne) {
+    Server().PutFile("g/x.txt", "x");
+    LocalFolder local;
+    const std::string missing = local.Path() + "/missing.txt";
+    EXPECT_EQ(session.GetFile(missing, Url("g/missing.txt")), dokubox::kDavNotFound);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(session.GetFile(local.Path() + "/no/such/x.txt", Url("g/x.txt")),
+              dokubox::kDavNotFound);
+    session.SetCredentials(SchoolServer::kTeacher, "wrong");
+    EXPECT_EQ(session.GetFile(local.Path() + "/x.txt", Url("g/x.txt")), dokubox::kDavAuthRefused);
+}
+
+TEST_F(DavServerTest, CopyAndMoveOverwriteTheirDestination) {
+    Server().PutFile("c/src.txt", "new");
+    Server().PutFile("c/dst.txt", "old");
+    Server().PutFile("c/tree/inner/leaf.txt", "leaf");
+    EXPECT_EQ(session.CopyOrMove(Url("c/src.txt"), Url("c/dst.txt"), 1), 0);
+    EXPECT_EQ(Server().ReadFile("c/dst.txt"), "new");
+    EXPECT_TRUE(Server().Exists("c/src.txt"));
+
+    Server().PutFile("c/dst.txt", "old");
+    EXPECT_EQ(session.CopyOrMove(Url("c/src.txt"), Url("c/dst.txt"), 0), 0);
+    EXPECT_EQ(Server().ReadFile("c/dst.txt"), "new");
+    EXPECT_FALSE(Server().Exists("c/src.txt"));
+
+    EXPECT_EQ(session.CopyOrMove(Url("c/tree/"), Url("c/コピー/"), 1), 0);
+    EXPECT_EQ(Server().ReadFile("c/コピー/inner/leaf.txt"), "leaf");
+    EXPECT_EQ(session.CopyOrMove(Url("c/gone.txt"), Url("c/x.txt"), 0), dokubox::kDavNotFound);
+    EXPECT_EQ(session.CopyOrMove("not a url", Url("c/x.txt"), 0), dokubox::kDavBadUrl);
+}
+
+TEST_F(DavServerTest, TemplateMarkIsSetAndCleared) {
+    Server().PutFile("m/x.txt", "x");
+    dokubox::DavEntry entry;
+    // Removing a property the resource never had is accepted.
+    EXPECT_EQ(session.SetTemplateProperty(Url("m/x.txt"), 0), 0);
+    ASSERT_EQ(session.SetTemplateProperty(Url("m/x.txt"), 1), 0);
+    ASSERT_EQ(session.StatPath(Url("m/x.txt"), entry), 0);
+    EXPECT_EQ(entry.IsTemplate(), 1);
+    ASSERT_EQ(session.SetTemplateProperty(Url("m/x.txt"), 0), 0);
+    ASSERT_EQ(session.StatPath(Url("m/x.txt"), entry), 0);
+    EXPECT_EQ(entry.IsTemplate(), 0);
+}
+
+int PupilCreds(void*, const char*, int attempt, char* user, char* password) {
+    std::strcpy(user, SchoolServer::kPupil);
+    std::strcpy(password, SchoolServer::kPupilPassword);
+    return attempt > 1;
+}
+
+TEST_F(DavServerTest, AResourceLockedByAnotherClientGivesLocked) {
+    Server().PutFile("l/locked.txt", "x");
+    Server().PutFile("l/free.txt", "y");
+    ne_session* other = ne_session_create("http", "127.0.0.1", Server().Port());
+    ne_add_server_auth(other, NE_AUTH_BASIC, &PupilCreds, nullptr);
+    struct ne_lock* lock = ne_lock_create();
+    ne_fill_server_uri(other, &lock->uri);
+    lock->uri.path = ne_strdup("/dav/l/locked.txt");
+    lock->depth = NE_DEPTH_ZERO;
+    lock->timeout = 60;
+    ASSERT_EQ(ne_lock(other, lock), NE_OK) << ne_get_error(other);
+
+    EXPECT_EQ(session.SetTemplateProperty(Url("l/locked.txt"), 1), dokubox::kDavLocked);
+    EXPECT_EQ(session.CopyOrMove(Url("l/locked.txt"), Url("l/moved.txt"), 0), dokubox::kDavLocked);
+    EXPECT_EQ(session.CopyOrMove(Url("l/free.txt"), Url("l/locked.txt"), 1), dokubox::kDavLocked);
+    EXPECT_EQ(Server().ReadFile("l/locked.txt"), "x");
+
+    ne_unlock(other, lock);
+    ne_lock_destroy(lock);
+    ne_session_destroy(other);
+}
+
+} // namespace
+} // namespace dav_test
