@@ -194,6 +194,23 @@ int CPageDocument::GoToPage(int n) {
     return status;
 }
 
+int CPageDocument::AppendBlankPage() {
+    if (pageCount_ >= kMaxPages) {
+        return XFILE_STATUS_BAD_VALUE;
+    }
+    if (const int status = writePageFile(pageCount_, WRITE_BLANK)) {
+        return status;
+    }
+    ++pageCount_;
+    if (const int status = GoToPage(pageCount_ - 1)) {
+        return status;
+    }
+    page_->Reset();
+    copyPageToEntry(currentPage_);
+    entry(currentPage_).Layout(listWidth_, pageWidth_, pageHeight_);
+    return XFILE_STATUS_OK;
+}
+
 int CPageDocument::Open(const std::string& path, int listWidth) {
     XFILE stream;
     if (stream.OpenRead(path)) {
@@ -214,6 +231,7 @@ int CPageDocument::failRead(int status) {
 }
 
 int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
+    listWidth_ = listWidth;
     int version = 0;
     stream.CheckVersion(kStartTag, version);
     if (version < kOldestFileVersion) {

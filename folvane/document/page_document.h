@@ -57,6 +57,8 @@ public:
     static constexpr int32_t kQuestionPageHeight = 488;
     static constexpr std::string_view kStartTag = "e_data__0";
     static constexpr std::string_view kEndTag = "e_data__9";
+    // The page list is 216 pixels wide less a vertical scroll bar.
+    static constexpr int kDefaultListWidth = 216 - 17;
 
     CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails);
     ~CPageDocument();
@@ -76,6 +78,9 @@ public:
     bool InitPageStore(const std::string& workFolder, const std::string& workRoot);
     // Stores the current page into its page file and loads page n.
     int GoToPage(int n);
+    // Adds a blank page "無題" after the last one and makes it current;
+    // refused with XFILE_STATUS_BAD_VALUE at 100 pages.
+    int AppendBlankPage();
 
     // Both return an XFILE_STATUS, 0 on success. A failed open leaves the
     // document as it was (nothing read yet) or empty; a failed save leaves
@@ -137,6 +142,7 @@ private:
     int32_t currentPage_ = 0;
     int32_t pageWidth_ = kDefaultPageWidth;
     int32_t pageHeight_ = kDefaultPageHeight;
+    int listWidth_ = kDefaultListWidth;
     std::string workFolder_;
     std::string workRoot_;
     std::array<PageListEntry, kMaxPages> entries_;

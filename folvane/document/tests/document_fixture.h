@@ -1,0 +1,33 @@
+#pragma once
+// A document with its own work folders, as the application sets it up.
+
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_messages.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/testing/recording_document_host.h"
+#include "folvane/document/work_folders.h"
+
+#include "folvane/document/tests/temp_dir.h"
+
+#include <memory>
+
+struct DocumentFixture {
+    TempDir base;
+    WorkFolders folders = *CreateWorkFolders(base.path(), 1700000000);
+    CanvasBitmapPool pool;
+    PageThumbnailCache thumbnails;
+    std::unique_ptr<CPageDocument> document = makeDocument();
+    RecordingDocumentHost host{document.get()};
+    // Foreign data makes the stream complain; the tests only count.
+    int messages = 0;
+    ScopedDocumentMessageSink sink{[this](const std::string&, DocumentMessageIcon) { ++messages; }};
+
+    DocumentFixture() { document->SetHost(&host); }
+
+private:
+    std::unique_ptr<CPageDocument> makeDocument() {
+        auto doc = std::make_unique<CPageDocument>(pool, thumbnails);
+        doc->InitPageStore(folders.workFolder, folders.workRoot);
+        return doc;
+    }
+};

@@ -1,0 +1,110 @@
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/value_helpers.h"
+#include "folvane/document/xfile.h"
+
+#include "folvane/document/tests/document_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
+    DocumentFixture f;
+    CPageDocument& doc = *f.document;
+    doc.page().SetName(u"x");
+    doc.SetModified(true);
+    doc.thumbnails().Bits(5)[0] = 0;
+    doc.files().SetName(1, "a.txt");
+    doc.pasteOffsetX = 30;
+    doc.Reset();
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.currentPage(), 0);
+    EXPECT_EQ(doc.page().Name(), u"無題");
+    EXPECT_EQ(doc.pageWidth(), 720);
+    EXPECT_EQ(doc.pageHeight(), 540);
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(doc.files().IsFree(1));
+    EXPECT_EQ(doc.pasteOffsetX, 30);
+    for (int n = 0; n < PageThumbnailCache::kPages; ++n) {
+        ASSERT_TRUE(doc.thumbnails().IsBlank(n)) << n;
+    }
+    EXPECT_EQ(doc.thumbnails().Bits(5)[PageThumbnailCache::kBytes - 1], 0xFF);
+    EXPECT_EQ(WideView(doc.entry(0).name), u"無題");
+    EXPECT_EQ(doc.entry(0).thumbnailWidth, 0);
+}
+
+TEST(PageDocumentTest, PoolRefusesTheEighteenthBitmap) {
+    CanvasBitmapPool pool;
+    std::vector<uint8_t*> blocks;
+    for (int i = 0; i < CanvasBitmapPool::kBitmaps; ++i) {
+        uint8_t* pixels = nullptr;
+        QImage* image = pool.Allocate(&pixels);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->bits(), pixels); // no copy
+        EXPECT_EQ(image->width(), 1280);
+        EXPECT_EQ(image->bytesPerLine(), 3840);
+        blocks.push_back(pixels);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    uint8_t* pixels = nullptr;
+    EXPECT_EQ(pool.Allocate(&pixels), nullptr);
+    pool.ReleaseAll();
+}
+
+TEST(PageDocumentTest, DocumentTakesOneBitmapForTheFreehandState) {
+    DocumentFixture f;
+    EXPECT_EQ(f.pool.handedOut(), 1);
+    EXPECT_NE(f.document->freehand().bitmap, nullptr);
+}
+
+TEST(PageDocumentTest, PageWidthOfQuestionPages) {
+    DocumentFixture f;
+    CPageDocument& doc = *f.document;
+    EXPECT_EQ(doc.GetPageWidth(), 720);
+    doc.page().kyozaiFlag = 2;
+    EXPECT_EQ(doc.GetPageWidth(), 650);
+    EXPECT_EQ(doc.GetPageHeight(), 488);
+}
+
+TEST(PageDocumentTest, PageFilesAndPageSwitch) {
+    DocumentFixture f;
+    CPageDocument& doc = *f.document;
+    EXPECT_EQ(doc.PageFilePath(0), f.folders.workFolder + "__e_fovina_p$$$0000.dat");
+    EXPECT_TRUE(fs::exists(doc.PageFilePath(0)));
+    EXPECT_EQ(doc.GoToPage(1), XFILE_STATUS_BAD_VALUE);
+    EXPECT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
+}
+
+TEST(PageDocumentTest, HostDoubleSwitchesPagesAndRecords) {
+    DocumentFixture f;
+    f.document->host()->ShowPage(0);
+    f.document->host()->ShowPage(3);
+    f.document->host()->SubmitStudyResult(1);
+    EXPECT_EQ(f.host.shownPages, (std::vector<int>{0, 3}));
+    EXPECT_EQ(f.host.showStatuses, (std::vector<int>{XFILE_STATUS_OK, XFILE_STATUS_BAD_VALUE}));
+    EXPECT_EQ(f.host.refreshCount, 2);
+    EXPECT_EQ(f.host.submittedStatuses, (std::vector<int>{1}));
+}
+
+TEST(PageDocumentTest, WorkFoldersAreNamedByTheStartTime) {
+    TempDir base;
+    const std::time_t start = 1700000000;
+    std::tm local{};
+    localtime_r(&start, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+    const auto folders = CreateWorkFolders(base.path(), start);
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(folders->workRoot, base.path() + "/@FvWork$Dir@/");
+    EXPECT_EQ(folders->workFolder, folders->workRoot + stamp + "/");
+    EXPECT_TRUE(fs::is_directory(folders->workFolder));
+}
+
+} // namespace
