@@ -18,8 +18,4 @@ bool CFolderController::CanPasteHere() const {
     return false;
 }
 
-bool CFolderController::StoreHomeFolder(const HomeFolderInfo& /*info*/) {
-    return false;
-}
-
 } // namespace dokubox

@@ -273,6 +273,16 @@ bool CFolderController::SaveHomeFolder(CFolderNode* node) {
     return false;
 }
 
+bool CFolderController::StoreHomeFolder(const HomeFolderInfo& info) {
+    return homeRequest.Save(info);
+}
+
+void CFolderController::GetLoginCredentials(std::string& userName, std::string& password) const {
+    const UserCredentials& login = profile.GetLoginCredentials();
+    userName = login.userName;
+    password = login.password;
+}
+
 void CFolderController::ClearListPane() {
     if (listView != nullptr) {
         listView->ClearItems();

@@ -21,6 +21,8 @@
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/scripts/home_folder_request.h"
+#include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/profile/user_profile.h"
 
@@ -76,7 +78,7 @@ enum FolderCommand {
     ID_SAVE_HERE = 32799,
 };
 
-class CFolderController : public CListenerSubject {
+class CFolderController : public CListenerSubject, public IScriptRequestOwner {
 public:
     CFolderController();
     ~CFolderController() override;
@@ -89,7 +91,7 @@ public:
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }
     void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
-    QWidget* GetOwnerWindow() const { return ownerWindow; }
+    QWidget* GetOwnerWindow() const override { return ownerWindow; }
     void SetTreeView(IFolderTreeView* view) { treeView = view; }
     IFolderTreeView* GetTreeView() const { return treeView; }
     void SetListView(IFileListView* view) { listView = view; }
@@ -113,7 +115,7 @@ public:
     // --- queries
     std::string GetRootName() const;    // "SchoolName", or "ルート" when empty
     std::string GetDavRootName() const; // "dav" unless set
-    int GetSchoolId() const { return start.schoolId; }
+    int GetSchoolId() const override { return start.schoolId; }
     int GetMode() const { return start.mode; }
     // The folder the list shows: the tree's selected node.
     CFolderNode* GetCurrentFolder() const;
@@ -190,7 +192,16 @@ public:
     CUserProfile& GetProfile() { return profile; }
     const CUserProfile& GetProfile() const { return profile; }
     CDavSession& GetDavSession() { return davSession; }
-    CDebugLog& GetLog() { return log; }
+    CDebugLog& GetLog() override { return log; }
+    CHomeFolderRequest& GetHomeRequest() { return homeRequest; }
+
+    // --- what the server-script requests take from their owner
+    void GetLoginCredentials(std::string& userName, std::string& password) const override;
+    int GetKadaiId() const override { return profile.GetKadaiId(); }
+    std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
+    std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
+    std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
+    ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
     CCryptComponent& GetCrypt() { return crypt; }
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }
@@ -218,6 +229,7 @@ private:
     CNodeImageList largeIcons{32};
     mutable std::uint8_t lastCommandStates = 0xFF;
     std::vector<FolderKindInfo> folderKinds;
+    CHomeFolderRequest homeRequest{this};
     std::vector<std::unique_ptr<CFolderNode>> listPaneNodes;
     CNodeList deleteJobNodes;
     CDebugLog log;

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the model tests: a private temporary and lock folder per
+// Shared parts of the model tests: a private temporary and lock folder per
 // test, WebDAV entries, and a folder whose listing the test writes.
 
 #include "dokubox/model/core/dav_folder_node.h"
@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace dokubox::testing {
 
@@ -22,16 +24,32 @@ public:
         root = mkdtemp(pattern);
         std::filesystem::create_directories(root + "/tmp");
         std::filesystem::create_directories(root + "/run");
+        Keep("TMPDIR");
+        Keep("XDG_RUNTIME_DIR");
         setenv("TMPDIR", (root + "/tmp").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
     }
     ~PrivateFolders() {
+        for (const auto& [name, value] : saved) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
         std::error_code ignored;
         std::filesystem::permissions(root, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(root, ignored);
     }
     std::string root;
+
+private:
+    void Keep(const char* name) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint32_t size = 0) {
