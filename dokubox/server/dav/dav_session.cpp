@@ -39,16 +39,49 @@ std::string LowerAscii(std::string_view text) {
     return result;
 }
 
-// Counts the bytes of a reply body and refuses it past the limit.
+// Guards the XML parser: refuses a reply body past the byte limit or nested
+// deeper than any WebDAV reply is. Raw "<" always starts markup in XML, so
+// counting start and end tags in the bytes is enough for a bound.
 struct BodyLimit {
+    static constexpr int kMaxDepth = 100;
     std::size_t read = 0;
     std::size_t limit = CDavSession::kMaxReplyBytes;
+    int depth = 0;
+    bool afterLt = false;
+    bool inStartTag = false;
+    char previous = 0;
 };
 
-int CountBody(void* userdata, const char*, std::size_t len) {
-    auto* limit = static_cast<BodyLimit*>(userdata);
-    limit->read += len;
-    return limit->read > limit->limit ? -1 : 0;
+int CountBody(void* userdata, const char* block, std::size_t len) {
+    auto* guard = static_cast<BodyLimit*>(userdata);
+    guard->read += len;
+    if (guard->read > guard->limit) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        const char c = block[i];
+        if (guard->afterLt) {
+            guard->afterLt = false;
+            if (c != '/' && c != '?' && c != '!') {
+                guard->inStartTag = true;
+                if (++guard->depth > BodyLimit::kMaxDepth) {
+                    return -1;
+                }
+            } else if (c == '/') {
+                --guard->depth;
+            }
+        }
+        if (c == '<') {
+            guard->afterLt = true;
+        } else if (c == '>') {
+            if (guard->inStartTag && guard->previous == '/') {
+                --guard->depth;
+            }
+            guard->inStartTag = false;
+        }
+        guard->previous = c;
+    }
+    return 0;
 }
 
 // The first failed member status of a 207 reply.

@@ -50,7 +50,7 @@ struct DavReply {
 class CDavSession {
 public:
     // The largest reply body a request reads; a longer one fails the request.
-    static constexpr std::size_t kMaxReplyBytes = 256u * 1024u * 1024u;
+    static constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
 
     explicit CDavSession(CDebugLog* log);
     virtual ~CDavSession();
