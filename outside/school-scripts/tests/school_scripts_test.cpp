@@ -1,0 +1,158 @@
+// The script stand-ins inside the test server, spoken to by plain HTTP: the
+// login check, and requests that must be refused rather than half done.
+
+#include "outside/school-scripts/testing/school_scripts_fixture.h"
+#include "platform/text.h"
+#include "support/vcrypt/vcrypt.h"
+
+#include <ne_auth.h>
+#include <ne_request.h>
+#include <ne_session.h>
+#include <ne_utils.h>
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace outside {
+namespace {
+
+struct Login {
+    const char* user;
+    const char* password;
+};
+
+int GiveLogin(void* userdata, const char*, int attempt, char* user, char* password) {
+    const auto* login = static_cast<const Login*>(userdata);
+    if (attempt > 0)
+        return -1;
+    std::strcpy(user, login->user);
+    std::strcpy(password, login->password);
+    return 0;
+}
+
+// Posts a body; the HTTP status and the reply.
+int Post(const SchoolServer& server, const std::string& url, const std::string& body,
+         std::string& reply,
+         Login login = {SchoolServer::kTeacher, SchoolServer::kTeacherPassword}) {
+    ne_session* session = ne_session_create("http", "127.0.0.1", server.Port());
+    ne_set_server_auth(session, GiveLogin, &login);
+    const std::string path = url.substr(url.find("/scripts/"));
+    ne_request* request = ne_request_create(session, "POST", path.c_str());
+    ne_set_request_body_buffer(request, body.data(), body.size());
+    ne_add_request_header(request, "Content-type", "application/x-www-form-urlencoded");
+    reply.clear();
+    ne_add_response_body_reader(
+        request, ne_accept_2xx,
+        [](void* out, const char* block, size_t len) {
+            static_cast<std::string*>(out)->append(block, len);
+            return 0;
+        },
+        &reply);
+    int status = 0;
+    if (ne_request_dispatch(request) == NE_OK || ne_get_status(request)->code)
+        status = ne_get_status(request)->code;
+    ne_request_destroy(request);
+    ne_session_destroy(session);
+    return status;
+}
+
+std::string Body(const std::string& plain) {
+    std::string out = "crypt=";
+    for (const unsigned char c : vcrypt::encrypt(plain)) {
+        if (std::isalnum(c)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+using SchoolScripts = SchoolScriptsTest;
+
+TEST_F(SchoolScripts, AnswerTheLoggedInUserOnly) {
+    std::string reply;
+    const std::string url = SchoolScriptUrl(Server(), SchoolScript::UserDirectory);
+    ASSERT_EQ(Post(Server(), url,
+                   Body("func\x0C"
+                        "0\x09sid\x0C"
+                        "12\x09"),
+                   reply),
+              200)
+        << Server().ErrorLogTail();
+    EXPECT_EQ(reply, "DX2_USER\nOK\n0\n2009\t" + platform::sjis("平成21年度") + "\n2010\t" +
+                         platform::sjis("平成22年度") + "\nEND\n");
+    EXPECT_EQ(Post(Server(), url,
+                   Body("func\x0C"
+                        "0\x09sid\x0C"
+                        "12\x09"),
+                   reply, {SchoolServer::kTeacher, "wrong"}),
+              401);
+    ASSERT_EQ(ReceivedRequests(Server()).size(), 1u);
+    EXPECT_EQ(ReceivedRequests(Server())[0].login, SchoolServer::kTeacher);
+}
+
+TEST_F(SchoolScripts, RefuseBrokenAndHostileRequests) {
+    std::string reply;
+    const std::string dr = SchoolScriptUrl(Server(), SchoolScript::ResourceRoom);
+    Server().MakeFolder("12/typ/school");
+    const std::string room = Server().DavUrl("12/typ/school/");
+    EXPECT_EQ(Post(Server(), dr, "crypt=not-a-cipher", reply), 400);
+    EXPECT_EQ(Post(Server(), dr, "nocrypt", reply), 400);
+    EXPECT_EQ(Post(Server(), dr,
+                   Body("func\x0C"
+                        "0\x09"
+                        "func\x0C"
+                        "5\x09path\x0C" +
+                        room),
+                   reply),
+              400);
+
+    struct Case {
+        std::string plain;
+    } cases[] = {
+        {"func\x0C"
+         "5\x09sid\x0C"
+         "12\x09path\x0C" +
+         room +
+         "../../\x09"
+         "folder\x0C"
+         "x"},
+        {"func\x0C"
+         "5\x09sid\x0C"
+         "12\x09path\x0C" +
+         room +
+         "\x09"
+         "folder\x0C"
+         "../x"},
+        {"func\x0C"
+         "5\x09sid\x0C"
+         "12\x09path\x0C" +
+         room +
+         "\x09"
+         "folder\x0C"
+         ".!x"},
+        {"func\x0C"
+         "4\x09sid\x0C"
+         "12\x09path\x0C" +
+         room +
+         "\x09"
+         "folder\x0C"
+         ".."},
+        {"func\x0C"
+         "9\x09path\x0C" +
+         room},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Post(Server(), dr, Body(c.plain), reply), 200);
+        EXPECT_NE(reply.find("\nNG\n"), std::string::npos) << reply;
+    }
+    EXPECT_FALSE(Server().Exists("../x"));
+    EXPECT_FALSE(Server().Exists("12/typ/school/.!x"));
+    EXPECT_TRUE(Server().Exists("12/typ/school"));
+}
+
+} // namespace
+} // namespace outside
