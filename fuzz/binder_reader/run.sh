@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the binder reader's fuzz target with clang (libFuzzer and
+# AddressSanitizer over the whole tree) in its own build folder and runs it
+# for a while, seeded with the sample binders.
+#   fuzz/binder_reader/run.sh [seconds] [build folder]
+set -eu
+seconds=${1:-30}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${2:-$root/build-fuzz}
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
+cmake --build "$build" --target fuzz_binder_reader
+
+corpus="$build/fuzz-binder-corpus"
+mkdir -p "$corpus"
+cp "$root"/folvane/document/tests/data/*.qvx "$corpus"/
+# Leaks of the process-wide harness at exit are not findings.
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_binder_reader" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "$corpus"
