@@ -43,15 +43,26 @@ std::span<const FolderKindInfo> FolderKindTable() {
 }
 
 std::span<const FolderKindInfo> BinderKindTable() {
-    static const std::vector<FolderKindInfo> table = {
-        Row(kAll, NODE_ROOT, NODE_HOME, "ホーム"),
-        Row(kAll, NODE_ROOT, NODE_BINDER_AREA, "フォルヴァン"),
-        Row(kTeacher, NODE_BINDER_AREA, NODE_STUDENT_BINDER_LIST, "生徒の個人フォルヴァン"),
-        Row(kTeacherPupil, NODE_BINDER_AREA, NODE_PERSONAL_BINDER, "個人のフォルヴァン"),
-        Row(kTeacherAnonymous, NODE_BINDER_AREA, NODE_CLASS_BINDER_LIST, "学級のフォルヴァン"),
-        Row(kPupil, NODE_BINDER_AREA, NODE_CLASS_BINDER, "学級のフォルヴァン"),
-        FolderKindInfo(),
-    };
+    // The binder places of the normal table, in its order.
+    static const std::vector<FolderKindInfo> table = [] {
+        std::vector<FolderKindInfo> rows;
+        for (const FolderKindInfo& row : FolderKindTable()) {
+            switch (row.kind) {
+            case NODE_HOME:
+            case NODE_BINDER_AREA:
+            case NODE_STUDENT_BINDER_LIST:
+            case NODE_PERSONAL_BINDER:
+            case NODE_CLASS_BINDER_LIST:
+            case NODE_CLASS_BINDER:
+                rows.push_back(row);
+                break;
+            default:
+                break;
+            }
+        }
+        rows.emplace_back();
+        return rows;
+    }();
     return table;
 }
 

@@ -81,6 +81,12 @@ TEST(FolderKindTables, EndWithTheEndRecordAndBinderTableHasOnlyBinderPlaces) {
     EXPECT_EQ(normal.back().parentKind, 0);
     const auto binder = BinderKindTable();
     ASSERT_EQ(binder.size(), 7u);
+    const int kinds[] = {17, 9, 19, 10, 18, 11, 0};
+    const int masks[] = {7, 7, 4, 6, 5, 2, 0};
+    for (std::size_t i = 0; i < binder.size(); ++i) {
+        EXPECT_EQ(binder[i].kind, kinds[i]) << i;
+        EXPECT_EQ(binder[i].visibility, masks[i]) << i;
+    }
     for (std::size_t i = 0; i + 1 < binder.size(); ++i) {
         EXPECT_NE(binder[i].kind, 2);
         EXPECT_NE(binder[i].kind, 14);
