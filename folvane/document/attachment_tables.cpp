@@ -1,5 +1,6 @@
 #include "folvane/document/attachment_tables.h"
 
+#include "folvane/document/packed_files.h"
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
@@ -23,8 +24,6 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-constexpr std::string_view kPresent = "_x_";
-constexpr std::string_view kAbsent = "_n_";
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -213,44 +212,11 @@ bool AttachmentTableBase::Write(XFILE& stream, const std::string& folder) const 
     if (stream.PutTag(tag_)) {
         return true;
     }
-    std::vector<char> chunk(kChunk);
     for (int n = 0; n < kEntries; ++n) {
-        FileHandle copy;
-        if (!IsFree(n)) {
-            const std::string path = CopyPath(folder, n);
-            if (!path.empty()) {
-                copy.reset(std::fopen(path.c_str(), "rb"));
-            }
-        }
-        long length = -1;
-        if (copy && std::fseek(copy.get(), 0, SEEK_END) == 0) {
-            length = std::ftell(copy.get());
-            std::fseek(copy.get(), 0, SEEK_SET);
-        }
-        if (!copy || length < 0 || length > INT32_MAX) {
-            if (stream.PutTag(kAbsent)) {
-                return true;
-            }
-            continue;
-        }
-        if (stream.PutTag(kPresent) || stream.PutString(Name(n)) ||
-            stream.PutInt(static_cast<int32_t>(length))) {
+        const bool failed = IsFree(n) ? PutPackedAbsent(stream)
+                                      : PutPackedFile(stream, Name(n), CopyPath(folder, n));
+        if (failed) {
             return true;
-        }
-        // Exactly the announced length, so the record stays readable even if
-        // the copy changes while it is read.
-        long left = length;
-        while (left > 0) {
-            const std::size_t want = std::min<std::size_t>(chunk.size(), left);
-            std::size_t got = std::fread(chunk.data(), 1, want, copy.get());
-            if (got < want) {
-                std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + want, 0);
-                got = want;
-            }
-            if (stream.PutTag(chunk.data(), got)) {
-                return true;
-            }
-            left -= static_cast<long>(got);
         }
     }
     return stream.PutTag(XFILE_END_MARK);
@@ -261,42 +227,18 @@ bool AttachmentTableBase::Read(XFILE& stream, const std::string& folder) {
     if (stream.ExpectString(tag_)) {
         return true;
     }
-    std::vector<char> chunk(kChunk);
     for (int n = 0; n < kEntries; ++n) {
-        char marker[3];
-        if (stream.GetBytes(marker, 3)) {
-            return true;
-        }
-        if (std::string_view(marker, 3) != kPresent) {
-            continue;
-        }
-        std::string name;
-        int32_t length = 0;
-        if (stream.GetString(name, kNameLength) || stream.GetInt(length)) {
-            return true;
-        }
-        if (length < 0 || length > stream.size() - stream.position()) {
-            // A length beyond the data is refused before anything is written.
-            return stream.Fail(length < 0 ? XFILE_STATUS_BAD_VALUE : XFILE_STATUS_UNEXPECTED_END);
-        }
-        SetName(n, name);
-        const std::string path = CopyPath(folder, n);
-        FileHandle copy(path.empty() ? nullptr : std::fopen(path.c_str(), "wb"));
-        if (!copy) {
+        PackedEntry entry;
+        const auto copyPath = [this, n, &folder](const std::string& name) {
+            SetName(n, name);
+            return CopyPath(folder, n);
+        };
+        if (GetPackedFile(stream, kNameLength, copyPath, entry)) {
             names_[static_cast<std::size_t>(n)].clear();
-            if (stream.SkipBytes(static_cast<std::size_t>(length))) {
-                return true;
-            }
-            continue;
+            return true;
         }
-        std::size_t left = static_cast<std::size_t>(length);
-        while (left > 0) {
-            const std::size_t part = std::min(left, chunk.size());
-            if (stream.GetBytes(chunk.data(), part)) {
-                return true;
-            }
-            std::fwrite(chunk.data(), 1, part, copy.get());
-            left -= part;
+        if (!entry.written) {
+            names_[static_cast<std::size_t>(n)].clear();
         }
     }
     return stream.ExpectString(XFILE_END_MARK);

@@ -1,6 +1,7 @@
 #include "folvane/document/kyozai_data.h"
 
 #include "folvane/document/attachment_tables.h"
+#include "folvane/document/packed_files.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
 #include "platform/paths.h"
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-constexpr std::string_view kPresent = "_x_";
-constexpr std::string_view kAbsent = "_n_";
 constexpr std::size_t kNameLength = 64;
 
 } // namespace
@@ -115,46 +109,18 @@ bool KyozaiData::WritePack(std::u16string_view id, XFILE& stream, int& emptyOut,
     if (files.size() > static_cast<std::size_t>(kPackEntries)) {
         files.resize(kPackEntries);
     }
-    std::vector<char> chunk(64 * 1024);
     int written = 0;
     for (const fs::path& file : files) {
         std::string stored;
-        FileHandle in;
-        if (platform::tryUtf8ToCp932(file.filename().string(), stored) &&
-            stored.size() < kNameLength) {
-            in.reset(std::fopen(file.c_str(), "rb"));
-        }
-        long length = -1;
-        if (in && std::fseek(in.get(), 0, SEEK_END) == 0) {
-            length = std::ftell(in.get());
-            std::fseek(in.get(), 0, SEEK_SET);
-        }
+        const bool named = platform::tryUtf8ToCp932(file.filename().string(), stored) &&
+                           stored.size() < kNameLength;
         ++written;
-        if (!in || length < 0 || length > INT32_MAX) {
-            if (stream.PutTag(kAbsent)) {
-                return true;
-            }
-            continue;
-        }
-        if (stream.PutTag(kPresent) || stream.PutString(stored) ||
-            stream.PutInt(static_cast<int32_t>(length))) {
+        if (named ? PutPackedFile(stream, stored, file.string()) : PutPackedAbsent(stream)) {
             return true;
-        }
-        long left = length;
-        while (left > 0) {
-            const std::size_t want = std::min<std::size_t>(chunk.size(), left);
-            std::size_t got = std::fread(chunk.data(), 1, want, in.get());
-            if (got < want) {
-                std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + want, 0);
-            }
-            if (stream.PutTag(chunk.data(), want)) {
-                return true;
-            }
-            left -= static_cast<long>(want);
         }
     }
     for (; written < kPackEntries; ++written) {
-        if (stream.PutTag(kAbsent)) {
+        if (PutPackedAbsent(stream)) {
             return true;
         }
     }
@@ -171,42 +137,17 @@ bool KyozaiData::ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
     if (stream.ExpectString(kPackTag)) {
         return true;
     }
-    std::vector<char> chunk(64 * 1024);
-    for (int n = 0; n < kPackEntries; ++n) {
-        char marker[3];
-        if (stream.GetBytes(marker, 3)) {
-            return true;
-        }
-        if (std::string_view(marker, 3) != kPresent) {
-            continue;
-        }
-        std::string name;
-        int32_t length = 0;
-        if (stream.GetString(name, kNameLength) || stream.GetInt(length)) {
-            return true;
-        }
-        if (length < 0 || length > stream.size() - stream.position()) {
-            return stream.Fail(length < 0 ? XFILE_STATUS_BAD_VALUE : XFILE_STATUS_UNEXPECTED_END);
-        }
-        emptyOut = 0;
+    const auto filePath = [&folder](const std::string& name) {
         const std::string local = LocalNameFromStored(name);
-        FileHandle out(folder.empty() || local.empty()
-                           ? nullptr
-                           : std::fopen((folder + "/" + local).c_str(), "wb"));
-        if (!out) {
-            if (stream.SkipBytes(static_cast<std::size_t>(length))) {
-                return true;
-            }
-            continue;
+        return folder.empty() || local.empty() ? std::string() : folder + "/" + local;
+    };
+    for (int n = 0; n < kPackEntries; ++n) {
+        PackedEntry entry;
+        if (GetPackedFile(stream, kNameLength, filePath, entry)) {
+            return true;
         }
-        std::size_t left = static_cast<std::size_t>(length);
-        while (left > 0) {
-            const std::size_t part = std::min(left, chunk.size());
-            if (stream.GetBytes(chunk.data(), part)) {
-                return true;
-            }
-            std::fwrite(chunk.data(), 1, part, out.get());
-            left -= part;
+        if (entry.present) {
+            emptyOut = 0;
         }
     }
     return stream.ExpectString(XFILE_END_MARK);
