@@ -231,7 +231,6 @@ private:
     std::vector<FolderKindInfo> folderKinds;
     CHomeFolderRequest homeRequest{this};
     std::vector<std::unique_ptr<CFolderNode>> listPaneNodes;
-    CNodeList deleteJobNodes;
     CDebugLog log;
     CNodeRef homeNode;
     CNodeRef rootNode;
