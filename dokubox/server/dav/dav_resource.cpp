@@ -13,6 +13,7 @@
 #include <ne_string.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,14 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
     const int status = ListFolder(parent, listing);
     if (status < 0) {
         return status;
+    }
+    // A name that is the same but for ASCII case wins over one that only
+    // collates equal ("a b.doc" and "ab.doc" are equal to the collation).
+    for (const DavEntry& candidate : listing) {
+        if (::strcasecmp(candidate.name, last.c_str()) == 0) {
+            entry = candidate;
+            return kDavOk;
+        }
     }
     for (const DavEntry& candidate : listing) {
         if (platform::compareForSort(candidate.name, last) == 0) {

@@ -27,6 +27,7 @@ std::optional<HostPort> SplitAuthority(std::string_view authority) {
     }
     HostPort result;
     std::string_view portText;
+    bool hasPort = false;
     if (!authority.empty() && authority.front() == '[') {
         const auto close = authority.find(']');
         if (close == std::string_view::npos) {
@@ -39,18 +40,20 @@ std::optional<HostPort> SplitAuthority(std::string_view authority) {
                 return std::nullopt;
             }
             portText = rest.substr(1);
+            hasPort = true;
         }
     } else {
         const auto colon = authority.find(':');
         result.host = std::string(authority.substr(0, colon));
         if (colon != std::string_view::npos) {
             portText = authority.substr(colon + 1);
+            hasPort = true;
         }
     }
     if (result.host.empty()) {
         return std::nullopt;
     }
-    if (!portText.empty()) {
+    if (hasPort) {
         long port = 0;
         for (const char c : portText) {
             if (c < '0' || c > '9' || port > 65535) {

@@ -60,10 +60,16 @@ TEST_F(DavServerTest, StatOfAFileAFolderAndAMissingResource) {
 
 TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringCase) {
     Server().PutFile("a/b.txt", "b");
+    Server().PutFile("a/a b.doc", "with blank");
+    Server().PutFile("a/ab.doc", "without blank");
     Server().MakeFolder("a/sub");
     dokubox::DavEntry entry;
     ASSERT_EQ(session.FindInParentListing(Url("a/B.TXT"), entry), 0);
     EXPECT_STREQ(entry.name, "b.txt");
+    ASSERT_EQ(session.FindInParentListing(Url("a/AB.doc"), entry), 0);
+    EXPECT_STREQ(entry.name, "ab.doc");
+    ASSERT_EQ(session.FindInParentListing(Url("a/a b.doc"), entry), 0);
+    EXPECT_STREQ(entry.name, "a b.doc");
     ASSERT_EQ(session.FindInParentListing(Url("a/sub/"), entry), 0);
     EXPECT_STREQ(entry.name, "sub");
     EXPECT_EQ(entry.IsCollection(), 1);
