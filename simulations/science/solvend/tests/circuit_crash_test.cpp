@@ -1,15 +1,18 @@
 // Every board of the tables, with each part turned through its rotations
 // and with each single part taken away, and random changes of them: the
-// analysis always ends, with a result or a known refusal.
+// analysis always ends, with a known refusal or with the currents and
+// voltages that a plain nodal analysis of the board gives.
 
 #include "simulations/science/solvend/engine/circuit_error.h"
 #include "simulations/science/solvend/engine/circuit_solver.h"
 #include "simulations/science/solvend/tests/board_notation.h"
 #include "simulations/science/solvend/tests/circuit_cases.h"
+#include "simulations/science/solvend/tests/nodal_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace solvend {
@@ -32,11 +35,26 @@ void ExpectSaneRun(CCircuitBoard& board) {
             << testing::DescribeBoard(board);
         return;
     }
+    const testing::NodalResult reference = testing::NodalAnalysis(board);
     for (int index = 0; index < kCellCount; ++index) {
         const CircuitCell* cell = board.CellAt(index);
-        EXPECT_TRUE(std::isfinite(cell->m_i) && std::isfinite(cell->m_v))
+        ASSERT_TRUE(std::isfinite(cell->m_i) && std::isfinite(cell->m_v))
             << "cell " << index << "\n"
             << testing::DescribeBoard(board);
+        std::optional<double> expected;
+        double actual = 0.0;
+        if (cell->IsResistive()) {
+            expected = reference.current[index];
+            actual = std::fabs(cell->m_i);
+        } else if (cell->IsVoltmeter()) {
+            expected = reference.voltmeter[index];
+            actual = std::fabs(cell->m_v);
+        }
+        if (expected) {
+            ASSERT_NEAR(actual, *expected, 1e-3 + 0.01 * *expected)
+                << "cell (" << cell->m_x << ", " << cell->m_y << ")\n"
+                << testing::DescribeBoard(board);
+        }
     }
 }
 
