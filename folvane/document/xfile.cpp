@@ -27,8 +27,8 @@ XFILE::~XFILE() {
 }
 
 void XFILE::setPath(const std::string& path) {
-    // The field holds 259 characters and a zero.
-    path_ = path.substr(0, kPathLength - 1);
+    // Kept whole: a path cut to a fixed field would name another file.
+    path_ = path;
 }
 
 bool XFILE::Fail(XFILE_STATUS code) {

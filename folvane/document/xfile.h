@@ -51,7 +51,6 @@ inline constexpr std::string_view XFILE_END_MARK = "_e_";
 class XFILE {
 public:
     static constexpr int32_t kGrowStep = 0x100000; // 1 MiB, also the first capacity
-    static constexpr std::size_t kPathLength = 260;
 
     XFILE() = default;
     // Still open: closes, so a writer abandoned after a failed record still
