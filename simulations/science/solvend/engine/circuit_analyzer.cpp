@@ -109,12 +109,7 @@ int CCircuitAnalyzer::FirstWalk(CellPoint start, int startDir) {
         if (!m_pBoard->Walk(cur, d)) {
             if (cur == start)
                 return 0;
-            // Close the side that led nowhere and go back.
-            CircuitCell* cell = m_pBoard->Cell(cur);
-            cell->MarkSide(d);
-            d = OppositeDir(d);
-            if (cell->IsJunction())
-                m_pBoard->TurnAtJunction(cur, d);
+            BackOut(cur, d);
             continue;
         }
         if (cur == start)
@@ -123,12 +118,9 @@ int CCircuitAnalyzer::FirstWalk(CellPoint start, int startDir) {
         if (cell->IsJunction()) {
             if (cell->m_visited == 1)
                 UnwindTo(cell);
-            AppendUnique(m_loopJunctions, cell);
-            m_pBoard->TurnAtJunction(cur, d);
-            cell->m_loop = m_nLoop;
+            TakeJunction(cell, cur, d);
         }
-        cell->m_visited = 1;
-        AppendUnique(m_walked, cell);
+        MarkArrival(cell);
     }
     SetCircuitError(ERR_ANALYSIS_FAILED);
     return 0;
@@ -150,11 +142,7 @@ int CCircuitAnalyzer::ExploreJunction(CircuitCell* junction) {
                 junction->MarkSide(d); // a dead end right at the junction
                 return 1;
             }
-            CircuitCell* cell = m_pBoard->Cell(cur);
-            cell->MarkSide(d);
-            d = OppositeDir(d);
-            if (cell->IsJunction())
-                m_pBoard->TurnAtJunction(cur, d);
+            BackOut(cur, d);
             continue;
         }
         if (cur == start) {
@@ -177,15 +165,33 @@ int CCircuitAnalyzer::ExploreJunction(CircuitCell* junction) {
                 }
                 UnwindTo(cell);
             }
-            AppendUnique(m_loopJunctions, cell);
-            m_pBoard->TurnAtJunction(cur, d);
-            cell->m_loop = m_nLoop;
+            TakeJunction(cell, cur, d);
         }
-        cell->m_visited = 1;
-        AppendUnique(m_walked, cell);
+        MarkArrival(cell);
     }
     SetCircuitError(ERR_ANALYSIS_FAILED);
     return 0;
+}
+
+void CCircuitAnalyzer::BackOut(const CellPoint& cur, int& d) {
+    // Close the side that led nowhere and go back (at a junction: on through
+    // the next open side clockwise).
+    CircuitCell* cell = m_pBoard->Cell(cur);
+    cell->MarkSide(d);
+    d = OppositeDir(d);
+    if (cell->IsJunction())
+        m_pBoard->TurnAtJunction(cur, d);
+}
+
+void CCircuitAnalyzer::TakeJunction(CircuitCell* junction, const CellPoint& cur, int& d) {
+    AppendUnique(m_loopJunctions, junction);
+    m_pBoard->TurnAtJunction(cur, d);
+    junction->m_loop = m_nLoop;
+}
+
+void CCircuitAnalyzer::MarkArrival(CircuitCell* cell) {
+    cell->m_visited = 1;
+    AppendUnique(m_walked, cell);
 }
 
 void CCircuitAnalyzer::UnwindTo(CircuitCell* cell) {

@@ -72,6 +72,9 @@ private:
     int FindLoops(CellPoint p, int d);
     int FirstWalk(CellPoint start, int startDir);
     int ExploreJunction(CircuitCell* junction);
+    void BackOut(const CellPoint& cur, int& d);
+    void TakeJunction(CircuitCell* junction, const CellPoint& cur, int& d);
+    void MarkArrival(CircuitCell* cell);
     void UnwindTo(CircuitCell* cell);
     bool IsOnCurrentLoop(const CircuitCell* cell, const CircuitCell* last) const;
     CircuitCell* FindOpenLoopJunction();
