@@ -116,7 +116,6 @@ bool CScriptHttpClient::Open(const std::string& url, const std::string& body,
     session.reset(ne_session_create(scheme.c_str(), host.c_str(), port));
     if (!session)
         return false;
-    ne_set_useragent(session.get(), kUserAgent);
     ne_set_connect_timeout(session.get(), kConnectTimeoutSeconds);
     ne_set_read_timeout(session.get(), kReadTimeoutSeconds);
     const std::string proxyHost(proxy.hostName, strnlen(proxy.hostName, sizeof proxy.hostName));
@@ -131,6 +130,8 @@ bool CScriptHttpClient::Open(const std::string& url, const std::string& body,
     requestBody = body;
     request.reset(ne_request_create(session.get(), "POST", (path + extra).c_str()));
     ne_set_request_body_buffer(request.get(), requestBody.data(), requestBody.size());
+    // Set on the request: the session form would append neon's own name.
+    ne_add_request_header(request.get(), "User-Agent", kUserAgent);
     ne_add_request_header(request.get(), "Content-type", kContentType);
     ne_add_request_header(request.get(), "Cache-Control", "no-cache");
 
