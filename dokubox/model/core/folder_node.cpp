@@ -171,7 +171,20 @@ bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
             ++t;
             continue;
         }
-        const int order = CompareTextForSort(child.GetKey(), content.GetItemName(c));
+        const std::string key = child.GetKey();
+        int order = CompareTextForSort(key, content.GetItemName(c));
+        if (order != 0 && IsFixed()) {
+            // A fixed place is not sorted: the child is gone unless a later
+            // item carries its key, so an item that made no node (or a new
+            // one) never costs the children behind it their nodes.
+            order = -1;
+            for (int later = c + 1; later < contentCount; ++later) {
+                if (CompareTextForSort(key, content.GetItemName(later)) == 0) {
+                    order = 1;
+                    break;
+                }
+            }
+        }
         if (order == 0) {
             if (child.IsFolder() == content.IsItemFolder(c)) {
                 child.UpdateFromContent(c, content);

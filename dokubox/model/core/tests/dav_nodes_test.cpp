@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace dokubox {
 namespace {
@@ -48,7 +49,18 @@ protected:
 
     // The request lines of one method in the server's access log; the
     // challenge that precedes each authenticated request is left out.
-    std::vector<std::string> Requests(const std::string& method) const {
+    // Apache writes a line after its reply has gone out, so a PROPFIND is
+    // sent and awaited first: the lines of earlier requests are there then.
+    std::vector<std::string> Requests(const std::string& method) {
+        const std::size_t before = LogLines("PROPFIND").size();
+        DavEntry entry;
+        controller.GetDavSession().StatPath(folder->GetPath(), entry);
+        for (int i = 0; i < 300 && LogLines("PROPFIND").size() <= before; ++i) {
+            usleep(10000);
+        }
+        return LogLines(method);
+    }
+    std::vector<std::string> LogLines(const std::string& method) const {
         std::ifstream log(server_log());
         std::vector<std::string> lines;
         for (std::string line; std::getline(log, line);) {

@@ -121,6 +121,15 @@ TEST(FolderKinds, TreeShowsTheAreasAndKeepsTheRenamedPersonalFolder) {
     // The resource room is built by a node class of its own.
     EXPECT_EQ(teacher.tree.ChildNames(teacher.rootItem),
               (Names{S("ドクボックス"), S("フォルヴァン")}));
+    // Its folder area lists a place without a node of its own before the
+    // others; they keep their nodes all the same.
+    CFolderNode* teacherArea = teacher.tree.Children(teacher.rootItem)[0];
+    ASSERT_TRUE(teacherArea->Refresh(true));
+    const int teacherInserted = teacher.tree.inserted;
+    ASSERT_TRUE(teacherArea->Refresh(true));
+    EXPECT_EQ(teacher.tree.inserted, teacherInserted);
+    EXPECT_EQ(teacher.tree.deleted, 0);
+
     Client pupil("2", 1);
     CFolderNode* area = pupil.tree.Children(pupil.rootItem)[0];
     ASSERT_TRUE(area->Refresh(true));
