@@ -257,20 +257,25 @@ TEST(BinderFileTest, FailedOpenNeverShowsPagesOfThePreviousDocument) {
 
 TEST(BinderFileTest, FailedSaveKeepsTheOldFile) {
     DocumentFixture f;
+    CPageDocument& doc = *f.document;
+    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
     const std::string path = f.base.file("keep.qvx");
-    ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.Save(path), XFILE_STATUS_OK);
     const std::vector<char> before = readAll(path);
     ::chmod(path.c_str(), 0640);
 
-    // A record that cannot be written stops the save half-way.
-    f.document->page().labels[0].prim.InitWithRect({1, 1, 1, 1});
-    EXPECT_NE(f.document->Save(path), XFILE_STATUS_OK);
+    // A page file that cannot be read back stops the save half-way.
+    const std::vector<char> goodPage = readAll(doc.PageFilePath(1));
+    writeAll(doc.PageFilePath(1), {'b', 'a', 'd'});
+    EXPECT_NE(doc.Save(path), XFILE_STATUS_OK);
     EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(doc.PageFilePath(1)), (std::vector<char>{'b', 'a', 'd'}));
 
     // Nothing is left beside it, and a good save keeps the file's mode.
-    f.document->page().labels[0].prim.Init();
-    f.document->page().SetName(u"新しい");
-    ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
+    writeAll(doc.PageFilePath(1), goodPage);
+    doc.page().SetName(u"新しい");
+    ASSERT_EQ(doc.Save(path), XFILE_STATUS_OK);
     EXPECT_NE(readAll(path), before);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -282,7 +287,7 @@ TEST(BinderFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(files, 2); // the binder and the work root
 
     // A folder that cannot be written refuses the save with its status.
-    EXPECT_EQ(f.document->Save(f.base.file("no/such/folder.qvx")), XFILE_STATUS_CREATE_NG);
+    EXPECT_EQ(doc.Save(f.base.file("no/such/folder.qvx")), XFILE_STATUS_CREATE_NG);
 }
 
 TEST(BinderFileTest, SampleBindersOpen) {
