@@ -1,6 +1,7 @@
 // The script stand-ins inside the test server, spoken to by plain HTTP: the
 // login check, and requests that must be refused rather than half done.
 
+#include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/testing/school_scripts_fixture.h"
 #include "platform/text.h"
 #include "support/vcrypt/vcrypt.h"
@@ -152,6 +153,42 @@ TEST_F(SchoolScripts, RefuseBrokenAndHostileRequests) {
     EXPECT_FALSE(Server().Exists("../x"));
     EXPECT_FALSE(Server().Exists("12/typ/school/.!x"));
     EXPECT_TRUE(Server().Exists("12/typ/school"));
+}
+
+TEST_F(SchoolScripts, RetrieveRecordsTheChosenMaterial) {
+    std::string reply;
+    const std::string retrv = SchoolScriptUrl(Server(), SchoolScript::Retrieve);
+    const std::string path = Server().DavUrl("12/typ/school/a.qvx");
+    ASSERT_EQ(Post(Server(), retrv,
+                   Body("func\x0C"
+                        "0\x09UserType\x0C"
+                        "1\x09UserID\x0C"
+                        "t01\x09RequestID\x0C"
+                        "77\x09PathName\x0C" +
+                        path +
+                        "\x09"
+                        "FileName\x0C"
+                        "a.qvx\x09"),
+                   reply),
+              200);
+    EXPECT_EQ(reply, "DX2_RETRV\nOK\n");
+    {
+        // Read and let go: an open read would hold up the next request.
+        school::SchoolDb db(SchoolDatabasePath(Server()), "");
+        school::Statement row = db.Prepare(
+            "SELECT login, user_type, user_id, request_id, path_name, file_name FROM retrievals");
+        ASSERT_TRUE(row.Step());
+        EXPECT_EQ(row.Text(0), SchoolServer::kTeacher);
+        EXPECT_EQ(row.Text(3), "77");
+        EXPECT_EQ(row.Text(4), path);
+        EXPECT_EQ(row.Text(5), "a.qvx");
+    }
+    ASSERT_EQ(Post(Server(), retrv,
+                   Body("func\x0C"
+                        "0\x09"),
+                   reply),
+              200);
+    EXPECT_EQ(reply, "DX2_RETRV\nNG\nbad request\n");
 }
 
 } // namespace
