@@ -9,7 +9,9 @@ unsigned char FoldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-int CompareNames(const char* a, const char* b) {
+} // namespace
+
+int CompareDavNames(const char* a, const char* b) {
     for (;; ++a, ++b) {
         const unsigned char ca = FoldAscii(static_cast<unsigned char>(*a));
         const unsigned char cb = FoldAscii(static_cast<unsigned char>(*b));
@@ -19,13 +21,11 @@ int CompareNames(const char* a, const char* b) {
     }
 }
 
-} // namespace
-
 bool DavEntryLess(const DavEntry& a, const DavEntry& b) {
     if (a.IsCollection() != b.IsCollection()) {
         return a.IsCollection() > b.IsCollection();
     }
-    return CompareNames(a.name, b.name) < 0;
+    return CompareDavNames(a.name, b.name) < 0;
 }
 
 void DavEntryList::SortEntries() {

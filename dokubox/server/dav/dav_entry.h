@@ -37,6 +37,8 @@ struct DavEntry {
 // Folders first, then by name comparing bytes with ASCII letters folded to
 // lower case. True when a sorts before b.
 bool DavEntryLess(const DavEntry& a, const DavEntry& b);
+// The name order of that sort: <0, 0 or >0.
+int CompareDavNames(const char* a, const char* b);
 
 class DavEntryList : public std::vector<DavEntry> {
 public:

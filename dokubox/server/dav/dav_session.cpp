@@ -15,6 +15,7 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -297,7 +298,18 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
 // State of the PROPFIND that is running; the result callback fills `target`.
 struct CDavSession::Propfind {
     CDavSession* session = nullptr;
-    DavEntryList* target = nullptr;
+    // Members arrive here as small records and are written once, sorted,
+    // into the caller's list of fixed records, which are too large to move
+    // around while a big folder is read and sorted.
+    struct Member {
+        std::uint32_t creationTime = 0;
+        std::uint32_t modifiedTime = 0;
+        std::uint32_t flags = 0;
+        std::int32_t size = 0;
+        std::string name;   // already cut to fit
+        std::string author; // already cut to fit
+    };
+    std::vector<Member> target;
     const ne_propname* props = kProps;
     const DavUrl* uri = nullptr;
     int depth = 1;
@@ -305,12 +317,17 @@ struct CDavSession::Propfind {
 
 namespace {
 
-// Copies text into a fixed field, cut at a character boundary; true when cut.
-bool FillField(char (&field)[DavEntry::kTextSize], std::string_view text) {
+// Cuts a text to fit a fixed field, at a character boundary; true when cut.
+bool CutToFit(std::string& text) {
     const std::size_t fits = platform::safeCutLength(text, DavEntry::kTextSize - 1);
-    std::memcpy(field, text.data(), fits);
-    field[fits] = '\0';
-    return fits < text.size();
+    const bool cut = fits < text.size();
+    text.resize(fits);
+    return cut;
+}
+
+void CopyField(char (&field)[DavEntry::kTextSize], const std::string& text) {
+    std::memcpy(field, text.data(), text.size());
+    field[text.size()] = '\0';
 }
 
 } // namespace
@@ -332,7 +349,6 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
     }
     Propfind state;
     state.session = this;
-    state.target = &list;
     state.uri = &parsed;
     state.depth = requestDepth == 0 ? 0 : 1;
 
@@ -363,7 +379,7 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
             name = slash == std::string::npos ? path : path.substr(slash + 1);
         }
 
-        DavEntry entry;
+        Propfind::Member entry;
         const char* created = ne_propset_value(results, &st->props[0]);
         if (created == nullptr) {
             return;
@@ -385,23 +401,27 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
                 entry.flags |= DavEntry::FlagTemplate;
             }
         }
-        if (FillField(entry.name, name)) {
+        entry.name = std::move(name);
+        if (CutToFit(entry.name)) {
             ++st->session->cutTexts;
-            st->session->LogError("[dav propfind]", "name cut to fit: " + name);
+            st->session->LogError("[dav propfind]", "name cut to fit: " + entry.name);
         }
         if (const char* v = ne_propset_value(results, &st->props[5])) {
-            if (const auto author = Base64Decode(v); author && FillField(entry.author, *author)) {
-                ++st->session->cutTexts;
-                st->session->LogError("[dav propfind]", "author cut to fit: " + name);
+            if (auto author = Base64Decode(v)) {
+                entry.author = std::move(*author);
+                if (CutToFit(entry.author)) {
+                    ++st->session->cutTexts;
+                    st->session->LogError("[dav propfind]", "author cut to fit: " + entry.name);
+                }
             }
         }
-        st->target->push_back(entry);
+        st->target.push_back(std::move(entry));
     };
 
     int status = kDavFailed;
     const int attempts = proxy.enabled != 0 ? 2 : 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        list.clear();
+        state.target.clear();
         const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
             ne_propfind_create(session.get(), path->c_str(), state.depth), &ne_propfind_destroy);
         ne_request* request = ne_propfind_get_request(handler.get());
@@ -417,10 +437,25 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
         }
         LogError("[dav propfind]", reply.errorText);
     }
-    if (status != kDavOk) {
-        list.clear();
+    if (status == kDavOk) {
+        using Member = Propfind::Member;
+        std::sort(state.target.begin(), state.target.end(), [](const Member& a, const Member& b) {
+            const bool fa = (a.flags & DavEntry::FlagCollection) != 0;
+            const bool fb = (b.flags & DavEntry::FlagCollection) != 0;
+            return fa != fb ? fa : CompareDavNames(a.name.c_str(), b.name.c_str()) < 0;
+        });
+        list.resize(state.target.size());
+        for (std::size_t i = 0; i < state.target.size(); ++i) {
+            const Member& m = state.target[i];
+            DavEntry& e = list[i];
+            e.creationTime = m.creationTime;
+            e.modifiedTime = m.modifiedTime;
+            e.flags = m.flags;
+            e.size = m.size;
+            CopyField(e.name, m.name);
+            CopyField(e.author, m.author);
+        }
     }
-    list.SortEntries();
     return status;
 }
 

@@ -1,0 +1,122 @@
+// Times CDavSession::ListFolder of a folder of 10,000 files against one raw
+// PROPFIND of the same six properties sent with neon in the same run (body
+// read and dropped), and prints both with their ratio. The listing should
+// stay within 1.3 times the raw request.
+//
+//   bench_dav_listing [entries] [rounds]
+
+#include "dokubox/server/dav/dav_session.h"
+#include "outside/school-server/school_server.h"
+
+#include <ne_auth.h>
+#include <ne_request.h>
+#include <ne_session.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kBody[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                     "<propfind xmlns=\"DAV:\"><prop>"
+                     "<creationdate xmlns=\"DAV:\"/><getlastmodified xmlns=\"DAV:\"/>"
+                     "<getcontentlength xmlns=\"DAV:\"/><resourcetype xmlns=\"DAV:\"/>"
+                     "<template xmlns=\"QIMB:\"/><auther xmlns=\"QIMB:\"/>"
+                     "</prop></propfind>\n";
+
+int Creds(void*, const char*, int attempt, char* user, char* password) {
+    std::strcpy(user, outside::SchoolServer::kTeacher);
+    std::strcpy(password, outside::SchoolServer::kTeacherPassword);
+    return attempt > 0;
+}
+
+int Drop(void* bytes, const char*, std::size_t len) {
+    *static_cast<std::size_t*>(bytes) += len;
+    return 0;
+}
+
+// One PROPFIND on a new session, as the client sends it; the body's size.
+std::size_t RawPropfind(int port, const char* path) {
+    ne_session* s = ne_session_create("http", "127.0.0.1", static_cast<unsigned>(port));
+    ne_add_server_auth(s, NE_AUTH_BASIC, &Creds, nullptr);
+    ne_request* r = ne_request_create(s, "PROPFIND", path);
+    ne_add_request_header(r, "Depth", "1");
+    ne_add_request_header(r, "Content-Type", "application/xml");
+    ne_set_request_body_buffer(r, kBody, sizeof kBody - 1);
+    std::size_t bytes = 0;
+    ne_add_response_body_reader(r, ne_accept_2xx, &Drop, &bytes);
+    if (ne_request_dispatch(r) != NE_OK || ne_get_status(r)->code != 207) {
+        std::fprintf(stderr, "raw PROPFIND failed: %s\n", ne_get_error(s));
+        std::exit(1);
+    }
+    ne_request_destroy(r);
+    ne_session_destroy(s);
+    return bytes;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    outside::SchoolServer server;
+    for (int i = 0; i < entries; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "bench/file-%05d.txt", i);
+        server.PutFile(name, "x");
+    }
+    server.MakeFolder("bench/sub");
+
+    dokubox::CDavSession session(nullptr);
+    session.SetServerHost(server.HostPort());
+    session.SetCredentials(outside::SchoolServer::kTeacher,
+                           outside::SchoolServer::kTeacherPassword);
+    const std::string url = server.DavUrl("bench/");
+
+    std::vector<double> client;
+    std::vector<double> raw;
+    std::size_t bodyBytes = 0;
+    std::size_t listed = 0;
+    // One warm-up of each, then alternating rounds.
+    RawPropfind(server.Port(), "/dav/bench/");
+    for (int round = 0; round <= rounds; ++round) {
+        dokubox::DavEntryList list;
+        const auto t0 = Clock::now();
+        if (session.ListFolder(url, list) != 0) {
+            std::fprintf(stderr, "listing failed\n");
+            return 1;
+        }
+        const auto t1 = Clock::now();
+        bodyBytes = RawPropfind(server.Port(), "/dav/bench/");
+        const auto t2 = Clock::now();
+        listed = list.size();
+        if (round > 0) {
+            client.push_back(Ms(t1 - t0));
+            raw.push_back(Ms(t2 - t1));
+        }
+    }
+    const double c = Median(client);
+    const double r = Median(raw);
+    std::printf("entries listed        %zu\n", listed);
+    std::printf("reply body            %zu bytes\n", bodyBytes);
+    std::printf("ListFolder (median)   %.1f ms\n", c);
+    std::printf("raw PROPFIND (median) %.1f ms\n", r);
+    std::printf("ratio                 %.2f (limit 1.30)\n", c / r);
+    return 0;
+}
