@@ -4,6 +4,7 @@
 
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/dav/proxy_detect.h"
+#include "dokubox/server/util/debug_log.h"
 
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
@@ -217,10 +218,16 @@ TEST_F(ProxyDetectTest, DownloadedScriptChoosesTheProxyRequestsPassThrough) {
                                        proxy.HostPort() + "\";\n}\n");
     Key().writeText("AutoConfigURL", server.PubUrl("proxy.pac"));
 
-    dokubox::CDavSession session(nullptr);
+    dokubox::CDebugLog log("dokubox proxy test");
+    dokubox::CDavSession session(&log);
     ASSERT_TRUE(session.Init(server.HostPort()));
     EXPECT_EQ(session.Proxy().enabled, 1);
     EXPECT_EQ(session.Proxy().port, proxy.Port());
+    EXPECT_EQ(log.Pending(), "detect-pacfile:" + server.PubUrl("proxy.pac") +
+                                 "pacfile download to temp (ret=0)pacfile parse fail\r\n"
+                                 "GetAutoProxySetting() succeeded\r\n[proxy]\r\nenable=1\r\n"
+                                 "port=" +
+                                 std::to_string(proxy.Port()) + "\r\nhostname=127.0.0.1\r\n");
     EXPECT_EQ(TempFileCount(), 0); // the downloaded copy is gone
 
     session.SetCredentials(outside::SchoolServer::kTeacher,
@@ -237,6 +244,14 @@ TEST_F(ProxyDetectTest, AFailedDownloadLeavesNoTemporaryFile) {
     Manual(1, "manual:3128");
     EXPECT_STREQ(Detect().hostName, "manual");
     EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(ProxyDetectTest, InitWithoutSettingsUsesNoProxy) {
+    dokubox::CDebugLog log("dokubox proxy test");
+    dokubox::CDavSession session(&log);
+    EXPECT_TRUE(session.Init("school.invalid"));
+    EXPECT_EQ(session.Proxy().enabled, 0);
+    EXPECT_EQ(log.Pending(), "GetManuProxySetting() succeeded\r\n[proxy]\r\nenable=0\r\n");
 }
 
 TEST(HostHelpersTest, ResolveAndMatchNetworks) {
