@@ -104,15 +104,6 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
                      0644)) {
         return kDavNotFound;
     }
-    DavUrl parsed;
-    if (!ParseUrl(url, parsed)) {
-        return kDavBadUrl;
-    }
-    const auto path = EscapePath(parsed.path);
-    if (!path) {
-        return kDavBadUrl;
-    }
-    const NeSessionPtr session = OpenRequestSession(parsed);
     int fd = file.Get();
     const auto prepare = [&fd](ne_request* request) {
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
@@ -121,8 +112,9 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
         ne_add_response_body_reader(request, ne_accept_2xx, &WriteToFd, &fd);
         return true;
     };
-    // A failed download is "not downloaded" whatever the server said.
-    if (RunAttempts(session.get(), "GET", *path, "[dav get]", prepare) != kDavOk) {
+    // A failed download is "not downloaded" whatever the server said (the
+    // URL parsed for the stat above).
+    if (SendRequest(url, "GET", {}, "[dav get]", prepare) != kDavOk) {
         return kDavNotFound;
     }
     // The instant the server gave, as the file's access and modification
