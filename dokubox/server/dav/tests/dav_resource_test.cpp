@@ -164,5 +164,23 @@ TEST_F(DavServerTest, AResourceLockedByAnotherClientGivesLocked) {
     ne_session_destroy(other);
 }
 
+TEST_F(DavServerTest, SendRequestServesTheOtherMethods) {
+    EXPECT_EQ(session.SendRequest(Url("新しいフォルダ/"), "MKCOL", "dav mkcol", "[dav mkcol]"), 0);
+    EXPECT_TRUE(Server().Exists("新しいフォルダ"));
+    const std::string body = "uploaded";
+    EXPECT_EQ(session.SendRequest(Url("新しいフォルダ/a b.txt"), "PUT", {}, "[dav put]",
+                                  [&](ne_request* r) {
+                                      ne_set_request_body_buffer(r, body.data(), body.size());
+                                      return true;
+                                  }),
+              0);
+    EXPECT_EQ(Server().ReadFile("新しいフォルダ/a b.txt"), "uploaded");
+    EXPECT_EQ(session.SendRequest(Url("新しいフォルダ/"), "DELETE", {}, "[dav delete]"), 0);
+    EXPECT_FALSE(Server().Exists("新しいフォルダ"));
+    EXPECT_EQ(session.SendRequest(Url("新しいフォルダ/"), "DELETE", {}, "[dav delete]"),
+              dokubox::kDavNotFound);
+    EXPECT_EQ(session.SendRequest("not a url", "MKCOL", {}, "[dav mkcol]"), dokubox::kDavBadUrl);
+}
+
 } // namespace
 } // namespace dav_test
