@@ -1,0 +1,155 @@
+// dokubox-demo: starts the test school server on 127.0.0.1 with a small demo
+// school, registers the cipher component stand-in into a private registry,
+// writes a start command for a teacher (or, with --pupil, for a pupil), runs
+// the folder client on it and stops the server when the client ends.
+
+#include "dokubox/server/crypt/valto_crypt.h"
+#include "outside/school-server/school_server.h"
+#include "platform/com/registration.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t childPid = 0;
+
+void ForwardSignal(int signal) {
+    if (childPid > 0) {
+        ::kill(childPid, signal);
+    }
+}
+
+std::string S(const char* utf8) {
+    return platform::sjis(utf8);
+}
+
+// The demo school below the WebDAV root: school 1, its shared folders and
+// the personal folders of the two users.
+void PutDemoSchool(outside::SchoolServer& server) {
+    server.PutFile("dx/1/typ/school/お知らせ.txt", "今週の連絡です。\n");
+    server.PutFile("dx/1/typ/school/行事予定/運動会.txt", "10月12日 運動会\n");
+    server.PutFile("dx/1/typ/school/学習プリント/計算ドリル.pdf", std::string(5200, 'x'));
+    server.PutFile("dx/1/typ/school/学習プリント/漢字プリント.doc", std::string(14000, 'y'));
+    server.PutFile("dx/1/typ/school/校歌.mp3", std::string(48000, 'z'));
+    server.PutFile("dx/1/typ/teacher/授業計画.xls", std::string(2300, 'p'));
+    server.PutFile("dx/1/typ/teacher/職員会議/議事録.txt", "議事録\n");
+    server.PutFile("dx/1/usr/teacher/メモ.txt", "買い物: 画用紙\n");
+    server.MakeFolder("dx/1/usr/teacher/教材作り");
+    server.PutFile("dx/1/usr/pupil/しゅくだい.txt", "さんすう 12ページ\n");
+    server.MakeFolder("dx/1/usr/pupil/絵日記");
+}
+
+bool WriteStartFile(const std::string& path, const outside::SchoolServer& server, bool pupil) {
+    CValtoCrypt start("kSR3kdb");
+    const std::string host = "http://" + server.HostPort();
+    start.values = {
+        {"ServerURL", host},
+        {"CgiURL", "dr=" + host + "/pub/dr.php,user=" + host + "/pub/user.php,retrv=" + host +
+                       "/pub/retrv.php,study=" + host + "/pub/study.php"},
+        {"SchoolName", S("ヴァルト市立みどり小学校")},
+        {"UserType", pupil ? "2" : "1"},
+        {"UserName", pupil ? S("佐藤 さくら") : S("山田 太郎")},
+        {"LoginID", pupil ? "pupil" : "teacher"},
+        {"LoginPass", pupil ? "seito-login" : "kyoshi-login"},
+        {"Grade", "3"},
+        {"ClassID", "2"},
+        {"AuthID", pupil ? outside::SchoolServer::kPupil : outside::SchoolServer::kTeacher},
+        {"AuthPass",
+         pupil ? outside::SchoolServer::kPupilPassword : outside::SchoolServer::kTeacherPassword},
+        {"SchoolID", "1"},
+        {"ServerType", "0"},
+        {"GroupID", "0"},
+        {"Mode", "0"},
+        {"UserID", pupil ? "S0001" : "T0001"},
+    };
+    return start.Write(path); // mode 0600: the file holds passwords
+}
+
+int RunClient(const std::string& program, const std::string& startFile) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    if (pid == 0) {
+        ::execl(program.c_str(), program.c_str(), startFile.c_str(), static_cast<char*>(nullptr));
+        std::perror(program.c_str());
+        ::_exit(127);
+    }
+    childPid = pid;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    childPid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool pupil = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pupil") == 0) {
+            pupil = true;
+        } else {
+            std::cerr << "usage: dokubox-demo [--pupil]\n"
+                         "  Opens the folder client on a demo school as a teacher (or a pupil).\n";
+            return 2;
+        }
+    }
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        platformName == nullptr) {
+        std::cerr << "dokubox-demo: no display (DISPLAY is not set). Run it on a desktop, or "
+                     "under a virtual one: xvfb-run -a "
+                  << argv[0] << (pupil ? " --pupil" : "") << "\n";
+        return 1;
+    }
+
+    char pattern[] = "/tmp/dokubox-demo-XXXXXX";
+    const char* made = ::mkdtemp(pattern); // 0700
+    if (made == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string work = made;
+    ::setenv("VALTO_REGISTRY_DIR", (work + "/registry").c_str(), 1);
+    ::setenv("VALTO_DATA_DIR", (work + "/data").c_str(), 1);
+
+    int result = 1;
+    try {
+        const std::string programDir = platform::programDir();
+        const std::string component = programDir + "/libValtoCrypt.so";
+        if (platform::com::registerModule(component) != platform::com::S_OK) {
+            throw std::runtime_error("cannot register the cipher component " + component);
+        }
+        outside::SchoolServer server;
+        PutDemoSchool(server);
+        const std::string startFile = work + "/start.kSR3kdb";
+        if (!WriteStartFile(startFile, server, pupil)) {
+            throw std::runtime_error("cannot write the start command " + startFile);
+        }
+        std::cout << "dokubox-demo: school server at " << server.DavUrl() << "\n"
+                  << "dokubox-demo: starting dokubox as " << (pupil ? "a pupil" : "a teacher")
+                  << "; close its window to stop the demo" << std::endl;
+        std::signal(SIGINT, ForwardSignal);
+        std::signal(SIGTERM, ForwardSignal);
+        result = RunClient(programDir + "/dokubox", startFile);
+    } catch (const std::exception& error) {
+        std::cerr << "dokubox-demo: " << error.what() << "\n";
+        result = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return result;
+}

@@ -1,0 +1,498 @@
+#include "dokubox/shell/app/file_list_view.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/shell/app/file_list_model.h"
+#include "dokubox/shell/app/label_edit_delegate.h"
+#include "dokubox/shell/app/label_rules.h"
+#include "dokubox/shell/app/shell_commands.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QTreeView>
+#include <strings.h>
+
+namespace dokubox {
+
+namespace {
+
+constexpr std::size_t kMaxLabelBytes = 259;
+
+// The two styles of the pane share their behaviour: keys, the context menu
+// and the start of label editing go to the pane.
+template <class Base> class CListPaneView : public Base {
+public:
+    explicit CListPaneView(CFileListView* pane) : Base(pane), pane(pane) {}
+
+protected:
+    bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
+              QEvent* event) override {
+        // A slow click only arms a timer; the editor opens with AllEditTriggers.
+        const bool opens = trigger == QAbstractItemView::AllEditTriggers ||
+                           trigger == QAbstractItemView::EditKeyPressed;
+        if (opens && index.isValid() && index.column() == 0 &&
+            !pane->OnBeginLabelEdit(index.row())) {
+            return false;
+        }
+        return Base::edit(index, trigger, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (Base::state() != QAbstractItemView::EditingState &&
+            pane->OnKeyDown(event->key(), event->modifiers())) {
+            event->accept();
+            return;
+        }
+        Base::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override { pane->OnContextMenu(event); }
+
+private:
+    CFileListView* pane;
+};
+
+QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled = true) {
+    QAction* action = menu.addAction(platform::qsjis(utf8Text));
+    action->setData(command);
+    action->setEnabled(enabled);
+    return action;
+}
+
+} // namespace
+
+CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
+    model = new CFileListModel(this);
+    auto* delegate =
+        new CLabelEditDelegate([this](const QModelIndex& index,
+                                      const QString& text) { OnEndLabelEdit(index.row(), text); },
+                               this);
+
+    auto* icons = new CListPaneView<QListView>(this);
+    icons->setViewMode(QListView::IconMode);
+    icons->setMovement(QListView::Static);
+    icons->setResizeMode(QListView::Adjust);
+    icons->setWrapping(true);
+    icons->setWordWrap(true);
+    icons->setIconSize(QSize(32, 32));
+    icons->setGridSize(QSize(100, 70));
+    icons->setModel(model);
+    iconView = icons;
+
+    auto* details = new CListPaneView<QTreeView>(this);
+    details->setRootIsDecorated(false);
+    details->setItemsExpandable(false);
+    details->setUniformRowHeights(true);
+    details->setAllColumnsShowFocus(true);
+    details->setIconSize(QSize(16, 16));
+    details->setModel(model);
+    details->header()->setSectionsClickable(true);
+    details->header()->setSortIndicatorShown(true);
+    details->header()->setStretchLastSection(false);
+    connect(details->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { OnColumnClick(column); });
+    detailsView = details;
+
+    QItemSelectionModel* own = iconView->selectionModel();
+    iconView->setSelectionModel(detailsView->selectionModel());
+    delete own;
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(iconView),
+                                    static_cast<QAbstractItemView*>(detailsView)}) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::SelectedClicked);
+        view->setItemDelegate(delegate);
+        view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
+    }
+
+    stack = new QStackedLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(iconView);
+    stack->addWidget(detailsView);
+    stack->setCurrentWidget(iconView);
+}
+
+CFileListView::~CFileListView() {
+    ClearItems();
+}
+
+CFolderController* CFileListView::GetController() const {
+    return static_cast<CFolderController*>(GetSubject());
+}
+
+void CFileListView::InsertDefaultColumns() {
+    model->SetColumns(ColumnLayout(LIST_COLUMNS_FILES));
+    for (std::size_t i = 0; i < model->Columns().size(); ++i) {
+        detailsView->setColumnWidth(static_cast<int>(i), model->Columns()[i].width);
+    }
+}
+
+std::uint32_t CFileListView::OnNotify(std::uint32_t event, std::uint32_t /*value*/) {
+    if (event == 1) {
+        ToggleViewStyle();
+    }
+    return 1;
+}
+
+void CFileListView::ClearItems() {
+    model->Clear();
+}
+
+int CFileListView::InsertNode(CFolderNode* node) {
+    model->SetController(GetController());
+    return model->Append(node);
+}
+
+void CFileListView::SortByName() {
+    m_sortColumn = 0;
+    m_sortAscending = true;
+    Sort();
+}
+
+void CFileListView::SetColumns(int mode) {
+    const std::vector<ListColumnLayout>& layout = ColumnLayout(mode);
+    if (layout.empty() || mode == m_columns.GetMode()) {
+        return;
+    }
+    model->SetColumns(layout);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        detailsView->setColumnWidth(static_cast<int>(i), layout[i].width);
+    }
+    m_columns.SetMode(mode);
+}
+
+int CFileListView::GetImageSource() const {
+    return model->GetImageSource();
+}
+
+void CFileListView::SetImageSource(int source) {
+    model->SetController(GetController());
+    model->SetImageSource(source);
+}
+
+int CFileListView::GetItemCount() const {
+    return model->Count();
+}
+
+CFolderNode* CFileListView::GetItemNode(int index) const {
+    return model->NodeAt(index);
+}
+
+int CFileListView::FindItem(const std::string& text) const {
+    for (int i = 0; i < model->Count(); ++i) {
+        const CFolderNode* node = model->NodeAt(i);
+        if (node != nullptr && strcasecmp(node->GetColumnText(0).c_str(), text.c_str()) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CFileListView::EditLabel(int index) {
+    if (index < 0 || index >= model->Count()) {
+        return;
+    }
+    QAbstractItemView* view = CurrentView();
+    view->setFocus();
+    const QModelIndex item = model->index(index, 0);
+    view->setCurrentIndex(item);
+    view->edit(item);
+}
+
+int CFileListView::GetFirstSelectedItem() const {
+    int first = -1;
+    for (const QModelIndex& index : detailsView->selectionModel()->selectedRows()) {
+        if (first < 0 || index.row() < first) {
+            first = index.row();
+        }
+    }
+    return first;
+}
+
+bool CFileListView::HasFocus() const {
+    return iconView->hasFocus() || detailsView->hasFocus() || hasFocus();
+}
+
+CFolderNode* CFileListView::NodeFromPoint(int x, int y) const {
+    const QAbstractItemView* view = CurrentView();
+    const QPoint at = view->viewport()->mapFrom(this, QPoint(x, y));
+    const QModelIndex index = view->indexAt(at);
+    if (index.isValid()) {
+        return model->NodeAt(index.row());
+    }
+    const CFolderController* controller = GetController();
+    return controller ? controller->GetCurrentFolder() : nullptr;
+}
+
+bool CFileListView::IsPointInside(int x, int y) const {
+    return rect().contains(mapFromGlobal(QPoint(x, y)));
+}
+
+void CFileListView::SetDropHighlight(int index) {
+    model->SetDropHighlight(index);
+}
+
+void CFileListView::SetViewStyle(int style) {
+    if (style != LIST_STYLE_ICONS && style != LIST_STYLE_DETAILS) {
+        return;
+    }
+    const bool focused = HasFocus();
+    stack->setCurrentWidget(style == LIST_STYLE_DETAILS ? static_cast<QWidget*>(detailsView)
+                                                        : static_cast<QWidget*>(iconView));
+    if (focused) {
+        CurrentView()->setFocus();
+    }
+    m_viewStyle = style;
+}
+
+void CFileListView::ToggleViewStyle() {
+    SetViewStyle(m_viewStyle == LIST_STYLE_ICONS ? LIST_STYLE_DETAILS : LIST_STYLE_ICONS);
+}
+
+bool CFileListView::HasSelection() const {
+    return detailsView->selectionModel()->hasSelection();
+}
+
+void CFileListView::GetSelectedNodes(CNodeList& list) const {
+    list.Clear();
+    for (int i = 0; i < model->Count(); ++i) {
+        if (detailsView->selectionModel()->isRowSelected(i, {})) {
+            list.Add(model->NodeAt(i));
+        }
+    }
+}
+
+void CFileListView::SelectRow(int index, bool add) {
+    if (index < 0 || index >= model->Count()) {
+        return;
+    }
+    auto flags = QItemSelectionModel::Rows |
+                 (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+    detailsView->selectionModel()->setCurrentIndex(model->index(index, 0), flags);
+}
+
+QAbstractItemView* CFileListView::CurrentView() const {
+    if (m_viewStyle == LIST_STYLE_DETAILS) {
+        return detailsView;
+    }
+    return iconView;
+}
+
+void CFileListView::Sort() {
+    model->Sort([this](const CFolderNode* a, const CFolderNode* b) {
+        return m_columns.Compare(a, b, m_sortColumn, m_sortAscending) < 0;
+    });
+    if (m_sortColumn >= 0) {
+        detailsView->header()->setSortIndicator(
+            m_sortColumn, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void CFileListView::OnColumnClick(int column) {
+    if (column == m_sortColumn) {
+        m_sortAscending = !m_sortAscending;
+    } else {
+        m_sortAscending = true;
+    }
+    m_sortColumn = column;
+    Sort();
+}
+
+void CFileListView::OnDoubleClick(int index) {
+    CNodeRef node = model->NodeAt(index);
+    if (node.IsNull()) {
+        return;
+    }
+    if (node.IsFolder() && GetController() != nullptr) {
+        GetController()->openedFromList = true;
+    }
+    node.Open();
+}
+
+bool CFileListView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    CFolderController* controller = GetController();
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+    switch (key) {
+    case Qt::Key_Backspace:
+        if (controller != nullptr) {
+            controller->GoToParentFolder();
+        }
+        return true;
+    case Qt::Key_F2:
+        OnRename();
+        return true;
+    case Qt::Key_A:
+        if (ctrl) {
+            SelectAll();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CFileListView::SelectAll() {
+    detailsView->selectAll();
+}
+
+bool CFileListView::OnBeginLabelEdit(int index) {
+    CNodeRef node = model->NodeAt(index);
+    CFolderController* controller = GetController();
+    if (node.IsNull() || controller == nullptr) {
+        return false;
+    }
+    return AllowRename(*controller, node);
+}
+
+bool CFileListView::OnEndLabelEdit(int index, const QString& text) {
+    CNodeRef node = model->NodeAt(index);
+    CFolderController* controller = GetController();
+    if (node.IsNull() || controller == nullptr) {
+        return false;
+    }
+    std::string name = platform::fromQString(text);
+    name.resize(platform::safeCutLength(name, kMaxLabelBytes));
+    if (name == node.GetPathPart()) {
+        return false;
+    }
+    bool editAgain = false;
+    const bool renamed = node.Rename(name, &editAgain);
+    if (!renamed && editAgain) {
+        // The editor is still closing: open it again once it has gone.
+        QTimer::singleShot(0, this, [this, node]() {
+            for (int i = 0; i < model->Count(); ++i) {
+                if (model->NodeAt(i) == node.Get()) {
+                    EditLabel(i);
+                }
+            }
+        });
+        return false;
+    }
+    model->RowChanged(index);
+    if (node.IsFolder()) {
+        controller->RedrawTree();
+    }
+    return true;
+}
+
+void CFileListView::OnRename() {
+    const int first = GetFirstSelectedItem();
+    if (first >= 0) {
+        EditLabel(first);
+    }
+}
+
+void CFileListView::OnOpen() {
+    CNodeList selected;
+    GetSelectedNodes(selected);
+    if (selected.GetCount() > 0) {
+        selected.GetAt(0).Open();
+    }
+}
+
+void CFileListView::OnCreateFolder() {
+    CFolderController* controller = GetController();
+    if (controller == nullptr) {
+        return;
+    }
+    CNodeRef target = controller->GetCurrentFolder();
+    if (target.IsNull()) {
+        return;
+    }
+    if (!controller->GetProfile().IsTeacher() && target.IsStudentRestricted()) {
+        controller->ShowInfo(
+            "%s",
+            platform::sjis("この場所では、生徒がフォルダを作成することはできません。").c_str());
+        return;
+    }
+    controller->CreateSubfolder();
+}
+
+void CFileListView::OnCommand(int command) {
+    CFolderController* controller = GetController();
+    switch (command) {
+    case ID_NEW_FOLDER:
+        OnCreateFolder();
+        break;
+    case ID_OPEN:
+        OnOpen();
+        break;
+    case ID_RENAME:
+        OnRename();
+        break;
+    case ID_VIEW_ICONS:
+        SetViewStyle(LIST_STYLE_ICONS);
+        break;
+    case ID_VIEW_DETAILS:
+        SetViewStyle(LIST_STYLE_DETAILS);
+        break;
+    case ID_REFRESH_FOLDER:
+        if (controller != nullptr) {
+            controller->RefreshCurrentFolder();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<QMenu> CFileListView::BuildContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const CFolderController* controller = GetController();
+    const std::uint8_t states = controller ? controller->GetCommandStates() : 0;
+    if (HasSelection()) {
+        AddCommand(*menu, "開く", ID_OPEN);
+        menu->addSeparator();
+        AddCommand(*menu, "コピー", ID_COPY, (states & CMD_CAN_COPY) != 0);
+        AddCommand(*menu, "貼り付け", ID_PASTE, (states & CMD_CAN_PASTE) != 0);
+        menu->addSeparator();
+        AddCommand(*menu, "削除", ID_DELETE, (states & CMD_CAN_DELETE) != 0);
+        AddCommand(*menu, "名前の変更", ID_RENAME, (states & CMD_CAN_RENAME) != 0);
+        menu->addSeparator();
+        AddCommand(*menu, "プロパティ", ID_PROPERTIES);
+    } else {
+        QMenu* style = menu->addMenu(platform::qsjis("表示形式"));
+        auto* group = new QActionGroup(style);
+        QAction* icons = AddCommand(*style, "アイコン", ID_VIEW_ICONS);
+        QAction* details = AddCommand(*style, "詳細", ID_VIEW_DETAILS);
+        for (QAction* action : {icons, details}) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        (m_viewStyle == LIST_STYLE_DETAILS ? details : icons)->setChecked(true);
+        menu->addSeparator();
+        AddCommand(*menu, "貼り付け", ID_PASTE, (states & CMD_CAN_PASTE) != 0);
+        AddCommand(*menu, "フォルダ新規作成", ID_NEW_FOLDER, (states & CMD_CAN_NEW_FOLDER) != 0);
+        AddCommand(*menu, "ここへ保存", ID_SAVE_HERE_MENU, (states & CMD_CAN_SAVE_HERE) != 0);
+        menu->addSeparator();
+        AddCommand(*menu, "このフォルダを最新の情報に更新", ID_REFRESH_FOLDER);
+    }
+    connect(menu.get(), &QMenu::triggered, this,
+            [this](QAction* action) { OnCommand(action->data().toInt()); });
+    return menu;
+}
+
+void CFileListView::OnContextMenu(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        QAbstractItemView* view = CurrentView();
+        const int first = GetFirstSelectedItem();
+        at = first >= 0
+                 ? view->viewport()->mapToGlobal(view->visualRect(model->index(first, 0)).topLeft())
+                 : mapToGlobal(QPoint(0, 0));
+    }
+    const std::unique_ptr<QMenu> menu = BuildContextMenu();
+    menu->exec(at);
+    CurrentView()->setFocus();
+}
+
+} // namespace dokubox

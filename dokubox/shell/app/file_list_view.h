@@ -1,0 +1,118 @@
+#pragma once
+// The right pane of the main frame: the children of the folder selected in
+// the tree, as large icons or as a details table. Both styles are views of
+// one row model and share one selection; the pane shows one of them.
+//
+// The pane reads nothing from the server: the nodes fill it through
+// IFileListView, and it turns the user's clicks, keys, menus and label edits
+// into calls of the controller, which it reaches through its listener part.
+
+#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/core/listener.h"
+#include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/shell/app/list_columns.h"
+
+#include <QWidget>
+#include <memory>
+
+class QAbstractItemView;
+class QContextMenuEvent;
+class QItemSelectionModel;
+class QListView;
+class QMenu;
+class QStackedLayout;
+class QTreeView;
+
+namespace dokubox {
+
+class CFileListModel;
+class CFolderController;
+
+enum LIST_VIEW_STYLE {
+    LIST_STYLE_ICONS = 0,
+    LIST_STYLE_DETAILS = 1,
+};
+
+class CFileListView : public QWidget, public CListenerBase, public IFileListView {
+public:
+    explicit CFileListView(QWidget* parent = nullptr);
+    ~CFileListView() override;
+
+    CFolderController* GetController() const;
+
+    // --- set-up by the frame
+    // The columns of the file layout, with no layout recorded, so that the
+    // first SetColumns(0) builds them again.
+    void InsertDefaultColumns();
+
+    // --- IListener: event 1 switches the view style
+    std::uint32_t OnNotify(std::uint32_t event, std::uint32_t value) override;
+
+    // --- IFileListView
+    void ClearItems() override;
+    int InsertNode(CFolderNode* node) override;
+    void SortByName() override;
+    int GetColumnMode() const override { return m_columns.GetMode(); }
+    void SetColumns(int mode) override;
+    int GetImageSource() const override;
+    void SetImageSource(int source) override;
+    int GetItemCount() const override;
+    CFolderNode* GetItemNode(int index) const override;
+    int FindItem(const std::string& text) const override;
+    void EditLabel(int index) override;
+    int GetFirstSelectedItem() const override;
+    bool HasFocus() const override;
+    CFolderNode* NodeFromPoint(int x, int y) const override;
+    bool IsPointInside(int x, int y) const override;
+    void SetDropHighlight(int index) override;
+
+    // --- styles, selection, sorting
+    int GetViewStyle() const { return m_viewStyle; }
+    // 0 icons, 1 details; other values change nothing.
+    void SetViewStyle(int style);
+    void ToggleViewStyle();
+    bool HasSelection() const;
+    // The selected nodes in row order.
+    void GetSelectedNodes(CNodeList& list) const;
+    void SelectRow(int index, bool add = false);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsSortAscending() const { return m_sortAscending; }
+
+    // --- what the user does (public for the frame and the tests)
+    void OnCommand(int command);
+    void OnColumnClick(int column);
+    void OnDoubleClick(int index);
+    // Keys of the list; true when the key was taken.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether editing the label of the row may start.
+    bool OnBeginLabelEdit(int index);
+    // The typed text (at most 259 characters); true when the edit is accepted.
+    bool OnEndLabelEdit(int index, const QString& text);
+    // The popup for the current selection, its actions carrying their
+    // command ids (QAction::data) and sending them to OnCommand.
+    std::unique_ptr<QMenu> BuildContextMenu();
+    void OnContextMenu(QContextMenuEvent* event);
+
+    QAbstractItemView* CurrentView() const;
+    QTreeView* DetailsView() const { return detailsView; }
+    QListView* IconView() const { return iconView; }
+
+private:
+    void Sort();
+    void OnCreateFolder();
+    void OnOpen();
+    void OnRename();
+    void SelectAll();
+
+    int m_viewStyle = LIST_STYLE_ICONS;
+    CFileListColumns m_columns;
+    bool m_sortAscending = true;
+    int m_sortColumn = -1;
+
+    CFileListModel* model = nullptr;
+    QListView* iconView = nullptr;
+    QTreeView* detailsView = nullptr;
+    QStackedLayout* stack = nullptr;
+};
+
+} // namespace dokubox

@@ -1,0 +1,174 @@
+#include "dokubox/shell/app/folder_frame.h"
+
+#include "dokubox/model/core/virtual_folder_node.h"
+#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/shell/app/file_list_view.h"
+#include "dokubox/shell/app/folder_tree_view.h"
+#include "dokubox/shell/app/program_icon.h"
+#include "dokubox/shell/app/shell_commands.h"
+#include "dokubox/shell/app/start_command.h"
+#include "platform/paths.h"
+#include "platform/qt_text.h"
+
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dokubox {
+
+namespace {
+constexpr int kTreePaneWidth = 230;
+constexpr int kMinimumPaneWidth = 30;
+constexpr int kCommandStateInterval = 200; // ms
+} // namespace
+
+CFolderSplitter::CFolderSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
+    setChildrenCollapsible(false);
+    setOpaqueResize(false);
+}
+
+bool CFolderSplitter::IsRightPaneAlone() const {
+    return count() > 0 && widget(0)->isHidden();
+}
+
+void CFolderSplitter::SetRightPaneAlone(bool alone) {
+    if (count() > 0) {
+        widget(0)->setVisible(!alone);
+    }
+}
+
+CToolbarPlace::CToolbarPlace(QWidget* parent) : QWidget(parent) {
+    setObjectName("toolbarPane");
+    setFixedHeight(kHeight);
+}
+
+int CToolbarPlace::IsCommandEnabled(int commandId) const {
+    const auto it = enabledCommands.find(commandId);
+    return it == enabledCommands.end() ? -1 : (it->second ? 1 : 0);
+}
+
+CFolderFrame::CFolderFrame(std::unique_ptr<CFolderController> given)
+    : controller(given ? std::move(given) : std::make_unique<CFolderController>()) {
+    resize(960, 680); // leaves room for the window frame on a 1024 x 768 screen
+}
+
+CFolderFrame::~CFolderFrame() {
+    if (commandTimer != nullptr) {
+        commandTimer->stop();
+    }
+    // The views go first: each detaches its listener from the live controller.
+    controller->SetTreeView(nullptr);
+    controller->SetListView(nullptr);
+    controller->SetSplitter(nullptr);
+    delete splitter;
+    splitter = nullptr;
+    tree = nullptr;
+    list = nullptr;
+}
+
+QString CFolderFrame::MainTitle() {
+    return platform::qsjis("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1");
+}
+
+bool CFolderFrame::Create(std::string commandLine) {
+    CValtoCrypt& params = StartParameters();
+    params.values.clear();
+    ReadStartCommandFile(params, commandLine, platform::writableProgramDir());
+
+    setWindowIcon(MakeProgramIcon());
+    setWindowTitle(MainTitle());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolbarPlace = new CToolbarPlace(central);
+    layout->addWidget(toolbarPlace);
+    setCentralWidget(central);
+    statusBar()->setSizeGripEnabled(true);
+
+    StartValues values;
+    StartProfileTexts profile;
+    const int missing = ReadStartValues(params.values, values, profile);
+    controller->SetStartValues(values);
+    if (missing >= 0) {
+        WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
+        return false;
+    }
+    if (values.mode != 0) {
+        setWindowTitle(
+            platform::qsjis(values.saveLoad == "Save" ? "サーバーへほぞん" : "サーバーからひらく"));
+    }
+    controller->GetProfile().SetAuthCredentials(profile.authId, profile.authPass);
+    controller->SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
+                               profile.userName, profile.grade, profile.classId);
+    controller->GetDavSession().Init(values.serverUrl);
+
+    splitter = new CFolderSplitter(central);
+    layout->addWidget(splitter, 1);
+    BuildPanes();
+
+    tree->Attach(controller.get());
+    list->Attach(controller.get());
+    controller->LoadIcons();
+    controller->SetOwnerWindow(this);
+    controller->SetTreeView(tree);
+    controller->SetListView(list);
+    controller->SetSplitter(splitter);
+    controller->Initialize(); // without a temporary area the folders can still be browsed
+
+    auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());
+    CFolderNode* rootNode = root.get();
+    const TreeItem rootItem = tree->InsertNode(kNoTreeItem, std::move(root));
+    controller->SetRootNode(rootItem != kNoTreeItem ? rootNode : nullptr);
+    list->InsertDefaultColumns();
+
+    tree->ExpandItem(rootItem);
+    tree->SelectItem(rootItem);
+    controller->RefreshCurrentFolder();
+
+    commandTimer = new QTimer(this);
+    commandTimer->setInterval(kCommandStateInterval);
+    connect(commandTimer, &QTimer::timeout, this, [this]() { OnTimer(); });
+    commandTimer->start();
+    return true;
+}
+
+void CFolderFrame::BuildPanes() {
+    tree = new CFolderTreeView(splitter);
+    tree->setObjectName("folderTree");
+    tree->setMinimumWidth(kMinimumPaneWidth);
+    list = new CFileListView(splitter);
+    list->setObjectName("fileList");
+    list->setMinimumWidth(kMinimumPaneWidth);
+    splitter->addWidget(tree);
+    splitter->addWidget(list);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({kTreePaneWidth, width() - kTreePaneWidth});
+}
+
+void CFolderFrame::OnCommand(int command) {
+    switch (command) {
+    case ID_APP_EXIT:
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
+    case ID_VIEW_TOOLBAR:
+        // The bar band holds no band of its own: only the flag changes.
+        toolbarShown = !toolbarShown;
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(statusBar()->isHidden());
+        break;
+    default:
+        break;
+    }
+}
+
+void CFolderFrame::OnTimer() {
+    if (toolbarPlace != nullptr) {
+        controller->UpdateCommandUI(*toolbarPlace);
+    }
+}
+
+} // namespace dokubox

@@ -1,0 +1,430 @@
+#include "dokubox/shell/app/folder_tree_view.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/shell/app/label_edit_delegate.h"
+#include "dokubox/shell/app/label_rules.h"
+#include "dokubox/shell/app/shell_commands.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace dokubox {
+
+namespace {
+constexpr std::size_t kMaxLabelBytes = 259;
+}
+
+// A tree item that owns its node; texts and icons come from the node.
+class CFolderTreeView::CNodeItem : public QTreeWidgetItem {
+public:
+    CNodeItem(CFolderTreeView* tree, TreeItem id, std::unique_ptr<CFolderNode> owned)
+        : tree(tree), id(id), node(std::move(owned)) {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    }
+    ~CNodeItem() override {
+        // Children first, so that no node outlives the items above it.
+        qDeleteAll(takeChildren());
+        tree->Forget(id);
+        node.reset();
+    }
+
+    QVariant data(int column, int role) const override {
+        if (column != 0 || !node) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return platform::toQString(node->GetName());
+        case Qt::DecorationRole:
+            if (const CFolderController* controller = tree->GetController()) {
+                return controller->GetSmallIcons().Icon(node->GetTreeIconIndex(isSelected()));
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    CFolderTreeView* tree;
+    TreeItem id;
+    std::unique_ptr<CFolderNode> node;
+};
+
+CFolderTreeView::CFolderTreeView(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false); // no expand button and no rule at the top level
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setIconSize(QSize(16, 16));
+    setItemDelegate(new CLabelEditDelegate(
+        [this](const QModelIndex& index, const QString& text) {
+            OnEndLabelEdit(ItemId(itemFromIndex(index)), text);
+        },
+        this));
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { OnItemExpanding(ItemId(item), true); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { OnItemExpanding(ItemId(item), false); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                OnSelChanged(ItemId(current), programSelection == 0);
+            });
+}
+
+CFolderTreeView::~CFolderTreeView() {
+    blockSignals(true);
+    clear(); // destroys every node while this object is still whole
+}
+
+CFolderController* CFolderTreeView::GetController() const {
+    return static_cast<CFolderController*>(GetSubject());
+}
+
+std::uint32_t CFolderTreeView::OnNotify(std::uint32_t, std::uint32_t) {
+    return 1;
+}
+
+QTreeWidgetItem* CFolderTreeView::ItemOf(TreeItem item) const {
+    const auto it = items.find(item);
+    return it == items.end() ? nullptr : it->second;
+}
+
+TreeItem CFolderTreeView::ItemId(const QTreeWidgetItem* item) const {
+    const auto* own = dynamic_cast<const CNodeItem*>(item);
+    return own ? own->id : kNoTreeItem;
+}
+
+void CFolderTreeView::UpdateChildIndicator(QTreeWidgetItem* item) const {
+    const auto* own = dynamic_cast<const CNodeItem*>(item);
+    const bool children = own != nullptr && own->node && own->node->HasChildrenFlag();
+    const auto policy =
+        children ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless;
+    if (item->childIndicatorPolicy() != policy) {
+        item->setChildIndicatorPolicy(policy);
+    }
+}
+
+TreeItem CFolderTreeView::InsertNode(TreeItem parent, std::unique_ptr<CFolderNode> node) {
+    if (!node) {
+        return kNoTreeItem;
+    }
+    QTreeWidgetItem* parentItem = nullptr;
+    if (parent != kNoTreeItem) {
+        parentItem = ItemOf(parent);
+        if (parentItem == nullptr) {
+            return kNoTreeItem; // the node goes with `node`
+        }
+    }
+    const TreeItem id = nextItem++;
+    node->SetTreeItem(id);
+    auto* item = new CNodeItem(this, id, std::move(node));
+    items[id] = item;
+    if (parentItem != nullptr) {
+        parentItem->addChild(item);
+    } else {
+        addTopLevelItem(item);
+    }
+    UpdateChildIndicator(item);
+    return id;
+}
+
+bool CFolderTreeView::DeleteItem(TreeItem item) {
+    QTreeWidgetItem* target = ItemOf(item);
+    if (target == nullptr) {
+        return false;
+    }
+    ++programSelection;
+    delete target;
+    --programSelection;
+    return true;
+}
+
+CFolderNode* CFolderTreeView::GetItemNode(TreeItem item) const {
+    const auto it = items.find(item);
+    return it == items.end() ? nullptr : it->second->node.get();
+}
+
+TreeItem CFolderTreeView::GetParentItem(TreeItem item) const {
+    const QTreeWidgetItem* target = ItemOf(item);
+    return target ? ItemId(target->parent()) : kNoTreeItem;
+}
+
+TreeItem CFolderTreeView::GetFirstChildItem(TreeItem item) const {
+    const QTreeWidgetItem* target = ItemOf(item);
+    return target && target->childCount() > 0 ? ItemId(target->child(0)) : kNoTreeItem;
+}
+
+TreeItem CFolderTreeView::GetNextSiblingItem(TreeItem item) const {
+    QTreeWidgetItem* target = ItemOf(item);
+    if (target == nullptr) {
+        return kNoTreeItem;
+    }
+    if (QTreeWidgetItem* parent = target->parent()) {
+        const int at = parent->indexOfChild(target);
+        return at + 1 < parent->childCount() ? ItemId(parent->child(at + 1)) : kNoTreeItem;
+    }
+    const int at = indexOfTopLevelItem(target);
+    return at + 1 < topLevelItemCount() ? ItemId(topLevelItem(at + 1)) : kNoTreeItem;
+}
+
+TreeItem CFolderTreeView::GetSelectedItem() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? kNoTreeItem : ItemId(selected.front());
+}
+
+void CFolderTreeView::SelectItem(TreeItem item) {
+    QTreeWidgetItem* target = ItemOf(item);
+    if (target != nullptr) {
+        scrollToItem(target); // opens the parents, as the user would see it
+    }
+    ++programSelection;
+    setCurrentItem(target);
+    if (target != nullptr) {
+        target->setSelected(true);
+    }
+    --programSelection;
+}
+
+void CFolderTreeView::ExpandItem(TreeItem item) {
+    if (QTreeWidgetItem* target = ItemOf(item)) {
+        target->setExpanded(true);
+    }
+}
+
+bool CFolderTreeView::IsExpanded(TreeItem item) const {
+    const QTreeWidgetItem* target = ItemOf(item);
+    return target != nullptr && target->isExpanded();
+}
+
+void CFolderTreeView::Invalidate(bool /*eraseBackground*/) {
+    for (const auto& [id, item] : items) {
+        UpdateChildIndicator(item);
+    }
+    viewport()->update();
+}
+
+bool CFolderTreeView::HasFocus() const {
+    return hasFocus();
+}
+
+CFolderNode* CFolderTreeView::NodeFromPoint(int x, int y) const {
+    const QPoint at = viewport()->mapFrom(this, QPoint(x, y));
+    return GetItemNode(ItemId(itemAt(at)));
+}
+
+bool CFolderTreeView::IsPointInside(int x, int y) const {
+    return rect().contains(mapFromGlobal(QPoint(x, y)));
+}
+
+void CFolderTreeView::GetSelectedNodes(CNodeList& list) const {
+    list.Clear();
+    if (CFolderNode* node = GetItemNode(GetSelectedItem())) {
+        list.Add(node);
+    }
+}
+
+void CFolderTreeView::OnItemExpanding(TreeItem item, bool expanding) {
+    CFolderController* controller = GetController();
+    CNodeRef node = GetItemNode(item);
+    if (controller == nullptr || controller->openedFromList || node.IsNull()) {
+        return;
+    }
+    if (expanding) {
+        node.Refresh(true);
+        return;
+    }
+    const TreeItem selected = GetSelectedItem();
+    if (selected == item) {
+        return;
+    }
+    bool below = false;
+    for (TreeItem up = GetParentItem(selected); up != kNoTreeItem; up = GetParentItem(up)) {
+        if (up == item) {
+            below = true;
+            break;
+        }
+    }
+    if (!below) {
+        return;
+    }
+    // The selection leaves the hidden item for the collapsed one.
+    SelectItem(item);
+    node.Refresh(false);
+}
+
+void CFolderTreeView::OnSelChanged(TreeItem selected, bool byUser) {
+    CFolderController* controller = GetController();
+    if (controller == nullptr) {
+        return;
+    }
+    controller->openedFromList = false;
+    if (!byUser) {
+        return;
+    }
+    CNodeRef node = GetItemNode(selected);
+    node.Refresh(false);
+}
+
+void CFolderTreeView::OnRightClick(const QPoint& viewportPoint) {
+    const TreeItem item = ItemId(itemAt(viewportPoint));
+    if (item == kNoTreeItem) {
+        return;
+    }
+    SelectItem(item);
+    CNodeRef(GetItemNode(item)).Refresh(false);
+}
+
+bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers /*modifiers*/) {
+    if (key == Qt::Key_F2) {
+        EditLabel(GetSelectedItem());
+        return true;
+    }
+    return false;
+}
+
+void CFolderTreeView::EditLabel(TreeItem item) {
+    if (QTreeWidgetItem* target = ItemOf(item)) {
+        setFocus();
+        editItem(target, 0);
+    }
+}
+
+bool CFolderTreeView::OnBeginLabelEdit(TreeItem item) {
+    CFolderController* controller = GetController();
+    CNodeRef node = GetItemNode(item);
+    return controller != nullptr && AllowRename(*controller, node);
+}
+
+bool CFolderTreeView::OnEndLabelEdit(TreeItem item, const QString& text) {
+    CNodeRef node = GetItemNode(item);
+    if (node.IsNull()) {
+        return false;
+    }
+    std::string name = platform::fromQString(text);
+    name.resize(platform::safeCutLength(name, kMaxLabelBytes));
+    if (name == node.GetPathPart()) {
+        return false;
+    }
+    bool editAgain = false;
+    if (node.Rename(name, &editAgain)) {
+        Invalidate(true);
+        return true;
+    }
+    if (editAgain) {
+        QTimer::singleShot(0, this, [this, item]() { EditLabel(item); });
+        return false;
+    }
+    return true;
+}
+
+void CFolderTreeView::OnCommand(int command) {
+    const TreeItem selected = GetSelectedItem();
+    switch (command) {
+    case ID_EXPAND:
+        if (QTreeWidgetItem* item = ItemOf(selected)) {
+            item->setExpanded(true);
+        }
+        break;
+    case ID_COLLAPSE:
+        if (QTreeWidgetItem* item = ItemOf(selected)) {
+            item->setExpanded(false);
+        }
+        break;
+    case ID_RENAME:
+        EditLabel(selected);
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
+    CNodeRef node = GetItemNode(item);
+    if (node.IsNull()) {
+        return nullptr;
+    }
+    const CFolderController* controller = GetController();
+    auto menu = std::make_unique<QMenu>(this);
+    auto add = [&menu](const char* utf8Text, int command, bool enabled) {
+        QAction* action = menu->addAction(platform::qsjis(utf8Text));
+        action->setData(command);
+        action->setEnabled(enabled);
+    };
+    if (node.HasChildren()) {
+        if (IsExpanded(item)) {
+            add("折りたたみ", ID_COLLAPSE, true);
+        } else {
+            add("展開", ID_EXPAND, true);
+        }
+    } else {
+        add("展開", ID_EXPAND, false);
+    }
+    menu->addSeparator();
+    const bool canPaste = controller != nullptr && controller->CanPasteHere() &&
+                          (node.GetFlags() & NODE_FLAG_CAN_PASTE) != 0;
+    add("コピー", ID_COPY, HasSelection() && node.CanCopy());
+    add("貼り付け", ID_PASTE, canPaste);
+    menu->addSeparator();
+    add("削除", ID_DELETE, node.CanDelete());
+    add("名前の変更", ID_RENAME, node.CanRename());
+    menu->addSeparator();
+    add("プロパティ", ID_PROPERTIES, true);
+    connect(menu.get(), &QMenu::triggered, this,
+            [this](QAction* action) { OnCommand(action->data().toInt()); });
+    return menu;
+}
+
+bool CFolderTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opens = trigger == AllEditTriggers || trigger == EditKeyPressed;
+    if (opens && index.isValid() && !OnBeginLabelEdit(ItemId(itemFromIndex(index)))) {
+        return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void CFolderTreeView::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && OnKeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CFolderTreeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        OnRightClick(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CFolderTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    TreeItem item = kNoTreeItem;
+    QPoint at;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        item = GetSelectedItem();
+        if (QTreeWidgetItem* target = ItemOf(item)) {
+            at = viewport()->mapToGlobal(visualItemRect(target).topLeft() + QPoint(2, 5));
+        }
+    } else {
+        item = ItemId(itemAt(viewport()->mapFromGlobal(event->globalPos())));
+        at = event->globalPos();
+    }
+    const std::unique_ptr<QMenu> menu = BuildContextMenu(item);
+    if (!menu) {
+        return;
+    }
+    menu->exec(at);
+    setFocus();
+}
+
+} // namespace dokubox

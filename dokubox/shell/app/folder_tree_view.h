@@ -1,0 +1,87 @@
+#pragma once
+// The left pane of the main frame: the folder hierarchy. Each item owns its
+// node and destroys it when the item goes; texts, icons and the expand
+// button are asked of the node whenever the tree paints. The node model
+// inserts and removes the items; the pane turns expansion, selection, right
+// clicks, keys, menus and label edits into calls of the nodes and of the
+// controller, which it reaches through its listener part.
+
+#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/core/listener.h"
+#include "dokubox/model/core/view_interfaces.h"
+
+#include <QTreeWidget>
+#include <memory>
+#include <unordered_map>
+
+class QMenu;
+
+namespace dokubox {
+
+class CFolderController;
+
+class CFolderTreeView : public QTreeWidget, public CListenerBase, public IFolderTreeView {
+public:
+    explicit CFolderTreeView(QWidget* parent = nullptr);
+    ~CFolderTreeView() override;
+
+    CFolderController* GetController() const;
+
+    // --- IListener: the tree ignores notifications
+    std::uint32_t OnNotify(std::uint32_t event, std::uint32_t value) override;
+
+    // --- IFolderTreeView
+    TreeItem InsertNode(TreeItem parent, std::unique_ptr<CFolderNode> node) override;
+    bool DeleteItem(TreeItem item) override;
+    CFolderNode* GetItemNode(TreeItem item) const override;
+    TreeItem GetParentItem(TreeItem item) const override;
+    TreeItem GetFirstChildItem(TreeItem item) const override;
+    TreeItem GetNextSiblingItem(TreeItem item) const override;
+    TreeItem GetSelectedItem() const override;
+    void SelectItem(TreeItem item) override;
+    void ExpandItem(TreeItem item) override;
+    void Invalidate(bool eraseBackground) override;
+    bool HasFocus() const override;
+    CFolderNode* NodeFromPoint(int x, int y) const override;
+    bool IsPointInside(int x, int y) const override;
+
+    // --- items
+    QTreeWidgetItem* ItemOf(TreeItem item) const;
+    TreeItem ItemId(const QTreeWidgetItem* item) const;
+    bool IsExpanded(TreeItem item) const;
+    bool HasSelection() const { return GetSelectedItem() != kNoTreeItem; }
+    void GetSelectedNodes(CNodeList& list) const;
+
+    // --- what the user does (public for the frame and the tests)
+    void OnCommand(int command);
+    void OnItemExpanding(TreeItem item, bool expanding);
+    // A selection change; byUser is false for a selection made by the program.
+    void OnSelChanged(TreeItem selected, bool byUser);
+    // A right click at a point of the viewport: selects and shows the item.
+    void OnRightClick(const QPoint& viewportPoint);
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool OnBeginLabelEdit(TreeItem item);
+    bool OnEndLabelEdit(TreeItem item, const QString& text);
+    // The popup of the item, its actions carrying their command ids and
+    // sending them to OnCommand; null without an item.
+    std::unique_ptr<QMenu> BuildContextMenu(TreeItem item);
+    void EditLabel(TreeItem item);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    class CNodeItem;
+    friend class CNodeItem;
+    void Forget(TreeItem item) { items.erase(item); }
+    void UpdateChildIndicator(QTreeWidgetItem* item) const;
+
+    std::unordered_map<TreeItem, CNodeItem*> items;
+    TreeItem nextItem = 1;
+    int programSelection = 0; // > 0 while the program changes the selection
+};
+
+} // namespace dokubox

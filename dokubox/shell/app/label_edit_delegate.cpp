@@ -1,0 +1,28 @@
+#include "dokubox/shell/app/label_edit_delegate.h"
+
+#include <QLineEdit>
+
+namespace dokubox {
+
+namespace {
+constexpr int kMaxLabelCharacters = 259;
+}
+
+QWidget* CLabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setMaxLength(kMaxLabelCharacters);
+    }
+    return editor;
+}
+
+void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
+                                      const QModelIndex& index) const {
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line != nullptr && commit) {
+        commit(index, line->text());
+    }
+}
+
+} // namespace dokubox

@@ -1,0 +1,20 @@
+#include "dokubox/shell/app/label_rules.h"
+
+#include "platform/text.h"
+
+namespace dokubox {
+
+bool AllowRename(CFolderController& controller, const CNodeRef& node) {
+    if (node.IsNull()) {
+        return false;
+    }
+    if ((node.GetFlags() & NODE_FLAG_CAN_RENAME) != 0 && !controller.GetProfile().IsTeacher() &&
+        node.IsStudentRestricted()) {
+        controller.ShowInfo(
+            "%s", platform::sjis("この場所では、生徒が名前を変更することはできません。").c_str());
+        return false;
+    }
+    return node.CanRename();
+}
+
+} // namespace dokubox

@@ -1,0 +1,50 @@
+#pragma once
+// The column model of the file list: the three column layouts and the sort
+// order of each. Knows nothing of widgets.
+//
+// Sort rules: every comparator first compares the key of the sort column
+// (names by the locale collation, sizes and times as numbers), then folders
+// and files are kept apart. An ascending sort puts folders first and each
+// group in ascending key order; a descending sort is its exact reverse.
+
+#include "dokubox/model/core/view_interfaces.h"
+
+#include <string>
+#include <vector>
+
+namespace dokubox {
+
+class CFolderNode;
+
+enum class ColumnAlign { Left, Right, Center };
+
+struct ListColumnLayout {
+    std::string header; // code page 932
+    int width;          // pixels
+    ColumnAlign align;
+};
+
+// The layout of LIST_COLUMN_MODE 0 to 2; empty for any other value.
+const std::vector<ListColumnLayout>& ColumnLayout(int mode);
+
+class CFileListColumns {
+public:
+    virtual ~CFileListColumns() = default;
+
+    int GetMode() const { return mode; }
+    void SetMode(int newMode) { mode = newMode; }
+
+    // Negative when a goes before b in a sort of `column` (-1 before the
+    // first sort); 0 when no mode is set. A node that is gone (null) counts
+    // as a file with empty texts and zero values.
+    int Compare(const CFolderNode* a, const CFolderNode* b, int column, bool ascending) const;
+
+    static int CompareFiles(const CFolderNode* a, const CFolderNode* b, int column);
+    static int CompareResourceRoom(const CFolderNode* a, const CFolderNode* b, int column);
+    static int CompareBinder(const CFolderNode* a, const CFolderNode* b, int column);
+
+private:
+    int mode = -1;
+};
+
+} // namespace dokubox

@@ -1,0 +1,52 @@
+// The folder client's entry point: the COM registration switches, or the
+// main frame on the start-command file named by the command line.
+
+#include "dokubox/shell/app/com_registration.h"
+#include "dokubox/shell/app/folder_frame.h"
+#include "platform/fonts.h"
+
+#include <QApplication>
+#include <string>
+
+namespace {
+
+// The arguments as one line, as the program receives its command line.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    return line;
+}
+
+int RunMainFrame(const std::string& commandLine) {
+    dokubox::CFolderFrame frame;
+    if (!frame.Create(commandLine)) {
+        return 0;
+    }
+    frame.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string commandLine = CommandLine(argc, argv);
+    switch (dokubox::ScanComSwitch(commandLine)) {
+    case dokubox::ComSwitch::RegServer:
+        return dokubox::RegisterAppId();
+    case dokubox::ComSwitch::UnregServer:
+        return dokubox::UnregisterAppId();
+    case dokubox::ComSwitch::ServerMode:
+        return 0; // the program serves no class, so there is nothing to wait for
+    case dokubox::ComSwitch::None:
+        break;
+    }
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
+    return RunMainFrame(commandLine);
+}
