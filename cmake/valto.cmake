@@ -5,9 +5,12 @@ function(valto_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment goes through env(1) as the test "emulator": a list given
+  # to gtest_discover_tests' PROPERTIES would be split at its semicolons.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;VALTO_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-home/registry;VALTO_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/data;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VALTO_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-home/registry;VALTO_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/data;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
