@@ -37,7 +37,7 @@ protected:
         // A slow click only arms a timer; the editor opens with AllEditTriggers.
         const bool opens = trigger == QAbstractItemView::AllEditTriggers ||
                            trigger == QAbstractItemView::EditKeyPressed;
-        if (opens && index.isValid() && index.column() == 0 &&
+        if (opens && index.isValid() && index.column() == 0 && !pane->TakeEditApproval() &&
             !pane->OnBeginLabelEdit(index.row())) {
             return false;
         }
@@ -68,10 +68,6 @@ QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled
 
 CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
     model = new CFileListModel(this);
-    auto* delegate =
-        new CLabelEditDelegate([this](const QModelIndex& index,
-                                      const QString& text) { OnEndLabelEdit(index.row(), text); },
-                               this);
 
     auto* icons = new CListPaneView<QListView>(this);
     icons->setViewMode(QListView::IconMode);
@@ -93,6 +89,7 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
     details->setModel(model);
     details->header()->setSectionsClickable(true);
     details->header()->setSortIndicatorShown(true);
+    details->header()->setSortIndicator(-1, Qt::AscendingOrder); // no sort yet
     details->header()->setStretchLastSection(false);
     connect(details->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnColumnClick(column); });
@@ -107,7 +104,12 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::SelectedClicked);
-        view->setItemDelegate(delegate);
+        // One editor delegate per view: a shared one would report each edit to both.
+        view->setItemDelegate(new CLabelEditDelegate(
+            [this](const QModelIndex& index, const QString& text) {
+                OnEndLabelEdit(index.row(), text);
+            },
+            view));
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
@@ -200,11 +202,16 @@ void CFileListView::EditLabel(int index) {
     if (index < 0 || index >= model->Count()) {
         return;
     }
+    if (!OnBeginLabelEdit(index)) {
+        return;
+    }
     QAbstractItemView* view = CurrentView();
     view->setFocus();
     const QModelIndex item = model->index(index, 0);
     view->setCurrentIndex(item);
+    editApproved = true;
     view->edit(item);
+    editApproved = false;
 }
 
 int CFileListView::GetFirstSelectedItem() const {

@@ -14,6 +14,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 class QAbstractItemView;
 class QContextMenuEvent;
@@ -94,6 +95,8 @@ public:
     void OnContextMenu(QContextMenuEvent* event);
 
     QAbstractItemView* CurrentView() const;
+    // True once after EditLabel has asked OnBeginLabelEdit itself.
+    bool TakeEditApproval() { return std::exchange(editApproved, false); }
     QTreeView* DetailsView() const { return detailsView; }
     QListView* IconView() const { return iconView; }
 
@@ -108,6 +111,7 @@ private:
     CFileListColumns m_columns;
     bool m_sortAscending = true;
     int m_sortColumn = -1;
+    bool editApproved = false;
 
     CFileListModel* model = nullptr;
     QListView* iconView = nullptr;

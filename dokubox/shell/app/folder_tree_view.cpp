@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <utility>
 
 namespace dokubox {
 
@@ -291,10 +292,14 @@ bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers /*modifiers*/) {
 }
 
 void CFolderTreeView::EditLabel(TreeItem item) {
-    if (QTreeWidgetItem* target = ItemOf(item)) {
-        setFocus();
-        editItem(target, 0);
+    QTreeWidgetItem* target = ItemOf(item);
+    if (target == nullptr || !OnBeginLabelEdit(item)) {
+        return;
     }
+    setFocus();
+    editApproved = true;
+    editItem(target, 0);
+    editApproved = false;
 }
 
 bool CFolderTreeView::OnBeginLabelEdit(TreeItem item) {
@@ -384,7 +389,8 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
 
 bool CFolderTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool opens = trigger == AllEditTriggers || trigger == EditKeyPressed;
-    if (opens && index.isValid() && !OnBeginLabelEdit(ItemId(itemFromIndex(index)))) {
+    if (opens && index.isValid() && !std::exchange(editApproved, false) &&
+        !OnBeginLabelEdit(ItemId(itemFromIndex(index)))) {
         return false;
     }
     return QTreeWidget::edit(index, trigger, event);

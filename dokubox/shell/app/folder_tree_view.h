@@ -81,7 +81,8 @@ private:
 
     std::unordered_map<TreeItem, CNodeItem*> items;
     TreeItem nextItem = 1;
-    int programSelection = 0; // > 0 while the program changes the selection
+    bool editApproved = false; // EditLabel has asked OnBeginLabelEdit itself
+    int programSelection = 0;  // > 0 while the program changes the selection
 };
 
 } // namespace dokubox

@@ -1,1 +1,192 @@
-// placeholder
+// The main frame started from start files, against the test school server.
+
+#include "shell_fixture.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+namespace dokubox::testing {
+namespace {
+
+class FrameTest : public ShellTest {};
+
+TEST_F(FrameTest, MissingRequiredKeysStopWithTheirNumber) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"ServerURL", 0}, {"CgiURL", 1}, {"AuthPass", 11}, {"Mode", 15}, {"UserID", 17}};
+    for (const auto& [key, number] : cases) {
+        auto values = TeacherValues();
+        values.erase(key);
+        boxes.clear();
+        CFolderFrame frame;
+        EXPECT_FALSE(frame.Create(WriteStartFile(values))) << key;
+        EXPECT_EQ(boxes, (Names{StartCommandMessage(number)})) << key;
+        EXPECT_EQ(frame.TreeView(), nullptr) << "nothing is built after the stop";
+    }
+    auto values = TeacherValues();
+    values["Mode"] = "1";
+    boxes.clear();
+    CFolderFrame frame;
+    EXPECT_FALSE(frame.Create(WriteStartFile(values)));
+    EXPECT_EQ(boxes, (Names{S("起動コマンドが不正です。(16)")}));
+}
+
+TEST_F(FrameTest, UnusableStartFilesStopWithMessageZero) {
+    std::ofstream(root + "/noise.kSR3kdb", std::ios::binary)
+        << std::string("\x01\xff\x80kSR\n\n=", 9);
+    CValtoCrypt other("kSR3fvt");
+    other.values = TeacherValues();
+    ASSERT_TRUE(other.Write(root + "/other.kSR3kdb"));
+    for (const std::string& path :
+         {root + "/missing.kSR3kdb", root + "/noise.kSR3kdb", root + "/other.kSR3kdb", root}) {
+        boxes.clear();
+        CFolderFrame frame;
+        EXPECT_FALSE(frame.Create(path)) << path;
+        EXPECT_EQ(boxes, (Names{S("起動コマンドが不正です。(0)")})) << path;
+    }
+}
+
+TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
+    auto values = TeacherValues();
+    values.erase("UserID");
+    const std::string start = WriteStartFile(values);
+    const std::string log = root + "/boxes.log";
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(log));
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("起動コマンドが不正です。(17)"), std::string::npos) << text;
+}
+
+TEST_F(FrameTest, FrameHasItsTitleBarsPanesAndTimer) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(frame->windowTitle(), CFolderFrame::MainTitle());
+    EXPECT_EQ(frame->windowTitle(),
+              QString::fromUtf8("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(frame->ToolbarPlace()->height(), CToolbarPlace::kHeight);
+    ASSERT_EQ(frame->Splitter()->count(), 2);
+    EXPECT_EQ(frame->Splitter()->widget(0), frame->TreeView());
+    EXPECT_EQ(frame->Splitter()->widget(1), frame->ListView());
+    EXPECT_EQ(frame->Splitter()->sizes().at(0), 230);
+    ASSERT_NE(frame->CommandTimer(), nullptr);
+    EXPECT_TRUE(frame->CommandTimer()->isActive());
+    EXPECT_EQ(frame->CommandTimer()->interval(), 200);
+    EXPECT_LE(frame->frameGeometry().width(), 1024);
+    EXPECT_LE(frame->frameGeometry().height(), 768);
+
+    // The tree pane keeps its width when the frame grows.
+    frame->resize(frame->width() + 100, frame->height());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->Splitter()->sizes().at(0), 230);
+
+    frame->OnTimer();
+    EXPECT_NE(frame->ToolbarPlace()->IsCommandEnabled(ID_COPY), -1);
+
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+    frame->OnCommand(0xE801);
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    frame->OnCommand(0xE801);
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+}
+
+TEST_F(FrameTest, OtherModesAreTitledAfterSaveLoadAndShowTheBinderPlaces) {
+    for (const auto& [saveLoad, title] : std::vector<std::pair<std::string, const char*>>{
+             {"Save", "サーバーへほぞん"}, {"Load", "サーバーからひらく"}}) {
+        auto values = TeacherValues();
+        values["Mode"] = "3";
+        values["SaveLoad"] = saveLoad;
+        const auto frame = Open(values);
+        ASSERT_TRUE(created);
+        EXPECT_EQ(frame->windowTitle(), QString::fromUtf8(title));
+        const Names areas = ChildNames(*frame->TreeView(), RootItem(*frame->TreeView()));
+        EXPECT_EQ(areas, (Names{S("フォルヴァン")})); // no assignment number: no ホーム
+    }
+}
+
+TEST_F(FrameTest, TeacherSeesTheAreasInTableOrder) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    const TreeItem rootItem = RootItem(tree);
+    EXPECT_EQ(tree.GetItemNode(rootItem)->GetName(), S("みどり小学校"));
+    EXPECT_EQ(tree.GetSelectedItem(), rootItem);
+    const Names areas = ChildNames(tree, rootItem);
+    ASSERT_GE(areas.size(), 2u);
+    EXPECT_EQ(areas[0], S("ドクボックス"));
+    EXPECT_EQ(areas[1], S("フォルヴァン"));
+    EXPECT_EQ(ListNames(*frame->ListView()), areas) << "the root is listed on start";
+
+    const TreeItem folderArea = FindChild(tree, rootItem, S("ドクボックス"));
+    tree.ItemOf(folderArea)->setExpanded(true); // as the user's click on the button does
+    const Names places = ChildNames(tree, folderArea);
+    const Names order = {S("生徒の個人フォルダ"), S("山田の個人フォルダ"), S("校内共有のフォルダ"),
+                         S("先生共有のフォルダ")};
+    std::vector<std::size_t> positions;
+    for (const std::string& place : places) {
+        const auto at = std::find(order.begin(), order.end(), place);
+        ASSERT_NE(at, order.end()) << place;
+        positions.push_back(static_cast<std::size_t>(at - order.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    for (const std::string& place : {order[1], order[2], order[3]}) {
+        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place;
+    }
+    EXPECT_EQ(ListNames(*frame->ListView()), areas) << "expanding leaves the list alone";
+}
+
+TEST_F(FrameTest, PupilSeesOnlyTheOwnAndTheSchoolFolder) {
+    const auto frame = Open(PupilValues());
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    const TreeItem folderArea = FindChild(tree, RootItem(tree), S("ドクボックス"));
+    ASSERT_NE(folderArea, kNoTreeItem);
+    tree.ItemOf(folderArea)->setExpanded(true);
+    EXPECT_EQ(ChildNames(tree, folderArea),
+              (Names{S("佐藤の個人フォルダ"), S("校内共有のフォルダ")}));
+}
+
+TEST_F(FrameTest, ViewsDetachBeforeTheControllerGoes) {
+    struct Record {
+        int listeners = 0;
+        int added = 0;
+        int atDestruction = -1;
+    };
+    class RecordingController : public CFolderController {
+    public:
+        explicit RecordingController(Record& record) : record(record) {}
+        ~RecordingController() override { record.atDestruction = record.listeners; }
+        void AddListener(IListener* listener) override {
+            ++record.listeners;
+            ++record.added;
+            CFolderController::AddListener(listener);
+        }
+        void RemoveListener(IListener* listener) override {
+            --record.listeners;
+            CFolderController::RemoveListener(listener);
+        }
+
+    private:
+        Record& record;
+    };
+    Record record;
+    {
+        CFolderFrame frame(std::make_unique<RecordingController>(record));
+        ASSERT_TRUE(frame.Create(WriteStartFile(TeacherValues())));
+        EXPECT_EQ(record.added, 2);
+    }
+    EXPECT_EQ(record.atDestruction, 0);
+}
+
+} // namespace
+} // namespace dokubox::testing
