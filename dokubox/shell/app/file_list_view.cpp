@@ -23,8 +23,6 @@ namespace dokubox {
 
 namespace {
 
-constexpr std::size_t kMaxLabelBytes = 259;
-
 // The two styles of the pane share their behaviour: keys, the context menu
 // and the start of label editing go to the pane.
 template <class Base> class CListPaneView : public Base {
@@ -366,13 +364,12 @@ bool CFileListView::OnEndLabelEdit(int index, const QString& text) {
     if (node.IsNull() || controller == nullptr) {
         return false;
     }
-    std::string name = platform::fromQString(text);
-    name.resize(platform::safeCutLength(name, kMaxLabelBytes));
-    if (name == node.GetPathPart()) {
+    const std::optional<std::string> name = NewLabelName(node, text);
+    if (!name) {
         return false;
     }
     bool editAgain = false;
-    const bool renamed = node.Rename(name, &editAgain);
+    const bool renamed = node.Rename(*name, &editAgain);
     if (!renamed && editAgain) {
         // The editor is still closing: open it again once it has gone.
         QTimer::singleShot(0, this, [this, node]() {

@@ -17,10 +17,6 @@
 
 namespace dokubox {
 
-namespace {
-constexpr std::size_t kMaxLabelBytes = 259;
-}
-
 // A tree item that owns its node; texts and icons come from the node.
 class CFolderTreeView::CNodeItem : public QTreeWidgetItem {
 public:
@@ -313,13 +309,12 @@ bool CFolderTreeView::OnEndLabelEdit(TreeItem item, const QString& text) {
     if (node.IsNull()) {
         return false;
     }
-    std::string name = platform::fromQString(text);
-    name.resize(platform::safeCutLength(name, kMaxLabelBytes));
-    if (name == node.GetPathPart()) {
+    const std::optional<std::string> name = NewLabelName(node, text);
+    if (!name) {
         return false;
     }
     bool editAgain = false;
-    if (node.Rename(name, &editAgain)) {
+    if (node.Rename(*name, &editAgain)) {
         Invalidate(true);
         return true;
     }

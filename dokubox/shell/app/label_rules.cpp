@@ -1,5 +1,6 @@
 #include "dokubox/shell/app/label_rules.h"
 
+#include "platform/qt_text.h"
 #include "platform/text.h"
 
 namespace dokubox {
@@ -15,6 +16,16 @@ bool AllowRename(CFolderController& controller, const CNodeRef& node) {
         return false;
     }
     return node.CanRename();
+}
+
+std::optional<std::string> NewLabelName(const CNodeRef& node, const QString& text) {
+    constexpr std::size_t kMaxLabelBytes = 259;
+    std::string name = platform::fromQString(text);
+    name.resize(platform::safeCutLength(name, kMaxLabelBytes));
+    if (name == node.GetPathPart()) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 } // namespace dokubox

@@ -156,6 +156,35 @@ TEST_F(FrameTest, PupilSeesOnlyTheOwnAndTheSchoolFolder) {
               (Names{S("佐藤の個人フォルダ"), S("校内共有のフォルダ")}));
 }
 
+TEST_F(FrameTest, StartValuesReachTheControllerAndTheProfile) {
+    auto values = TeacherValues();
+    values["CgiURL"] = "dr=D,user=U,retrv=R,study=S1,S2";
+    const auto frame = Open(values);
+    ASSERT_TRUE(created);
+    const StartValues& start = frame->Controller().GetStartValues();
+    EXPECT_EQ(start.scripts.resourceRoom, "D");
+    EXPECT_EQ(start.scripts.userDirectory, "U");
+    EXPECT_EQ(start.scripts.retrieve, "R");
+    EXPECT_EQ(start.scripts.study, "S1,S2");
+    EXPECT_EQ(start.schoolId, 1);
+    EXPECT_EQ(frame->Controller().GetProfile().GetUserType(), 1);
+    EXPECT_EQ(frame->Controller().GetDavSession().Credentials().userName,
+              outside::SchoolServer::kTeacher);
+
+    // A user type that is not exactly 1 or 2 leaves the profile empty, silently.
+    for (const char* type : {"3", "0", "", "1a", " 1"}) {
+        auto bad = TeacherValues();
+        bad["UserType"] = type;
+        boxes.clear();
+        const auto other = Open(bad);
+        ASSERT_TRUE(created) << type;
+        EXPECT_TRUE(boxes.empty()) << type;
+        EXPECT_EQ(other->Controller().GetProfile().GetUserType(), 0) << type;
+        EXPECT_TRUE(other->Controller().GetProfile().GetLoginId().empty()) << type;
+        EXPECT_TRUE(ChildNames(*other->TreeView(), RootItem(*other->TreeView())).empty()) << type;
+    }
+}
+
 TEST_F(FrameTest, ViewsDetachBeforeTheControllerGoes) {
     struct Record {
         int listeners = 0;
