@@ -128,7 +128,13 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     CFolderTreeView& tree = *frame->TreeView();
     const TreeItem folder = FindChild(tree, school, "Zfolder");
     ASSERT_NE(folder, kNoTreeItem);
-    EXPECT_TRUE(tree.OnEndLabelEdit(folder, QString::fromUtf8("行事")));
+    tree.SelectItem(folder);
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit* treeEditor = Editor(&tree);
+    ASSERT_NE(treeEditor, nullptr);
+    treeEditor->setText(QString::fromUtf8("行事"));
+    QTest::keyClick(treeEditor, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_TRUE(Server().Exists("dx/1/typ/school/行事"));
     EXPECT_EQ(tree.GetItemNode(folder)->GetName(), S("行事"));
 }
@@ -213,6 +219,12 @@ TEST_F(ViewsTest, DoubleClickOpensAFolderAndBackspaceGoesBack) {
     EXPECT_EQ(ListNames(list), (Names{"inner.txt"}));
     EXPECT_EQ(frame->TreeView()->GetItemNode(frame->TreeView()->GetSelectedItem())->GetName(),
               "afolder");
+    Server().PutFile("dx/1/typ/school/afolder/second.txt", "s");
+    list.OnCommand(ID_REFRESH_FOLDER);
+    QTest::keyClick(list.IconView(), Qt::Key_A, Qt::ControlModifier);
+    CNodeList selected;
+    list.GetSelectedNodes(selected);
+    EXPECT_EQ(selected.GetCount(), 2);
     QTest::keyClick(list.IconView(), Qt::Key_Backspace);
     EXPECT_EQ(frame->TreeView()->GetSelectedItem(), school);
     EXPECT_EQ(ListRow(list, "afolder"), 0);
