@@ -14,7 +14,8 @@ namespace {
 icu::Collator* japaneseCollator() {
     thread_local std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getJapanese(), status));
+        std::unique_ptr<icu::Collator> c(
+            icu::Collator::createInstance(icu::Locale::getJapanese(), status));
         if (U_FAILURE(status) || !c)
             return std::unique_ptr<icu::Collator>();
         // Primary strength ignores case, width, kana type and marks; shifted
@@ -27,7 +28,9 @@ icu::Collator* japaneseCollator() {
     return collator.get();
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 } // namespace
 
@@ -36,16 +39,17 @@ int compareForSort(std::u16string_view a, std::u16string_view b) {
     if (!c)
         return sign(a.compare(b));
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r =
-        c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                   reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+    const UCollationResult r = c->compare(
+        reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+        reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
     if (U_FAILURE(status))
         return sign(a.compare(b));
     return static_cast<int>(r);
 }
 
 int compareForSort(std::string_view a, std::string_view b) {
-    return compareForSort(std::u16string_view(cp932ToUtf16(a)), std::u16string_view(cp932ToUtf16(b)));
+    return compareForSort(std::u16string_view(cp932ToUtf16(a)),
+                          std::u16string_view(cp932ToUtf16(b)));
 }
 
 } // namespace platform

@@ -31,35 +31,52 @@ MessageBoxHandler& currentHandler() {
 
 const char* buttonsName(BoxButtons b) {
     switch (b) {
-    case BoxButtons::Ok: return "ok";
-    case BoxButtons::OkCancel: return "okcancel";
-    case BoxButtons::YesNo: return "yesno";
-    case BoxButtons::YesNoCancel: return "yesnocancel";
-    case BoxButtons::RetryCancel: return "retrycancel";
-    case BoxButtons::AbortRetryIgnore: return "abortretryignore";
+    case BoxButtons::Ok:
+        return "ok";
+    case BoxButtons::OkCancel:
+        return "okcancel";
+    case BoxButtons::YesNo:
+        return "yesno";
+    case BoxButtons::YesNoCancel:
+        return "yesnocancel";
+    case BoxButtons::RetryCancel:
+        return "retrycancel";
+    case BoxButtons::AbortRetryIgnore:
+        return "abortretryignore";
     }
     return "ok";
 }
 
 const char* iconName(BoxIcon i) {
     switch (i) {
-    case BoxIcon::None: return "none";
-    case BoxIcon::Information: return "information";
-    case BoxIcon::Warning: return "warning";
-    case BoxIcon::Question: return "question";
-    case BoxIcon::Error: return "error";
+    case BoxIcon::None:
+        return "none";
+    case BoxIcon::Information:
+        return "information";
+    case BoxIcon::Warning:
+        return "warning";
+    case BoxIcon::Question:
+        return "question";
+    case BoxIcon::Error:
+        return "error";
     }
     return "none";
 }
 
 std::vector<int> buttonResults(BoxButtons b) {
     switch (b) {
-    case BoxButtons::Ok: return {BoxOk};
-    case BoxButtons::OkCancel: return {BoxOk, BoxCancel};
-    case BoxButtons::YesNo: return {BoxYes, BoxNo};
-    case BoxButtons::YesNoCancel: return {BoxYes, BoxNo, BoxCancel};
-    case BoxButtons::RetryCancel: return {BoxRetry, BoxCancel};
-    case BoxButtons::AbortRetryIgnore: return {BoxAbort, BoxRetry, BoxIgnore};
+    case BoxButtons::Ok:
+        return {BoxOk};
+    case BoxButtons::OkCancel:
+        return {BoxOk, BoxCancel};
+    case BoxButtons::YesNo:
+        return {BoxYes, BoxNo};
+    case BoxButtons::YesNoCancel:
+        return {BoxYes, BoxNo, BoxCancel};
+    case BoxButtons::RetryCancel:
+        return {BoxRetry, BoxCancel};
+    case BoxButtons::AbortRetryIgnore:
+        return {BoxAbort, BoxRetry, BoxIgnore};
     }
     return {BoxOk};
 }
@@ -68,11 +85,21 @@ std::string jsonString(const std::string& utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -89,13 +116,20 @@ std::string jsonString(const std::string& utf8) {
 int parseAnswer(std::string word) {
     for (auto& c : word)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word == "ok") return BoxOk;
-    if (word == "cancel") return BoxCancel;
-    if (word == "abort") return BoxAbort;
-    if (word == "retry") return BoxRetry;
-    if (word == "ignore") return BoxIgnore;
-    if (word == "yes") return BoxYes;
-    if (word == "no") return BoxNo;
+    if (word == "ok")
+        return BoxOk;
+    if (word == "cancel")
+        return BoxCancel;
+    if (word == "abort")
+        return BoxAbort;
+    if (word == "retry")
+        return BoxRetry;
+    if (word == "ignore")
+        return BoxIgnore;
+    if (word == "yes")
+        return BoxYes;
+    if (word == "no")
+        return BoxNo;
     return std::atoi(word.c_str());
 }
 
@@ -116,7 +150,8 @@ std::deque<int>& scriptedAnswers() {
 }
 
 bool scriptedMode() {
-    return std::getenv("VALTO_MSGBOX_LOG") != nullptr || std::getenv("VALTO_MSGBOX_ANSWERS") != nullptr;
+    return std::getenv("VALTO_MSGBOX_LOG") != nullptr ||
+           std::getenv("VALTO_MSGBOX_ANSWERS") != nullptr;
 }
 
 int scriptedAnswer(const MessageBoxRequest& r) {
@@ -131,7 +166,8 @@ int scriptedAnswer(const MessageBoxRequest& r) {
         std::string owner;
         if (r.owner)
             owner = r.owner->windowTitle().toStdString();
-        log << "{\"owner\":" << jsonString(owner) << ",\"caption\":" << jsonString(cp932ToUtf8(r.caption))
+        log << "{\"owner\":" << jsonString(owner)
+            << ",\"caption\":" << jsonString(cp932ToUtf8(r.caption))
             << ",\"text\":" << jsonString(cp932ToUtf8(r.text)) << ",\"buttons\":\""
             << buttonsName(r.buttons) << "\",\"icon\":\"" << iconName(r.icon)
             << "\",\"answer\":" << answer << "}\n";
@@ -141,27 +177,42 @@ int scriptedAnswer(const MessageBoxRequest& r) {
 
 QMessageBox::StandardButton standardButton(int result) {
     switch (result) {
-    case BoxOk: return QMessageBox::Ok;
-    case BoxCancel: return QMessageBox::Cancel;
-    case BoxAbort: return QMessageBox::Abort;
-    case BoxRetry: return QMessageBox::Retry;
-    case BoxIgnore: return QMessageBox::Ignore;
-    case BoxYes: return QMessageBox::Yes;
-    case BoxNo: return QMessageBox::No;
+    case BoxOk:
+        return QMessageBox::Ok;
+    case BoxCancel:
+        return QMessageBox::Cancel;
+    case BoxAbort:
+        return QMessageBox::Abort;
+    case BoxRetry:
+        return QMessageBox::Retry;
+    case BoxIgnore:
+        return QMessageBox::Ignore;
+    case BoxYes:
+        return QMessageBox::Yes;
+    case BoxNo:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
 
 int resultOf(QMessageBox::StandardButton b) {
     switch (b) {
-    case QMessageBox::Ok: return BoxOk;
-    case QMessageBox::Cancel: return BoxCancel;
-    case QMessageBox::Abort: return BoxAbort;
-    case QMessageBox::Retry: return BoxRetry;
-    case QMessageBox::Ignore: return BoxIgnore;
-    case QMessageBox::Yes: return BoxYes;
-    case QMessageBox::No: return BoxNo;
-    default: return 0;
+    case QMessageBox::Ok:
+        return BoxOk;
+    case QMessageBox::Cancel:
+        return BoxCancel;
+    case QMessageBox::Abort:
+        return BoxAbort;
+    case QMessageBox::Retry:
+        return BoxRetry;
+    case QMessageBox::Ignore:
+        return BoxIgnore;
+    case QMessageBox::Yes:
+        return BoxYes;
+    case QMessageBox::No:
+        return BoxNo;
+    default:
+        return 0;
     }
 }
 
@@ -170,11 +221,21 @@ int showWithQt(const MessageBoxRequest& r) {
     box.setWindowTitle(toQString(r.caption));
     box.setText(toQString(r.text));
     switch (r.icon) {
-    case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case BoxIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case BoxIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case BoxIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case BoxIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case BoxIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (int result : buttonResults(r.buttons))

@@ -18,8 +18,15 @@ class QWidget;
 namespace platform {
 
 // Result codes, as the programs compare them.
-enum BoxResult { BoxOk = 1, BoxCancel = 2, BoxAbort = 3, BoxRetry = 4, BoxIgnore = 5,
-                 BoxYes = 6, BoxNo = 7 };
+enum BoxResult {
+    BoxOk = 1,
+    BoxCancel = 2,
+    BoxAbort = 3,
+    BoxRetry = 4,
+    BoxIgnore = 5,
+    BoxYes = 6,
+    BoxNo = 7
+};
 
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class BoxIcon { None, Information, Warning, Question, Error };

@@ -32,9 +32,12 @@ std::string lockPath(std::string_view name) {
 
 } // namespace
 
-NamedMutex::~NamedMutex() { release(); }
+NamedMutex::~NamedMutex() {
+    release();
+}
 
-NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)) {
     other.fd_ = -1;
 }
 

@@ -53,7 +53,9 @@ std::string programDir() {
     return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-std::string tempDir() { return stripSlash(envOr("TMPDIR", "/tmp")); }
+std::string tempDir() {
+    return stripSlash(envOr("TMPDIR", "/tmp"));
+}
 
 std::string runtimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");

@@ -207,7 +207,8 @@ bool RegistryKey::writeText(std::string_view name, std::string_view value, Value
     Db db = openDb(hive_);
     if (!db)
         return false;
-    Stmt s = prepare(db.get(), "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?,?,?,?)");
+    Stmt s =
+        prepare(db.get(), "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?,?,?,?)");
     if (!s)
         return false;
     bindText(s.get(), 1, path_);

@@ -67,8 +67,7 @@ bool fromUtf16(std::u16string_view utf16, std::string& out, bool strict) {
     ucnv_reset(conv);
     UErrorCode status = U_ZERO_ERROR;
     if (strict)
-        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                              &status);
+        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     else
         ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
                               &status);
@@ -96,9 +95,9 @@ bool utf8To16(std::string_view utf8, std::u16string& out, bool strict) {
         u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &n,
                       utf8.data(), static_cast<int32_t>(utf8.size()), &status);
     } else {
-        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()),
-                             static_cast<int32_t>(out.size()), &n, utf8.data(),
-                             static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                             &n, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
+                             &status);
     }
     if (U_FAILURE(status)) {
         out.clear();
@@ -179,9 +178,13 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string cp932ToUtf8(std::string_view cp932) { return utf16ToUtf8(cp932ToUtf16(cp932)); }
+std::string cp932ToUtf8(std::string_view cp932) {
+    return utf16ToUtf8(cp932ToUtf16(cp932));
+}
 
-std::string utf8ToCp932(std::string_view utf8) { return utf16ToCp932(utf8ToUtf16(utf8)); }
+std::string utf8ToCp932(std::string_view utf8) {
+    return utf16ToCp932(utf8ToUtf16(utf8));
+}
 
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
     std::u16string wide;

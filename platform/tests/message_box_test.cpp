@@ -68,7 +68,8 @@ TEST(MessageBox, ScriptedRunRecordsAndAnswersWithoutBlocking) {
     while (std::getline(in, line))
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "{\"owner\":\"\",\"caption\":\"確認\",\"text\":\"上書きしますか？\\n\\\"a\\\"\","
-                        "\"buttons\":\"yesno\",\"icon\":\"none\",\"answer\":7}");
+    EXPECT_EQ(lines[0],
+              "{\"owner\":\"\",\"caption\":\"確認\",\"text\":\"上書きしますか？\\n\\\"a\\\"\","
+              "\"buttons\":\"yesno\",\"icon\":\"none\",\"answer\":7}");
     std::filesystem::remove(log);
 }

@@ -10,7 +10,9 @@ using namespace platform;
 
 namespace {
 
-std::string uniqueName(const char* base) { return std::string(base) + std::to_string(::getpid()); }
+std::string uniqueName(const char* base) {
+    return std::string(base) + std::to_string(::getpid());
+}
 
 // A child process that owns the name and sleeps until it is killed; the pipe
 // tells the parent when the claim is made.

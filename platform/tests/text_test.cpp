@@ -53,8 +53,8 @@ TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {
         const char* b;
         int expected; // sign
     } cases[] = {
-        {"abc", "ＡＢＣ", 0}, {"あ", "ア", 0},     {"abc", "ABC", 0},
-        {"ｱ", "ア", 0},       {"a-b", "ab", 0},    {"か", "が", 0}, // voiced equals unvoiced
+        {"abc", "ＡＢＣ", 0}, {"あ", "ア", 0},       {"abc", "ABC", 0},
+        {"ｱ", "ア", 0},       {"a-b", "ab", 0},      {"か", "が", 0}, // voiced equals unvoiced
         {"a", "b", -1},       {"b.txt", "a.doc", 1}, {"あ", "い", -1},
     };
     for (const auto& c : cases) {
