@@ -30,105 +30,90 @@ UConverter* cp932Converter() {
     return conv.get();
 }
 
-bool toUtf16(std::string_view cp932, std::u16string& out, bool strict) {
-    out.clear();
-    if (cp932.empty())
-        return true;
+// The thread's converter, reset, stopping at or substituting for what cannot
+// be converted.
+UConverter* preparedConverter(bool strict) {
     UConverter* conv = cp932Converter();
     if (!conv)
-        return false;
+        return nullptr;
     ucnv_reset(conv);
     UErrorCode status = U_ZERO_ERROR;
-    if (strict)
-        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    else
-        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                            &status);
-    out.resize(cp932.size() * 2 + 2);
-    status = U_ZERO_ERROR;
-    const int32_t n =
-        ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                      cp932.data(), static_cast<int32_t>(cp932.size()), &status);
+    ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE,
+                        nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(conv,
+                          strict ? UCNV_FROM_U_CALLBACK_STOP : UCNV_FROM_U_CALLBACK_SUBSTITUTE,
+                          nullptr, nullptr, nullptr, &status);
+    return U_SUCCESS(status) ? conv : nullptr;
+}
+
+// Runs one ICU conversion into out, sized up front; out is left empty on failure.
+template <typename Out, typename Convert>
+bool convertInto(Out& out, std::size_t room, Convert convert) {
+    out.resize(room);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = convert(out.data(), static_cast<int32_t>(out.size()), status);
     if (U_FAILURE(status)) {
         out.clear();
         return false;
     }
     out.resize(static_cast<std::size_t>(n));
     return true;
+}
+
+// For the UTF-8 functions: U_SENTINEL makes an ill-formed sequence an error.
+UChar32 substitute(bool strict) {
+    return strict ? U_SENTINEL : 0xFFFD;
+}
+
+bool toUtf16(std::string_view cp932, std::u16string& out, bool strict) {
+    out.clear();
+    if (cp932.empty())
+        return true;
+    UConverter* conv = preparedConverter(strict);
+    return conv &&
+           convertInto(
+               out, cp932.size() * 2 + 2, [&](char16_t* buf, int32_t size, UErrorCode& status) {
+                   return ucnv_toUChars(conv, reinterpret_cast<UChar*>(buf), size, cp932.data(),
+                                        static_cast<int32_t>(cp932.size()), &status);
+               });
 }
 
 bool fromUtf16(std::u16string_view utf16, std::string& out, bool strict) {
     out.clear();
     if (utf16.empty())
         return true;
-    UConverter* conv = cp932Converter();
-    if (!conv)
-        return false;
-    ucnv_reset(conv);
-    UErrorCode status = U_ZERO_ERROR;
-    if (strict)
-        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    else
-        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                              &status);
-    out.resize(utf16.size() * 2 + 2);
-    status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                      reinterpret_cast<const UChar*>(utf16.data()),
+    UConverter* conv = preparedConverter(strict);
+    return conv &&
+           convertInto(out, utf16.size() * 2 + 2, [&](char* buf, int32_t size, UErrorCode& status) {
+               return ucnv_fromUChars(conv, buf, size, reinterpret_cast<const UChar*>(utf16.data()),
                                       static_cast<int32_t>(utf16.size()), &status);
-    if (U_FAILURE(status)) {
-        out.clear();
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return true;
+           });
 }
 
 bool utf8To16(std::string_view utf8, std::u16string& out, bool strict) {
     out.clear();
     if (utf8.empty())
         return true;
-    out.resize(utf8.size() + 1);
-    int32_t n = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    if (strict) {
-        u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &n,
-                      utf8.data(), static_cast<int32_t>(utf8.size()), &status);
-    } else {
-        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                             &n, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
+    return convertInto(out, utf8.size() + 1, [&](char16_t* buf, int32_t size, UErrorCode& status) {
+        int32_t n = 0;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(buf), size, &n, utf8.data(),
+                             static_cast<int32_t>(utf8.size()), substitute(strict), nullptr,
                              &status);
-    }
-    if (U_FAILURE(status)) {
-        out.clear();
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return true;
+        return n;
+    });
 }
 
 bool utf16To8(std::u16string_view utf16, std::string& out, bool strict) {
     out.clear();
     if (utf16.empty())
         return true;
-    out.resize(utf16.size() * 3 + 1);
-    int32_t n = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    if (strict) {
-        u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &n,
-                    reinterpret_cast<const UChar*>(utf16.data()),
-                    static_cast<int32_t>(utf16.size()), &status);
-    } else {
-        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n,
-                           reinterpret_cast<const UChar*>(utf16.data()),
-                           static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
-    }
-    if (U_FAILURE(status)) {
-        out.clear();
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return true;
+    return convertInto(out, utf16.size() * 3 + 1, [&](char* buf, int32_t size, UErrorCode& status) {
+        int32_t n = 0;
+        u_strToUTF8WithSub(buf, size, &n, reinterpret_cast<const UChar*>(utf16.data()),
+                           static_cast<int32_t>(utf16.size()), substitute(strict), nullptr,
+                           &status);
+        return n;
+    });
 }
 
 } // namespace
