@@ -1,27 +1,18 @@
 #include "platform/ini_file.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ini-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        path_ = (dir_ / "a.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-    fs::path dir_;
-    std::string path_;
+    test_support::TempDir dir_{"ini-test"};
+    std::string path_ = dir_.file("a.ini");
 };
 
 TEST_F(IniFileTest, MissingFileSectionOrKeyGivesDefault) {

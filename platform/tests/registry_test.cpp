@@ -1,8 +1,8 @@
 #include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -11,18 +11,11 @@
 #include <unistd.h>
 
 using namespace platform;
-namespace fs = std::filesystem;
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("reg-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ::setenv("VALTO_REGISTRY_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test_support::TempDir dir_{"reg-test"};
+    test_support::ScopedEnv registry_{"VALTO_REGISTRY_DIR", dir_.path()};
 };
 
 TEST_F(RegistryTest, KeysValuesAndEnumeration) {

@@ -1,5 +1,7 @@
 #pragma once
-// A private folder under the build's test area, removed at the end.
+// Test folders and whole-file helpers of the document tests.
+
+#include "platform/testing/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,27 +10,16 @@
 #include <string>
 #include <vector>
 
-class TempDir {
+// A private folder under the build's test area, removed at the end.
+class TempDir : public platform::test_support::TempDir {
 public:
-    TempDir() {
-        const char* base = std::getenv("VALTO_BINARY_DIR");
-        std::string pattern = std::string(base ? base : "/tmp") + "/fvdoc-XXXXXX";
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    // The folder with a trailing "/", as the work folders are held.
-    std::string folder() const { return path_ + "/"; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    TempDir() : platform::test_support::TempDir("fvdoc", testArea()) {}
 
 private:
-    std::string path_;
+    static std::string testArea() {
+        const char* base = std::getenv("VALTO_BINARY_DIR");
+        return base ? base : "/tmp";
+    }
 };
 
 inline std::vector<char> readAll(const std::string& path) {

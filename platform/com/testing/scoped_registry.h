@@ -4,6 +4,8 @@
 // class registrations without disturbing the tests that run beside it.
 // Library `platform_com_testing`.
 
+#include "platform/testing/temp_dir.h"
+
 #include <string>
 
 namespace platform::com::test_support {
@@ -15,12 +17,11 @@ public:
     ScopedPrivateRegistry(const ScopedPrivateRegistry&) = delete;
     ScopedPrivateRegistry& operator=(const ScopedPrivateRegistry&) = delete;
 
-    const std::string& dir() const { return dir_; }
+    const std::string& dir() const { return dir_.path(); }
 
 private:
-    std::string dir_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    platform::test_support::TempDir dir_;
+    platform::test_support::ScopedEnv env_;
 };
 
 } // namespace platform::com::test_support

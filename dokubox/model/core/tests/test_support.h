@@ -4,6 +4,7 @@
 
 #include "dokubox/model/core/dav_folder_node.h"
 #include "dokubox/model/core/folder_controller.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <cstdlib>
@@ -20,36 +21,19 @@ namespace dokubox::testing {
 class PrivateFolders {
 public:
     PrivateFolders() {
-        char pattern[] = "/tmp/dokubox-model-test-XXXXXX";
-        root = mkdtemp(pattern);
         std::filesystem::create_directories(root + "/tmp");
         std::filesystem::create_directories(root + "/run");
-        Keep("TMPDIR");
-        Keep("XDG_RUNTIME_DIR");
-        setenv("TMPDIR", (root + "/tmp").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
     }
-    ~PrivateFolders() {
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::string root;
 
 private:
-    void Keep(const char* name) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    platform::test_support::TempDir dir{"dokubox-model-test"};
+
+public:
+    const std::string root = dir.path();
+
+private:
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", root + "/tmp"};
+    platform::test_support::ScopedEnv runtime{"XDG_RUNTIME_DIR", root + "/run"};
 };
 
 inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint32_t size = 0) {

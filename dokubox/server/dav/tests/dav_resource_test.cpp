@@ -3,6 +3,7 @@
 // the template mark, and a resource locked by another client.
 
 #include "dav_test_support.h"
+#include "platform/testing/temp_dir.h"
 
 #include <ne_auth.h>
 #include <ne_basic.h>
@@ -27,19 +28,6 @@ std::string ReadLocal(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
-
-class LocalFolder {
-public:
-    LocalFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/dav-get-XXXXXX";
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~LocalFolder() { std::filesystem::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 TEST_F(DavServerTest, StatOfAFileAFolderAndAMissingResource) {
     Server().PutFile("s/file.txt", "12345678");
@@ -83,8 +71,8 @@ TEST_F(DavServerTest, GetFileWritesTheContentWithTheServersModificationTime) {
     const timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, serverFile.c_str(), old, 0), 0);
 
-    LocalFolder local;
-    const std::string target = local.Path() + "/a b.doc";
+    platform::test_support::TempDir local{"dav-get"};
+    const std::string target = local.path() + "/a b.doc";
     ASSERT_EQ(session.GetFile(target, Url("資料 1/a b.doc")), 0);
     EXPECT_EQ(ReadLocal(target), "document body");
     struct stat st {};
@@ -94,14 +82,14 @@ TEST_F(DavServerTest, GetFileWritesTheContentWithTheServersModificationTime) {
 
 TEST_F(DavServerTest, GetFileOfAMissingUrlOrIntoAMissingFolderGivesOne) {
     Server().PutFile("g/x.txt", "x");
-    LocalFolder local;
-    const std::string missing = local.Path() + "/missing.txt";
+    platform::test_support::TempDir local{"dav-get"};
+    const std::string missing = local.path() + "/missing.txt";
     EXPECT_EQ(session.GetFile(missing, Url("g/missing.txt")), dokubox::kDavNotFound);
     EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(session.GetFile(local.Path() + "/no/such/x.txt", Url("g/x.txt")),
+    EXPECT_EQ(session.GetFile(local.path() + "/no/such/x.txt", Url("g/x.txt")),
               dokubox::kDavNotFound);
     session.SetCredentials(SchoolServer::kTeacher, "wrong");
-    EXPECT_EQ(session.GetFile(local.Path() + "/x.txt", Url("g/x.txt")), dokubox::kDavAuthRefused);
+    EXPECT_EQ(session.GetFile(local.path() + "/x.txt", Url("g/x.txt")), dokubox::kDavAuthRefused);
 }
 
 TEST_F(DavServerTest, CopyAndMoveOverwriteTheirDestination) {

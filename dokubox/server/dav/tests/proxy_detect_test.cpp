@@ -10,6 +10,7 @@
 #include "outside/school-server/school_server.h"
 #include "platform/com/testing/scoped_registry.h"
 #include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +25,8 @@ constexpr const char* kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Inte
 class ProxyDetectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"}) {
-            if (const char* v = std::getenv(name)) {
-                saved.emplace_back(name, v);
-            }
-            ::unsetenv(name);
-        }
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/proxy-XXXXXX";
-        tmp = ::mkdtemp(pattern.data());
         // The school server's workers may run as another user.
         std::filesystem::permissions(tmp, std::filesystem::perms(0755));
-        if (const char* v = std::getenv("TMPDIR")) {
-            saved.emplace_back("TMPDIR", v);
-        }
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TMPDIR");
-        for (const auto& [name, value] : saved) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::filesystem::remove_all(tmp);
     }
 
     platform::RegistryKey Key() {
@@ -77,8 +59,14 @@ protected:
     }
 
     platform::com::test_support::ScopedPrivateRegistry registry;
-    std::vector<std::pair<std::string, std::string>> saved;
-    std::string tmp;
+    // No proxy from the environment, and a private temporary folder.
+    platform::test_support::ScopedEnv httpProxy{"http_proxy", std::nullopt};
+    platform::test_support::ScopedEnv httpProxyUpper{"HTTP_PROXY", std::nullopt};
+    platform::test_support::ScopedEnv noProxy{"no_proxy", std::nullopt};
+    platform::test_support::ScopedEnv noProxyUpper{"NO_PROXY", std::nullopt};
+    platform::test_support::TempDir dir{"proxy"};
+    const std::string tmp = dir.path();
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", tmp};
 };
 
 TEST_F(ProxyDetectTest, ParsesTheFirstProxyOfAnAnswer) {

@@ -1,6 +1,6 @@
 #include "dokubox/server/util/debug_log.h"
 
-#include "dokubox/server/util/tests/temp_folder.h"
+#include "platform/testing/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,28 +16,6 @@ namespace fs = std::filesystem;
 // Each test gets its own temporary folder and log level.
 class DebugLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Remember("TMPDIR", oldTmp, hadTmp);
-        Remember("VALTO_DEBUG_LOG", oldLevel, hadLevel);
-        setenv("TMPDIR", root.c_str(), 1);
-        unsetenv("VALTO_DEBUG_LOG");
-    }
-    void TearDown() override {
-        Restore("TMPDIR", oldTmp, hadTmp);
-        Restore("VALTO_DEBUG_LOG", oldLevel, hadLevel);
-    }
-    static void Remember(const char* name, std::string& value, bool& had) {
-        const char* v = std::getenv(name);
-        had = v != nullptr;
-        value = had ? v : "";
-    }
-    static void Restore(const char* name, const std::string& value, bool had) {
-        if (had) {
-            setenv(name, value.c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
     std::string ReadLog() const {
         std::ifstream in(root / "dokubix debug", std::ios::binary);
         std::stringstream text;
@@ -45,10 +23,10 @@ protected:
         return text.str();
     }
 
-    testing::TempFolder temp;
-    const fs::path& root = temp.path();
-    std::string oldTmp, oldLevel;
-    bool hadTmp = false, hadLevel = false;
+    platform::test_support::TempDir temp{"dokubox-util"};
+    const fs::path root = temp.path();
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", temp.path()};
+    platform::test_support::ScopedEnv level{"VALTO_DEBUG_LOG", std::nullopt};
 };
 
 TEST_F(DebugLogTest, LevelZeroWritesNothingAndKeepsPending) {

@@ -1,6 +1,6 @@
 #include "dokubox/server/util/file_handle.h"
 
-#include "dokubox/server/util/tests/temp_folder.h"
+#include "platform/testing/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 class FileHandleTest : public ::testing::Test {
 protected:
-    std::string Path(const char* name) const { return (temp.path() / name).string(); }
+    std::string Path(const char* name) const { return temp.file(name); }
 
-    testing::TempFolder temp;
+    platform::test_support::TempDir temp{"dokubox-util"};
 };
 
 TEST_F(FileHandleTest, FailureLeavesTheHolderEmpty) {

@@ -1,6 +1,6 @@
 #include "dokubox/server/util/path_util.h"
 
-#include "dokubox/server/util/tests/temp_folder.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -138,8 +138,8 @@ class LocalTreeTest : public ::testing::Test {
 protected:
     static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    testing::TempFolder temp;
-    const fs::path& root = temp.path();
+    platform::test_support::TempDir temp{"dokubox-util"};
+    const fs::path root = temp.path();
 };
 
 TEST_F(LocalTreeTest, LocalPathExists) {

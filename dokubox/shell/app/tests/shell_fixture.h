@@ -11,6 +11,7 @@
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -39,28 +40,18 @@ protected:
         ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
         // The server first: its folders must stay reachable by its workers.
         SchoolServerTest::SetUp();
-        for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        char pattern[] = "/tmp/dokubox-shell-test-XXXXXX";
-        root = ::mkdtemp(pattern);
+        dir.emplace("dokubox-shell-test");
+        root = dir->path();
         std::filesystem::create_directories(root + "/tmp");
         std::filesystem::create_directories(root + "/run");
-        ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+        tmpdir.emplace("TMPDIR", root + "/tmp");
+        runtime.emplace("XDG_RUNTIME_DIR", root + "/run");
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
+        runtime.reset();
+        tmpdir.reset();
         SchoolServerTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        dir.reset();
     }
 
     // The start values of a teacher of school 1 on the test server.
@@ -145,8 +136,9 @@ protected:
         return -1;
     }
 
+    std::optional<platform::test_support::TempDir> dir;
     std::string root;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
     std::vector<std::string> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {

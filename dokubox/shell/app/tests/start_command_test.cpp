@@ -2,6 +2,7 @@
 
 #include "dokubox/shell/app/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -114,16 +115,7 @@ class StartFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
-        char pattern[] = "/tmp/dokubox-start-test-XXXXXX";
-        root = ::mkdtemp(pattern);
-        program = root + "/program";
         std::filesystem::create_directories(program);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(root + "/locked.kSR3kdb", std::filesystem::perms::owner_all,
-                                     ignored);
-        std::filesystem::remove_all(root, ignored);
     }
     void WriteBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -136,8 +128,10 @@ protected:
         StartProfileTexts profile;
         return ReadStartValues(params.values, values, profile);
     }
-    std::string root;
-    std::string program;
+    // Removed with its read-only "locked.kSR3kdb" too.
+    platform::test_support::TempDir dir{"dokubox-start-test"};
+    const std::string root = dir.path();
+    const std::string program = root + "/program";
 };
 
 TEST_F(StartFileTest, AWrittenStartFileReadsWhole) {
