@@ -37,7 +37,8 @@ constexpr FaceMapping kFaces[] = {
 } // namespace
 
 QString mapFontFamily(const QString& windowsFaceName) {
-    const QStringList installed = QFontDatabase::families();
+    // Asked of the font database once; fonts are not installed while we run.
+    static const QStringList installed = QFontDatabase::families();
     for (const auto& f : kFaces) {
         if (windowsFaceName.compare(QString::fromUtf8(f.windowsFace), Qt::CaseInsensitive) == 0) {
             const QString first = QString::fromUtf8(f.family);
