@@ -29,6 +29,22 @@ MessageBoxHandler& currentHandler() {
     return handler;
 }
 
+// Every button: its result code, its Qt button and its name in scripted answers.
+struct ButtonInfo {
+    int result;
+    QMessageBox::StandardButton qt;
+    const char* name;
+};
+constexpr ButtonInfo kButtons[] = {
+    {BoxOk, QMessageBox::Ok, "ok"},
+    {BoxCancel, QMessageBox::Cancel, "cancel"},
+    {BoxAbort, QMessageBox::Abort, "abort"},
+    {BoxRetry, QMessageBox::Retry, "retry"},
+    {BoxIgnore, QMessageBox::Ignore, "ignore"},
+    {BoxYes, QMessageBox::Yes, "yes"},
+    {BoxNo, QMessageBox::No, "no"},
+};
+
 const char* buttonsName(BoxButtons b) {
     switch (b) {
     case BoxButtons::Ok:
@@ -116,20 +132,9 @@ std::string jsonString(const std::string& utf8) {
 int parseAnswer(std::string word) {
     for (auto& c : word)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word == "ok")
-        return BoxOk;
-    if (word == "cancel")
-        return BoxCancel;
-    if (word == "abort")
-        return BoxAbort;
-    if (word == "retry")
-        return BoxRetry;
-    if (word == "ignore")
-        return BoxIgnore;
-    if (word == "yes")
-        return BoxYes;
-    if (word == "no")
-        return BoxNo;
+    for (const auto& b : kButtons)
+        if (word == b.name)
+            return b.result;
     return std::atoi(word.c_str());
 }
 
@@ -176,44 +181,17 @@ int scriptedAnswer(const MessageBoxRequest& r) {
 }
 
 QMessageBox::StandardButton standardButton(int result) {
-    switch (result) {
-    case BoxOk:
-        return QMessageBox::Ok;
-    case BoxCancel:
-        return QMessageBox::Cancel;
-    case BoxAbort:
-        return QMessageBox::Abort;
-    case BoxRetry:
-        return QMessageBox::Retry;
-    case BoxIgnore:
-        return QMessageBox::Ignore;
-    case BoxYes:
-        return QMessageBox::Yes;
-    case BoxNo:
-        return QMessageBox::No;
-    }
+    for (const auto& b : kButtons)
+        if (b.result == result)
+            return b.qt;
     return QMessageBox::NoButton;
 }
 
-int resultOf(QMessageBox::StandardButton b) {
-    switch (b) {
-    case QMessageBox::Ok:
-        return BoxOk;
-    case QMessageBox::Cancel:
-        return BoxCancel;
-    case QMessageBox::Abort:
-        return BoxAbort;
-    case QMessageBox::Retry:
-        return BoxRetry;
-    case QMessageBox::Ignore:
-        return BoxIgnore;
-    case QMessageBox::Yes:
-        return BoxYes;
-    case QMessageBox::No:
-        return BoxNo;
-    default:
-        return 0;
-    }
+int resultOf(QMessageBox::StandardButton button) {
+    for (const auto& b : kButtons)
+        if (b.qt == button)
+            return b.result;
+    return 0;
 }
 
 int showWithQt(const MessageBoxRequest& r) {
