@@ -3,13 +3,13 @@
 // folder controller): the owner window of their dialogs, the debug log, the
 // login, the school, the scripts' addresses and the proxy.
 
+#include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/proxy_detect.h"
 #include "dokubox/server/scripts/script_http_client.h"
 
 #include <initializer_list>
 #include <string>
 
-class CCryptComponent;
 class QWidget;
 
 namespace dokubox {

@@ -59,7 +59,7 @@ public:
 class ScriptRequests : public outside::SchoolScriptsTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         SchoolScriptsTest::SetUp();
         owner = std::make_unique<TestOwner>(Server());
     }

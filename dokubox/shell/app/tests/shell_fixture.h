@@ -37,7 +37,7 @@ inline std::string S(const char* utf8) {
 class ShellTest : public outside::SchoolServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         // The server first: its folders must stay reachable by its workers.
         SchoolServerTest::SetUp();
         dir.emplace("dokubox-shell-test");

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace valto {
+namespace service {
 
 inline constexpr platform::com::Guid kValtoCryptClsid =
     platform::com::guid("{1D3711AF-1FE8-4FB7-8A4D-2ED199F7E3DA}");
@@ -30,4 +30,4 @@ protected:
     ~IValtoCrypt() = default;
 };
 
-} // namespace valto
+} // namespace service

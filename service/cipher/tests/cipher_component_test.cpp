@@ -1,4 +1,4 @@
-#include "dokubox/server/crypt/crypt_component.h"
+#include "service/cipher/cipher_component.h"
 
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/text.h"
@@ -11,18 +11,18 @@
 
 namespace {
 
-using valto::test_support::registerCipherComponentForTests;
-using valto::test_support::ScopedPrivateRegistry;
+using outside::test_support::registerCipherComponentForTests;
+using outside::test_support::ScopedPrivateRegistry;
 
 std::vector<std::string> sampleTexts() {
     return {"a", "Mode=\"3\",", platform::sjis("SchoolName=\"ヴァルト小学校\","),
             std::string(700, 'z'), "tab\tand\x7f bytes"};
 }
 
-TEST(CryptComponent, EnciphersWithTheSharedCipherAndBack) {
+TEST(CipherComponent, EnciphersWithTheSharedCipherAndBack) {
     const ScopedPrivateRegistry registry;
     ASSERT_TRUE(registerCipherComponentForTests());
-    const CCryptComponent crypt;
+    const service::CipherComponent crypt;
     for (const std::string& plain : sampleTexts()) {
         std::string cipher;
         ASSERT_TRUE(crypt.Encrypt(plain, cipher));
@@ -36,9 +36,9 @@ TEST(CryptComponent, EnciphersWithTheSharedCipherAndBack) {
     EXPECT_EQ(out, "untouched");
 }
 
-TEST(CryptComponent, WithoutTheComponentEveryCallFailsAndLeavesItsOutput) {
+TEST(CipherComponent, WithoutTheComponentEveryCallFailsAndLeavesItsOutput) {
     const ScopedPrivateRegistry registry; // nothing registered
-    CCryptComponent crypt;
+    service::CipherComponent crypt;
     std::string out = "untouched";
     EXPECT_FALSE(crypt.Encrypt("a", out));
     EXPECT_EQ(out, "untouched");
@@ -53,10 +53,10 @@ TEST(CryptComponent, WithoutTheComponentEveryCallFailsAndLeavesItsOutput) {
     EXPECT_EQ(out, "ww==");
 }
 
-TEST(CryptComponent, CallsFromEightThreadsAgreeWithOneThread) {
+TEST(CipherComponent, CallsFromEightThreadsAgreeWithOneThread) {
     const ScopedPrivateRegistry registry;
     ASSERT_TRUE(registerCipherComponentForTests());
-    const CCryptComponent crypt; // made here, called from the workers
+    const service::CipherComponent crypt; // made here, called from the workers
     const std::vector<std::string> texts = sampleTexts();
     std::vector<std::string> expected;
     for (const std::string& t : texts) {
@@ -68,12 +68,12 @@ TEST(CryptComponent, CallsFromEightThreadsAgreeWithOneThread) {
     std::vector<std::thread> workers;
     for (int w = 0; w < 8; ++w) {
         workers.emplace_back([&, w] {
-            const CCryptComponent own; // and one made on the worker itself
+            const service::CipherComponent own; // and one made on the worker itself
             for (int round = 0; round < 300; ++round) {
                 for (std::size_t i = 0; i < texts.size(); ++i) {
                     std::string cipher;
                     std::string plain;
-                    const CCryptComponent& c = round % 2 == 0 ? crypt : own;
+                    const service::CipherComponent& c = round % 2 == 0 ? crypt : own;
                     if (!c.Encrypt(texts[i], cipher) || cipher != expected[i])
                         ++mismatches[w];
                     if (!c.Decrypt(expected[i], plain) || plain != texts[i])
