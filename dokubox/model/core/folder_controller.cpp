@@ -2,9 +2,9 @@
 
 #include "dokubox/server/util/message_boxes.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/server/util/text_util.h"
 #include "dokubox/shell/profile/folder_kind_tables.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 #include <cstdarg>
 
@@ -327,7 +327,7 @@ void CFolderController::CreateSubfolder() {
     std::string candidate;
     for (int n = 1;; ++n) {
         candidate = n == 1 ? base.substr(0, platform::safeCutLength(base, 259))
-                           : FormatString("%s (%d)", base.c_str(), n);
+                           : service::FormatString("%s (%d)", base.c_str(), n);
         if (listView == nullptr || listView->FindItem(candidate) < 0) {
             break;
         }

@@ -6,8 +6,8 @@
 #include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/file_handle.h"
-#include "dokubox/server/util/path_util.h"
 #include "platform/collate.h"
+#include "service/text/path_util.h"
 
 #include <ne_basic.h>
 #include <ne_string.h>
@@ -64,9 +64,9 @@ int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
 int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
     std::string parent;
     std::string last;
-    SplitLocalPath(url, parent, last);
+    service::SplitLocalPath(url, parent, last);
     if (last.empty()) {
-        SplitLocalPath(StripTrailingSlash(url), parent, last);
+        service::SplitLocalPath(service::StripTrailingSlash(url), parent, last);
     }
     DavEntryList listing;
     const int status = ListFolder(parent, listing);

@@ -2,8 +2,8 @@
 
 #include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/server/util/text_util.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 #include <ne_207.h>
 #include <ne_alloc.h>
@@ -179,8 +179,8 @@ int CDavSession::OnServerAuth(void* userdata, const char*, int attempt, char* us
     if (attempt > 3) {
         return -1;
     }
-    CopyStringSafe(userName, self->credentials.userName, NE_ABUFSIZ);
-    CopyStringSafe(password, self->credentials.password, NE_ABUFSIZ);
+    service::CopyStringSafe(userName, self->credentials.userName, NE_ABUFSIZ);
+    service::CopyStringSafe(password, self->credentials.password, NE_ABUFSIZ);
     return 0;
 }
 

@@ -2,9 +2,9 @@
 
 #include "dokubox/server/dav/dav_url.h"
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/server/util/text_util.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "service/text/text_util.h"
 
 #include <ne_request.h>
 #include <ne_session.h>
@@ -182,9 +182,9 @@ int ParseProxyAnswer(std::string_view answer, ProxySettings& settings) {
     if (blank == std::string_view::npos || answer.substr(0, blank) != "PROXY") {
         return 0;
     }
-    std::string rest = TrimBlanks(answer.substr(blank + 1));
+    std::string rest = service::TrimBlanks(answer.substr(blank + 1));
     rest = rest.substr(0, rest.find(';'));
-    rest = TrimBlanks(rest);
+    rest = service::TrimBlanks(rest);
     const auto hp = ParseHostPort(rest);
     // A host that does not fit the record is no answer.
     if (!hp || hp->host.size() >= sizeof settings.hostName) {
@@ -195,7 +195,7 @@ int ParseProxyAnswer(std::string_view answer, ProxySettings& settings) {
         scheme = rest.substr(0, mark);
     }
     settings.enabled = 1;
-    CopyStringSafe(settings.hostName, hp->host, sizeof settings.hostName);
+    service::CopyStringSafe(settings.hostName, hp->host, sizeof settings.hostName);
     settings.port = hp->port != 0 ? hp->port : DefaultPortOf(scheme);
     return 1;
 }
@@ -359,16 +359,16 @@ int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CD
         return 0;
     }
     settings.enabled = static_cast<int>(*internet.proxyEnable);
-    CopyStringSafe(settings.hostName, hp->host, sizeof settings.hostName);
+    service::CopyStringSafe(settings.hostName, hp->host, sizeof settings.hostName);
     settings.port = hp->port != 0 ? hp->port : 80;
     if (!internet.proxyOverride) {
         Buffer(log, "GetManuProxySetting() succeeded");
         return 0;
     }
     std::vector<std::string> entries;
-    SplitString(*internet.proxyOverride, ";", entries);
+    service::SplitString(*internet.proxyOverride, ";", entries);
     for (const std::string& raw : entries) {
-        const std::string entry = TrimBlanksAndBreaks(raw);
+        const std::string entry = service::TrimBlanksAndBreaks(raw);
         if (entry.empty() || entry == "<local>") {
             continue;
         }

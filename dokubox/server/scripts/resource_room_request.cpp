@@ -3,9 +3,9 @@
 #include "dokubox/server/scripts/script_replies.h"
 #include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
-#include "dokubox/server/util/path_util.h"
 #include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
 
 namespace dokubox {
 
@@ -127,9 +127,9 @@ bool CResourceRoomRequest::GetDetailNow(const std::string& location, const std::
 
 bool CResourceRoomRequest::BuildRequest(std::string& plain) {
     plain.clear();
-    if (!IsHttpUrl(path))
+    if (!service::IsHttpUrl(path))
         return false;
-    path = AddTrailingSlash(path);
+    path = service::AddTrailingSlash(path);
     std::string built;
     if (!BuildResourceRoomPlainText(func, path, owner->GetSchoolId(), item, text, newName, built))
         return false;

@@ -1,6 +1,6 @@
 #include "dokubox/server/scripts/script_request_body.h"
 
-#include "dokubox/server/util/text_util.h"
+#include "service/text/text_util.h"
 
 namespace dokubox {
 
@@ -13,11 +13,11 @@ void AppendScriptPair(std::string& plain, std::string_view key, std::string_view
 }
 
 void AppendScriptPair(std::string& plain, std::string_view key, int value, bool tab) {
-    AppendScriptPair(plain, key, IntToString(value), tab);
+    AppendScriptPair(plain, key, service::IntToString(value), tab);
 }
 
 std::string ScriptRequestBody(std::string cipher) {
-    UrlEncode(cipher);
+    service::UrlEncode(cipher);
     return "crypt=" + cipher;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dokubox {
+namespace service {
 
 // The extension of the last path element, without its ".", "" when none.
 std::string GetFileExtension(std::string_view path);
@@ -36,10 +36,6 @@ int LocalPathExists(const std::string& path, int& isFolder);
 // folder itself was removed (0 when it cannot even be listed).
 int DeleteLocalFolderTree(const std::string& folder, int clearReadOnly);
 
-// Checks a new file or folder name (code page 932) given by the user. 1 valid
-// (message empty), 0 invalid with the message to show.
-int ValidateFileName(std::string_view name, std::string& message);
-
 // True when the text begins with "http://" (case-sensitive).
 bool IsHttpUrl(std::string_view text);
 
@@ -49,4 +45,4 @@ bool IsHttpUrl(std::string_view text);
 // URLs differ in a segment).
 int CommonUrlPrefix(std::string_view a, std::string_view b, std::string& prefix);
 
-} // namespace dokubox
+} // namespace service

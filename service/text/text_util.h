@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers of the folder client. Texts are code page 932 bytes; every
+// Text helpers of the service's programs. Texts are code page 932 bytes; every
 // helper that walks characters steps over a double-byte character as a whole,
 // so the second byte of "表" (95 5C) or "ソ" (83 5C) is never taken for a
 // separator and no text is cut inside a character.
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dokubox {
+namespace service {
 
 // The formatting buffer of FormatString and the message boxes, terminator
 // included: a result holds at most kFormatBufferSize - 1 bytes.
@@ -61,4 +61,4 @@ bool IsAllDigits(std::string_view text);
 // "$-_.!*'()," stay, every other byte -> "%XX" (upper-case hex).
 void UrlEncode(std::string& text);
 
-} // namespace dokubox
+} // namespace service

@@ -1,4 +1,4 @@
-#include "dokubox/server/util/text_util.h"
+#include "service/text/text_util.h"
 
 #include "platform/text.h"
 
@@ -7,7 +7,7 @@
 
 using platform::sjis;
 
-namespace dokubox {
+namespace service {
 namespace {
 
 TEST(TrimTextTest, RemovesSetCharactersFromBothEnds) {
@@ -149,4 +149,4 @@ TEST(UrlEncodeTest, FormEncoding) {
 }
 
 } // namespace
-} // namespace dokubox
+} // namespace service

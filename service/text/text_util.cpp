@@ -1,4 +1,4 @@
-#include "dokubox/server/util/text_util.h"
+#include "service/text/text_util.h"
 
 #include "platform/text.h"
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 // The first occurrence of `needle` at or after `from` that starts on a
@@ -207,4 +207,4 @@ void UrlEncode(std::string& text) {
     text = std::move(out);
 }
 
-} // namespace dokubox
+} // namespace service

@@ -1,4 +1,4 @@
-#include "dokubox/server/util/path_util.h"
+#include "service/text/path_util.h"
 
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
@@ -11,7 +11,7 @@
 
 using platform::sjis;
 
-namespace dokubox {
+namespace service {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,42 +62,6 @@ TEST(GetFileExtensionTest, LastElementOnly) {
     EXPECT_EQ(GetFileExtension("b.tar.gz"), "gz");
     EXPECT_EQ(GetFileExtension(sjis("表.txt")), "txt");
     EXPECT_EQ(GetFileExtension(""), "");
-}
-
-TEST(ValidateFileNameTest, Table) {
-    const std::string invalid = sjis("ファイル名が無効かまたは長すぎます。");
-    const std::string badChars = sjis("ファイル名に \\/:,;*?\"<>| は使えません。");
-    struct Case {
-        std::string name;
-        int valid;
-        const std::string* message;
-    };
-    const Case cases[] = {
-        {std::string(215, 'a'), 1, nullptr},
-        {std::string(216, 'a'), 0, &invalid},
-        {"", 0, &invalid},
-        {"a:b", 0, &badChars},
-        {"a|b", 0, &badChars},
-        {"a\\b", 0, &badChars},
-        {"CON", 0, &invalid},
-        {"nul.", 0, &invalid},
-        {"AUX", 0, &invalid},
-        {"prn.", 0, &invalid},
-        {"con.txt", 1, nullptr},
-        {"prn.txt", 1, nullptr},
-        {"auxiliary", 1, nullptr},
-        {".profile", 0, &invalid},
-        {sjis("表.txt"), 1, nullptr},                     // 95 5C
-        {sjis("ソフト"), 1, nullptr},                     // 83 5C
-        {sjis("ポ"), 1, nullptr},                         // 83 7C
-        {std::string(213, 'a') + sjis("表"), 1, nullptr}, // exactly 215 bytes
-    };
-    for (const Case& c : cases) {
-        std::string message = "stale";
-        EXPECT_EQ(ValidateFileName(c.name, message), c.valid) << c.name;
-        EXPECT_EQ(message, c.message ? *c.message : std::string()) << c.name;
-    }
-    EXPECT_EQ(badChars.size(), sjis("ファイル名に ").size() + 11 + sjis(" は使えません。").size());
 }
 
 TEST(UrlTest, IsHttpUrl) {
@@ -200,4 +164,4 @@ TEST_F(LocalTreeTest, MissingFolderRemovesNothing) {
 }
 
 } // namespace
-} // namespace dokubox
+} // namespace service
