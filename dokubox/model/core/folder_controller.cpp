@@ -49,7 +49,7 @@ bool CFolderController::SetUserProfile(const std::string& userType, const std::s
                                        const std::string& grade, const std::string& classId) {
     const bool filled =
         profile.SetFromStartParameters(userType, loginId, loginPass, userName, grade, classId);
-    const UserCredentials& auth = profile.GetAuthCredentials();
+    const service::Credentials& auth = profile.GetAuthCredentials();
     davSession.SetCredentials(auth.userName, auth.password);
     CFolderNode* root = rootNode.Get();
     if (root != nullptr && treeView != nullptr) {
@@ -278,7 +278,7 @@ bool CFolderController::StoreHomeFolder(const HomeFolderInfo& info) {
 }
 
 void CFolderController::GetLoginCredentials(std::string& userName, std::string& password) const {
-    const UserCredentials& login = profile.GetLoginCredentials();
+    const service::Credentials& login = profile.GetLoginCredentials();
     userName = login.userName;
     password = login.password;
 }

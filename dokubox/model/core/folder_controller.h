@@ -201,7 +201,7 @@ public:
     std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
     std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
-    ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
+    service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
     CCryptComponent& GetCrypt() { return crypt; }
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }

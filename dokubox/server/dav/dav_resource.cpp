@@ -130,8 +130,8 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
     if (log != nullptr) {
         log->Trace("dav copy %d [%s] to [%s]", copy, source.c_str(), destination.c_str());
     }
-    DavUrl from;
-    DavUrl to;
+    service::DavUrl from;
+    service::DavUrl to;
     if (!ParseUrl(source, from) || !ParseUrl(destination, to)) {
         return kDavBadUrl;
     }
@@ -141,7 +141,7 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
     }
     // The destination is addressed by its path on the source's server.
     std::string target = from.scheme + "://" + from.host;
-    if (from.port != DefaultPortOf(from.scheme)) {
+    if (from.port != service::DefaultPortOf(from.scheme)) {
         target += ":" + std::to_string(from.port);
     }
     target += *toPath;

@@ -9,7 +9,7 @@
 // and https is refused. The request goes through the proxy that the folder
 // client's proxy detection chose, when it chose one.
 
-#include "dokubox/server/dav/proxy_detect.h"
+#include "service/dav/proxy_detect.h"
 
 #include <ne_request.h>
 #include <ne_session.h>
@@ -39,7 +39,7 @@ public:
     CScriptHttpClient& operator=(const CScriptHttpClient&) = delete;
 
     // The proxy every request goes through when enabled is non-zero.
-    void SetProxy(const ProxySettings& value) { proxy = value; }
+    void SetProxy(const service::ProxySettings& value) { proxy = value; }
 
     // True when the request was sent and the reply read (appended to reply).
     // A reply that the server refuses to authenticate counts as failed.
@@ -67,7 +67,7 @@ private:
         void operator()(ne_request* r) const { ne_request_destroy(r); }
     };
 
-    ProxySettings proxy;
+    service::ProxySettings proxy;
     std::string authUser;
     std::string authPassword;
     std::string requestBody; // neon reads the body from here while sending

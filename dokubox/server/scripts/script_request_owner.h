@@ -4,8 +4,8 @@
 // login, the school, the scripts' addresses and the proxy.
 
 #include "dokubox/server/crypt/crypt_component.h"
-#include "dokubox/server/dav/proxy_detect.h"
 #include "dokubox/server/scripts/script_http_client.h"
+#include "service/dav/proxy_detect.h"
 
 #include <initializer_list>
 #include <string>
@@ -30,7 +30,7 @@ public:
     virtual std::string GetUserScriptUrl() const = 0;
     virtual std::string GetHomeScriptUrl() const = 0;
     // The proxy that the proxy detection chose.
-    virtual ProxySettings GetScriptProxy() const = 0;
+    virtual service::ProxySettings GetScriptProxy() const = 0;
 };
 
 // One request's way to the server: logs the plain text under tag (never the

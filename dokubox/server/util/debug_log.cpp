@@ -106,4 +106,18 @@ void CDebugLog::BufferPrintf(const char* format, ...) {
     va_end(args);
 }
 
+void CDebugLog::LogPending(std::string_view text) {
+    if (buffering != 0) {
+        pending += text;
+    }
+}
+
+void CDebugLog::LogError(std::string_view tag, std::string_view text) {
+    ErrorTagged(std::string(tag), std::string(text));
+}
+
+void CDebugLog::LogTrace(std::string_view text) {
+    Write(2, std::string(text).c_str());
+}
+
 } // namespace dokubox

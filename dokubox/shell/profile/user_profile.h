@@ -3,7 +3,7 @@
 // User type 1 is a teacher; every other type counts as a pupil for the role
 // rules. Texts are code page 932.
 
-#include "dokubox/server/dav/dav_session.h"
+#include "service/dav/credentials.h"
 
 #include <string>
 #include <string_view>
@@ -28,8 +28,8 @@ public:
                                 std::string_view loginPass, std::string_view userName,
                                 std::string_view grade, std::string_view classId);
 
-    const UserCredentials& GetLoginCredentials() const { return m_loginCredentials; }
-    const UserCredentials& GetAuthCredentials() const { return m_authCredentials; }
+    const service::Credentials& GetLoginCredentials() const { return m_loginCredentials; }
+    const service::Credentials& GetAuthCredentials() const { return m_authCredentials; }
     void SetAuthCredentials(std::string_view user, std::string_view password);
 
     int GetUserType() const { return m_userType; }
@@ -52,8 +52,8 @@ private:
     int m_classId = 0; // pupils only
     int m_grade = 0;
     int m_kadaiId = 0; // no start value sets it
-    UserCredentials m_loginCredentials;
-    UserCredentials m_authCredentials;
+    service::Credentials m_loginCredentials;
+    service::Credentials m_authCredentials;
 };
 
 // The script addresses of the start value "CgiURL": the text after "dr=",

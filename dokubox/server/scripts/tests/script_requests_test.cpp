@@ -46,14 +46,14 @@ public:
     std::string GetResourceRoomScriptUrl() const override { return resourceRoomUrl; }
     std::string GetUserScriptUrl() const override { return userUrl; }
     std::string GetHomeScriptUrl() const override { return homeUrl; }
-    ProxySettings GetScriptProxy() const override { return proxy; }
+    service::ProxySettings GetScriptProxy() const override { return proxy; }
 
     QWidget window;
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
     std::string resourceRoomUrl, userUrl, homeUrl;
-    ProxySettings proxy;
+    service::ProxySettings proxy;
 };
 
 class ScriptRequests : public outside::SchoolScriptsTest {

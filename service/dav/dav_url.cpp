@@ -1,4 +1,4 @@
-#include "dokubox/server/dav/dav_url.h"
+#include "service/dav/dav_url.h"
 
 #include "platform/text.h"
 
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <memory>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 bool IsSchemeChar(unsigned char c) {
@@ -131,4 +131,4 @@ std::optional<std::string> EscapeDavPath(std::string_view cp932Path) {
     return std::string(escaped.get());
 }
 
-} // namespace dokubox
+} // namespace service

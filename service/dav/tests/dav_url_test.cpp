@@ -1,6 +1,6 @@
 // Splitting server URLs and proxy texts, and escaping paths for requests.
 
-#include "dokubox/server/dav/dav_url.h"
+#include "service/dav/dav_url.h"
 
 #include "platform/text.h"
 
@@ -24,7 +24,7 @@ TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
         {"http://[::1]:8080/dav/", "http", "::1", 8080, "/dav/"},
     };
     for (const auto& c : cases) {
-        const auto url = dokubox::ParseDavUrl(c.text);
+        const auto url = service::ParseDavUrl(c.text);
         ASSERT_TRUE(url) << c.text;
         EXPECT_EQ(url->scheme, c.scheme) << c.text;
         EXPECT_EQ(url->host, c.host) << c.text;
@@ -33,14 +33,14 @@ TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
     }
     // Code page 932 bytes and blanks of the path stay as they are.
     const std::string japanese = "http://s/" + platform::sjis("資料 1/表示.txt");
-    ASSERT_TRUE(dokubox::ParseDavUrl(japanese));
-    EXPECT_EQ(dokubox::ParseDavUrl(japanese)->path, "/" + platform::sjis("資料 1/表示.txt"));
+    ASSERT_TRUE(service::ParseDavUrl(japanese));
+    EXPECT_EQ(service::ParseDavUrl(japanese)->path, "/" + platform::sjis("資料 1/表示.txt"));
 }
 
 TEST(ParseDavUrlTest, RefusesTextsWithoutHostOrPath) {
     for (const char* text : {"not a url", "http://host", "http:///dav/", "", "http://h:0/p",
                              "http://h:65536/p", "http://h:8x/p", "http://a b/p", "/dav/only"}) {
-        EXPECT_FALSE(dokubox::ParseDavUrl(text)) << text;
+        EXPECT_FALSE(service::ParseDavUrl(text)) << text;
     }
 }
 
@@ -57,22 +57,22 @@ TEST(ParseHostPortTest, ReadsNamesAndNumericAddresses) {
         {"[::1]:3128", "::1", 3128},
     };
     for (const auto& c : cases) {
-        const auto hp = dokubox::ParseHostPort(c.text);
+        const auto hp = service::ParseHostPort(c.text);
         ASSERT_TRUE(hp) << c.text;
         EXPECT_EQ(hp->host, c.host) << c.text;
         EXPECT_EQ(hp->port, c.port) << c.text;
     }
     for (const char* text : {"", ":3128", "host:", "host:abc", "host:70000"}) {
-        EXPECT_FALSE(dokubox::ParseHostPort(text)) << text;
+        EXPECT_FALSE(service::ParseHostPort(text)) << text;
     }
 }
 
 TEST(EscapeDavPathTest, ConvertsToUtf8AndEscapes) {
-    const auto escaped = dokubox::EscapeDavPath("/" + platform::sjis("資料 1/a b.doc"));
+    const auto escaped = service::EscapeDavPath("/" + platform::sjis("資料 1/a b.doc"));
     ASSERT_TRUE(escaped);
     EXPECT_EQ(*escaped, "/%e8%b3%87%e6%96%99%201/a%20b.doc");
     // A lead byte without its second byte is no code page 932 text.
-    EXPECT_FALSE(dokubox::EscapeDavPath("/a\x82"));
+    EXPECT_FALSE(service::EscapeDavPath("/a\x82"));
 }
 
 } // namespace

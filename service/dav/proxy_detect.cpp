@@ -1,9 +1,9 @@
-#include "dokubox/server/dav/proxy_detect.h"
+#include "service/dav/proxy_detect.h"
 
-#include "dokubox/server/dav/dav_url.h"
-#include "dokubox/server/util/debug_log.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "service/dav/dav_url.h"
+#include "service/log/log_sink.h"
 #include "service/text/text_util.h"
 
 #include <ne_request.h>
@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 constexpr const char* kSettingsKey =
@@ -38,9 +38,10 @@ constexpr int kErrorInsufficientBuffer = 122;
 constexpr int kErrorNameNotResolved = 12007;
 constexpr int kErrorInternal = 12004;
 
-void Buffer(CDebugLog* log, const char* text) {
+// A start-up text of the log, ended by a line break.
+void Note(ILogSink* log, std::string_view text) {
     if (log != nullptr) {
-        log->BufferText(text);
+        log->LogPending(std::string(text) + "\r\n");
     }
 }
 
@@ -166,7 +167,7 @@ InternetSettings ReadInternetSettings() {
     return settings;
 }
 
-int DetectProxy(std::string_view serverHost, ProxySettings& settings, CDebugLog* log) {
+int DetectProxy(std::string_view serverHost, ProxySettings& settings, ILogSink* log) {
     const InternetSettings internet = ReadInternetSettings();
     if (GetAutoProxySetting(serverHost, settings, log, internet) == 0) {
         GetManuProxySetting(serverHost, settings, log, internet);
@@ -297,7 +298,7 @@ std::optional<std::string> EvaluateProxyScript(const std::string& scriptPath,
     return answer.substr(0, 1023);
 }
 
-int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, CDebugLog* log,
+int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, ILogSink* log,
                         const InternetSettings& internet) {
     if (serverHost.empty() || !internet.autoConfigUrl || internet.autoConfigUrl->empty()) {
         return 0;
@@ -306,7 +307,7 @@ int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, CD
     const std::string url = "http://" + host + "/";
     const std::string address = internet.autoConfigUrl->substr(0, 1023);
     if (log != nullptr) {
-        log->BufferPrintf("detect-pacfile:%s", address.c_str());
+        log->LogPending("detect-pacfile:" + address);
     }
     std::unique_ptr<TempFile> download;
     std::string script;
@@ -314,19 +315,19 @@ int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, CD
         download = std::make_unique<TempFile>();
         const int ret = DownloadToFile(address, download->Path());
         if (log != nullptr) {
-            log->BufferPrintf("pacfile download to temp (ret=%d)", ret);
+            log->LogPending("pacfile download to temp (ret=" + std::to_string(ret) + ")");
         }
         script = download->Path();
     } else {
         script = address.rfind("file://", 0) == 0 ? address.substr(7) : address;
         script = script.substr(0, 260);
-        Buffer(log, "pacfile copy to temp");
+        Note(log, "pacfile copy to temp");
     }
     int result = 0;
     if (ScanScriptForMarker(script, settings) == 1) {
         result = 1;
     } else {
-        Buffer(log, "pacfile parse fail");
+        Note(log, "pacfile parse fail");
         const auto answer = EvaluateProxyScript(script, url, host.substr(0, 255));
         if (!answer) {
             return 0;
@@ -334,11 +335,11 @@ int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, CD
         ParseProxyAnswer(*answer, settings);
         result = 1;
     }
-    Buffer(log, "GetAutoProxySetting() succeeded");
+    Note(log, "GetAutoProxySetting() succeeded");
     return result;
 }
 
-int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CDebugLog* log,
+int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, ILogSink* log,
                         const InternetSettings& internet) {
     if (serverHost.empty()) {
         return 0;
@@ -350,7 +351,7 @@ int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CD
     }
     settings = ProxySettings{};
     if (!internet.proxyEnable && !internet.proxyServer && !internet.proxyOverride) {
-        Buffer(log, "GetManuProxySetting() succeeded");
+        Note(log, "GetManuProxySetting() succeeded");
         return 0;
     }
     const auto hp = internet.proxyServer ? ParseHostPort(*internet.proxyServer) : std::nullopt;
@@ -362,7 +363,7 @@ int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CD
     service::CopyStringSafe(settings.hostName, hp->host, sizeof settings.hostName);
     settings.port = hp->port != 0 ? hp->port : 80;
     if (!internet.proxyOverride) {
-        Buffer(log, "GetManuProxySetting() succeeded");
+        Note(log, "GetManuProxySetting() succeeded");
         return 0;
     }
     std::vector<std::string> entries;
@@ -382,7 +383,7 @@ int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CD
             break;
         }
     }
-    Buffer(log, "GetManuProxySetting() succeeded");
+    Note(log, "GetManuProxySetting() succeeded");
     return 0;
 }
 
@@ -452,4 +453,4 @@ bool IsInNet(std::string_view address, std::string_view network, std::string_vie
     return (a.s_addr & m.s_addr) == n.s_addr;
 }
 
-} // namespace dokubox
+} // namespace service

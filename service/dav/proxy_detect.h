@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace dokubox {
+namespace service {
 
-class CDebugLog;
+class ILogSink;
 
 struct ProxySettings {
     int enabled = 0; // non-zero when requests go through the proxy
@@ -39,13 +39,13 @@ inline constexpr std::size_t kMaxProxyScriptBytes = 1024 * 1024;
 inline constexpr int kProxyScriptTimeoutMs = 3000;
 
 // Fills settings; log may be null. Returns 0.
-int DetectProxy(std::string_view serverHost, ProxySettings& settings, CDebugLog* log);
+int DetectProxy(std::string_view serverHost, ProxySettings& settings, ILogSink* log);
 
 // Non-zero when the script decided (a marked line, or an evaluator answer).
-int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, CDebugLog* log,
+int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, ILogSink* log,
                         const InternetSettings& internet);
 // The manual settings; always 0.
-int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, CDebugLog* log,
+int GetManuProxySetting(std::string_view serverHost, ProxySettings& settings, ILogSink* log,
                         const InternetSettings& internet);
 
 // 1 when a marked line of the script file named a proxy.
@@ -66,4 +66,4 @@ bool IsResolvable(std::string_view host);
 int GetIPAddress(char* address, std::size_t& size);
 bool IsInNet(std::string_view address, std::string_view network, std::string_view mask);
 
-} // namespace dokubox
+} // namespace service

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace dokubox {
+namespace service {
 
 struct DavUrl {
     std::string scheme; // lower case; "http" when the text has none
@@ -39,4 +39,4 @@ std::optional<HostPort> ParseHostPort(std::string_view text);
 // when the bytes are not valid code page 932.
 std::optional<std::string> EscapeDavPath(std::string_view cp932Path);
 
-} // namespace dokubox
+} // namespace service
