@@ -1,10 +1,11 @@
 #include "dokubox/server/scripts/home_folder_request.h"
 
 #include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
-#include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
 
 namespace dokubox {
 

@@ -1,10 +1,11 @@
 #include "dokubox/server/scripts/resource_room_request.h"
 
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
-#include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
 #include "service/text/path_util.h"
 
 namespace dokubox {
@@ -135,12 +136,13 @@ bool CResourceRoomRequest::BuildRequest(std::string& plain) {
         return false;
     // The second guard: nothing with a separator in a value leaves here.
     const bool withValues = func >= RR_REGISTER;
-    if (withValues && (HasScriptSeparator(text) || HasScriptSeparator(newName) ||
-                       (func == RR_REGISTER &&
-                        (HasScriptSeparator(item->title) || HasScriptSeparator(item->author) ||
-                         HasScriptSeparator(item->file) || HasScriptSeparator(item->folder)))))
+    if (withValues &&
+        (service::HasScriptSeparator(text) || service::HasScriptSeparator(newName) ||
+         (func == RR_REGISTER &&
+          (service::HasScriptSeparator(item->title) || service::HasScriptSeparator(item->author) ||
+           service::HasScriptSeparator(item->file) || service::HasScriptSeparator(item->folder)))))
         return false;
-    if (HasScriptSeparator(path))
+    if (service::HasScriptSeparator(path))
         return false;
     plain = std::move(built);
     return true;

@@ -1,7 +1,7 @@
 // The script POST against a scripted peer that sends exactly the bytes given:
 // an empty reply, a long one, one cut off by the peer, and URLs it refuses.
 
-#include "dokubox/server/scripts/script_http_client.h"
+#include "service/scripts/form_post_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 // Serves one connection: reads the request (headers and a Content-Length
@@ -72,10 +72,10 @@ std::string Response(const std::string& body, std::size_t declaredLength) {
            std::to_string(declaredLength) + "\r\n\r\n" + body;
 }
 
-TEST(ScriptHttpClient, SendsTheBodyWithItsHeadersAndReadsEveryChunk) {
-    const std::string longBody(3 * CScriptHttpClient::kChunkSize + 17, 'x');
+TEST(FormPostClient, SendsTheBodyWithItsHeadersAndReadsEveryChunk) {
+    const std::string longBody(3 * FormPostClient::kChunkSize + 17, 'x');
     OneShotPeer peer(Response(longBody, longBody.size()));
-    CScriptHttpClient client;
+    FormPostClient client;
     std::string reply = "kept:";
     ASSERT_TRUE(client.Post(peer.Url(), "crypt=ab%2B", reply, "teacher", "pw"));
     EXPECT_EQ(reply, "kept:" + longBody);
@@ -87,10 +87,10 @@ TEST(ScriptHttpClient, SendsTheBodyWithItsHeadersAndReadsEveryChunk) {
     EXPECT_EQ(peer.request.substr(peer.request.size() - 11), "crypt=ab%2B");
 }
 
-TEST(ScriptHttpClient, EmptyAndCutOffReplies) {
+TEST(FormPostClient, EmptyAndCutOffReplies) {
     {
         OneShotPeer peer(Response("", 0));
-        CScriptHttpClient client;
+        FormPostClient client;
         std::string reply;
         EXPECT_TRUE(client.Post(peer.Url(), "crypt=", reply, "u", "p"));
         EXPECT_TRUE(reply.empty());
@@ -98,23 +98,23 @@ TEST(ScriptHttpClient, EmptyAndCutOffReplies) {
     {
         // The peer promises 100 bytes and hangs up after 13: not a short reply.
         OneShotPeer peer(Response("DX2_HOME\nOK\n4", 100));
-        CScriptHttpClient client;
+        FormPostClient client;
         std::string reply;
         EXPECT_FALSE(client.Post(peer.Url(), "crypt=", reply, "u", "p"));
     }
 }
 
-TEST(ScriptHttpClient, RefusedUrlsFailBeforeAnyConnection) {
+TEST(FormPostClient, RefusedUrlsFailBeforeAnyConnection) {
     for (const char* url :
          {"", "not a url", "ftp://127.0.0.1/x", "http:///path-only", "file:///etc/passwd"}) {
-        CScriptHttpClient client;
+        FormPostClient client;
         std::string reply;
         EXPECT_FALSE(client.Post(url, "crypt=", reply, "u", "p")) << url;
         EXPECT_EQ(client.ReadChunk(nullptr, 0), 0u);
     }
 }
 
-TEST(ScriptHttpClient, CrackUrlParts) {
+TEST(FormPostClient, CrackUrlParts) {
     std::string scheme, host, user, password, path, extra;
     ASSERT_TRUE(CrackUrl("https://me:pw@example.org:8443/a/b.cgi?x=1#f", &scheme, &host, &user,
                          &password, &path, &extra));
@@ -132,4 +132,4 @@ TEST(ScriptHttpClient, CrackUrlParts) {
 }
 
 } // namespace
-} // namespace dokubox
+} // namespace service

@@ -1,24 +1,13 @@
-// The plain texts and the form body of the server-script requests.
+// The plain texts of the server-script requests.
 
-#include "dokubox/server/scripts/script_request_body.h"
+#include "dokubox/server/scripts/script_plain_texts.h"
 
 #include <gtest/gtest.h>
 
 namespace dokubox {
 namespace {
 
-TEST(ScriptRequestBody, PairsAndBody) {
-    std::string plain;
-    AppendScriptPair(plain, "func", 1);
-    AppendScriptPair(plain, "home", "a b");
-    EXPECT_EQ(plain, "func\x0C"
-                     "1\x09home\x0C"
-                     "a b\x09");
-    EXPECT_EQ(ScriptRequestBody("ab+/="), "crypt=ab%2B%2F%3D");
-    EXPECT_EQ(ScriptRequestBody(""), "crypt=");
-}
-
-TEST(ScriptRequestBody, UserDirectoryTexts) {
+TEST(ScriptPlainTexts, UserDirectoryTexts) {
     EXPECT_EQ(BuildUserDirectoryPlainText(3, 12, 2009, 4), "func\x0C"
                                                            "3\x09sid\x0C"
                                                            "12\x09nendoid\x0C"
@@ -39,7 +28,7 @@ TEST(ScriptRequestBody, UserDirectoryTexts) {
                                                         "12\x09");
 }
 
-TEST(ScriptRequestBody, HomeFolderTexts) {
+TEST(ScriptPlainTexts, HomeFolderTexts) {
     EXPECT_EQ(BuildHomeFolderPlainText(false, 0, "ignored"), "func\x0C"
                                                              "0\x09kadaiid\x0C"
                                                              "0\x09");
@@ -49,7 +38,7 @@ TEST(ScriptRequestBody, HomeFolderTexts) {
                                                                "4\x0Bp\x0B\x09");
 }
 
-TEST(ScriptRequestBody, ResourceRoomTexts) {
+TEST(ScriptPlainTexts, ResourceRoomTexts) {
     const std::string path = "http://h/dav/12/typ/school/";
     const ResourceRoomItem item{0, "r1", "a.qvx", "T", "A", 0};
     struct Case {
@@ -102,15 +91,6 @@ TEST(ScriptRequestBody, ResourceRoomTexts) {
     EXPECT_FALSE(BuildResourceRoomPlainText(-1, path, 12, &item, "k", "N", plain));
     EXPECT_FALSE(BuildResourceRoomPlainText(RR_REGISTER, path, 12, nullptr, "k", "N", plain));
     EXPECT_TRUE(plain.empty());
-}
-
-TEST(ScriptRequestBody, SeparatorsInTypedValues) {
-    EXPECT_FALSE(HasScriptSeparator("普通の題名 (1)"));
-    EXPECT_TRUE(HasScriptSeparator("T\x09sid\x0C"
-                                   "99"));
-    EXPECT_TRUE(HasScriptSeparator("a\x0C"));
-    EXPECT_FALSE(HasScriptSeparator("a\x0B"));
-    EXPECT_TRUE(HasScriptSeparator("a\x0B", true));
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #pragma once
-// The plain texts of the server-script requests and the form body that
-// carries them. A plain text is a run of pairs: key, 0x0C, value, 0x09 (the
-// resource-room requests leave the 0x09 off their last pair). The body is
-// "crypt=" followed by the URL-encoded cipher text of the plain text.
+// The plain texts of the folder client's server-script requests (pairs of
+// service/scripts/script_request_body.h).
 
 #include "dokubox/server/scripts/script_records.h"
 
@@ -10,18 +8,6 @@
 #include <string_view>
 
 namespace dokubox {
-
-void AppendScriptPair(std::string& plain, std::string_view key, std::string_view value,
-                      bool tab = true);
-void AppendScriptPair(std::string& plain, std::string_view key, int value, bool tab = true);
-
-// "crypt=" and the cipher text, form URL-encoded.
-std::string ScriptRequestBody(std::string cipher);
-
-// True when a value holds a byte that would end its pair or start another:
-// 0x09 or 0x0C, and in the home text also its field separator 0x0B. Such a
-// value would add or override fields of the request, so it is never sent.
-bool HasScriptSeparator(std::string_view value, bool homeText = false);
 
 // The plain text of a resource-room request; false for a func outside 0 to 8.
 // item is read by RR_REGISTER only; text is the keyword text (RR_REGISTER) or
