@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace dokubox {
+namespace service {
 
 // The block for the paths, in their order. Empty when it cannot be allocated
 // (a built block is never empty: an empty list still gives 22 bytes).
 std::vector<char> BuildDropFilesGlobal(const std::vector<std::string>& paths);
 
-} // namespace dokubox
+} // namespace service

@@ -1,10 +1,10 @@
-#include "dokubox/server/util/drop_files.h"
+#include "service/handoff/drop_files.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 constexpr std::size_t kHeaderSize = 20;
@@ -43,4 +43,4 @@ std::vector<char> BuildDropFilesGlobal(const std::vector<std::string>& paths) {
     return block;
 }
 
-} // namespace dokubox
+} // namespace service

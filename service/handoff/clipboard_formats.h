@@ -1,12 +1,12 @@
 #pragma once
 // The private clipboard and drag formats of the folder client. The binder
-// recognises the first one, so both programs take the names from here. Each
+// accepts the first one, so both programs take the names from here. Each
 // name travels as its own MIME type.
 
 #include <string>
 #include <string_view>
 
-namespace dokubox {
+namespace service {
 
 inline constexpr std::string_view kFormatHdropEx = "ValtoDokuboxHdropEx";
 inline constexpr std::string_view kFormatFolvaneTitle = "ValtoCopyFolvaneTitle";
@@ -18,4 +18,4 @@ inline std::string ClipboardMimeType(std::string_view formatName) {
     return "application/x-valto-" + std::string(formatName);
 }
 
-} // namespace dokubox
+} // namespace service

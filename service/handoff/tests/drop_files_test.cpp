@@ -1,9 +1,9 @@
-#include "dokubox/server/util/drop_files.h"
+#include "service/handoff/drop_files.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace dokubox {
+namespace service {
 namespace {
 
 const std::string kHeader("\x14\0\0\0"
@@ -27,4 +27,4 @@ TEST(BuildDropFilesGlobalTest, EmptyListHasTwoNuls) {
 }
 
 } // namespace
-} // namespace dokubox
+} // namespace service
