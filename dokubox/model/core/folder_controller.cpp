@@ -1,6 +1,5 @@
 #include "dokubox/model/core/folder_controller.h"
 
-#include "dokubox/server/util/message_boxes.h"
 #include "dokubox/server/util/shell_info.h"
 #include "dokubox/shell/profile/folder_kind_tables.h"
 #include "platform/text.h"
@@ -347,24 +346,31 @@ void CFolderController::CreateSubfolder() {
 void CFolderController::ShowInfo(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    InfoMessageBoxV(ownerWindow, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
+    if (frame != nullptr) {
+        frame->ShowInfo(text);
+    }
 }
 
 void CFolderController::ShowWarning(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    WarningMessageBoxV(ownerWindow, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
+    if (frame != nullptr) {
+        frame->ShowWarning(text);
+    }
 }
 
 int CFolderController::Confirm(const std::string& caption, int defaultAnswer, const char* format,
                                ...) {
     va_list args;
     va_start(args, format);
-    const int answer = ConfirmMessageBoxV(ownerWindow, caption, defaultAnswer, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
-    return answer;
+    // Without a frame to ask, the answer is No.
+    return frame != nullptr ? frame->Confirm(caption, defaultAnswer, text) : 7;
 }
 
 void CFolderController::LoadFolderKindTable(std::span<const FolderKindInfo> table) {
@@ -404,6 +410,10 @@ void CFolderController::SetFolderKindName(int kind, const std::string& name) {
             record.name = name;
         }
     }
+}
+
+int CFolderController::RunJob(const std::string& caption, int animationId, const Job& job) {
+    return frame != nullptr ? frame->RunJob(caption, animationId, job) : 2;
 }
 
 } // namespace dokubox

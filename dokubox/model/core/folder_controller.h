@@ -90,8 +90,12 @@ public:
     bool Initialize();
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }
+    // The frame's window owns the dialogs of the server requests; the frame
+    // itself shows the boxes and runs the jobs.
     void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
     QWidget* GetOwnerWindow() const override { return ownerWindow; }
+    void SetFrame(IFrameWindow* window) { frame = window; }
+    IFrameWindow* GetFrame() const { return frame; }
     void SetTreeView(IFolderTreeView* view) { treeView = view; }
     IFolderTreeView* GetTreeView() const { return treeView; }
     void SetListView(IFileListView* view) { listView = view; }
@@ -202,6 +206,8 @@ public:
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
     std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
     service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
+    // Runs a job behind the frame's progress dialog; 2 without a frame.
+    int RunJob(const std::string& caption, int animationId, const Job& job) override;
     CCryptComponent& GetCrypt() { return crypt; }
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }
@@ -222,6 +228,7 @@ private:
 
     CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
     QWidget* ownerWindow = nullptr;
+    IFrameWindow* frame = nullptr;
     IFolderTreeView* treeView = nullptr;
     IFileListView* listView = nullptr;
     IPaneSplitter* splitter = nullptr;

@@ -131,7 +131,7 @@ bool CFolderNode::Refresh(bool quiet) {
 }
 
 bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
-    CWindowUpdateLock lock(owner->GetOwnerWindow());
+    CWindowUpdateLock lock(owner->GetFrame());
     IFileListView* list = owner->GetListView();
     if (!quiet) {
         owner->ClearListPane();

@@ -5,6 +5,7 @@
 
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_http_client.h"
+#include "dokubox/server/wait/job_progress.h"
 #include "service/dav/proxy_detect.h"
 
 #include <initializer_list>
@@ -17,7 +18,7 @@ namespace dokubox {
 class CDebugLog;
 class IUiBridge;
 
-class IScriptRequestOwner {
+class IScriptRequestOwner : public IJobRunner {
 public:
     virtual ~IScriptRequestOwner() = default;
     virtual QWidget* GetOwnerWindow() const = 0;

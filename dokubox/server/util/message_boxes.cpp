@@ -60,4 +60,13 @@ int ConfirmMessageBoxV(QWidget* owner, const std::string& caption, int defaultAn
     return answer == platform::BoxYes ? platform::BoxYes : platform::BoxNo;
 }
 
+int ConfirmMessageBox(QWidget* owner, const std::string& caption, int defaultAnswer,
+                      const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int answer = ConfirmMessageBoxV(owner, caption, defaultAnswer, format, args);
+    va_end(args);
+    return answer;
+}
+
 } // namespace dokubox

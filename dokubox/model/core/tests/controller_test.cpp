@@ -10,8 +10,8 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
+using test::FakeList;
+using test::FakeTree;
 
 struct FakeToolbar : ICommandToolbar {
     void EnableCommand(int id, bool enabled) override { calls.emplace_back(id, enabled); }

@@ -9,8 +9,8 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
+using test::FakeList;
+using test::FakeTree;
 
 std::string S(const char* utf8) {
     return platform::sjis(utf8);

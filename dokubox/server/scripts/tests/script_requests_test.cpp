@@ -12,10 +12,12 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
+#include "dokubox/model/progress/progress_dialog.h"
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -47,6 +49,10 @@ public:
     std::string GetUserScriptUrl() const override { return userUrl; }
     std::string GetHomeScriptUrl() const override { return homeUrl; }
     service::ProxySettings GetScriptProxy() const override { return proxy; }
+    int RunJob(const std::string& caption, int animationId, const Job& job) override {
+        CProgressDialog dialog(caption, animationId, job);
+        return dialog.DoModal(&window);
+    }
 
     QWidget window;
     CDebugLog log{"scripts test log"};

@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 
 using Names = std::vector<std::string>;
 
@@ -147,4 +147,4 @@ protected:
     }};
 };
 
-} // namespace dokubox::testing
+} // namespace dokubox::test
