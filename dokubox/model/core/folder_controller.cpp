@@ -1,7 +1,7 @@
 #include "dokubox/model/core/folder_controller.h"
 
+#include "dokubox/model/core/folder_kind_tables.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/shell/profile/folder_kind_tables.h"
 #include "platform/text.h"
 #include "service/text/text_util.h"
 

@@ -19,12 +19,12 @@
 #include "dokubox/model/core/node_icons.h"
 #include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/profile/user_profile.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/shell/profile/user_profile.h"
 
 #include <QIcon>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dokubox/shell/app/start_command.h"
 
-#include "dokubox/shell/profile/user_profile.h"
+#include "dokubox/model/profile/user_profile.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"

@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_tables.h"
 #include "dokubox/model/core/virtual_folder_node.h"
-#include "dokubox/shell/profile/folder_kind_tables.h"
 #include "fake_views.h"
 #include "platform/text.h"
 

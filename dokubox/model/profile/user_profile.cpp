@@ -1,4 +1,4 @@
-#include "dokubox/shell/profile/user_profile.h"
+#include "dokubox/model/profile/user_profile.h"
 
 #include <climits>
 

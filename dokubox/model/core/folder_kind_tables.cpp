@@ -1,4 +1,4 @@
-#include "dokubox/shell/profile/folder_kind_tables.h"
+#include "dokubox/model/core/folder_kind_tables.h"
 
 #include "dokubox/model/core/node_kinds.h"
 #include "platform/text.h"

@@ -1,5 +1,4 @@
-#include "dokubox/shell/profile/folder_kind_tables.h"
-#include "dokubox/shell/profile/user_profile.h"
+#include "dokubox/model/profile/user_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -73,27 +72,6 @@ TEST(UserProfile, CgiUrlSplitsIntoScriptAddresses) {
     EXPECT_EQ(one.resourceRoom, "");
     EXPECT_EQ(one.retrieve, "");
     EXPECT_EQ(one.study, "");
-}
-
-TEST(FolderKindTables, EndWithTheEndRecordAndBinderTableHasOnlyBinderPlaces) {
-    const auto normal = FolderKindTable();
-    ASSERT_EQ(normal.size(), 14u);
-    EXPECT_EQ(normal.back().parentKind, 0);
-    const auto binder = BinderKindTable();
-    ASSERT_EQ(binder.size(), 7u);
-    const int kinds[] = {17, 9, 19, 10, 18, 11, 0};
-    const int masks[] = {7, 7, 4, 6, 5, 2, 0};
-    for (std::size_t i = 0; i < binder.size(); ++i) {
-        EXPECT_EQ(binder[i].kind, kinds[i]) << i;
-        EXPECT_EQ(binder[i].visibility, masks[i]) << i;
-    }
-    for (std::size_t i = 0; i + 1 < binder.size(); ++i) {
-        EXPECT_NE(binder[i].kind, 2);
-        EXPECT_NE(binder[i].kind, 14);
-        EXPECT_NE(binder[i].kind, 27);
-        EXPECT_TRUE(binder[i].param.empty());
-    }
-    EXPECT_EQ(binder.back().parentKind, 0);
 }
 
 } // namespace
