@@ -1,13 +1,7 @@
 #include "dokubox/server/crypt/valto_crypt.h"
 
+#include "platform/file_replace.h"
 #include "service/cipher/parameter_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
 
 namespace dokubox {
 namespace {
@@ -16,40 +10,10 @@ namespace {
 // original reader did with its 1023-byte buffer.
 constexpr std::size_t kMaxLineRead = 1022;
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes the whole content to a new file beside path (mode 0600) and moves it
-// over path, so a failure leaves the old file as it was.
-bool replaceFile(const std::string& path, const std::string& content) {
-    std::vector<char> temp(path.begin(), path.end());
-    for (const char c : std::string_view(".XXXXXX"))
-        temp.push_back(c);
-    temp.push_back('\0');
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, content);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.data(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.data());
-    return ok;
-}
-
 } // namespace
 
-CValtoCrypt::CValtoCrypt(std::string_view magicText) : magic(service::ParameterFileMagic(magicText)) {}
+CValtoCrypt::CValtoCrypt(std::string_view magicText)
+    : magic(service::ParameterFileMagic(magicText)) {}
 
 CValtoCrypt::~CValtoCrypt() = default;
 
@@ -68,7 +32,9 @@ bool CValtoCrypt::Write(const std::string& path) const {
         service::AppendTextMode(content, line);
         service::AppendTextMode(content, "\n");
     }
-    return replaceFile(path, content);
+    platform::ReplaceOptions options;
+    options.newFileMode = 0600; // the file carries the login
+    return !platform::replaceFile(path, content, options);
 }
 
 bool CValtoCrypt::Read(std::string& path) {
