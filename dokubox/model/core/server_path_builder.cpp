@@ -1,7 +1,7 @@
 #include "dokubox/model/core/server_path_builder.h"
 
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/server_names.h"
+#include "dokubox/model/nodes/server_names.h"
 
 namespace dokubox {
 

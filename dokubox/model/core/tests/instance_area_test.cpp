@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/instance_area.h"
-#include "test_support.h"
+#include "dokubox/model/testing/test_support.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/server_names.h"
+#include "dokubox/model/nodes/server_names.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

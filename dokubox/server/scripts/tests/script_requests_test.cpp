@@ -12,7 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/model/jobs/progress_dialog.h"
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // the node factory (CreateChild) builds the node class of each record.
 
 #include "dokubox/model/core/folder_kind_info.h"
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "dokubox/model/core/content_list.h"
+#include "dokubox/model/nodes/content_list.h"
 
 #include "dokubox/server/util/display_text.h"
 

@@ -1,6 +1,6 @@
-#include "dokubox/model/core/dav_folder_node.h"
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/virtual_folder_node.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
 
 namespace dokubox {
 

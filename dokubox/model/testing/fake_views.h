@@ -3,8 +3,8 @@
 // ownership rules of the real panes: the tree owns its nodes, the list only
 // shows them.
 
-#include "dokubox/model/core/folder_node.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/nodes/folder_node.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/virtual_folder_node.h"
-#include "fake_views.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
+#include "dokubox/model/testing/fake_views.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dokubox/model/core/server_names.h"
+#include "dokubox/model/nodes/server_names.h"
 
 #include "platform/text.h"
 

@@ -1,9 +1,9 @@
-#include "dokubox/model/core/content_list.h"
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/virtual_folder_node.h"
-#include "fake_views.h"
+#include "dokubox/model/nodes/content_list.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
+#include "dokubox/model/testing/fake_views.h"
+#include "dokubox/model/testing/test_support.h"
 #include "platform/message_box.h"
-#include "test_support.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // address from the path builder; an item holds the DavEntry of its listing
 // and adds its name to its parent's path.
 
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/dav/dav_session.h"
 
 #include <string>

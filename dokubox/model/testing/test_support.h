@@ -2,8 +2,8 @@
 // Shared parts of the model tests: a private temporary and lock folder per
 // test, WebDAV entries, and a folder whose listing the test writes.
 
-#include "dokubox/model/core/dav_folder_node.h"
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 

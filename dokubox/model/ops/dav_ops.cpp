@@ -1,4 +1,4 @@
-#include "dokubox/model/core/dav_ops.h"
+#include "dokubox/model/ops/dav_ops.h"
 
 #include "platform/text.h"
 

@@ -1,8 +1,8 @@
-#include "dokubox/model/core/virtual_folder_node.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
 
-#include "dokubox/model/core/content_list.h"
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/node_icons.h"
+#include "dokubox/model/nodes/content_list.h"
+#include "dokubox/model/nodes/node_icons.h"
 
 namespace dokubox {
 

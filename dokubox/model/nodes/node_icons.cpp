@@ -1,4 +1,4 @@
-#include "dokubox/model/core/node_icons.h"
+#include "dokubox/model/nodes/node_icons.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/model/jobs/progress_dialog.h"
 
 #include "dokubox/server/wait/busy_animation.h"
 #include "platform/qt_text.h"

@@ -11,8 +11,8 @@
 // and CNodeList never own a node, but a CNodeRef knows when its node is gone
 // and then behaves as an empty handle.
 
-#include "dokubox/model/core/node_kinds.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/nodes/node_kinds.h"
 #include "dokubox/server/scripts/script_records.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dokubox/model/core/node_kinds.h"
+#include "dokubox/model/nodes/node_kinds.h"
 
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 // The progress dialog on real (offscreen) windows: its end, its stop request
 // and the progress calls of its worker.
 
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/model/jobs/progress_dialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>

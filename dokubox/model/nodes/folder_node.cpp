@@ -1,8 +1,8 @@
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 
-#include "dokubox/model/core/content_list.h"
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/window_update_lock.h"
+#include "dokubox/model/nodes/content_list.h"
 #include "dokubox/server/util/display_text.h"
 #include "service/text/path_util.h"
 

@@ -1,12 +1,12 @@
 // The WebDAV folder and item nodes against the school server stand-in.
 
-#include "dokubox/model/core/dav_folder_node.h"
 #include "dokubox/model/core/folder_controller.h"
-#include "fake_views.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/testing/fake_views.h"
+#include "dokubox/model/testing/test_support.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "test_support.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
