@@ -267,13 +267,16 @@ bool CDavItemNode::Rename(const std::string& newName, bool* editAgain) {
         const std::string oldName = oldUrl.substr(slash + 1);
         std::string newUrl = oldUrl.substr(0, slash) + "/" + newName;
 
+        // Any other entry of that name (also one that differs only in case or
+        // kana type) would be replaced by the MOVE: the item's own entry is
+        // the only one the new name may match.
         DavEntry found;
-        const int lookup = owner->GetDavSession().FindInParentListing(newUrl, found);
+        const int lookup = owner->GetDavSession().FindInParentListing(newUrl, found, oldName);
         if (lookup < 0) {
             ShowDavError(owner, lookup);
             return false;
         }
-        if (lookup == 0 && EntryName(found) != oldName) {
+        if (lookup == 0) {
             owner->ShowWarning(
                 platform::sjis("ファイル'%s'は既に存在します。別の名前を付けてください。").c_str(),
                 newName.c_str());

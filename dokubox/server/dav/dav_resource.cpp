@@ -61,7 +61,8 @@ int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
     return kDavOk;
 }
 
-int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
+int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
+                                     std::string_view except) {
     std::string parent;
     std::string last;
     service::SplitLocalPath(url, parent, last);
@@ -73,21 +74,33 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
     if (status < 0) {
         return status;
     }
-    // A name that is the same but for ASCII case wins over one that only
-    // collates equal ("a b.doc" and "ab.doc" are equal to the collation).
-    for (const DavEntry& candidate : listing) {
-        if (::strcasecmp(candidate.name, last.c_str()) == 0) {
-            entry = candidate;
-            return kDavOk;
+    const auto others = [&](auto&& matches) -> const DavEntry* {
+        for (const DavEntry& candidate : listing) {
+            const std::string_view name = candidate.name;
+            if ((except.empty() || name != except) && matches(name)) {
+                return &candidate;
+            }
         }
+        return nullptr;
+    };
+    // The exact name first; then one the same but for ASCII case, which wins
+    // over one that only collates equal ("a b.doc" and "ab.doc" are equal to
+    // the collation); then the collation.
+    const DavEntry* found = others([&](std::string_view name) { return name == last; });
+    if (found == nullptr) {
+        found = others([&](std::string_view name) {
+            return ::strcasecmp(std::string(name).c_str(), last.c_str()) == 0;
+        });
     }
-    for (const DavEntry& candidate : listing) {
-        if (platform::compareForSort(candidate.name, last) == 0) {
-            entry = candidate;
-            return kDavOk;
-        }
+    if (found == nullptr) {
+        found = others(
+            [&](std::string_view name) { return platform::compareForSort(name, last) == 0; });
     }
-    return kDavNotFound;
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
 }
 
 int CDavSession::GetFile(const std::string& localPath, const std::string& url) {

@@ -55,9 +55,13 @@ public:
     int ListFolder(const std::string& folderUrl, DavEntryList& list);
     // PROPFIND depth 0. 0 and the entry, 1 (entry untouched), or negative.
     int StatPath(const std::string& url, DavEntry& entry);
-    // Looks the URL up in its parent's listing, names compared by the locale
-    // collation ignoring case. A folder URL ending with "/" finds its folder.
-    int FindInParentListing(const std::string& url, DavEntry& entry);
+    // Looks the URL's name up in its parent's listing: an entry of exactly
+    // that name first, else one equal to it by the locale collation
+    // (ignoring case, kana type and width), whatever the server's own case
+    // rules. An entry named exactly `except` is passed over, so an item can
+    // ask whether a new name of its own clashes with another entry. A folder
+    // URL ending with "/" finds its folder.
+    int FindInParentListing(const std::string& url, DavEntry& entry, std::string_view except = {});
     // Downloads into the local file (UTF-8 path) and sets its modification
     // time to the server's. 0, 1 (missing, local file or GET failed), or the
     // negative status of the look-up.

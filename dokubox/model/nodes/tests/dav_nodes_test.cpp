@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sstream>
 #include <unistd.h>
 
@@ -53,11 +55,15 @@ protected:
     // challenge that precedes each authenticated request is left out.
     // Apache writes a line after its reply has gone out, so a PROPFIND is
     // sent and awaited first: the lines of earlier requests are there then.
-    std::vector<std::string> Requests(const std::string& method) {
+    // Each worker writes its own line, so a line can come after the
+    // sentinel's: a test that expects requests waits for that many as well.
+    std::vector<std::string> Requests(const std::string& method, std::size_t expected = 0) {
         const std::size_t before = LogLines("PROPFIND").size();
         DavEntry entry;
         controller.GetDavSession().StatPath(folder->GetPath(), entry);
-        for (int i = 0; i < 300 && LogLines("PROPFIND").size() <= before; ++i) {
+        for (int i = 0; i < 300 && (LogLines("PROPFIND").size() <= before ||
+                                    LogLines(method).size() < expected);
+             ++i) {
             usleep(10000);
         }
         return LogLines(method);
@@ -116,7 +122,7 @@ TEST_F(DavNodesTest, RenameThatOnlyChangesLetterCaseSendsOneMove) {
     bool editAgain = true;
     EXPECT_TRUE(report->Rename("Report.doc", &editAgain));
     EXPECT_FALSE(editAgain);
-    EXPECT_EQ(Requests("MOVE").size(), 1u);
+    EXPECT_EQ(Requests("MOVE", 1).size(), 1u);
     EXPECT_EQ(report->GetName(), "Report.doc");
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/Report.doc"));
     EXPECT_FALSE(Server().Exists("dx/12/typ/school/report.doc"));
@@ -144,13 +150,42 @@ TEST_F(DavNodesTest, RenameOntoAnotherItemsNameIsRefusedWithoutARequest) {
     EXPECT_TRUE(Requests("MOVE").empty());
 }
 
+// The server keeps names apart that differ only in case, kana type or
+// width; a rename onto the other name used to replace that file.
+TEST_F(DavNodesTest, RenameOntoANameThatDiffersOnlyInCaseOrKanaKeepsBothFiles) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Aa.txt", "aa.txt"}, {"かな.txt", "カナ.txt"}, {"ＡＢ.txt", "AB.txt"}};
+    for (const auto& [one, other] : pairs) {
+        for (const auto& [from, to] : {std::pair{one, other}, std::pair{other, one}}) {
+            SCOPED_TRACE(std::string(from) + " -> " + to);
+            Server().PutFile(std::string("dx/12/typ/school/") + from, "from");
+            Server().PutFile(std::string("dx/12/typ/school/") + to, "to");
+            ASSERT_TRUE(controller.RefreshCurrentFolder());
+            CFolderNode* item = ListNode(S(from));
+            ASSERT_NE(item, nullptr);
+            boxes.clear();
+            bool editAgain = false;
+            EXPECT_FALSE(item->Rename(S(to), &editAgain));
+            EXPECT_TRUE(editAgain);
+            EXPECT_EQ(boxes,
+                      (Names{platform::sjis("ファイル'") + S(to) +
+                             platform::sjis("'は既に存在します。別の名前を付けてください。")}));
+            EXPECT_EQ(Server().ReadFile(std::string("dx/12/typ/school/") + from), "from");
+            EXPECT_EQ(Server().ReadFile(std::string("dx/12/typ/school/") + to), "to");
+            std::filesystem::remove(Server().DavRoot() + "/dx/12/typ/school/" + from);
+            std::filesystem::remove(Server().DavRoot() + "/dx/12/typ/school/" + to);
+        }
+    }
+    EXPECT_TRUE(Requests("MOVE").empty());
+}
+
 TEST_F(DavNodesTest, RenamingAFolderMovesBothUrlsWithTheirSlash) {
     Server().MakeFolder("dx/12/typ/school/old");
     ASSERT_TRUE(controller.RefreshCurrentFolder());
     CFolderNode* old = tree.Children(folderItem).at(0);
     bool editAgain = false;
     ASSERT_TRUE(old->Rename("new", &editAgain));
-    const std::vector<std::string> moves = Requests("MOVE");
+    const std::vector<std::string> moves = Requests("MOVE", 1);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_NE(moves[0].find("/dav/dx/12/typ/school/old/ "), std::string::npos) << moves[0];
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/new"));
@@ -168,7 +203,7 @@ TEST_F(DavNodesTest, NewFolderTwiceTakesTheNextFreeName) {
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/新しいフォルダ (2)"));
     EXPECT_EQ(list.GetItemNode(list.editedItem)->GetName(), S("新しいフォルダ (2)"));
     EXPECT_EQ(tree.ChildNames(folderItem).size(), 2u);
-    EXPECT_EQ(Requests("MKCOL").size(), 2u);
+    EXPECT_EQ(Requests("MKCOL", 2).size(), 2u);
     EXPECT_TRUE(boxes.empty());
 }
 
