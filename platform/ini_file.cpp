@@ -1,9 +1,10 @@
 #include "platform/ini_file.h"
 
+#include "platform/ascii.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,17 +20,6 @@
 
 namespace platform {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -128,13 +118,13 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
                 loc.sectionEnd = static_cast<std::ptrdiff_t>(i);
                 return loc;
             }
-            inSection = equalsNoCase(*name, section);
+            inSection = equalsIgnoringAsciiCaseCp932(*name, section);
             if (inSection)
                 loc.sectionLine = static_cast<std::ptrdiff_t>(i);
             continue;
         }
         if (inSection && loc.keyLine < 0 && !key.empty()) {
-            if (auto kv = keyValue(lines[i]); kv && equalsNoCase(kv->first, key))
+            if (auto kv = keyValue(lines[i]); kv && equalsIgnoringAsciiCaseCp932(kv->first, key))
                 loc.keyLine = static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -170,8 +160,8 @@ int readIniInt(const std::string& path, std::string_view section, std::string_vi
         ++digits;
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
         base = 16;
-    if (!std::isxdigit(static_cast<unsigned char>(*digits)) ||
-        (base == 10 && !std::isdigit(static_cast<unsigned char>(*digits))))
+    const int first = hexDigitValue(*digits);
+    if (first < 0 || (base == 10 && first > 9))
         return defaultValue;
     return static_cast<int>(std::strtol(p, nullptr, base));
 }

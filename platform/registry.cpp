@@ -1,8 +1,8 @@
 #include "platform/registry.h"
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -290,11 +290,9 @@ std::vector<std::string> RegistryKey::subkeys() const {
         const std::string p = columnText(s.get(), 0);
         if (p.size() <= prefix.size())
             continue;
-        bool match = true;
-        for (std::size_t i = 0; i < prefix.size() && match; ++i)
-            match = std::tolower(static_cast<unsigned char>(p[i])) ==
-                    std::tolower(static_cast<unsigned char>(prefix[i]));
-        if (match && p.find('\\', prefix.size()) == std::string::npos)
+        // Byte by byte, as the NOCASE collation of the table compares.
+        if (startsWithIgnoringAsciiCase(p, prefix) &&
+            p.find('\\', prefix.size()) == std::string::npos)
             out.push_back(p.substr(prefix.size()));
     }
     return out;

@@ -57,6 +57,12 @@ TEST_F(IniFileTest, WritesReplacesAndRemovesInCodePage932) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(bytes.find("\r\n"), std::string::npos);
 
+    // Keys that differ in the second byte of a double-byte character only.
+    ASSERT_TRUE(writeIniString(path_, "INIT", sjis("ア"), "a"));
+    ASSERT_TRUE(writeIniString(path_, "INIT", sjis("ヂ"), "di"));
+    EXPECT_EQ(readIniString(path_, "init", sjis("ア"), ""), "a");
+    EXPECT_EQ(iniSectionKeys(path_, "INIT").size(), 3u);
+
     ASSERT_TRUE(removeIniKey(path_, section, key));
     EXPECT_EQ(readIniString(path_, section, key, "gone"), "gone");
     ASSERT_TRUE(removeIniSection(path_, section));
