@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+namespace platform {
 
 TEST(Ascii, FoldsOnlyAsciiLettersWhateverTheLocale) {
     // A Latin-1 locale would make std::tolower change 0xC0-0xDE.
@@ -60,3 +60,5 @@ TEST(Ascii, Cp932FoldStepsOverDoubleByteCharacters) {
     EXPECT_FALSE(equalsIgnoringAsciiCaseCp932("A" + a, "a" + di));
     EXPECT_FALSE(equalsIgnoringAsciiCaseCp932("ab", "abc"));
 }
+
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+namespace platform {
 
 namespace {
 
@@ -90,3 +90,5 @@ TEST(Base64Test, LenientDecodingKeepsTheSizeOfTheLastGroup) {
 }
 
 } // namespace
+
+} // namespace platform

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+namespace platform {
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -127,3 +127,5 @@ TEST_F(IniFileTest, WritingKeepsTheModeAndNeverFollowsALinkPlantedBesideTheFile)
     std::ifstream in(victim);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "precious");
 }
+
+} // namespace platform

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 namespace {
 
@@ -72,3 +72,5 @@ TEST_F(RuntimeDirTest, AFileInThePlaceOfTheFolderIsPassedOver) {
     }
     EXPECT_EQ(runtimeDir(), fallback_);
 }
+
+} // namespace platform

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -128,3 +128,5 @@ TEST_F(RegistryTest, ConcurrentFirstOpeningsOfAFreshHiveAllSucceed) {
                   static_cast<std::size_t>(kProcesses * kThreads));
     }
 }
+
+} // namespace platform

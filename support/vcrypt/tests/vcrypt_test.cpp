@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace vcrypt = support::vcrypt;
+namespace support::vcrypt {
 
 namespace {
 
@@ -205,3 +205,5 @@ TEST(VCryptWithoutMd5, FailsInsteadOfGivingTheTextReadable) {
     EXPECT_FALSE(lib.decrypt("w9UC", out));
     EXPECT_STREQ(out, "");
 }
+
+} // namespace support::vcrypt
