@@ -10,10 +10,12 @@ std::string programDir();
 // TMPDIR, or /tmp.
 std::string tempDir();
 // A per-user folder for locks and sockets, mode 0700: XDG_RUNTIME_DIR/valto
-// when set, else tempDir()/valto-<uid>. Created on first use.
+// when set, else tempDir()/valto-<uid>, else userDataDir()/runtime. A folder
+// found there that is not ours (another owner, a symbolic link) is passed
+// over; one of ours gets its mode tightened. Created on first use.
 std::string runtimeDir();
-// A per-user data folder, mode 0700 (VALTO_DATA_DIR, else
-// XDG_DATA_HOME/valto or ~/.local/share/valto). Created on first use.
+// A per-user data folder (VALTO_DATA_DIR, else XDG_DATA_HOME/valto or
+// ~/.local/share/valto), created with mode 0700 on first use.
 std::string userDataDir();
 // The folder where a program keeps files the original kept beside itself:
 // programDir() when writable, else userDataDir().
