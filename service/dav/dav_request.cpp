@@ -1,5 +1,6 @@
 #include "service/dav/dav_request.h"
 
+#include "platform/ascii.h"
 #include "service/text/text_util.h"
 
 #include <ne_207.h>
@@ -9,21 +10,11 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
-#include <cctype>
-
 namespace service {
 namespace {
 
 constexpr int kReadTimeoutSeconds = 60;
 constexpr int kConnectTimeoutSeconds = 15;
-
-std::string LowerAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return result;
-}
 
 int OnServerAuth(void* userdata, const char*, int attempt, char* userName, char* password) {
     const auto* login = static_cast<const ServerLogin*>(userdata);
@@ -73,7 +64,7 @@ void ServerLogin::SetServer(std::string_view hostPort) {
     host.clear();
     port = 0;
     if (const auto parsed = ParseHostPort(hostPort)) {
-        host = LowerAscii(parsed->host);
+        host = platform::toLowerAscii(parsed->host);
         port = parsed->port;
     }
 }
@@ -84,7 +75,7 @@ void ServerLogin::SetCredentials(std::string userName, std::string password) {
 }
 
 bool ServerLogin::IsServer(const DavUrl& url) const {
-    if (host.empty() || LowerAscii(url.host) != host) {
+    if (host.empty() || platform::toLowerAscii(url.host) != host) {
         return false;
     }
     return port == 0 || port == url.port;

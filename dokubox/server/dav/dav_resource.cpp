@@ -3,17 +3,17 @@
 
 #include "dokubox/server/dav/dav_session.h"
 
-#include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/file_handle.h"
+#include "platform/base64.h"
 #include "platform/collate.h"
+#include "platform/text.h"
 #include "service/text/path_util.h"
 
 #include <ne_basic.h>
 #include <ne_string.h>
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +89,7 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
     const DavEntry* found = others([&](std::string_view name) { return name == last; });
     if (found == nullptr) {
         found = others([&](std::string_view name) {
-            return ::strcasecmp(std::string(name).c_str(), last.c_str()) == 0;
+            return platform::equalsIgnoringAsciiCaseCp932(name, last);
         });
     }
     if (found == nullptr) {
@@ -185,7 +185,7 @@ int CDavSession::SetTemplateProperty(const std::string& url, int on) {
 }
 
 int CDavSession::SetAuthorProperty(const std::string& url, std::string_view author) {
-    const std::string encoded = Base64Encode(author);
+    const std::string encoded = platform::base64Encode(author);
     const std::string body = PropertyUpdate("auther", author.empty() ? nullptr : &encoded);
     const auto prepare = [&body](ne_request* request) {
         ne_set_request_body_buffer(request, body.data(), body.size());

@@ -1,7 +1,7 @@
 #include "dokubox/server/dav/dav_session.h"
 
-#include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
+#include "platform/base64.h"
 #include "platform/text.h"
 
 #include <ne_alloc.h>
@@ -167,7 +167,7 @@ private:
             session.LogError("[dav propfind]", "name cut to fit: " + member.name);
         }
         if (const char* v = ne_propset_value(results, &kProps[kAuthor])) {
-            if (auto author = Base64Decode(v)) {
+            if (auto author = platform::base64Decode(v)) {
                 member.author = std::move(*author);
                 if (CutToFit(member.author)) {
                     ++session.cutTexts;
