@@ -204,6 +204,22 @@ TEST_F(ParameterFile, BadInputGivesTheDocumentedResultsWithoutHarm) {
     EXPECT_FALSE(writer.Write(""));
 }
 
+// A cipher line past what the reader takes in one piece used to be written,
+// and the value was silently gone at the next read.
+TEST_F(ParameterFile, AValueTooLongForTheReaderIsRefusedAndTheOldFileKept) {
+    const std::string file = path("long.kSR3kdb");
+    ASSERT_EQ(roundTrip({{"k", std::string(760, 'v')}}), (Map{{"k", std::string(760, 'v')}}));
+    CValtoCrypt fits("kSR3kdb");
+    fits.values = {{"k", "short"}};
+    ASSERT_TRUE(fits.Write(file));
+    const std::string before = readBytes(file);
+
+    CValtoCrypt tooLong("kSR3kdb");
+    tooLong.values = {{"a", "1"}, {"k", std::string(761, 'v')}};
+    EXPECT_FALSE(tooLong.Write(file));
+    EXPECT_EQ(readBytes(file), before);
+}
+
 TEST_F(ParameterFile, WithoutTheComponentNothingIsReadAndNothingWritten) {
     const std::string file = path("start.kSR3kdb");
     {
