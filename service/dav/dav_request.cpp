@@ -103,8 +103,14 @@ void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
 
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
-    if (read > limit) {
+    if (watch != nullptr) {
+        watch->Arrived(read);
+    }
+    if (read > limit || deadline.Passed(read)) {
         return false;
+    }
+    if (!markup) {
+        return true;
     }
     for (std::size_t i = 0; i < len; ++i) {
         const char c = block[i];
@@ -132,8 +138,11 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     return true;
 }
 
-DavReply DispatchDavRequest(ne_session* session, ne_request* request) {
-    ReplyBodyGuard guard;
+DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDeadline deadline) {
+    ConnectionWatch watch(session, deadline);
+    ReplyBodyGuard guard(deadline);
+    ReplyBodyGuard timeOnly(deadline, false, static_cast<std::size_t>(-1));
+    timeOnly.watch = &watch;
     MemberStatus member;
     const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
                                                                         &ne_xml_destroy);
@@ -146,6 +155,7 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request) {
     ne_207_set_response_handlers(multistatus.get(), &StartMember, &EndMember);
     ne_207_set_propstat_handlers(multistatus.get(), &StartPropstat, &EndMember);
     guard.Attach(request, ne_accept_207);
+    timeOnly.Attach(request, ne_accept_always);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
     DavReply reply;

@@ -61,7 +61,10 @@ public:
         const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
             ne_propfind_create(neon, escapedPath.c_str(), depth), &ne_propfind_destroy);
         ne_request* request = ne_propfind_get_request(handler.get());
-        service::ReplyBodyGuard guard;
+        const service::RequestDeadline deadline(session.allowance);
+        service::ConnectionWatch watch(neon, deadline);
+        service::ReplyBodyGuard guard(deadline);
+        guard.watch = &watch;
         guard.Attach(request, ne_accept_always);
         service::DavReply reply;
         reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
@@ -287,7 +290,8 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
         if (prepare && !prepare(request.get())) {
             return std::nullopt;
         }
-        return service::DispatchDavRequest(session.get(), request.get());
+        return service::DispatchDavRequest(session.get(), request.get(),
+                                           service::RequestDeadline(allowance));
     });
 }
 

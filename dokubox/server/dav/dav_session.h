@@ -16,6 +16,7 @@
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -86,6 +87,10 @@ public:
     int SendRequest(const std::string& url, const char* method, const std::string& trace,
                     const char* tag, const RequestPreparer& prepare = {});
 
+    // The base time a request may take before its reply has started to
+    // arrive; every byte that arrives adds to it (service::RequestDeadline).
+    void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
+
     // Names and author texts of the last PROPFIND that were cut to fit.
     int CutTextCount() const { return cutTexts; }
 
@@ -109,6 +114,7 @@ private:
     CDebugLog* log = nullptr;
     DavEntryList entries;
     int cutTexts = 0;
+    std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
 };
 
 } // namespace dokubox

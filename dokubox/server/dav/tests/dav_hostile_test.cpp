@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -294,6 +295,48 @@ TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
     ScriptedServer server(Fixed(Response(207, body)));
     const int status = ListInBoundedChild(server.Url("/dav/a/"));
     EXPECT_TRUE(status == dokubox::kDavFailed || status == dokubox::kDavOk) << status;
+}
+
+// Sends `head`, then one byte every 50 ms until the client goes.
+ScriptedServer::Reply Trickle(std::string head) {
+    return [head](int fd, const std::string&) {
+        if (!SendAll(fd, head)) {
+            return;
+        }
+        while (SendAll(fd, "a")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+}
+
+// A server that sends a byte now and then used to keep each request, and
+// the window waiting on it, for good: every request ends with the failure
+// once its time is up, whether the server trickles the headers or the body.
+TEST(HostileReplyTest, ATricklingServerFailsEveryRequestAtItsDeadline) {
+    const char* heads[] = {
+        "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+        "Content-Length: 100000\r\nConnection: close\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n",
+        "HTTP/1.1 207 Multi-Status\r\nX-Slow: ",
+        "HTTP/1.",
+    };
+    for (const char* head : heads) {
+        SCOPED_TRACE(head);
+        ScriptedServer server(Trickle(head));
+        dokubox::CDavSession session(nullptr);
+        session.SetRequestAllowance(std::chrono::milliseconds(500));
+        dokubox::DavEntryList list;
+        EXPECT_EQ(session.ListFolder(server.Url("/dav/a/"), list), dokubox::kDavFailed);
+        EXPECT_EQ(session.CopyOrMove(server.Url("/dav/a/x"), server.Url("/dav/a/y"), 1),
+                  dokubox::kDavFailed);
+        const auto discard = [](ne_request* request) {
+            ne_add_response_body_reader(
+                request, ne_accept_2xx, [](void*, const char*, std::size_t) { return 0; }, nullptr);
+            return true;
+        };
+        EXPECT_EQ(session.SendRequest(server.Url("/dav/a/x"), "GET", {}, "[test]", discard),
+                  dokubox::kDavFailed);
+    }
 }
 
 } // namespace
