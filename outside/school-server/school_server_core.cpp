@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -121,8 +121,8 @@ bool PortRefuses(int port) {
     return error == ECONNREFUSED;
 }
 
-// One GET without authentication, its reply read to the end and dropped.
-void GetAndForget(int port, const std::string& path) {
+// The reply to one GET without authentication, head and body.
+std::string Fetch(int port, const std::string& path) {
     const int fd = ConnectLoopback(port);
     if (fd < 0) {
         throw std::runtime_error("the school server does not answer");
@@ -130,13 +130,16 @@ void GetAndForget(int port, const std::string& path) {
     timeval timeout{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string reply;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
         static_cast<ssize_t>(request.size())) {
         char chunk[4096];
-        while (::recv(fd, chunk, sizeof chunk, 0) > 0) {
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+            reply.append(chunk, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
+    return reply;
 }
 
 // Whether a configuration text has a Listen directive of its own: it would
@@ -190,7 +193,7 @@ void EmptyFolder(const fs::path& folder) {
     }
 }
 
-constexpr std::string_view kMarkPrefix = "/pub/.access-log-mark-";
+constexpr std::string_view kStatusPath = "/server-status";
 
 void ChownTree(const fs::path& path, uid_t uid, gid_t gid) {
     ::lchown(path.c_str(), uid, gid);
@@ -466,27 +469,35 @@ void SchoolServer::PutDemoTree() {
     MakeFolder("ホーム/pupil");
 }
 
-std::vector<std::string> SchoolServer::AccessLog() const {
-    static std::atomic<unsigned> serial{0};
-    const std::string mark =
-        std::string(kMarkPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    GetAndForget(port_, mark);
-    const std::string markLine = "\"GET " + mark + " ";
-    std::string text;
+void SchoolServer::AwaitIdleWorkers() const {
+    // "Scoreboard: _W__L_..." has a letter per worker: W while one handles a
+    // request and sends its reply, L while it writes the log line. The one
+    // answering this very request is always busy.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        text = ReadWhole(AccessLogPath());
-        text.erase(0, std::min(accessLogStart_, text.size()));
-        if (text.find(markLine) != std::string::npos ||
-            std::chrono::steady_clock::now() > deadline) {
-            break;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string reply = Fetch(port_, std::string(kStatusPath) + "?auto");
+        const auto at = reply.find("\nScoreboard: ");
+        if (at == std::string::npos) {
+            throw std::runtime_error("no worker states from the school server");
+        }
+        const std::string board = reply.substr(at + 13, reply.find('\n', at + 1) - at - 13);
+        if (std::count(board.begin(), board.end(), 'W') +
+                std::count(board.begin(), board.end(), 'L') <=
+            1) {
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+std::vector<std::string> SchoolServer::AccessLog() const {
+    AwaitIdleWorkers();
+    std::string text = ReadWhole(AccessLogPath());
+    text.erase(0, std::min(accessLogStart_, text.size()));
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (line.find(kMarkPrefix) == std::string::npos) {
+        if (line.find(kStatusPath) == std::string::npos) {
             lines.push_back(line);
         }
     }

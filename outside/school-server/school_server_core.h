@@ -86,10 +86,13 @@ public:
     void PutDemoTree();
 
     // The access log since the start or the last Reset, one line per
-    // request: `127.0.0.1 "PROPFIND /dav/a/ HTTP/1.1" 207 1234`. Apache
-    // writes a line only after its reply has gone out, so a request of our
-    // own is sent and its line awaited first: every request answered before
-    // the call is in the list (that request itself is left out).
+    // request: `127.0.0.1 "PROPFIND /dav/a/ HTTP/1.1" 207 1234`. Every
+    // request answered before the call is in it: Apache writes a line only
+    // after its reply has gone out, so the call first waits until no worker
+    // is busy with a request (the harness's own look at the workers' states,
+    // at "/server-status", is left out). The lines stand in the order Apache
+    // wrote them, which for replies close together need not be the order of
+    // the requests.
     std::vector<std::string> AccessLog() const;
 
     // Back to the state of a fresh start without restarting Apache: the
@@ -109,6 +112,7 @@ private:
     void Own(const std::string& path) const;
     void WriteAuthFile() const;
     void CopyFiles() const;
+    void AwaitIdleWorkers() const;
     std::string LocalPath(std::string_view relPath) const;
     std::string AccessLogPath() const { return logDir_ + "/access.log"; }
 

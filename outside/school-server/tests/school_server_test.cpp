@@ -6,6 +6,7 @@
 #include "outside/school-server/school_server.h"
 #include "platform/testing/temp_dir.h"
 
+#include <gmock/gmock.h>
 #include <ne_auth.h>
 #include <ne_basic.h>
 #include <ne_locks.h>
@@ -233,7 +234,8 @@ TEST(SchoolServerTest, ResetEmptiesTheRootDropsTheLocksAndStartsTheAccessLogAgai
     ASSERT_EQ(GetStatus(server.Port(), "/pub/p.txt", nullptr), 200);
     // Every request answered so far, the challenges included.
     EXPECT_EQ(server.AccessLog().size(), 5u);
-    EXPECT_EQ(server.AccessLog().back(), "127.0.0.1 \"GET /pub/p.txt HTTP/1.1\" 200 1");
+    EXPECT_THAT(server.AccessLog(),
+                ::testing::Contains("127.0.0.1 \"GET /pub/p.txt HTTP/1.1\" 200 1"));
 
     server.Reset();
     EXPECT_EQ(server.ProcessId(), pid);
