@@ -1,4 +1,4 @@
-#include "outside/school-scripts/testing/school_scripts_fixture.h"
+#include "outside/school-scripts/school_scripts_server.h"
 
 #include "outside/school-scripts/school_db.h"
 
@@ -20,11 +20,10 @@ std::string ReadWhole(const std::string& path) {
 } // namespace
 
 SchoolServerOptions WithSchoolScripts(SchoolServerOptions options) {
+    // The names below the server root are the ones the snippet uses.
     options.snippets["school-scripts.conf"] = ReadWhole(VALTO_SCHOOL_SCRIPTS_CONF);
-    options.vars["SCHOOL_SCRIPTS"] = VALTO_SCHOOL_SCRIPTS_BIN;
-    options.vars["SCHOOL_SCRIPTS_DIR"] =
-        std::filesystem::path(VALTO_SCHOOL_SCRIPTS_BIN).parent_path().string();
-    options.vars["SCHOOL_SEED"] = VALTO_SCHOOL_SCRIPTS_SEED;
+    options.files["cgi-bin/school-scripts"] = VALTO_SCHOOL_SCRIPTS_BIN;
+    options.files["school-seed.sql"] = VALTO_SCHOOL_SCRIPTS_SEED;
     return options;
 }
 

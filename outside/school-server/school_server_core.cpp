@@ -1,4 +1,6 @@
-#include "outside/school-server/school_server.h"
+#include "outside/school-server/school_server_core.h"
+
+#include "outside/school-server/loopback_socket.h"
 
 #include <ne_md5.h>
 
@@ -6,13 +8,18 @@
 #include <crypt.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +27,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #ifndef VALTO_SCHOOL_SERVER_CONF
@@ -84,18 +92,108 @@ std::string DigestLine(const char* user, const char* realm, const char* password
 }
 
 bool PortAccepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ConnectLoopback(port);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return fd >= 0;
+}
+
+// Whether 127.0.0.1:port turns a connection away. An attempt that gets no
+// answer within a moment does not count: a listener that is going away can
+// drop it, and the kernel would only try again a second later.
+bool PortRefuses(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    const sockaddr_in addr = LoopbackAddress(port);
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        error = errno;
+        pollfd p{fd, POLLOUT, 0};
+        if (error == EINPROGRESS && ::poll(&p, 1, 20) == 1) {
+            socklen_t len = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
+        }
+    }
     ::close(fd);
-    return ok;
+    return error == ECONNREFUSED;
 }
+
+// The reply to one GET without authentication, head and body.
+std::string Fetch(int port, const std::string& path) {
+    const int fd = ConnectLoopback(port);
+    if (fd < 0) {
+        throw std::runtime_error("the school server does not answer");
+    }
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string reply;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+        static_cast<ssize_t>(request.size())) {
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+            reply.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return reply;
+}
+
+// Whether a configuration text has a Listen directive of its own: it would
+// open a port the template does not choose, perhaps on every address.
+bool HasListenDirective(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            continue;
+        }
+        std::string word = line.substr(first, line.find_first_of(" \t", first) - first);
+        for (char& c : word) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (word == "listen") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether every folder on the way to `path` lets the user search it (by the
+// owner, group or others bit; supplementary groups and ACLs are not read).
+bool Enterable(const fs::path& path, uid_t uid, gid_t gid) {
+    fs::path at;
+    for (const auto& part : fs::absolute(path)) {
+        at /= part;
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            return false;
+        }
+        const mode_t bit = st.st_uid == uid ? S_IXUSR : st.st_gid == gid ? S_IXGRP : S_IXOTH;
+        if ((st.st_mode & bit) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The byte size of a file, 0 when it is not there.
+std::size_t SizeOf(const std::string& path) {
+    std::error_code missing;
+    const auto size = fs::file_size(path, missing);
+    return missing ? 0 : static_cast<std::size_t>(size);
+}
+
+void EmptyFolder(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        fs::remove_all(entry.path());
+    }
+}
+
+constexpr std::string_view kStatusPath = "/server-status";
 
 void ChownTree(const fs::path& path, uid_t uid, gid_t gid) {
     ::lchown(path.c_str(), uid, gid);
@@ -113,9 +211,7 @@ int FreeLoopbackPort() {
     if (fd < 0) {
         throw std::runtime_error("socket failed");
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = LoopbackAddress(0);
     socklen_t len = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
@@ -128,20 +224,17 @@ int FreeLoopbackPort() {
 }
 
 SchoolServer::SchoolServer(SchoolServerOptions options) : options_(std::move(options)) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/valto-school-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create " + pattern);
+    for (const auto& [rel, source] : options_.files) {
+        const fs::path path = fs::path(rel).lexically_normal();
+        if (path.empty() || path.is_absolute() || *path.begin() == "..") {
+            throw std::invalid_argument("a copied file must stay below the server root: " + rel);
+        }
     }
-    root_ = pattern;
-    davRoot_ = root_ + "/htdocs/dav";
-    pubRoot_ = root_ + "/htdocs/pub";
-    runDir_ = root_ + "/run";
-    logDir_ = root_ + "/logs";
-    snippetDir_ = root_ + "/conf.d";
-    authFile_ = root_ + "/users";
-    for (const auto& dir : {davRoot_, pubRoot_, runDir_, logDir_, snippetDir_}) {
-        fs::create_directories(dir);
+    std::string base;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+        base = tmp;
+    } else {
+        base = "/tmp";
     }
     if (::geteuid() == 0) {
         // Apache refuses to run its workers as root: they run as www-data
@@ -155,9 +248,27 @@ SchoolServer::SchoolServer(SchoolServerOptions options) : options_(std::move(opt
         }
         workerUid_ = static_cast<int>(pw->pw_uid);
         workerGid_ = static_cast<int>(pw->pw_gid);
+        if (!Enterable(base, pw->pw_uid, pw->pw_gid)) {
+            base = "/tmp"; // root's own TMPDIR is often closed to others
+        }
     }
+    std::string pattern = base + "/valto-school-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create " + pattern);
+    }
+    root_ = pattern;
+    davRoot_ = root_ + "/htdocs/dav";
+    pubRoot_ = root_ + "/htdocs/pub";
+    runDir_ = root_ + "/run";
+    logDir_ = root_ + "/logs";
+    snippetDir_ = root_ + "/conf.d";
+    authFile_ = root_ + "/users";
     try {
+        for (const auto& dir : {davRoot_, pubRoot_, runDir_, logDir_, snippetDir_}) {
+            fs::create_directories(dir);
+        }
         WriteAuthFile();
+        CopyFiles();
         if (options_.demoTree) {
             PutDemoTree();
         }
@@ -216,7 +327,13 @@ void SchoolServer::Start() {
                 "User #" + std::to_string(workerUid_) + "\nGroup #" + std::to_string(workerGid_);
         }
         for (const auto& [name, text] : options_.snippets) {
-            WriteWhole(snippetDir_ + "/" + name, Substitute(text, vars));
+            const std::string snippet = Substitute(text, vars);
+            if (HasListenDirective(snippet)) {
+                throw std::invalid_argument("the snippet " + name +
+                                            " opens a port: the server listens on " + HostPort() +
+                                            " only");
+            }
+            WriteWhole(snippetDir_ + "/" + name, snippet);
         }
         WriteWhole(conf, Substitute(ReadWhole(VALTO_SCHOOL_SERVER_CONF), vars));
         if (workerUid_ >= 0) {
@@ -272,23 +389,18 @@ void SchoolServer::Start() {
 
 void SchoolServer::Stop() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        bool gone = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                gone = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        // Whatever is left of the group (workers included) is killed.
+        // Nothing of the server needs a clean shutdown (its folder goes
+        // next), so the whole group goes at once: Apache's own stop takes
+        // tens of milliseconds, now and then a second, to reclaim workers.
         ::kill(-pid_, SIGKILL);
-        if (!gone) {
-            ::waitpid(pid_, nullptr, 0);
-        }
+        ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        // The workers hold the listening socket too; they are gone within
+        // moments of the signal.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!PortRefuses(port_) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     if (!root_.empty() && std::getenv("VALTO_KEEP_SCHOOL_SERVER") == nullptr) {
         std::error_code ignored;
@@ -307,6 +419,14 @@ void SchoolServer::Own(const std::string& path) const {
     // The path and every parent up to the temporary root.
     for (fs::path p = path; !p.empty() && p.string().size() > root_.size(); p = p.parent_path()) {
         ::lchown(p.c_str(), static_cast<uid_t>(workerUid_), static_cast<gid_t>(workerGid_));
+    }
+}
+
+void SchoolServer::CopyFiles() const {
+    for (const auto& [rel, source] : options_.files) {
+        const fs::path target = fs::path(root_) / rel;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
 }
 
@@ -349,6 +469,60 @@ void SchoolServer::PutDemoTree() {
     MakeFolder("ホーム/pupil");
 }
 
+void SchoolServer::AwaitIdleWorkers() const {
+    // "Scoreboard: _W__L_..." has a letter per worker: W while one handles a
+    // request and sends its reply, L while it writes the log line. The one
+    // answering this very request is always busy.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string reply = Fetch(port_, std::string(kStatusPath) + "?auto");
+        const auto at = reply.find("\nScoreboard: ");
+        if (at == std::string::npos) {
+            throw std::runtime_error("no worker states from the school server");
+        }
+        const std::string board = reply.substr(at + 13, reply.find('\n', at + 1) - at - 13);
+        if (std::count(board.begin(), board.end(), 'W') +
+                std::count(board.begin(), board.end(), 'L') <=
+            1) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::vector<std::string> SchoolServer::AccessLog() const {
+    AwaitIdleWorkers();
+    std::string text = ReadWhole(AccessLogPath());
+    text.erase(0, std::min(accessLogStart_, text.size()));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(kStatusPath) == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+void SchoolServer::Reset() {
+    for (const auto& entry : fs::directory_iterator(fs::path(root_) / "htdocs")) {
+        if (entry.path() == davRoot_ || entry.path() == pubRoot_) {
+            EmptyFolder(entry.path());
+        } else {
+            fs::remove_all(entry.path());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(runDir_)) {
+        if (entry.path().filename().string().rfind("davlock", 0) == 0) {
+            fs::remove(entry.path());
+        }
+    }
+    if (options_.demoTree) {
+        PutDemoTree();
+    }
+    accessLogStart_ = SizeOf(AccessLogPath());
+}
+
 std::string SchoolServer::ErrorLogTail() const {
     std::string text = ReadWhole(logDir_ + "/stderr.log") + ReadWhole(logDir_ + "/error.log");
     constexpr std::size_t kTail = 4000;
@@ -356,14 +530,6 @@ std::string SchoolServer::ErrorLogTail() const {
         text.erase(0, text.size() - kTail);
     }
     return text;
-}
-
-void SchoolServerTest::SetUp() {
-    server_ = std::make_unique<SchoolServer>(ServerOptions());
-}
-
-void SchoolServerTest::TearDown() {
-    server_.reset();
 }
 
 } // namespace outside
