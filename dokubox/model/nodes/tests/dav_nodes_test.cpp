@@ -8,12 +8,10 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace dokubox {
 namespace {
@@ -27,10 +25,10 @@ std::string S(const char* utf8) {
     return platform::sjis(utf8);
 }
 
-class DavNodesTest : public outside::SchoolServerTest {
+class DavNodesTest : public outside::SharedSchoolServerTest {
 protected:
     void SetUp() override {
-        SchoolServerTest::SetUp();
+        SharedSchoolServerTest::SetUp();
         Server().MakeFolder("dx/12/typ/school");
         StartValues values;
         values.serverUrl = "http://" + Server().HostPort();
@@ -53,34 +51,15 @@ protected:
 
     // The request lines of one method in the server's access log; the
     // challenge that precedes each authenticated request is left out.
-    // Apache writes a line after its reply has gone out, so a PROPFIND is
-    // sent and awaited first: the lines of earlier requests are there then.
-    // Each worker writes its own line, so a line can come after the
-    // sentinel's: a test that expects requests waits for that many as well.
-    std::vector<std::string> Requests(const std::string& method, std::size_t expected = 0) {
-        const std::size_t before = LogLines("PROPFIND").size();
-        DavEntry entry;
-        controller.GetDavSession().StatPath(folder->GetPath(), entry);
-        for (int i = 0; i < 300 && (LogLines("PROPFIND").size() <= before ||
-                                    LogLines(method).size() < expected);
-             ++i) {
-            usleep(10000);
-        }
-        return LogLines(method);
-    }
-    std::vector<std::string> LogLines(const std::string& method) const {
-        std::ifstream log(server_log());
+    std::vector<std::string> Requests(const std::string& method) {
         std::vector<std::string> lines;
-        for (std::string line; std::getline(log, line);) {
+        for (const std::string& line : Server().AccessLog()) {
             if (line.find("\"" + method + " ") != std::string::npos &&
                 line.find("\" 401 ") == std::string::npos) {
                 lines.push_back(line);
             }
         }
         return lines;
-    }
-    std::string server_log() const {
-        return const_cast<DavNodesTest*>(this)->Server().LogDir() + "/access.log";
     }
     CFolderNode* ListNode(const std::string& name) {
         for (int i = 0; i < list.GetItemCount(); ++i) {
@@ -122,7 +101,7 @@ TEST_F(DavNodesTest, RenameThatOnlyChangesLetterCaseSendsOneMove) {
     bool editAgain = true;
     EXPECT_TRUE(report->Rename("Report.doc", &editAgain));
     EXPECT_FALSE(editAgain);
-    EXPECT_EQ(Requests("MOVE", 1).size(), 1u);
+    EXPECT_EQ(Requests("MOVE").size(), 1u);
     EXPECT_EQ(report->GetName(), "Report.doc");
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/Report.doc"));
     EXPECT_FALSE(Server().Exists("dx/12/typ/school/report.doc"));
@@ -185,7 +164,7 @@ TEST_F(DavNodesTest, RenamingAFolderMovesBothUrlsWithTheirSlash) {
     CFolderNode* old = tree.Children(folderItem).at(0);
     bool editAgain = false;
     ASSERT_TRUE(old->Rename("new", &editAgain));
-    const std::vector<std::string> moves = Requests("MOVE", 1);
+    const std::vector<std::string> moves = Requests("MOVE");
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_NE(moves[0].find("/dav/dx/12/typ/school/old/ "), std::string::npos) << moves[0];
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/new"));
@@ -203,7 +182,7 @@ TEST_F(DavNodesTest, NewFolderTwiceTakesTheNextFreeName) {
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/新しいフォルダ (2)"));
     EXPECT_EQ(list.GetItemNode(list.editedItem)->GetName(), S("新しいフォルダ (2)"));
     EXPECT_EQ(tree.ChildNames(folderItem).size(), 2u);
-    EXPECT_EQ(Requests("MKCOL", 2).size(), 2u);
+    EXPECT_EQ(Requests("MKCOL").size(), 2u);
     EXPECT_TRUE(boxes.empty());
 }
 

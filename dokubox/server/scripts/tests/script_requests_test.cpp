@@ -62,17 +62,14 @@ public:
     service::ProxySettings proxy;
 };
 
-class ScriptRequests : public outside::SchoolScriptsTest {
+class ScriptRequests : public outside::SharedSchoolScriptsTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
-        SchoolScriptsTest::SetUp();
+        SharedSchoolScriptsTest::SetUp();
         owner = std::make_unique<TestOwner>(Server());
     }
-    void TearDown() override {
-        owner.reset();
-        SchoolScriptsTest::TearDown();
-    }
+    void TearDown() override { owner.reset(); }
     size_t ReceivedCount() { return outside::ReceivedRequests(Server()).size(); }
 
     std::unique_ptr<TestOwner> owner;

@@ -4,7 +4,7 @@
 // the folder client on it and stops the server when the client ends.
 
 #include "dokubox/server/crypt/valto_crypt.h"
-#include "outside/school-server/school_server.h"
+#include "outside/school-server/school_server_core.h"
 #include "platform/com/registration.h"
 #include "platform/paths.h"
 #include "platform/text.h"
