@@ -74,6 +74,11 @@ void ServerLogin::SetCredentials(std::string userName, std::string password) {
     credentials.password = std::move(password);
 }
 
+void ServerLogin::ForgetCredentials() {
+    credentials.password.assign(credentials.password.size(), '\0');
+    credentials = Credentials{};
+}
+
 bool ServerLogin::IsServer(const DavUrl& url) const {
     if (host.empty() || platform::toLowerAscii(url.host) != host) {
         return false;

@@ -49,6 +49,8 @@ public:
     // An empty or malformed text names no server: no challenge is answered.
     void SetServer(std::string_view hostPort);
     void SetCredentials(std::string userName, std::string password);
+    // Overwrites the password in memory and forgets the login.
+    void ForgetCredentials();
     const Credentials& Get() const { return credentials; }
     // The server's host in lower case; empty when none is set.
     const std::string& Host() const { return host; }

@@ -206,6 +206,7 @@ public:
     CHomeFolderRequest& GetHomeRequest() { return homeRequest; }
 
     // --- what the server-script requests take from their owner
+    std::string GetServerUrl() const override { return start.serverUrl; }
     void GetLoginCredentials(std::string& userName, std::string& password) const override;
     int GetKadaiId() const override { return profile.GetKadaiId(); }
     std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }

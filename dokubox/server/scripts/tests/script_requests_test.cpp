@@ -33,12 +33,14 @@ public:
     explicit TestOwner(const SchoolServer& server)
         : resourceRoomUrl(outside::SchoolScriptUrl(server, SchoolScript::ResourceRoom)),
           userUrl(outside::SchoolScriptUrl(server, SchoolScript::UserDirectory)),
-          homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)) {
+          homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)),
+          serverUrl("http://" + server.HostPort()) {
         window.setGeometry(100, 100, 400, 300);
         window.show();
     }
     QWidget* GetOwnerWindow() const override { return const_cast<QWidget*>(&window); }
     CDebugLog& GetLog() override { return log; }
+    std::string GetServerUrl() const override { return serverUrl; }
     void GetLoginCredentials(std::string& user, std::string& pass) const override {
         user = userName;
         pass = password;
@@ -58,7 +60,7 @@ public:
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
-    std::string resourceRoomUrl, userUrl, homeUrl;
+    std::string resourceRoomUrl, userUrl, homeUrl, serverUrl;
     service::ProxySettings proxy;
 };
 
