@@ -3,7 +3,6 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
-#include "dokubox/model/nodes/server_names.h"
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
@@ -38,7 +37,7 @@ void RemoveUnsafeEntries(DavEntryList& entries) {
     // A name that is no single path element would address another place.
     entries.erase(
         std::remove_if(entries.begin(), entries.end(),
-                       [](const DavEntry& e) { return !IsSafePathElement(EntryName(e)); }),
+                       [](const DavEntry& e) { return !service::IsSafePathElement(EntryName(e)); }),
         entries.end());
 }
 
@@ -50,6 +49,14 @@ bool CDavListingNode::ListChildren(CContentList& content) {
     DavEntryList entries;
     if (ReadListing(entries) < 0) {
         return false;
+    }
+    // The records hold code page 932 names: a name it cannot hold is left
+    // out, and the user told once per listing.
+    if (const int unshown = owner->GetDavSession().UnshowableCount(); unshown > 0) {
+        owner->ShowInfo(
+            platform::sjis("このフォルダには、名前に表示できない文字を含む項目が %d 個あります。")
+                .c_str(),
+            unshown);
     }
     RemoveUnsafeEntries(entries);
     content.SetDavEntries(entries);

@@ -93,6 +93,9 @@ public:
 
     // Names and author texts of the last PROPFIND that were cut to fit.
     int CutTextCount() const { return cutTexts; }
+    // Members of the last PROPFIND left out because code page 932 cannot
+    // hold their names.
+    int UnshowableCount() const { return unshowable; }
 
     CDebugLog* Log() const { return log; }
 
@@ -114,6 +117,7 @@ private:
     CDebugLog* log = nullptr;
     DavEntryList entries;
     int cutTexts = 0;
+    int unshowable = 0;
     std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
 };
 

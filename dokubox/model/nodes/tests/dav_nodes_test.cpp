@@ -93,6 +93,16 @@ TEST_F(DavNodesTest, ListsTheFolderIntoTreeAndList) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DavNodesTest, NamesTheListCannotHoldAreToldOncePerListing) {
+    Server().PutFile("dx/12/typ/school/ok.txt", "o");
+    Server().PutFile("dx/12/typ/school/〜.txt", "w");
+    Server().PutFile("dx/12/typ/school/♥.txt", "h");
+    ASSERT_TRUE(controller.RefreshCurrentFolder());
+    EXPECT_EQ(list.Names(), (Names{"ok.txt"}));
+    EXPECT_EQ(boxes,
+              (Names{S("このフォルダには、名前に表示できない文字を含む項目が 2 個あります。")}));
+}
+
 TEST_F(DavNodesTest, RenameThatOnlyChangesLetterCaseSendsOneMove) {
     Server().PutFile("dx/12/typ/school/report.doc", "r");
     ASSERT_TRUE(controller.RefreshCurrentFolder());

@@ -235,6 +235,43 @@ TEST(ListingReplyTest, SkipsMembersWithoutCreationDateAndCutsLongNames) {
     EXPECT_EQ(session.CutTextCount(), 1);
 }
 
+// Names that would address another place, or that the records cannot hold,
+// used to reach the callers (or, cut at "%00", to become another name).
+TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
+    const char* unsafe[] = {
+        "/dav/a/..%2F..%2Fetc%2Fpasswd",
+        "/dav/a/a/b.txt",
+        "/abs",
+        "/dav/ab.txt",
+        "/dav/a/back%5Cslash",
+        "/dav/a/tab%09.txt",
+        "/dav/a/line%0A.txt",
+        "/dav/a/bell%07.txt",
+        "/dav/a/cut%00.txt",
+        "/dav/a/..",
+        "http://evil.example/dav/a/spoof.txt",
+        "http://127.0.0.1:1/dav/a/port.txt",
+    };
+    const char* unshowable[] = {"%E3%80%9C.txt", "%E2%88%92.txt", "%C2%A5.txt", "%E2%99%A5.txt",
+                                "%F0%A0%AE%B7.txt"};
+    std::string members = Member("/dav/a/") + Member("/dav/a/ok.txt");
+    for (const char* href : unsafe) {
+        members += Member(href);
+    }
+    for (const char* name : unshowable) {
+        members += Member(std::string("/dav/a/") + name);
+    }
+    ScriptedServer server(Fixed(Response(207, Multistatus(members))));
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(server.Url("/dav/a/"), list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].name, "ok.txt");
+    EXPECT_EQ(session.UnshowableCount(), 5);
+    dokubox::DavEntry entry;
+    EXPECT_EQ(session.StatPath(server.Url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
+}
+
 // Runs the listing in a child with at most 512 MB of address space; the
 // child's exit code carries the status (+ 100).
 int ListInBoundedChild(const std::string& url) {
