@@ -56,7 +56,6 @@ struct StartValues {
     int groupId = 0;        // "GroupID": the municipality number
     int mode = 0;           // "Mode": 0 normal, 3 the binder chooses a place, else exercise
     ScriptUrls scripts;     // "CgiURL"
-    std::string homeScriptUrl;
     std::string davRootName; // empty stands for "dav"
 };
 
@@ -211,7 +210,7 @@ public:
     int GetKadaiId() const override { return profile.GetKadaiId(); }
     std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
-    std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
+    std::string GetHomeScriptUrl() const override { return start.scripts.home; }
     service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
     // Runs a job behind the frame's progress dialog; 2 without a frame.
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
