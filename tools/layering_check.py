@@ -10,12 +10,13 @@ and exits with 1 when there is any that the allow-list does not name.
 """
 
 import argparse
-import fnmatch
 import json
 import os
 import re
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
+
+import allow_list
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_EXTENSIONS = (".h", ".hpp", ".hh", ".cpp", ".cc", ".cxx", ".c")
@@ -102,39 +103,6 @@ class Violation:
 
     def __str__(self):
         return "%s:%d: %s" % (self.path, self.line, self.text)
-
-
-@dataclass
-class AllowEntry:
-    subject: str
-    object: str
-    reason: str
-    line: int
-    used: bool = False
-
-    def matches(self, v):
-        return fnmatch.fnmatchcase(v.subject, self.subject) and fnmatch.fnmatchcase(
-            v.object, self.object)
-
-
-def read_allow_list(path):
-    """Lines of '<file or target:NAME> <included file or target:NAME> <reason>',
-    globs allowed; '#' starts a comment."""
-    entries, errors = [], []
-    if not path:
-        return entries, errors
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.split("#", 1)[0].strip()
-            if not line:
-                continue
-            fields = line.split(None, 2)
-            if len(fields) < 3:
-                errors.append("%s:%d: an entry needs the file, what it includes and a reason"
-                              % (path, number))
-                continue
-            entries.append(AllowEntry(fields[0], fields[1], fields[2], number))
-    return entries, errors
 
 
 def link_name(entry):
@@ -398,18 +366,16 @@ def check_cycles(tree):
 
 
 def check(graph, allow_entries):
-    """Returns (violations not allowed, allowed ones, unused allow entries)."""
+    """Returns (violations not allowed, allowed ones); marks the entries used."""
     tree = Tree(graph)
     found = check_includes(tree) + check_links(tree) + check_cycles(tree)
     open_, allowed = [], []
     for v in found:
-        entry = next((e for e in allow_entries if e.matches(v)), None)
-        if entry:
-            entry.used = True
+        if allow_list.first_match(allow_entries, v.subject, v.object):
             allowed.append(v)
         else:
             open_.append(v)
-    return open_, allowed, [e for e in allow_entries if not e.used]
+    return open_, allowed
 
 
 def main(argv=None):
@@ -422,15 +388,15 @@ def main(argv=None):
     if not graph.get("targets"):
         print("%s: no targets: the graph was not written" % args.graph)
         return 1
-    entries, errors = read_allow_list(args.allow)
+    entries, errors = allow_list.read(args.allow, "the file, what it includes") \
+        if args.allow else ([], [])
     for e in errors:
         print(e)
-    violations, allowed, unused = check(graph, entries)
+    violations, allowed = check(graph, entries)
     for v in sorted(violations, key=lambda v: (v.path, v.line)):
         print(v)
-    for e in unused:
-        print("%s:%d: note: matches nothing any more; remove it: %s %s"
-              % (args.allow, e.line, e.subject, e.object))
+    for note in allow_list.unused_notes(entries):
+        print(note)
     if violations or errors:
         print("%d layering violation(s); the rules are in docs/build.md" % len(violations))
         return 1

@@ -14,11 +14,11 @@ Exits with 1 when a symbol is neither in a namespace of ours nor allowed.
 """
 
 import argparse
-import fnmatch
 import re
 import subprocess
 import sys
-from dataclasses import dataclass
+
+import allow_list
 
 OUR_NAMESPACES = {"platform", "service", "dokubox", "folvane", "plandra", "simulations",
                   "support", "outside"}
@@ -118,31 +118,6 @@ def top_name(symbol):
     return first or "operator"
 
 
-@dataclass
-class Entry:
-    target: str
-    symbol: str
-    reason: str
-    where: str
-    used: bool = False
-
-
-def read_allow(path):
-    entries, errors = [], []
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.split("#", 1)[0].strip()
-            if not line:
-                continue
-            fields = line.split(None, 2)
-            if len(fields) < 3:
-                errors.append("%s:%d: an entry needs the target, the symbol and a reason"
-                              % (path, number))
-                continue
-            entries.append(Entry(fields[0], fields[1], fields[2], "%s:%d" % (path, number)))
-    return entries, errors
-
-
 def defined_symbols(path):
     """(object member, kind, demangled name) of each defined symbol."""
     out = subprocess.run(["nm", "-C", "--defined-only", path], check=True,
@@ -177,7 +152,7 @@ def main(argv=None):
 
     entries, errors = [], []
     for path in args.allow:
-        e, err = read_allow(path)
+        e, err = allow_list.read(path, "the target, the symbol")
         entries += e
         errors += err
     with open(args.libraries, encoding="utf-8") as f:
@@ -188,19 +163,14 @@ def main(argv=None):
     found = 0
     for target, path in libraries:
         for (member, name), symbols in sorted(global_symbols(path).items()):
-            entry = next((e for e in entries if fnmatch.fnmatchcase(target, e.target)
-                          and fnmatch.fnmatchcase(name, e.symbol)), None)
-            if entry:
-                entry.used = True
+            if allow_list.first_match(entries, target, name):
                 continue
             found += 1
             more = " and %d more" % (len(symbols) - 1) if len(symbols) > 1 else ""
             print("%s%s: %s is no namespace of ours: %s%s"
                   % (target, "(%s)" % member if member else "", name, symbols[0], more))
-    for e in entries:
-        if not e.used:
-            print("%s: note: matches nothing any more; remove it: %s %s"
-                  % (e.where, e.target, e.symbol))
+    for note in allow_list.unused_notes(entries):
+        print(note)
     for e in errors:
         print(e)
     if found or errors:

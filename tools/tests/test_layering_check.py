@@ -116,7 +116,7 @@ class Fixture:
 def violations(files, targets, allow=()):
     fixture = Fixture(files, targets)
     try:
-        found, _, _ = layering_check.check(fixture.graph, list(allow))
+        found, _ = layering_check.check(fixture.graph, list(allow))
         return sorted(str(v) for v in found)
     finally:
         fixture.close()
@@ -284,7 +284,7 @@ class GraphFromCMake(unittest.TestCase):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
             graph = json.load(f)
-        found, _, _ = layering_check.check(graph, [])
+        found, _ = layering_check.check(graph, [])
         # util.h itself is fine (its target links platform_core); the model
         # gets nothing of a PRIVATE link.
         self.assertEqual([str(v) for v in found],
