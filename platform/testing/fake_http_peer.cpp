@@ -408,11 +408,13 @@ void FakeHttpPeer::handle(int fd) {
     }
     PeerConnection connection(fd, wakeRead_);
     HttpRequest request = connection.readRequest();
-    {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(request));
+    if (!request.head.empty()) { // a client that sent nothing made no request
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::move(request));
+        }
+        changed_.notify_all();
     }
-    changed_.notify_all();
 
     switch (script->kind_) {
     case PeerScript::Kind::Reply:

@@ -87,7 +87,8 @@ public:
 
     // The requests read so far, in order.
     std::vector<HttpRequest> requests() const;
-    // Connections accepted so far (a closed-at-once one has no request).
+    // Connections accepted so far; one closed at once, or whose client sent
+    // nothing, made no request.
     std::size_t connections() const;
     // Waits until n requests were read; false after the time-out.
     bool waitForRequests(std::size_t n,

@@ -179,5 +179,20 @@ TEST(FakeHttpPeer, CloseAtOnceReadsNothing) {
     EXPECT_EQ(peer.url("/x"), "http://127.0.0.1:" + std::to_string(peer.port()) + "/x");
 }
 
+TEST(FakeHttpPeer, AClientThatSendsNothingMakesNoRequest) {
+    FakeHttpPeer peer(PeerScript::reply("unasked"));
+    {
+        Client client(peer.port());
+        client.finishSending();
+        EXPECT_EQ(client.receive(), "unasked");
+    }
+    Client next(peer.port());
+    next.send("GET /second HTTP/1.1\r\n\r\n");
+    next.receive();
+    EXPECT_EQ(peer.connections(), 2u);
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].target, "/second");
+}
+
 } // namespace
 } // namespace platform::test_support
