@@ -29,6 +29,9 @@ LIBRARY_TYPES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 # The one library of a program that outside/ uses: the stand-in of the text
 # cipher component must use the deployed cipher.
 OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
+# Layers inside a program, lowest first: a part includes and links only its
+# own and those below it.
+PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
 
 
 @dataclass(frozen=True)
@@ -243,8 +246,26 @@ def zone_rule(src_rel, dst_rel, src_test):
     if dst.kind == "simcommon":
         return None if src.simulation else "only the simulations include simulations/common/"
     if dst.kind == "program" and dst.prefix == src.prefix:
-        return None
+        return program_layer_rule(src_rel, dst_rel, src_test)
     return "a program never includes another program's folder (%s)" % dst.prefix
+
+
+def program_layer(rel):
+    """(program prefix, index of its layer) or None."""
+    for prefix, layers in PROGRAM_LAYERS.items():
+        if rel.startswith(prefix):
+            part = rel[len(prefix):].split("/", 1)[0]
+            if part in layers:
+                return prefix, layers.index(part)
+    return None
+
+
+def program_layer_rule(src_rel, dst_rel, src_test):
+    src, dst = program_layer(src_rel), program_layer(dst_rel)
+    if src_test or not src or not dst or dst[1] <= src[1]:
+        return None
+    layers = PROGRAM_LAYERS[src[0]]
+    return "%s%s/ is below %s%s/" % (src[0], layers[src[1]], src[0], layers[dst[1]])
 
 
 def resolve(tree, src_rel, bracket, name):
@@ -335,6 +356,8 @@ def check_links(tree):
             elif is_test_support_path(d.folder + "/x") and not is_test_support_path(
                     t.folder + "/x"):
                 rule = "test support (testing/ folders) is linked by tests only"
+            else:
+                rule = program_layer_rule(t.folder + "/x", d.folder + "/x", False)
             if rule:
                 violations.append(Violation(
                     t.cmake_file, cmake_line(tree, t, dep), "target:" + t.name, "target:" + dep,

@@ -36,6 +36,8 @@ FILES = {
     "dokubox/util/util.h": "#pragma once\n",
     "dokubox/util/util.cpp": '#include "util.h"\n',
     "dokubox/util/detail/inline.h": "#pragma once\n",
+    "dokubox/shell/frame.h": '#pragma once\n#include "dokubox/model/model.h"\n',
+    "dokubox/shell/frame.cpp": '#include "dokubox/shell/frame.h"\n',
     "folvane/doc/doc.h": "#pragma once\n",
     "folvane/doc/doc.cpp": '#include "folvane/doc/doc.h"\n',
     "outside/school/fixture.h": '#pragma once\n#include "platform/text.h"\n',
@@ -64,6 +66,7 @@ TARGETS = [
            ["dokubox_model", "school_fixture", "platform_testing"], kind="EXECUTABLE",
            test=True),
     target("dokubox_util", "dokubox/util", ["util.cpp"], ["platform_core"]),
+    target("dokubox_shell", "dokubox/shell", ["frame.cpp"], ["dokubox_model"]),
     target("folvane_doc", "folvane/doc", ["doc.cpp"], ["platform_core"]),
     target("school_fixture", "outside/school", ["fixture.cpp"], ["platform_core"]),
     target("vcrypt_core", "support/vcrypt", ["vcrypt.cpp"]),
@@ -202,6 +205,15 @@ class LayeringRules(unittest.TestCase):
                 lambda f, t: link(t, "dokubox_util", "sim_common")),
                 ['dokubox/util/util.cpp:2: includes "simulations/common/skin.h": only the '
                  'simulations include simulations/common/']),
+            case("a lower part of a program uses a higher one", both(
+                inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
+                lambda f, t: link(t, "dokubox_model", "dokubox_shell")),
+                ["dokubox/model/CMakeLists.txt:1: dokubox_model links dokubox_shell: "
+                 "dokubox/model/ is below dokubox/shell/",
+                 'dokubox/model/model.cpp:3: includes "dokubox/shell/frame.h": dokubox/model/ '
+                 'is below dokubox/shell/',
+                 "dokubox/shell/CMakeLists.txt:1: dokubox_shell links dokubox_model: links form "
+                 "a cycle (dokubox_model -> dokubox_shell -> dokubox_model)"]),
             case("links in a circle", both(
                 lambda f, t: link(t, "dokubox_util", "dokubox_model"),
                 lambda f, t: link(t, "dokubox_model", "dokubox_util")),
