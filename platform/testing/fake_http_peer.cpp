@@ -127,9 +127,11 @@ PeerScript PeerScript::endless(std::string head, std::string chunk) {
     return script;
 }
 
-PeerScript PeerScript::trickle(std::string bytes, std::chrono::milliseconds interval) {
+PeerScript PeerScript::trickle(std::string bytes, std::chrono::milliseconds interval,
+                               std::string head) {
     PeerScript script(Kind::Trickle, std::move(bytes));
     script.interval_ = interval;
+    script.chunk_ = std::move(head);
     return script;
 }
 
@@ -427,6 +429,8 @@ void FakeHttpPeer::handle(int fd) {
         }
         break;
     case PeerScript::Kind::Trickle:
+        if (!connection.send(script->chunk_))
+            break;
         for (const char c : script->bytes_) {
             if (!connection.send(std::string_view(&c, 1)))
                 break;

@@ -43,8 +43,9 @@ public:
     static PeerScript cutOff(std::string bytes, std::size_t n);
     // head, then chunk again and again until the client goes away.
     static PeerScript endless(std::string head, std::string chunk = std::string(1 << 16, 'x'));
-    // The bytes one at a time, one every interval.
-    static PeerScript trickle(std::string bytes, std::chrono::milliseconds interval);
+    // head at once, then the bytes one at a time, one every interval.
+    static PeerScript trickle(std::string bytes, std::chrono::milliseconds interval,
+                              std::string head = {});
     // n bytes that are no HTTP (a fixed, reproducible pattern), then a close.
     static PeerScript garbage(std::size_t n = 4096);
     // Reads the request and never answers; the connection stays open until

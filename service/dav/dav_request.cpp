@@ -166,6 +166,12 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     DavReply reply;
     reply.neonResult = ne_request_dispatch(request);
     reply.httpStatus = ne_get_status(request)->code;
+    // A connection the watch shut down ends a body without a length as if it
+    // were whole.
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", "the request ran out of time");
+    }
     if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
         if (ne_xml_failed(xml.get())) {
             reply.neonResult = NE_ERROR;

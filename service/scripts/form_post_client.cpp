@@ -168,7 +168,9 @@ std::size_t FormPostClient::ReadChunk(char* buffer, std::size_t size) {
         n = -1; // out of time
     }
     responseOpen = false;
-    if (n < 0 || ne_end_request(request.get()) != NE_OK)
+    // A connection the watch shut down ends a reply without a length as if
+    // it were whole.
+    if (n < 0 || watch->Expired() || ne_end_request(request.get()) != NE_OK)
         failed = true;
     return 0;
 }

@@ -71,6 +71,10 @@ public:
         service::DavReply reply;
         reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
         reply.httpStatus = ne_get_status(request)->code;
+        if (watch.Expired()) {
+            reply.neonResult = NE_ERROR;
+            ne_set_error(neon, "%s", "the request ran out of time");
+        }
         reply.errorText = ne_get_error(neon);
         return reply;
     }
