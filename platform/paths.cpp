@@ -23,10 +23,8 @@ std::string stripSlash(std::string p) {
     return p;
 }
 
-// A folder only this user can enter: made with mode 0700 when missing; an
-// existing one must be a folder of ours (never a symbolic link), whose mode
-// is then tightened to 0700. In a shared folder such as /tmp another user
-// could otherwise make it first and then remove or hold our lock files.
+} // namespace
+
 bool ensurePrivateDir(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         const auto slash = path.find_last_of('/');
@@ -43,8 +41,6 @@ bool ensurePrivateDir(const std::string& path) {
     ::close(fd);
     return ours;
 }
-
-} // namespace
 
 bool makeDirs(const std::string& path, unsigned mode) {
     if (path.empty())

@@ -21,6 +21,12 @@ std::string userDataDir();
 // programDir() when writable, else userDataDir().
 std::string writableProgramDir();
 
+// Makes the folder (and its parents) or takes the one that is there: true
+// when it is a folder of this user's, never a symbolic link, with mode 0700
+// (tightened when it was wider). In a shared folder such as /tmp another
+// user could otherwise make it first and then reach what is kept in it.
+bool ensurePrivateDir(const std::string& path);
+
 // Creates a folder and its parents with the given mode; true when it exists.
 bool makeDirs(const std::string& path, unsigned mode = 0700);
 
