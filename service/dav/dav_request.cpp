@@ -119,6 +119,13 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     }
     for (std::size_t i = 0; i < len; ++i) {
         const char c = block[i];
+        // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
+        // reply needs a document type, and its entities can expand a small
+        // reply into more memory than the machine has.
+        if (afterBang && (c == 'D' || c == 'E')) {
+            return false;
+        }
+        afterBang = afterLt && c == '!';
         if (afterLt) {
             afterLt = false;
             if (c != '/' && c != '?' && c != '!') {
@@ -145,9 +152,7 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
 
 DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDeadline deadline) {
     ConnectionWatch watch(session, deadline);
-    ReplyBodyGuard guard(deadline);
-    ReplyBodyGuard timeOnly(deadline, false, static_cast<std::size_t>(-1));
-    timeOnly.watch = &watch;
+    ReplyGuards guards(deadline, watch);
     MemberStatus member;
     const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
                                                                         &ne_xml_destroy);
@@ -159,8 +164,7 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     ne_uri_free(&base);
     ne_207_set_response_handlers(multistatus.get(), &StartMember, &EndMember);
     ne_207_set_propstat_handlers(multistatus.get(), &StartPropstat, &EndMember);
-    guard.Attach(request, ne_accept_207);
-    timeOnly.Attach(request, ne_accept_always);
+    guards.Attach(request);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
     DavReply reply;

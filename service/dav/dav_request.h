@@ -10,6 +10,7 @@
 #include "service/dav/proxy_detect.h"
 #include "service/dav/request_deadline.h"
 
+#include <ne_207.h>
 #include <ne_request.h>
 #include <ne_session.h>
 
@@ -67,10 +68,11 @@ private:
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login);
 
-// Refuses a reply body past the byte limit, nested deeper than any WebDAV
-// reply is (markup replies only), or arriving past the deadline. Raw "<"
-// always starts markup in XML, so counting start and end tags in the bytes
-// is enough for a bound.
+// Refuses a reply body past the byte limit, arriving past the deadline, and
+// for markup replies one nested deeper than any WebDAV reply is or holding a
+// document type declaration (whose entities could expand without bound). Raw
+// "<" always starts markup in XML, so counting start and end tags in the
+// bytes is enough for a bound.
 struct ReplyBodyGuard {
     static constexpr int kMaxDepth = 100;
 
@@ -86,6 +88,7 @@ struct ReplyBodyGuard {
     std::size_t read = 0;
     int depth = 0;
     bool afterLt = false;
+    bool afterBang = false;
     bool inStartTag = false;
     char previous = 0;
 
@@ -94,6 +97,25 @@ struct ReplyBodyGuard {
     void Attach(ne_request* request, ne_accept_response accept);
     // False once the body went past a bound.
     bool Take(const char* block, std::size_t len);
+};
+
+// The guards of one request: size, depth and markup bounds on a 207 reply,
+// the time bound on any reply (each byte told to the connection watch).
+class ReplyGuards {
+public:
+    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch)
+        : multistatus(deadline), any(deadline, false, static_cast<std::size_t>(-1)) {
+        any.watch = &watch;
+    }
+    // Adds both as body readers; the guards must outlive the dispatch.
+    void Attach(ne_request* request) {
+        multistatus.Attach(request, ne_accept_207);
+        any.Attach(request, ne_accept_always);
+    }
+
+private:
+    ReplyBodyGuard multistatus;
+    ReplyBodyGuard any;
 };
 
 // Dispatches the request (not destroyed here), reading a 207 body for its

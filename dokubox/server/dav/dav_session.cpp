@@ -65,9 +65,8 @@ public:
         ne_request* request = ne_propfind_get_request(handler.get());
         const service::RequestDeadline deadline(session.allowance);
         service::ConnectionWatch watch(neon, deadline);
-        service::ReplyBodyGuard guard(deadline);
-        guard.watch = &watch;
-        guard.Attach(request, ne_accept_always);
+        service::ReplyGuards guards(deadline, watch);
+        guards.Attach(request);
         service::DavReply reply;
         reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
         reply.httpStatus = ne_get_status(request)->code;

@@ -245,8 +245,7 @@ TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
                              "</D:creationdate></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
                              "</D:propstat></D:response></D:multistatus>";
     FakeHttpPeer server(PeerScript::reply(Response(207, body)));
-    const int status = ListInBoundedChild(server.url("/dav/a/"));
-    EXPECT_TRUE(status == dokubox::kDavFailed || status == dokubox::kDavOk) << status;
+    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 // A server that sends a byte now and then used to keep each request, and
