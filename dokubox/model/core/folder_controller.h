@@ -163,6 +163,8 @@ public:
 
     // --- the list pane's nodes (ops/list_pane.h, view_interfaces.h)
     void ClearListPane() { listPane.Clear(); }
+    void SetListPaneFolder(CFolderNode* node) { listPane.SetFolder(node); }
+    CFolderNode* GetListPaneFolder() const { return listPane.GetFolder(); }
     int AdoptListPaneNode(std::unique_ptr<CFolderNode> node) {
         return listPane.Adopt(std::move(node));
     }

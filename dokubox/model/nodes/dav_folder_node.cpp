@@ -48,7 +48,9 @@ int CDavListingNode::ReadListing(DavEntryList& entries) {
 
 bool CDavListingNode::ListChildren(CContentList& content) {
     DavEntryList entries;
-    if (ReadListing(entries) < 0) {
+    const int status = ReadListing(entries);
+    if (status < 0) {
+        content.SetFailureStatus(status);
         return false;
     }
     RemoveUnsafeEntries(entries);

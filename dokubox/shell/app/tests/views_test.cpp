@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <functional>
+#include <tuple>
 
 namespace dokubox::test {
 namespace {
@@ -422,6 +423,59 @@ TEST_F(ViewsTest, RightClickOnBlankSpaceLetsGoOfTheSelection) {
         EXPECT_EQ(onBlank.items.front(), QString::fromUtf8("表示形式")) << style;
         EXPECT_FALSE(list.HasSelection()) << style;
     }
+}
+
+TEST_F(ViewsTest, FolderThatCannotBeListedSaysWhyOnce) {
+    const std::string downServer =
+        "http://127.0.0.1:" + std::to_string(outside::FreeLoopbackPort());
+    const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
+        {"AuthPass", "wrong", "アクセス権限がありません。"},
+        {"ServerURL", downServer.c_str(), "アクセスに失敗しました。"},
+    };
+    for (const auto& [key, value, text] : cases) {
+        auto values = TeacherValues();
+        values[key] = value;
+        const auto frame = Open(values);
+        ASSERT_TRUE(created) << key;
+        boxes.clear();
+        ShowSchoolFolder(*frame);
+        EXPECT_EQ(boxes, (Names{S(text.c_str())})) << key;
+        // The list let go of the places of the folder shown before.
+        EXPECT_TRUE(ListNames(*frame->ListView()).empty()) << key;
+
+        boxes.clear();
+        ASSERT_TRUE(
+            RightClickMenu(ListBlank(*frame->ListView()), "このフォルダを最新の情報に更新").picked);
+        EXPECT_EQ(boxes, (Names{S(text.c_str())})) << key;
+    }
+}
+
+TEST_F(ViewsTest, FailedRefreshKeepsWhatTheFolderShowed) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    CFileListView& list = *frame->ListView();
+    CFolderTreeView& tree = *frame->TreeView();
+    const Spot folder = SchoolTreeFolder(tree, "afolder");
+    const Names listed = ListNames(list);
+    const Names folders = ChildNames(tree, school);
+    ASSERT_EQ(listed.size(), 5u);
+
+    // The server stops taking the client's password.
+    frame->Controller().GetDavSession().SetCredentials(outside::SchoolServer::kTeacher, "old");
+    boxes.clear();
+    ASSERT_TRUE(RightClickMenu(ListBlank(list), "このフォルダを最新の情報に更新").picked);
+    EXPECT_EQ(boxes, (Names{S("アクセス権限がありません。")}));
+    EXPECT_EQ(ListNames(list), listed);
+    EXPECT_EQ(ChildNames(tree, school), folders);
+
+    // Another folder: told so, and no file of the school folder stays in
+    // the list as if it were the new folder's.
+    boxes.clear();
+    Click(folder);
+    EXPECT_EQ(tree.GetItemNode(tree.GetSelectedItem())->GetName(), "afolder");
+    EXPECT_EQ(boxes, (Names{S("アクセス権限がありません。")}));
+    EXPECT_TRUE(ListNames(list).empty());
 }
 
 TEST_F(ViewsTest, ScreenshotOfTheTeachersWindow) {
