@@ -93,7 +93,7 @@ public:
     // --- set-up
     // Claims the instance number and folder, then loads the folder-kind list
     // (BinderKindTable in mode 3). False when the temporary folder cannot be
-    // set up; the kind list is then not loaded.
+    // set up; the kind list is loaded all the same.
     bool Initialize();
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }

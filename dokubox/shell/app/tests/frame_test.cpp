@@ -145,6 +145,21 @@ TEST_F(FrameTest, TeacherSeesTheAreasInTableOrder) {
     EXPECT_EQ(ListNames(*frame->ListView()), areas) << "expanding leaves the list alone";
 }
 
+TEST_F(FrameTest, WithoutATemporaryFolderThePlacesAreStillThere) {
+    const platform::test_support::ScopedEnv missing("TMPDIR", root + "/no-such-folder");
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    const TreeItem folderArea = FindChild(tree, RootItem(tree), S("ドクボックス"));
+    ASSERT_NE(folderArea, kNoTreeItem);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.ItemOf(folderArea)).center());
+    ASSERT_EQ(tree.GetSelectedItem(), folderArea);
+    const Names places = ListNames(*frame->ListView());
+    EXPECT_NE(std::find(places.begin(), places.end(), S("校内共有のフォルダ")), places.end());
+    EXPECT_EQ(places, ChildNames(tree, folderArea));
+}
+
 TEST_F(FrameTest, PupilSeesOnlyTheOwnAndTheSchoolFolder) {
     const auto frame = Open(PupilValues());
     ASSERT_TRUE(created);
