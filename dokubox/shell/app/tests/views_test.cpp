@@ -345,7 +345,9 @@ TEST_F(ViewsTest, ContextMenuCommandsOpenAnEditorThatKeepsTheTypedName) {
         ASSERT_TRUE(RightClickMenu(c.spot, c.command).picked) << c.command << " " << c.typed;
         QLineEdit* editor = OpenEditor(*frame);
         ASSERT_NE(editor, nullptr) << c.typed;
-        EXPECT_TRUE(editor->hasFocus()) << c.typed;
+        // The window's focus widget: the window itself may get its activation
+        // back from the closed popup only a moment later.
+        EXPECT_EQ(frame->focusWidget(), editor) << c.typed;
         TypeName(*editor, c.typed);
         EXPECT_TRUE(Server().Exists(std::string("dx/1/typ/school/") + c.typed)) << c.typed;
         EXPECT_FALSE(Server().Exists(std::string("dx/1/typ/school/") + c.before)) << c.typed;
