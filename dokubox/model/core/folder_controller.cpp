@@ -16,11 +16,11 @@ CFolderController::~CFolderController() = default;
 
 bool CFolderController::Initialize() {
     const std::optional<std::string> base = CInstanceArea::UserBaseFolder();
-    if (!base || !instance.Claim(*base)) {
-        return false;
-    }
+    const bool claimed = base && instance.Claim(*base);
+    // The places do not depend on the instance folder: without it the
+    // folders can still be browsed.
     LoadFolderKindTable(start.mode == 3 ? BinderKindTable() : FolderKindTable());
-    return true;
+    return claimed;
 }
 
 void CFolderController::LoadIcons() {

@@ -92,7 +92,7 @@ public:
     // --- set-up
     // Claims the instance number and folder, then loads the folder-kind list
     // (BinderKindTable in mode 3). False when the temporary folder cannot be
-    // set up; the kind list is then not loaded.
+    // set up; the kind list is loaded all the same.
     bool Initialize();
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }
@@ -162,6 +162,8 @@ public:
 
     // --- the list pane's nodes (ops/list_pane.h, view_interfaces.h)
     void ClearListPane() { listPane.Clear(); }
+    void SetListPaneFolder(CFolderNode* node) { listPane.SetFolder(node); }
+    CFolderNode* GetListPaneFolder() const { return listPane.GetFolder(); }
     int AdoptListPaneNode(std::unique_ptr<CFolderNode> node) {
         return listPane.Adopt(std::move(node));
     }

@@ -25,6 +25,7 @@ void CContentList::Clear() {
     binderEntries.clear();
     resourceRoomItems.clear();
     items.clear();
+    failureStatus = 0;
 }
 
 void CContentList::SetFolderKinds(const std::vector<FolderKindInfo>& records) {

@@ -51,6 +51,9 @@ public:
     // WebDAV entries and resource-room items ascending by name under the
     // locale collation; the other kinds keep their order.
     void Sort();
+    // Why a listing failed: the negative status of its request; 0 until set.
+    void SetFailureStatus(int status) { failureStatus = status; }
+    int GetFailureStatus() const { return failureStatus; }
 
 private:
     // Position of item `index` in the array of the current kind, or -1.
@@ -62,6 +65,7 @@ private:
     std::vector<BinderEntry> binderEntries;
     std::vector<ResourceRoomItem> resourceRoomItems;
     std::vector<std::size_t> items; // positions in the current kind's array
+    int failureStatus = 0;
 };
 
 } // namespace dokubox

@@ -47,7 +47,9 @@ int CDavListingNode::ReadListing(DavEntryList& entries) {
 
 bool CDavListingNode::ListChildren(CContentList& content) {
     DavEntryList entries;
-    if (ReadListing(entries) < 0) {
+    const int status = ReadListing(entries);
+    if (status < 0) {
+        content.SetFailureStatus(status);
         return false;
     }
     // The records hold code page 932 names: a name it cannot hold is left

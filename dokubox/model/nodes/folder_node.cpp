@@ -3,6 +3,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/window_update_lock.h"
 #include "dokubox/model/nodes/content_list.h"
+#include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/server/util/display_text.h"
 #include "service/text/path_util.h"
 
@@ -118,9 +119,14 @@ std::string CFolderNode::GetPath() const {
 bool CFolderNode::Refresh(bool quiet) {
     CContentList content;
     if (!ListChildren(content)) {
-        if (!quiet) {
+        // A folder that cannot be read is not empty: the views keep what they
+        // showed of it and the user is told. The list only lets go of another
+        // folder's items, whose files would take this node for their parent.
+        if (!quiet && owner->GetListPaneFolder() != this) {
             owner->ClearListPane();
         }
+        const int status = content.GetFailureStatus();
+        owner->ShowWarning("%s", GetDavErrorText(status < 0 ? status : -1).c_str());
         return false;
     }
     SyncViews(quiet, content);
@@ -136,6 +142,7 @@ bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
     if (!quiet) {
         owner->ClearListPane();
         ShowInListView();
+        owner->SetListPaneFolder(this);
     }
     CNodeList children;
     GetChildren(children);

@@ -11,6 +11,7 @@ void CListPane::Clear() {
         list->ClearItems();
     }
     nodes.clear();
+    folder = nullptr;
 }
 
 int CListPane::Adopt(std::unique_ptr<CFolderNode> node) {

@@ -3,6 +3,8 @@
 // and the nodes it shows that are not folders, which the controller owns
 // (see view_interfaces.h).
 
+#include "dokubox/model/nodes/folder_node.h"
+
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,9 @@ public:
 
     // Clears the list and destroys the nodes it showed that are not folders.
     void Clear();
+    // The folder whose children the list shows; null after Clear.
+    void SetFolder(CFolderNode* node) { folder = node; }
+    CFolderNode* GetFolder() const { return folder.Get(); }
     // Shows a node that is not a folder and keeps it; -1 (and the node
     // destroyed) when the list refuses it.
     int Adopt(std::unique_ptr<CFolderNode> node);
@@ -30,6 +35,7 @@ public:
 private:
     CFolderController& c;
     std::vector<std::unique_ptr<CFolderNode>> nodes;
+    CNodeRef folder;
 };
 
 } // namespace dokubox

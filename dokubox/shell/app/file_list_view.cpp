@@ -197,6 +197,10 @@ int CFileListView::FindItem(const std::string& text) const {
 }
 
 void CFileListView::EditLabel(int index) {
+    EditLabel(index, std::nullopt);
+}
+
+void CFileListView::EditLabel(int index, const std::optional<QString>& text) {
     if (index < 0 || index >= model->Count()) {
         return;
     }
@@ -210,6 +214,9 @@ void CFileListView::EditLabel(int index) {
     editApproved = true;
     view->edit(item);
     editApproved = false;
+    if (text) {
+        SetLabelEditorText(*view, item, *text);
+    }
 }
 
 int CFileListView::GetFirstSelectedItem() const {
@@ -371,11 +378,12 @@ bool CFileListView::OnEndLabelEdit(int index, const QString& text) {
     bool editAgain = false;
     const bool renamed = node.Rename(*name, &editAgain);
     if (!renamed && editAgain) {
-        // The editor is still closing: open it again once it has gone.
-        QTimer::singleShot(0, this, [this, node]() {
+        // The editor is still closing: open it again, with what the user
+        // typed, once it has gone.
+        QTimer::singleShot(0, this, [this, node, text]() {
             for (int i = 0; i < model->Count(); ++i) {
                 if (model->NodeAt(i) == node.Get()) {
-                    EditLabel(i);
+                    EditLabel(i, text);
                 }
             }
         });
@@ -480,23 +488,29 @@ std::unique_ptr<QMenu> CFileListView::BuildContextMenu() {
         menu->addSeparator();
         AddCommand(*menu, "このフォルダを最新の情報に更新", ID_REFRESH_FOLDER);
     }
-    connect(menu.get(), &QMenu::triggered, this,
-            [this](QAction* action) { OnCommand(action->data().toInt()); });
     return menu;
 }
 
 void CFileListView::OnContextMenu(QContextMenuEvent* event) {
+    QAbstractItemView* view = CurrentView();
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        QAbstractItemView* view = CurrentView();
         const int first = GetFirstSelectedItem();
         at = first >= 0
                  ? view->viewport()->mapToGlobal(view->visualRect(model->index(first, 0)).topLeft())
                  : mapToGlobal(QPoint(0, 0));
+    } else if (!view->indexAt(view->viewport()->mapFromGlobal(at)).isValid()) {
+        // A click on blank space lets go of the selection, as list views do.
+        view->selectionModel()->clearSelection();
     }
     const std::unique_ptr<QMenu> menu = BuildContextMenu();
-    menu->exec(at);
-    CurrentView()->setFocus();
+    const QAction* chosen = menu->exec(at);
+    view->setFocus();
+    // The command runs once the menu has gone and the focus is back, so that
+    // a label editor it opens keeps the focus.
+    if (chosen != nullptr) {
+        OnCommand(chosen->data().toInt());
+    }
 }
 
 } // namespace dokubox

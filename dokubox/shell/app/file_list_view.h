@@ -14,6 +14,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAbstractItemView;
@@ -90,8 +91,10 @@ public:
     // The typed text (at most 259 characters); true when the edit is accepted.
     bool OnEndLabelEdit(int index, const QString& text);
     // The popup for the current selection, its actions carrying their
-    // command ids (QAction::data) and sending them to OnCommand.
+    // command ids (QAction::data).
     std::unique_ptr<QMenu> BuildContextMenu();
+    // Shows the popup (after a click on blank space with no selection) and
+    // sends the chosen command to OnCommand once the popup has closed.
     void OnContextMenu(QContextMenuEvent* event);
 
     QAbstractItemView* CurrentView() const;
@@ -101,6 +104,8 @@ public:
     QListView* IconView() const { return iconView; }
 
 private:
+    // Opens the editor on the row; with a text, the editor starts with it.
+    void EditLabel(int index, const std::optional<QString>& text);
     void Sort();
     void OnCreateFolder();
     void OnOpen();

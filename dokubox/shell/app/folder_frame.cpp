@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace dokubox {
 
@@ -93,6 +94,13 @@ bool CFolderFrame::Create(std::string commandLine) {
     const int missing = ReadStartValues(params.values, values, profile);
     controller->SetStartValues(values);
     if (missing >= 0) {
+        // The message stays that of a broken start file; the developer is
+        // told when the cause is the missing cipher component.
+        const std::string problem = CipherComponentProblem(platform::programDir());
+        if (!problem.empty()) {
+            controller->GetLog().ErrorTagged("[start command]", problem);
+            std::fprintf(stderr, "dokubox: %s\n", problem.c_str());
+        }
         WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
         return false;
     }

@@ -288,6 +288,10 @@ bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers /*modifiers*/) {
 }
 
 void CFolderTreeView::EditLabel(TreeItem item) {
+    EditLabel(item, std::nullopt);
+}
+
+void CFolderTreeView::EditLabel(TreeItem item, const std::optional<QString>& text) {
     QTreeWidgetItem* target = ItemOf(item);
     if (target == nullptr || !OnBeginLabelEdit(item)) {
         return;
@@ -296,6 +300,9 @@ void CFolderTreeView::EditLabel(TreeItem item) {
     editApproved = true;
     editItem(target, 0);
     editApproved = false;
+    if (text) {
+        SetLabelEditorText(*this, indexFromItem(target), *text);
+    }
 }
 
 bool CFolderTreeView::OnBeginLabelEdit(TreeItem item) {
@@ -319,7 +326,8 @@ bool CFolderTreeView::OnEndLabelEdit(TreeItem item, const QString& text) {
         return true;
     }
     if (editAgain) {
-        QTimer::singleShot(0, this, [this, item]() { EditLabel(item); });
+        // Once the closing editor has gone, again with what the user typed.
+        QTimer::singleShot(0, this, [this, item, text]() { EditLabel(item, text); });
         return false;
     }
     return true;
@@ -377,8 +385,6 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
     add("名前の変更", ID_RENAME, node.CanRename());
     menu->addSeparator();
     add("プロパティ", ID_PROPERTIES, true);
-    connect(menu.get(), &QMenu::triggered, this,
-            [this](QAction* action) { OnCommand(action->data().toInt()); });
     return menu;
 }
 
@@ -424,8 +430,13 @@ void CFolderTreeView::contextMenuEvent(QContextMenuEvent* event) {
     if (!menu) {
         return;
     }
-    menu->exec(at);
+    const QAction* chosen = menu->exec(at);
     setFocus();
+    // The command runs once the menu has gone and the focus is back, so that
+    // a label editor it opens keeps the focus.
+    if (chosen != nullptr) {
+        OnCommand(chosen->data().toInt());
+    }
 }
 
 } // namespace dokubox

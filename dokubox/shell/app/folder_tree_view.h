@@ -12,6 +12,7 @@
 
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QMenu;
@@ -62,10 +63,13 @@ public:
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool OnBeginLabelEdit(TreeItem item);
     bool OnEndLabelEdit(TreeItem item, const QString& text);
-    // The popup of the item, its actions carrying their command ids and
-    // sending them to OnCommand; null without an item.
+    // The popup of the item, its actions carrying their command ids; null
+    // without an item. The context menu sends the chosen one to OnCommand
+    // once the popup has closed.
     std::unique_ptr<QMenu> BuildContextMenu(TreeItem item);
     void EditLabel(TreeItem item);
+    // With a text, the editor starts with it instead of the name.
+    void EditLabel(TreeItem item, const std::optional<QString>& text);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

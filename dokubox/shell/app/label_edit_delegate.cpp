@@ -1,5 +1,6 @@
 #include "dokubox/shell/app/label_edit_delegate.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace dokubox {
@@ -22,6 +23,14 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*mod
     const auto* line = qobject_cast<QLineEdit*>(editor);
     if (line != nullptr && commit) {
         commit(index, line->text());
+    }
+}
+
+void SetLabelEditorText(const QAbstractItemView& view, const QModelIndex& index,
+                        const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(view.indexWidget(index))) {
+        line->setText(text);
+        line->selectAll();
     }
 }
 

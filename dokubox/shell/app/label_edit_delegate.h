@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QAbstractItemView;
+
 namespace dokubox {
 
 class CLabelEditDelegate : public QStyledItemDelegate {
@@ -23,5 +25,10 @@ public:
 private:
     Commit commit;
 };
+
+// Puts `text` into the label editor open on the index of the view, all of it
+// selected; nothing when no editor is open there.
+void SetLabelEditorText(const QAbstractItemView& view, const QModelIndex& index,
+                        const QString& text);
 
 } // namespace dokubox

@@ -1,7 +1,9 @@
 #include "dokubox/shell/app/start_command.h"
 
 #include "dokubox/model/profile/user_profile.h"
+#include "platform/com/activation.h"
 #include "platform/text.h"
+#include "service/cipher/cipher_contract.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
@@ -115,6 +117,24 @@ void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
                           const std::string& programFolder) {
     params.Read(commandLine); // a failed read leaves no values: the first check stops
     RemoveKickFile(commandLine, programFolder);
+}
+
+std::string CipherComponentProblem(const std::string& programFolder) {
+    namespace com = platform::com;
+    com::ComPtr<service::IValtoCrypt> cipher;
+    const com::HResult result = com::createInstance(service::kValtoCryptClsid, cipher);
+    if (com::succeeded(result) && cipher) {
+        return {};
+    }
+    const std::string how = "register it with: " + programFolder + "/valto-regsvr " +
+                            programFolder +
+                            "/libValtoCrypt.so (with the VALTO_REGISTRY_DIR the client runs with)";
+    if (result == com::REGDB_E_CLASSNOTREG) {
+        return "the cipher component is not registered, so no start file can be read; " + how;
+    }
+    const std::optional<std::string> library = com::inprocServerPath(service::kValtoCryptClsid);
+    return "the cipher component (" + library.value_or("no library") +
+           ") cannot be created, so no start file can be read; " + how;
 }
 
 bool RemoveKickFile(const std::string& commandLine, const std::string& programFolder) {

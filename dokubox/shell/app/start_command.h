@@ -51,6 +51,12 @@ std::string StartCommandMessage(int number);
 void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
                           const std::string& programFolder);
 
+// Why no start file can be read at all: the cipher component is not
+// registered, or its registered library does not load. The text (ASCII)
+// names the command that registers the component of `programFolder`;
+// empty when the component is at hand.
+std::string CipherComponentProblem(const std::string& programFolder);
+
 // Deletes programFolder/<name> when the last element of `commandLine` is
 // exactly kKickFileName; true when a file was deleted. Any other name keeps
 // every file, so no start command can remove a file of the program.

@@ -167,5 +167,13 @@ TEST(InstanceArea, ControllerSetsUpItsFolderAndKindList) {
     EXPECT_EQ(forBinder.GetFolderKinds().size(), 6u);
 }
 
+TEST(InstanceArea, ControllerWithoutATemporaryFolderStillLoadsItsKindList) {
+    PrivateFolders folders;
+    const platform::test_support::ScopedEnv missing("TMPDIR", folders.root + "/no-such-folder");
+    CFolderController controller;
+    controller.Initialize(); // whether a folder is found elsewhere is not asked here
+    EXPECT_EQ(controller.GetFolderKinds().size(), 13u);
+}
+
 } // namespace
 } // namespace dokubox

@@ -24,6 +24,7 @@ struct MergeFixture : ::testing::Test {
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
+        controller.SetFrame(&frame);
         rootItem = tree.InsertNode(kNoTreeItem, std::make_unique<CRootNode>("root", &controller));
         areaItem =
             tree.InsertNode(rootItem, std::make_unique<CFolderAreaNode>("area", &controller));
@@ -34,6 +35,7 @@ struct MergeFixture : ::testing::Test {
     }
     Names TreeNames() const { return tree.ChildNames(folderItem); }
 
+    test::FakeFrame frame; // first: the controller may still talk to it while it goes
     CFolderController controller;
     FakeTree tree;
     FakeList list;
@@ -107,13 +109,31 @@ TEST_F(MergeFixture, QuietRefreshLeavesTheListAlone) {
     EXPECT_EQ(list.clears, 0);
 }
 
-TEST_F(MergeFixture, FailedListingKeepsTheTreeAndEmptiesTheList) {
+TEST_F(MergeFixture, FailedListingKeepsWhatTheViewsShowedAndSaysWhy) {
     folder->listing = {MakeEntry("sub", true), MakeEntry("f", false)};
     ASSERT_TRUE(folder->Refresh(false));
-    folder->status = -1;
-    EXPECT_FALSE(folder->Refresh(false));
-    EXPECT_EQ(TreeNames(), (Names{"sub"}));
+    const Names shown = list.Names();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& [status, text] : std::vector<std::pair<int, const char*>>{
+             {-5, "アクセス権限がありません。"}, {-1, "アクセスに失敗しました。"}}) {
+        folder->status = status;
+        frame.boxes.clear();
+        EXPECT_FALSE(folder->Refresh(false));
+        EXPECT_FALSE(folder->Refresh(true));
+        EXPECT_EQ(TreeNames(), (Names{"sub"})) << status;
+        EXPECT_EQ(list.Names(), shown) << status;
+        EXPECT_EQ(frame.boxes, (Names{platform::sjis(text), platform::sjis(text)})) << status;
+    }
+
+    // Another folder that cannot be read does not show this one's files as its own.
+    auto scripted = std::make_unique<ScriptedFolder>("other", "http://s/dav/b", &controller);
+    ScriptedFolder* other = scripted.get();
+    tree.SelectItem(tree.InsertNode(areaItem, std::move(scripted)));
+    other->status = -7;
+    frame.boxes.clear();
+    EXPECT_FALSE(other->Refresh(false));
     EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(frame.boxes, (Names{platform::sjis("他のユーザが操作（ロック）しています。")}));
 }
 
 TEST_F(MergeFixture, NamesThatAreNoPathElementAreNotListed) {

@@ -12,7 +12,13 @@
 namespace dokubox::test {
 namespace {
 
-class FrameTest : public ShellTest {};
+class FrameTest : public ShellTest {
+protected:
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
 
 TEST_F(FrameTest, MissingRequiredKeysStopWithTheirNumber) {
     const std::vector<std::pair<std::string, int>> cases = {
@@ -62,9 +68,51 @@ TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadAll(log);
     EXPECT_NE(text.find("起動コマンドが不正です。(17)"), std::string::npos) << text;
+}
+
+TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {
+    const std::string start = WriteStartFile(TeacherValues());
+    // A registry whose component library has gone since it was registered.
+    const std::string copy = root + "/copy/libValtoCrypt.so";
+    std::filesystem::create_directories(root + "/copy");
+    std::filesystem::copy_file(DOKUBOX_PROGRAM_DIR "/libValtoCrypt.so", copy);
+    QProcess regsvr;
+    QProcessEnvironment stale = QProcessEnvironment::systemEnvironment();
+    stale.insert("VALTO_REGISTRY_DIR", QString::fromStdString(root + "/stale-registry"));
+    regsvr.setProcessEnvironment(stale);
+    regsvr.start(QString::fromUtf8(DOKUBOX_PROGRAM_DIR "/valto-regsvr"),
+                 {QString::fromStdString(copy)});
+    ASSERT_TRUE(regsvr.waitForFinished(20000));
+    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    std::filesystem::remove(copy);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty-registry", "the cipher component is not registered"},
+        {"stale-registry", "the cipher component (" + copy + ") cannot be created"},
+    };
+    for (const auto& [registry, cause] : cases) {
+        const std::string boxLog = root + "/" + registry + ".boxes";
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VALTO_REGISTRY_DIR", QString::fromStdString(root + "/" + registry));
+        env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(boxLog));
+        env.insert("VALTO_DEBUG_LOG", "1");
+        program.setProcessEnvironment(env);
+        program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
+        ASSERT_TRUE(program.waitForFinished(20000)) << registry;
+        const std::string said = program.readAllStandardError().toStdString();
+        EXPECT_NE(said.find(cause), std::string::npos) << said;
+        const std::string how = std::string("register it with: ") + DOKUBOX_PROGRAM_DIR +
+                                "/valto-regsvr " + DOKUBOX_PROGRAM_DIR + "/libValtoCrypt.so";
+        EXPECT_NE(said.find(how), std::string::npos) << said;
+        EXPECT_NE(ReadAll(root + "/tmp/dokubix debug").find(cause), std::string::npos) << registry;
+        // The user's message is that of any unusable start file.
+        EXPECT_NE(ReadAll(boxLog).find("起動コマンドが不正です。(0)"), std::string::npos)
+            << registry;
+        std::filesystem::remove(root + "/tmp/dokubix debug");
+    }
 }
 
 TEST_F(FrameTest, FrameHasItsTitleBarsPanesAndTimer) {
@@ -143,6 +191,21 @@ TEST_F(FrameTest, TeacherSeesTheAreasInTableOrder) {
         EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place;
     }
     EXPECT_EQ(ListNames(*frame->ListView()), areas) << "expanding leaves the list alone";
+}
+
+TEST_F(FrameTest, WithoutATemporaryFolderThePlacesAreStillThere) {
+    const platform::test_support::ScopedEnv missing("TMPDIR", root + "/no-such-folder");
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    const TreeItem folderArea = FindChild(tree, RootItem(tree), S("ドクボックス"));
+    ASSERT_NE(folderArea, kNoTreeItem);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.ItemOf(folderArea)).center());
+    ASSERT_EQ(tree.GetSelectedItem(), folderArea);
+    const Names places = ListNames(*frame->ListView());
+    EXPECT_NE(std::find(places.begin(), places.end(), S("校内共有のフォルダ")), places.end());
+    EXPECT_EQ(places, ChildNames(tree, folderArea));
 }
 
 TEST_F(FrameTest, PupilSeesOnlyTheOwnAndTheSchoolFolder) {

@@ -1,7 +1,8 @@
 #pragma once
 // The shell's GUI tests: the real frame against the real test school server,
 // with the cipher component registered, private temporary and lock folders
-// and every message box recorded.
+// and every message box recorded. Context menus are opened by right clicks
+// through the window system and their items picked with the keyboard.
 
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_frame.h"
@@ -16,9 +17,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -136,10 +142,88 @@ protected:
         return -1;
     }
 
+    // A right click as the user makes it: through the window, so that the
+    // press reaches the widget under the point and opens its context menu.
+    static void RightClick(QWidget* widget, QPoint at) {
+        QWindow* window = widget->window()->windowHandle();
+        QTest::mouseClick(window, Qt::RightButton, {},
+                          window->mapFromGlobal(widget->mapToGlobal(at)));
+    }
+    struct ShownMenu {
+        bool shown = false;
+        std::vector<QString> items; // the texts, separators left out
+        bool picked = false;
+    };
+    // Right-clicks and, once the menu is up, walks to the item `pick` with
+    // the arrow keys and chooses it with Return; closes the menu with Escape
+    // when there is no such enabled item (or none is asked for).
+    static ShownMenu RightClickMenu(QWidget* widget, QPoint at, const char* pick = nullptr) {
+        ShownMenu result;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                return;
+            }
+            poll.stop();
+            result.shown = true;
+            QAction* wanted = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    result.items.push_back(action->text());
+                    if (pick != nullptr && action->text() == QString::fromUtf8(pick)) {
+                        wanted = action;
+                    }
+                }
+            }
+            for (qsizetype i = 0;
+                 wanted != nullptr && menu->activeAction() != wanted && i < menu->actions().size();
+                 ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            result.picked = wanted != nullptr && menu->activeAction() == wanted;
+            QTest::keyClick(menu, result.picked ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll.start();
+        RightClick(widget, at);
+        poll.stop();
+        return result;
+    }
+
+    // The lines of the server's access log for requests of `method`, the
+    // authentication challenges left out. Apache writes a line once its reply
+    // has gone out, so a request of our own is awaited in the log first: by
+    // then every earlier request is there.
+    std::vector<std::string> Requests(const std::string& method) {
+        const std::string mark = "log-mark-" + std::to_string(++marks);
+        CDavSession session(nullptr);
+        session.SetServerHost(Server().HostPort());
+        session.SetCredentials(outside::SchoolServer::kTeacher,
+                               outside::SchoolServer::kTeacherPassword);
+        DavEntry entry;
+        session.StatPath(Server().DavUrl(mark), entry);
+        for (int i = 0; i < 300 && AccessLogLines("/" + mark + " ").empty(); ++i) {
+            usleep(10000);
+        }
+        return AccessLogLines("\"" + method + " ");
+    }
+    std::vector<std::string> AccessLogLines(const std::string& part) {
+        std::ifstream log(Server().LogDir() + "/access.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(part) != std::string::npos && line.find("\" 401 ") == std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
     std::optional<platform::test_support::TempDir> dir;
     std::string root;
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
+    int marks = 0;
     std::vector<std::string> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);

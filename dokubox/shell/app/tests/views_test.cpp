@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QTest>
+#include <functional>
+#include <tuple>
 
 namespace dokubox::test {
 namespace {
@@ -44,6 +46,71 @@ protected:
                           QApplication::doubleClickInterval() + 10);
     }
     QLineEdit* Editor(QWidget* view) { return view->findChild<QLineEdit*>(); }
+    // The label editor that is open now; a closed one may linger until it is deleted.
+    static QLineEdit* OpenEditor(const QWidget& frame) {
+        for (QLineEdit* line : frame.findChildren<QLineEdit*>()) {
+            if (line->isVisible()) {
+                return line;
+            }
+        }
+        return nullptr;
+    }
+    // The editor that opens once the events of the moment have run (a
+    // refused name reopens it from a timer).
+    static QLineEdit* AwaitEditor(const QWidget& frame) {
+        QLineEdit* editor = OpenEditor(frame);
+        for (int i = 0; editor == nullptr && i < 100; ++i) {
+            QTest::qWait(10);
+            editor = OpenEditor(frame);
+        }
+        return editor;
+    }
+    // Replaces the editor's text by typing, then ends the edit with Return.
+    static void TypeName(QLineEdit& editor, const char* name) {
+        QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&editor, QString::fromUtf8(name));
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // A place to click in a pane, found when the click comes (the panes
+    // change between the clicks).
+    struct Spot {
+        std::function<QWidget*()> widget;
+        std::function<QPoint()> point;
+    };
+    static Spot ListItem(const CFileListView& list, const char* name) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list, name] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    return view->visualRect(view->model()->index(ListRow(list, name), 0)).center();
+                }};
+    }
+    // A point of the list's viewport that no item covers.
+    static Spot ListBlank(const CFileListView& list) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    const QPoint at = view->viewport()->rect().bottomRight() - QPoint(5, 5);
+                    EXPECT_FALSE(view->indexAt(at).isValid());
+                    return at;
+                }};
+    }
+    // A folder inside the school folder, whose tree item this opens.
+    Spot SchoolTreeFolder(CFolderTreeView& tree, const char* name) {
+        tree.ItemOf(school)->setExpanded(true);
+        return {[&tree] { return tree.viewport(); },
+                [this, &tree, name] {
+                    return tree.visualItemRect(tree.ItemOf(FindChild(tree, school, name))).center();
+                }};
+    }
+    static void Click(const Spot& spot) {
+        // Far apart from the click before, so that no two make a double click.
+        QTest::mouseClick(spot.widget(), Qt::LeftButton, {}, spot.point(),
+                          QApplication::doubleClickInterval() + 10);
+    }
+    static ShownMenu RightClickMenu(const Spot& spot, const char* pick = nullptr) {
+        return ShellTest::RightClickMenu(spot.widget(), spot.point(), pick);
+    }
 
     TreeItem school = kNoTreeItem;
 };
@@ -254,6 +321,163 @@ TEST_F(ViewsTest, NotificationOneTogglesTheListStyle) {
     EXPECT_EQ(list.GetViewStyle(), LIST_STYLE_ICONS);
     list.SetViewStyle(2);
     EXPECT_EQ(list.GetViewStyle(), LIST_STYLE_ICONS);
+}
+
+TEST_F(ViewsTest, ContextMenuCommandsOpenAnEditorThatKeepsTheTypedName) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    CFileListView& list = *frame->ListView();
+    CFolderTreeView& tree = *frame->TreeView();
+    struct Case {
+        const char* command;
+        Spot spot; // what is right-clicked
+        const char* typed;
+        const char* before; // the name on the server before the rename
+    };
+    const std::vector<Case> cases = {
+        {"名前の変更", ListItem(list, "b-small.txt"), "renamed.txt", "b-small.txt"},
+        {"フォルダ新規作成", ListBlank(list), "made", "新しいフォルダ"},
+        {"名前の変更", SchoolTreeFolder(tree, "Zfolder"), "moved", "Zfolder"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t moves = Requests("MOVE").size();
+        ASSERT_TRUE(RightClickMenu(c.spot, c.command).picked) << c.command << " " << c.typed;
+        QLineEdit* editor = OpenEditor(*frame);
+        ASSERT_NE(editor, nullptr) << c.typed;
+        // The window's focus widget: the window itself may get its activation
+        // back from the closed popup only a moment later.
+        EXPECT_EQ(frame->focusWidget(), editor) << c.typed;
+        TypeName(*editor, c.typed);
+        EXPECT_TRUE(Server().Exists(std::string("dx/1/typ/school/") + c.typed)) << c.typed;
+        EXPECT_FALSE(Server().Exists(std::string("dx/1/typ/school/") + c.before)) << c.typed;
+        EXPECT_EQ(Requests("MOVE").size(), moves + 1) << c.typed;
+        EXPECT_EQ(OpenEditor(*frame), nullptr) << c.typed;
+    }
+    EXPECT_EQ(tree.GetItemNode(tree.GetSelectedItem())->GetName(), "moved");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ViewsTest, RefusedRenameReopensTheEditorWithTheTypedText) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    CFileListView& list = *frame->ListView();
+    CFolderTreeView& tree = *frame->TreeView();
+    // Each case clicks an item that is not selected yet (a click on a
+    // selected one starts the slow-click edit instead), then presses F2.
+    struct Case {
+        Spot spot;
+        const char* typed;
+        std::string refusal; // empty: the name checker's own text
+    };
+    const std::vector<Case> cases = {
+        {ListItem(list, "b-small.txt"), "C-MIDDLE.txt",
+         S("ファイル'C-MIDDLE.txt'は既に存在します。別の名前を付けてください。")},
+        {ListItem(list, "c-middle.txt"), "two:parts", ""},
+        {SchoolTreeFolder(tree, "Zfolder"), "afolder",
+         S("ファイル'afolder'は既に存在します。別の名前を付けてください。")},
+    };
+    for (const Case& c : cases) {
+        Click(c.spot);
+        QTest::keyClick(c.spot.widget()->parentWidget(), Qt::Key_F2);
+        QLineEdit* editor = OpenEditor(*frame);
+        ASSERT_NE(editor, nullptr) << c.typed;
+        boxes.clear();
+        TypeName(*editor, c.typed);
+        ASSERT_EQ(boxes.size(), 1u) << c.typed;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(boxes[0], c.refusal);
+        }
+        QLineEdit* again = AwaitEditor(*frame);
+        ASSERT_NE(again, nullptr) << c.typed;
+        EXPECT_EQ(again->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(again->selectedText(), QString::fromUtf8(c.typed));
+        QTest::keyClick(again, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(OpenEditor(*frame), nullptr);
+    }
+    EXPECT_TRUE(Requests("MOVE").empty());
+    for (const char* kept : {"b-small.txt", "c-middle.txt", "Zfolder"}) {
+        EXPECT_TRUE(Server().Exists(std::string("dx/1/typ/school/") + kept)) << kept;
+    }
+}
+
+TEST_F(ViewsTest, RightClickOnBlankSpaceLetsGoOfTheSelection) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    CFileListView& list = *frame->ListView();
+    const Spot item = ListItem(list, "A-large.txt");
+    for (const int style : {LIST_STYLE_ICONS, LIST_STYLE_DETAILS}) {
+        list.SetViewStyle(style);
+        QApplication::processEvents();
+        Click(item);
+        ASSERT_TRUE(list.HasSelection()) << style;
+
+        const ShownMenu onItem = RightClickMenu(item);
+        ASSERT_TRUE(onItem.shown) << style;
+        EXPECT_EQ(onItem.items.front(), QString::fromUtf8("開く")) << style;
+        EXPECT_TRUE(list.HasSelection()) << style;
+
+        const ShownMenu onBlank = RightClickMenu(ListBlank(list));
+        ASSERT_TRUE(onBlank.shown) << style;
+        EXPECT_EQ(onBlank.items.front(), QString::fromUtf8("表示形式")) << style;
+        EXPECT_FALSE(list.HasSelection()) << style;
+    }
+}
+
+TEST_F(ViewsTest, FolderThatCannotBeListedSaysWhyOnce) {
+    const std::string downServer =
+        "http://127.0.0.1:" + std::to_string(outside::FreeLoopbackPort());
+    const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
+        {"AuthPass", "wrong", "アクセス権限がありません。"},
+        {"ServerURL", downServer.c_str(), "アクセスに失敗しました。"},
+    };
+    for (const auto& [key, value, text] : cases) {
+        auto values = TeacherValues();
+        values[key] = value;
+        const auto frame = Open(values);
+        ASSERT_TRUE(created) << key;
+        boxes.clear();
+        ShowSchoolFolder(*frame);
+        EXPECT_EQ(boxes, (Names{S(text.c_str())})) << key;
+        // The list let go of the places of the folder shown before.
+        EXPECT_TRUE(ListNames(*frame->ListView()).empty()) << key;
+
+        boxes.clear();
+        ASSERT_TRUE(
+            RightClickMenu(ListBlank(*frame->ListView()), "このフォルダを最新の情報に更新").picked);
+        EXPECT_EQ(boxes, (Names{S(text.c_str())})) << key;
+    }
+}
+
+TEST_F(ViewsTest, FailedRefreshKeepsWhatTheFolderShowed) {
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    CFileListView& list = *frame->ListView();
+    CFolderTreeView& tree = *frame->TreeView();
+    const Spot folder = SchoolTreeFolder(tree, "afolder");
+    const Names listed = ListNames(list);
+    const Names folders = ChildNames(tree, school);
+    ASSERT_EQ(listed.size(), 5u);
+
+    // The server stops taking the client's password.
+    frame->Controller().GetDavSession().SetCredentials(outside::SchoolServer::kTeacher, "old");
+    boxes.clear();
+    ASSERT_TRUE(RightClickMenu(ListBlank(list), "このフォルダを最新の情報に更新").picked);
+    EXPECT_EQ(boxes, (Names{S("アクセス権限がありません。")}));
+    EXPECT_EQ(ListNames(list), listed);
+    EXPECT_EQ(ChildNames(tree, school), folders);
+
+    // Another folder: told so, and no file of the school folder stays in
+    // the list as if it were the new folder's.
+    boxes.clear();
+    Click(folder);
+    EXPECT_EQ(tree.GetItemNode(tree.GetSelectedItem())->GetName(), "afolder");
+    EXPECT_EQ(boxes, (Names{S("アクセス権限がありません。")}));
+    EXPECT_TRUE(ListNames(list).empty());
 }
 
 TEST_F(ViewsTest, ScreenshotOfTheTeachersWindow) {
