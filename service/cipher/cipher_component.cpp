@@ -20,8 +20,7 @@ bool CipherComponent::CreateInstance() {
     if (cipher)
         return true;
     ComPtr<IValtoCrypt> created;
-    if (platform::com::failed(platform::com::createInstance(kValtoCryptClsid, created)) ||
-        !created)
+    if (platform::com::failed(platform::com::createInstance(kValtoCryptClsid, created)) || !created)
         return false;
     cipher = std::move(created);
     return true;

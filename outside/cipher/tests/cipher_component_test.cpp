@@ -1,8 +1,8 @@
 #include "outside/cipher/testing/cipher_registration.h"
-#include "service/cipher/cipher_contract.h"
 #include "platform/com/activation.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "service/cipher/cipher_contract.h"
 #include "support/vcrypt/vcrypt.h"
 
 #include <gtest/gtest.h>
