@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+namespace folvane {
+namespace {
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-namespace {
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -37,9 +38,7 @@ void writeFile(const std::string& path, std::size_t size, unsigned seed) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(size));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/bench-binder-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -117,4 +116,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(base, ec);
     return 0;
+}
+
+} // namespace
+} // namespace folvane
+
+int main(int argc, char** argv) {
+    return folvane::run(argc, argv);
 }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -278,3 +280,5 @@ void AttachedSoundTable::Play(
         sendCommand("play music");
     }
 }
+
+} // namespace folvane

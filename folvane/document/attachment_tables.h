@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 class AttachmentTableBase {
@@ -87,3 +89,5 @@ ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 std::string LocalNameFromStored(std::string_view cp932Name);
 // Whether a file of this name would be run as a program when opened.
 bool IsExecutableAttachment(const std::string& localPath);
+
+} // namespace folvane

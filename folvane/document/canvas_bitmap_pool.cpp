@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace folvane {
+
 QImage* CanvasBitmapPool::Allocate(uint8_t** pixels) {
     if (handedOut_ >= kBitmaps) {
         return nullptr;
@@ -50,3 +52,5 @@ bool PageThumbnailCache::IsBlank(int n) const {
     return !thumbnail || std::all_of(thumbnail.get(), thumbnail.get() + kBytes,
                                      [](uint8_t b) { return b == 0xFF; });
 }
+
+} // namespace folvane

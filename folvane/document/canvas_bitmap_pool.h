@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace folvane {
+
 class CanvasBitmapPool {
 public:
     static constexpr int kBitmaps = 17;
@@ -60,3 +62,5 @@ public:
 private:
     std::array<std::unique_ptr<uint8_t[]>, kPages> thumbnails_;
 };
+
+} // namespace folvane

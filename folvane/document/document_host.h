@@ -1,4 +1,6 @@
 #pragma once
+
+namespace folvane {
 // What the document calls back in the binder application: the child view's
 // refresh and page switch, and the report of a study result to the question
 // server. The application implements it; tests use RecordingDocumentHost
@@ -17,3 +19,5 @@ public:
     // or failed.
     virtual void SubmitStudyResult(int status) = 0;
 };
+
+} // namespace folvane

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,3 +154,5 @@ bool KyozaiData::ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
     }
     return stream.ExpectString(XFILE_END_MARK);
 }
+
+} // namespace folvane

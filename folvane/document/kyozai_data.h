@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 struct AnswerRecord {
@@ -65,3 +67,5 @@ struct KyozaiData {
     static bool ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
                          const std::string& workFolder);
 };
+
+} // namespace folvane

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace folvane {
+
 namespace {
 
 struct FileCloser {
@@ -96,3 +98,5 @@ bool GetPackedFile(XFILE& stream, std::size_t nameLength,
     entry.written = true;
     return false;
 }
+
+} // namespace folvane

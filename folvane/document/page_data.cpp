@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace folvane {
+
 namespace {
 
 template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& slots) {
@@ -24,7 +26,8 @@ bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
     return false;
 }
 
-template <typename Kind, std::size_t N> bool readSlots(XFILE& stream, std::array<Kind, N>& slots) {
+template <typename Kind, std::size_t N>
+bool readSlotArray(XFILE& stream, std::array<Kind, N>& slots) {
     for (Kind& slot : slots) {
         if (ReadSlot(stream, slot)) {
             return true;
@@ -82,19 +85,19 @@ bool CPageData::Write(XFILE& stream, int mode) const {
 
 bool CPageData::readSlots(XFILE& stream, int version) {
     if (version == kFileVersion) {
-        if (::readSlots(stream, richTexts)) {
+        if (readSlotArray(stream, richTexts)) {
             return true;
         }
     } else if (version == kOldTextVersion) {
         // Old text objects become the text frames of the same slots; the
         // conversion comes with the old text record.
-        if (::readSlots(stream, oldTexts)) {
+        if (readSlotArray(stream, oldTexts)) {
             return true;
         }
     }
-    return ::readSlots(stream, pictures) || ::readSlots(stream, labels) ||
-           ::readSlots(stream, linkUnits) || ::readSlots(stream, balloons) ||
-           ::readSlots(stream, questions) || ::readSlots(stream, shapes);
+    return readSlotArray(stream, pictures) || readSlotArray(stream, labels) ||
+           readSlotArray(stream, linkUnits) || readSlotArray(stream, balloons) ||
+           readSlotArray(stream, questions) || readSlotArray(stream, shapes);
 }
 
 bool CPageData::Read(XFILE& stream) {
@@ -129,3 +132,5 @@ bool CPageData::Read(XFILE& stream) {
     }
     return false;
 }
+
+} // namespace folvane

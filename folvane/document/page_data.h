@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 // Slots in each array (the add operations fill one fewer, except the panel).
@@ -74,3 +76,5 @@ public:
 private:
     bool readSlots(XFILE& stream, int version);
 };
+
+} // namespace folvane

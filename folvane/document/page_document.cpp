@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -367,3 +369,5 @@ int CPageDocument::Save(const std::string& path) {
     }
     return XFILE_STATUS_OK;
 }
+
+} // namespace folvane

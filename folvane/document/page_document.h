@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace folvane {
+
 class CanvasBitmapPool;
 class DocumentHost;
 class PageThumbnailCache;
@@ -156,3 +158,5 @@ private:
     std::array<std::array<AnswerRecord, kAnswersPerPage>, kMaxPages> answers_;
     uint8_t modified_ = 0;
 };
+
+} // namespace folvane

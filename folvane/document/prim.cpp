@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 int32_t RoundHalfAway(double v) {
@@ -366,3 +368,5 @@ PRIM_HIT PRIM::HitTestHandles(FloatPoint point, float zoom, const PrimTransform&
     }
     return HIT_NONE;
 }
+
+} // namespace folvane

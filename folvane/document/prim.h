@@ -10,6 +10,9 @@
 #include <string_view>
 
 class QPainter;
+
+namespace folvane {
+
 class XFILE;
 class AttachedFileTable;
 class AttachedSoundTable;
@@ -105,3 +108,5 @@ struct PRIM {
 
 // Half away from zero, as every geometry rule of the binder rounds.
 int32_t RoundHalfAway(double v);
+
+} // namespace folvane

@@ -8,6 +8,8 @@
 
 #include "folvane/document/prim.h"
 
+namespace folvane {
+
 // Old text object, only while a version-14 page is read.
 struct PRIM_TEXT {
     static constexpr PRIM_KIND kKind = PRIM_KIND_TEXT;
@@ -89,3 +91,5 @@ template <typename Kind> void ResetSlot(Kind& slot) {
         slot.transform.Reset();
     }
 }
+
+} // namespace folvane

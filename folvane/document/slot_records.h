@@ -12,6 +12,8 @@
 #include "folvane/document/prim_kinds.h"
 #include "folvane/document/xfile.h"
 
+namespace folvane {
+
 template <typename Kind> struct SlotRecord {
     static constexpr bool kBuilt = false;
     static bool Write(XFILE& stream, const Kind&) { return stream.Fail(XFILE_STATUS_BAD_VALUE); }
@@ -67,3 +69,5 @@ template <typename Kind> bool ReadSlot(XFILE& stream, Kind& slot) {
     }
     return false;
 }
+
+} // namespace folvane

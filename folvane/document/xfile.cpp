@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace folvane {
+
 namespace {
 
 struct FileCloser {
@@ -521,3 +523,5 @@ const std::string& XFILE::GetStatusText(int code) {
     }
     return platform::sjis(kTexts[static_cast<std::size_t>(code)]);
 }
+
+} // namespace folvane

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 enum XFILE_STATUS : int32_t {
     XFILE_STATUS_OK = 0,
     XFILE_STATUS_BAD_VALUE = 1,
@@ -137,3 +139,5 @@ private:
     std::string path_;
     bool durable_ = false;
 };
+
+} // namespace folvane

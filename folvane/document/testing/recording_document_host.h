@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace folvane {
+
 class RecordingDocumentHost : public DocumentHost {
 public:
     explicit RecordingDocumentHost(CPageDocument* document = nullptr) : document_(document) {}
@@ -29,3 +31,5 @@ public:
 private:
     CPageDocument* document_;
 };
+
+} // namespace folvane

@@ -11,6 +11,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 std::string recordBytes(const AttachmentTableBase& table, const std::string& folder) {
@@ -205,3 +206,4 @@ TEST(FlashcardCaptionsTest, EmptyCaptionsAndBlankMode) {
 }
 
 } // namespace
+} // namespace folvane

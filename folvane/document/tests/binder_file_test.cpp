@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 std::string sourceDir() {
@@ -344,3 +345,4 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
 }
 
 } // namespace
+} // namespace folvane

@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
@@ -108,3 +109,4 @@ TEST(PageDocumentTest, WorkFoldersAreNamedByTheStartTime) {
 }
 
 } // namespace
+} // namespace folvane
