@@ -70,7 +70,8 @@ std::string LocalNameFromStored(std::string_view cp932Name) {
             return {};
         }
     }
-    if (utf8.find("..") != std::string::npos) {
+    // With no separator in it, only the whole name can step out of the folder.
+    if (utf8 == "." || utf8 == "..") {
         return {};
     }
     return utf8;

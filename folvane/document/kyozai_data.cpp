@@ -72,11 +72,22 @@ bool KyozaiData::SkipRecord(XFILE& stream) {
     return scratch.Read(stream);
 }
 
-std::string KyozaiData::MaterialFolder(std::u16string_view id, const std::string& workFolder) {
+bool KyozaiData::IsFolderId(std::u16string_view id) {
     const std::string local = LocalNameFromStored(platform::utf16ToCp932(id));
     if (local.empty() || platform::utf8ToUtf16(local) != id) {
+        return false;
+    }
+    // The work folder's own entries: page files, attached copies and the
+    // page and clipboard folders of the material.
+    return local != kPageFolders && local != kClipboardFolders &&
+           local.compare(0, kWorkFilePrefix.size(), kWorkFilePrefix) != 0;
+}
+
+std::string KyozaiData::MaterialFolder(std::u16string_view id, const std::string& workFolder) {
+    if (!IsFolderId(id)) {
         return {};
     }
+    const std::string local = platform::utf16ToUtf8(id);
     if (workFolder.empty() || workFolder.back() == '/') {
         return workFolder + local;
     }

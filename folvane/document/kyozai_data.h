@@ -57,6 +57,15 @@ struct KyozaiData {
     bool Read(XFILE& stream);
     static bool SkipRecord(XFILE& stream);
 
+    // Folders of the work folder beside the material folders.
+    static constexpr std::string_view kPageFolders = "kyozai_temp";
+    static constexpr std::string_view kClipboardFolders = "kyozai_data";
+    // Every file of the document's own in the work folder begins so.
+    static constexpr std::string_view kWorkFilePrefix = "__e_fovina_";
+
+    // Whether id may name a material folder: a plain file name that is
+    // neither "." nor ".." nor one of the work folder's own entries.
+    static bool IsFolderId(std::u16string_view id);
     // The material folder of id in the work folder (UTF-8, no trailing "/"),
     // or "" when id cannot be a folder name.
     static std::string MaterialFolder(std::u16string_view id, const std::string& workFolder);

@@ -4,6 +4,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
+#include "folvane/document/tests/binder_bytes.h"
 #include "folvane/document/tests/document_fixture.h"
 #include "folvane/document/tests/sample_binders.h"
 
@@ -220,6 +221,71 @@ TEST(BinderFileTest, QuestionMaterialTravelsWithItsPage) {
     EXPECT_EQ(reader.document->entry(0).pageWidth, 650);
     EXPECT_EQ(readAll(reader.folders.workFolder + "12345678/CImg1.png"),
               (std::vector<char>{'\x89', 'P', 'N', 'G'}));
+}
+
+TEST(BinderFileTest, MaterialIdsThatCannotNameTheirOwnFolder) {
+    const std::string work = "/w/";
+    EXPECT_EQ(KyozaiData::MaterialFolder(u"12345678", work), "/w/12345678");
+    EXPECT_EQ(KyozaiData::MaterialFolder(u"理科01", work), "/w/理科01");
+    for (const std::u16string id : {u"", u".", u"..", u"a/b", u"a\\b", u"kyozai_temp",
+                                    u"kyozai_data", u"__e_fovina_p$$$0000.dat"}) {
+        EXPECT_EQ(KyozaiData::MaterialFolder(id, work), "") << platform::utf16ToUtf8(id);
+    }
+}
+
+TEST(BinderFileTest, MaterialOfIdDotNeverReachesTheWorkFolder) {
+    const std::u16string_view noCaptions[10] = {};
+    // Page 1 claims the work folder itself as its material folder and
+    // carries a page file of page 0 in its pack.
+    BinderBytes intruder;
+    emptyPageRecord(intruder, u"乗っ取り", noCaptions);
+    BinderBytes b;
+    b.tag("e_data__0015").i32(2).i32(720).i32(540);
+    emptyPageRecord(b, u"表紙", noCaptions);
+    b.tag("e_page__0015").wide(u"問題").byte(1);
+    b.tag("e_kyozai").wide(u".").i32(1).end();
+    b.tag("e_flashcard").zeros(20).end().zeros(kPageRecordSlots).tag("e_page__9015");
+    b.tag("e_kyozaipack")
+        .tag("_x_")
+        .text("__e_fovina_p$$$0000.dat")
+        .i32(static_cast<int32_t>(intruder.size()));
+    b.raw(intruder.str());
+    for (int n = 1; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end();
+    b.tag("e_soundbase");
+    for (int n = 0; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end().tag("e_filebase");
+    for (int n = 0; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end().tag("e_data__9015");
+
+    DocumentFixture f;
+    ASSERT_EQ(openBytes(f, b.vec()), XFILE_STATUS_OK);
+    EXPECT_EQ(f.document->page().Name(), u"表紙");
+
+    // Saving such a page packs no file of the work folder.
+    TempDir source;
+    writeAll(source.file("plan.xls"), {'P', 'K'});
+    ASSERT_FALSE(
+        f.document->files().ImportFile(0, f.document->workFolder(), source.file("plan.xls")));
+    ASSERT_EQ(f.document->GoToPage(1), XFILE_STATUS_OK);
+    ASSERT_EQ(f.document->page().kyozai.Id(), u".");
+    const std::string path = f.base.file("dot.qvx");
+    ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
+    const std::vector<char> saved = readAll(path);
+    const std::string text(saved.begin(), saved.end());
+    const std::size_t pack = text.find("e_kyozaipack");
+    ASSERT_NE(pack, std::string::npos);
+    std::string emptyPack;
+    for (int n = 0; n < 100; ++n) {
+        emptyPack += "_n_";
+    }
+    EXPECT_EQ(text.substr(pack + 12, 303), emptyPack + "_e_");
 }
 
 TEST(BinderFileTest, PageCountAndPageSizeOutsideTheirRangeAreRefused) {
