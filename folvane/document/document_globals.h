@@ -1,9 +1,9 @@
 #pragma once
-
-namespace folvane {
 // The binder's global objects, created by the application's start-up before
 // the page store starts and freed at exit (the pool's bitmaps released
 // first).
+
+namespace folvane {
 
 class CPageDocument;
 class CanvasBitmapPool;

@@ -72,6 +72,42 @@ bool KyozaiData::SkipRecord(XFILE& stream) {
     return scratch.Read(stream);
 }
 
+std::string KyozaiData::PageFolder(const std::string& workFolder, int pageIndex) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", pageIndex);
+    const std::string base =
+        workFolder.empty() || workFolder.back() == '/' ? workFolder : workFolder + "/";
+    return base + std::string(kPageFolders) + "/" + number;
+}
+
+bool KyozaiData::Prepare(int32_t& heightOut, const std::string& workFolder, int pageIndex,
+                         std::array<AnswerRecord, 10>& answers, int& countOut) {
+    const std::string pageFolder = PageFolder(workFolder, pageIndex);
+    if (!platform::makeDirs(pageFolder)) {
+        return true;
+    }
+    std::error_code ec;
+    fs::remove(pageFolder + "/exec.html", ec);
+    Reset(false);
+    heightOut = viewerHeight = kDefaultViewerHeight;
+    countOut = 0;
+    for (AnswerRecord& record : answers) {
+        record.Init();
+    }
+    const std::string material = MaterialFolder(Id(), workFolder);
+    if (material.empty()) {
+        return true;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(material, ec)) {
+        std::error_code typeEc;
+        if (entry.is_regular_file(typeEc)) {
+            fs::copy_file(entry.path(), fs::path(pageFolder) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, typeEc);
+        }
+    }
+    return false;
+}
+
 bool KyozaiData::IsFolderId(std::u16string_view id) {
     const std::string local = LocalNameFromStored(platform::utf16ToCp932(id));
     if (local.empty() || platform::utf8ToUtf16(local) != id) {

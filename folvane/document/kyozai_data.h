@@ -52,6 +52,15 @@ struct KyozaiData {
     void SetId(std::u16string_view text);
     std::u16string_view Id() const;
 
+    // Rebuilds the page folder "kyozai_temp/NNN" of page pageIndex from the
+    // material folder; heightOut gets the page's viewer height and countOut
+    // the number of its answers. False on success. The reading of exec.html
+    // into the answers comes with the material's display.
+    bool Prepare(int32_t& heightOut, const std::string& workFolder, int pageIndex,
+                 std::array<AnswerRecord, 10>& answers, int& countOut);
+    // The page folder of page pageIndex (UTF-8, no trailing "/").
+    static std::string PageFolder(const std::string& workFolder, int pageIndex);
+
     // Mode 2 writes an empty id and downloadState 0.
     bool Write(XFILE& stream, int mode) const;
     bool Read(XFILE& stream);

@@ -10,15 +10,15 @@ namespace folvane {
 
 namespace {
 
-template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& slots) {
-    for (Kind& slot : slots) {
+template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
         ResetSlot(slot);
     }
 }
 
 template <typename Kind, std::size_t N>
-bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
-    for (const Kind& slot : slots) {
+bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode) {
+    for (const Kind& slot : array) {
         if (WriteSlot(stream, slot, mode)) {
             return true;
         }
@@ -27,8 +27,8 @@ bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
 }
 
 template <typename Kind, std::size_t N>
-bool readSlotArray(XFILE& stream, std::array<Kind, N>& slots) {
-    for (Kind& slot : slots) {
+bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
         if (ReadSlot(stream, slot)) {
             return true;
         }
@@ -44,7 +44,10 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-CPageData::CPageData() {
+CPageData::CPageData(CanvasBitmapPool* pool) {
+    for (PRIM_DRAW& frame : pictures) {
+        frame.TakeBitmap(pool);
+    }
     Reset();
 }
 

@@ -1,6 +1,7 @@
 #include "folvane/document/page_document.h"
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_host.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
@@ -34,33 +35,13 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-void PageListEntry::Reset() {
-    CopyWide(name, u"無題");
-    pageWidth = CPageDocument::kDefaultPageWidth;
-    pageHeight = CPageDocument::kDefaultPageHeight;
-    thumbnailLeft = 20;
-    thumbnailTop = 20;
-    thumbnailWidth = 0;
-    thumbnailHeight = 0;
-    hasQuestion = 0;
-}
-
-void PageListEntry::Layout(int listWidth, int32_t width, int32_t height) {
-    pageWidth = width;
-    pageHeight = height;
-    thumbnailLeft = 20;
-    thumbnailTop = 20;
-    thumbnailWidth = listWidth - 40;
-    thumbnailHeight =
-        width > 0 ? RoundHalfAway(static_cast<double>(thumbnailWidth) * height / width) : 0;
-}
-
 CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails)
-    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>()) {
+    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>(&pool)) {
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
     freehand_.bitmap = pool_.Allocate(&freehand_.pixels);
+    freehand_.scratchFrame.TakeBitmap(&pool_);
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();
@@ -155,9 +136,21 @@ int CPageDocument::storeCurrentPage() {
 }
 
 void CPageDocument::copyPageToEntry(int n) {
-    PageListEntry& e = entry(n);
-    CopyWide(e.name, page_->Name());
-    e.hasQuestion = page_->kyozaiFlag != 0 ? 1 : 0;
+    entry(n).TakePageName(*page_);
+}
+
+void CPageDocument::layoutEntry(int n, bool hasQuestion) {
+    if (hasQuestion) {
+        entry(n).Layout(listWidth_, kQuestionPageWidth, kQuestionPageHeight);
+    } else {
+        entry(n).Layout(listWidth_, pageWidth_, pageHeight_);
+    }
+}
+
+void CPageDocument::loadKyozai() {
+    if (host_) {
+        host_->LoadKyozai(*page_, currentPage_);
+    }
 }
 
 bool CPageDocument::InitPageStore(const std::string& workFolder, const std::string& workRoot) {
@@ -193,6 +186,9 @@ int CPageDocument::GoToPage(int n) {
     const int status = loadPageFile(n);
     currentPage_ = n;
     copyPageToEntry(n);
+    if (status == XFILE_STATUS_OK) {
+        loadKyozai();
+    }
     return status;
 }
 
@@ -209,7 +205,10 @@ int CPageDocument::AppendBlankPage() {
     }
     page_->Reset();
     copyPageToEntry(currentPage_);
-    entry(currentPage_).Layout(listWidth_, pageWidth_, pageHeight_);
+    if (const int status = PrepareQuestionPages()) {
+        return status;
+    }
+    LayoutCurrentPageEntry();
     return XFILE_STATUS_OK;
 }
 
@@ -220,7 +219,16 @@ int CPageDocument::Open(const std::string& path, int listWidth) {
     }
     const int status = ReadStream(stream, listWidth);
     stream.Close();
-    return status;
+    if (status != XFILE_STATUS_OK) {
+        return status;
+    }
+    // Every question page is prepared again; the last page is then current
+    // and the caller shows the page it wants.
+    if (const int prepared = PrepareQuestionPages()) {
+        return prepared;
+    }
+    loadKyozai();
+    return XFILE_STATUS_OK;
 }
 
 int CPageDocument::failRead(int status) {
@@ -266,11 +274,7 @@ int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
                 return failRead(stream.status());
             }
         }
-        if (page_->kyozaiFlag != 0) {
-            entry(n).Layout(listWidth, kQuestionPageWidth, kQuestionPageHeight);
-        } else {
-            entry(n).Layout(listWidth, pageWidth_, pageHeight_);
-        }
+        layoutEntry(n, page_->kyozaiFlag != 0);
         if (const int status = writePageFile(n, WRITE_ALL)) {
             return failRead(status);
         }

@@ -22,11 +22,13 @@ public:
         RefreshAll();
     }
     void SubmitStudyResult(int status) override { submittedStatuses.push_back(status); }
+    void LoadKyozai(CPageData&, int pageNumber) override { loadedPages.push_back(pageNumber); }
 
     int refreshCount = 0;
     std::vector<int> shownPages;
     std::vector<int> showStatuses;
     std::vector<int> submittedStatuses;
+    std::vector<int> loadedPages;
 
 private:
     CPageDocument* document_;

@@ -69,7 +69,7 @@ TEST(BinderFileTest, ThreePagesWithAttachmentsReadBackIdentically) {
     CPageDocument& doc = *reader.document;
     ASSERT_EQ(doc.Open(path, 200), XFILE_STATUS_OK);
     ASSERT_EQ(doc.pageCount(), 3);
-    EXPECT_EQ(doc.currentPage(), 0);
+    EXPECT_EQ(doc.currentPage(), 2); // the question pages' refresh ends on the last
     for (int n = 0; n < 3; ++n) {
         ASSERT_EQ(doc.GoToPage(n), XFILE_STATUS_OK);
         EXPECT_EQ(doc.page().Name(), kSamplePageNames[n]);
@@ -266,6 +266,7 @@ TEST(BinderFileTest, MaterialOfIdDotNeverReachesTheWorkFolder) {
 
     DocumentFixture f;
     ASSERT_EQ(openBytes(f, b.vec()), XFILE_STATUS_OK);
+    ASSERT_EQ(f.document->GoToPage(0), XFILE_STATUS_OK);
     EXPECT_EQ(f.document->page().Name(), u"表紙");
 
     // Saving such a page packs no file of the work folder.

@@ -70,7 +70,8 @@ TEST(GoldenBinderTest, ReaderReadsEveryField) {
     EXPECT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.pageWidth(), 800);
     EXPECT_EQ(doc.pageHeight(), 600);
-    EXPECT_EQ(doc.currentPage(), 0);
+    EXPECT_EQ(doc.currentPage(), 1); // the question pages' refresh ends on the last
+    ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
     EXPECT_EQ(WideView(doc.entry(0).name), u"表紙");
     EXPECT_EQ(WideView(doc.entry(1).name), u"まとめ");
     for (int n = 0; n < 2; ++n) {
