@@ -1,13 +1,13 @@
 #include "platform/ini_file.h"
 
+#include "platform/file_replace.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -46,26 +46,12 @@ std::vector<std::string> readLines(const std::string& path, bool* exists = nullp
 }
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    // Written beside the old file and renamed over it, so a failure never
-    // leaves half a file.
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const auto& l : lines)
-            out << l << "\r\n";
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
-        }
+    std::string bytes;
+    for (const auto& l : lines) {
+        bytes += l;
+        bytes += "\r\n";
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return !replaceFile(path, bytes);
 }
 
 std::optional<std::string_view> sectionName(std::string_view line) {

@@ -2,7 +2,7 @@
 // with the same cipher as the cipher library VCryptW32. Texts arrive as UTF-16
 // and are enciphered as their code page 932 bytes; a cipher text is Base64.
 
-#include "outside/cipher/valto_crypt_interface.h"
+#include "service/cipher/cipher_contract.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
 #include "platform/registry.h"
@@ -19,7 +19,7 @@ using namespace platform::com;
 constexpr char kInstalledKey[] = "SOFTWARE\\OrbenValto\\ValtoCrypt";
 
 // Holds no state, so any thread may call it at any time.
-class ValtoCrypt final : public Object<valto::IValtoCrypt> {
+class ValtoCrypt final : public Object<service::IValtoCrypt> {
 public:
     HResult Encrypt(const std::u16string& plain, std::u16string* out) override {
         if (out == nullptr)
@@ -65,16 +65,16 @@ public:
 } // namespace
 
 VALTO_COM_EXPORT HResult ValtoGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
-    return serveClassObject<ValtoCrypt>(clsid, valto::kValtoCryptClsid, iid, out);
+    return serveClassObject<ValtoCrypt>(clsid, service::kValtoCryptClsid, iid, out);
 }
 
 VALTO_COM_EXPORT HResult ValtoRegisterServer() {
     ServerRegistration r;
-    r.clsid = valto::kValtoCryptClsid;
+    r.clsid = service::kValtoCryptClsid;
     r.description = "ValtoCrypt Class";
     r.modulePath = modulePathOf(reinterpret_cast<const void*>(&ValtoRegisterServer));
     r.threadingModel = "Both";
-    r.progId = valto::kValtoCryptProgId;
+    r.progId = service::kValtoCryptProgId;
     if (r.modulePath.empty() || !registerServer(r))
         return E_FAIL;
     return platform::RegistryKey::create(platform::Hive::LocalMachine, kInstalledKey) ? S_OK
@@ -83,5 +83,5 @@ VALTO_COM_EXPORT HResult ValtoRegisterServer() {
 
 VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, kInstalledKey);
-    return unregisterServer(valto::kValtoCryptClsid) ? S_OK : E_FAIL;
+    return unregisterServer(service::kValtoCryptClsid) ? S_OK : E_FAIL;
 }

@@ -6,10 +6,11 @@
 #include "dokubox/model/core/node_icons.h"
 #include "dokubox/model/core/server_names.h"
 #include "dokubox/server/util/display_text.h"
-#include "dokubox/server/util/path_util.h"
+#include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/server/util/text_util.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
+#include "service/text/text_util.h"
 
 #include <algorithm>
 #include <string_view>
@@ -24,7 +25,7 @@ std::string_view EntryName(const DavEntry& entry) {
 
 // Entry names hold at most 259 bytes, never a cut double-byte character.
 void SetEntryName(DavEntry& entry, const std::string& name) {
-    CopyStringSafe(entry.name, name, sizeof(entry.name));
+    service::CopyStringSafe(entry.name, name, sizeof(entry.name));
 }
 
 void ShowDavError(CFolderController* owner, int status) {
@@ -83,16 +84,16 @@ bool CDavListingNode::CanAccept(int sourceKind, const std::string& sourceUrl) co
         return true;
     }
     std::string prefix;
-    CommonUrlPrefix(GetPath(), sourceUrl, prefix);
-    return AddTrailingSlash(prefix) != sourceUrl;
+    service::CommonUrlPrefix(GetPath(), sourceUrl, prefix);
+    return service::AddTrailingSlash(prefix) != sourceUrl;
 }
 
 bool CDavListingNode::CreateFolder(const std::string& name) {
     if (!CanCreateFolder()) {
         return false;
     }
-    const std::string url = AddTrailingSlash(GetPath()) + name;
-    if (!IsHttpUrl(url)) {
+    const std::string url = service::AddTrailingSlash(GetPath()) + name;
+    if (!service::IsHttpUrl(url)) {
         return false;
     }
     const int status = MakeCollection(owner->GetDavSession(), url);
@@ -236,7 +237,7 @@ bool CDavItemNode::Delete() {
     }
     std::string url = GetPath();
     if (!IsFolder()) {
-        url = StripTrailingSlash(url);
+        url = service::StripTrailingSlash(url);
     }
     const int status = DeleteResource(owner->GetDavSession(), url);
     if (status < 0) {
@@ -258,8 +259,8 @@ bool CDavItemNode::Rename(const std::string& newName, bool* editAgain) {
             retry = true;
             return false;
         }
-        std::string oldUrl = StripTrailingSlash(GetPath());
-        if (!IsHttpUrl(oldUrl)) {
+        std::string oldUrl = service::StripTrailingSlash(GetPath());
+        if (!service::IsHttpUrl(oldUrl)) {
             return false;
         }
         const std::size_t slash = oldUrl.rfind('/');

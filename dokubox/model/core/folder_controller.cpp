@@ -1,10 +1,9 @@
 #include "dokubox/model/core/folder_controller.h"
 
-#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/model/core/folder_kind_tables.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/server/util/text_util.h"
-#include "dokubox/shell/profile/folder_kind_tables.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 #include <cstdarg>
 
@@ -49,7 +48,7 @@ bool CFolderController::SetUserProfile(const std::string& userType, const std::s
                                        const std::string& grade, const std::string& classId) {
     const bool filled =
         profile.SetFromStartParameters(userType, loginId, loginPass, userName, grade, classId);
-    const UserCredentials& auth = profile.GetAuthCredentials();
+    const service::Credentials& auth = profile.GetAuthCredentials();
     davSession.SetCredentials(auth.userName, auth.password);
     CFolderNode* root = rootNode.Get();
     if (root != nullptr && treeView != nullptr) {
@@ -278,7 +277,7 @@ bool CFolderController::StoreHomeFolder(const HomeFolderInfo& info) {
 }
 
 void CFolderController::GetLoginCredentials(std::string& userName, std::string& password) const {
-    const UserCredentials& login = profile.GetLoginCredentials();
+    const service::Credentials& login = profile.GetLoginCredentials();
     userName = login.userName;
     password = login.password;
 }
@@ -327,7 +326,7 @@ void CFolderController::CreateSubfolder() {
     std::string candidate;
     for (int n = 1;; ++n) {
         candidate = n == 1 ? base.substr(0, platform::safeCutLength(base, 259))
-                           : FormatString("%s (%d)", base.c_str(), n);
+                           : service::FormatString("%s (%d)", base.c_str(), n);
         if (listView == nullptr || listView->FindItem(candidate) < 0) {
             break;
         }
@@ -347,24 +346,31 @@ void CFolderController::CreateSubfolder() {
 void CFolderController::ShowInfo(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    InfoMessageBoxV(ownerWindow, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
+    if (frame != nullptr) {
+        frame->ShowInfo(text);
+    }
 }
 
 void CFolderController::ShowWarning(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    WarningMessageBoxV(ownerWindow, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
+    if (frame != nullptr) {
+        frame->ShowWarning(text);
+    }
 }
 
 int CFolderController::Confirm(const std::string& caption, int defaultAnswer, const char* format,
                                ...) {
     va_list args;
     va_start(args, format);
-    const int answer = ConfirmMessageBoxV(ownerWindow, caption, defaultAnswer, format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
-    return answer;
+    // Without a frame to ask, the answer is No.
+    return frame != nullptr ? frame->Confirm(caption, defaultAnswer, text) : 7;
 }
 
 void CFolderController::LoadFolderKindTable(std::span<const FolderKindInfo> table) {
@@ -404,6 +410,10 @@ void CFolderController::SetFolderKindName(int kind, const std::string& name) {
             record.name = name;
         }
     }
+}
+
+int CFolderController::RunJob(const std::string& caption, int animationId, const Job& job) {
+    return frame != nullptr ? frame->RunJob(caption, animationId, job) : 2;
 }
 
 } // namespace dokubox

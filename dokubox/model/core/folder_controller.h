@@ -19,12 +19,12 @@
 #include "dokubox/model/core/node_icons.h"
 #include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/profile/user_profile.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/shell/profile/user_profile.h"
 
 #include <QIcon>
 #include <cstdint>
@@ -90,8 +90,12 @@ public:
     bool Initialize();
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }
+    // The frame's window owns the dialogs of the server requests; the frame
+    // itself shows the boxes and runs the jobs.
     void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
     QWidget* GetOwnerWindow() const override { return ownerWindow; }
+    void SetFrame(IFrameWindow* window) { frame = window; }
+    IFrameWindow* GetFrame() const { return frame; }
     void SetTreeView(IFolderTreeView* view) { treeView = view; }
     IFolderTreeView* GetTreeView() const { return treeView; }
     void SetListView(IFileListView* view) { listView = view; }
@@ -201,7 +205,9 @@ public:
     std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
     std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
-    ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
+    service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
+    // Runs a job behind the frame's progress dialog; 2 without a frame.
+    int RunJob(const std::string& caption, int animationId, const Job& job) override;
     CCryptComponent& GetCrypt() { return crypt; }
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }
@@ -222,6 +228,7 @@ private:
 
     CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
     QWidget* ownerWindow = nullptr;
+    IFrameWindow* frame = nullptr;
     IFolderTreeView* treeView = nullptr;
     IFileListView* listView = nullptr;
     IPaneSplitter* splitter = nullptr;

@@ -4,7 +4,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/window_update_lock.h"
 #include "dokubox/server/util/display_text.h"
-#include "dokubox/server/util/path_util.h"
+#include "service/text/path_util.h"
 
 #include <algorithm>
 
@@ -102,7 +102,7 @@ std::string CFolderNode::GetPath() const {
             const bool absolute = (parent->flags & NODE_FLAG_ABSOLUTE_PATH) != 0;
             const std::string part = absolute ? homePart() : parent->GetPathPart();
             if (!part.empty()) {
-                result = AddTrailingSlash(part) + result;
+                result = service::AddTrailingSlash(part) + result;
             }
             if (absolute || (parent->flags & NODE_FLAG_PATH_ROOT) != 0) {
                 break;
@@ -110,7 +110,7 @@ std::string CFolderNode::GetPath() const {
         }
     }
     if (IsFolder()) {
-        result = AddTrailingSlash(result);
+        result = service::AddTrailingSlash(result);
     }
     return result;
 }
@@ -131,7 +131,7 @@ bool CFolderNode::Refresh(bool quiet) {
 }
 
 bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
-    CWindowUpdateLock lock(owner->GetOwnerWindow());
+    CWindowUpdateLock lock(owner->GetFrame());
     IFileListView* list = owner->GetListView();
     if (!quiet) {
         owner->ClearListPane();

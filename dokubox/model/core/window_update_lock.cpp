@@ -1,17 +1,16 @@
 #include "dokubox/model/core/window_update_lock.h"
 
+#include "dokubox/model/core/view_interfaces.h"
+
 namespace dokubox {
 
-CWindowUpdateLock::CWindowUpdateLock(QWidget* target) : window(target) {
-    if (window && window->updatesEnabled()) {
-        window->setUpdatesEnabled(false);
-        locked = true;
-    }
+CWindowUpdateLock::CWindowUpdateLock(IFrameWindow* frame) : frame(frame) {
+    locked = frame != nullptr && frame->HoldPainting();
 }
 
 CWindowUpdateLock::~CWindowUpdateLock() {
-    if (locked && window) {
-        window->setUpdatesEnabled(true);
+    if (locked) {
+        frame->ResumePainting();
     }
 }
 

@@ -1,21 +1,20 @@
 #pragma once
-// Suspends the painting of a window for the life of the lock, so that a merge
-// of many tree and list changes paints once.
-
-#include <QPointer>
-#include <QWidget>
+// Holds back the painting of the main frame for the life of the lock, so that
+// a merge of many tree and list changes paints once.
 
 namespace dokubox {
 
+class IFrameWindow;
+
 class CWindowUpdateLock {
 public:
-    explicit CWindowUpdateLock(QWidget* window);
+    explicit CWindowUpdateLock(IFrameWindow* frame);
     ~CWindowUpdateLock();
     CWindowUpdateLock(const CWindowUpdateLock&) = delete;
     CWindowUpdateLock& operator=(const CWindowUpdateLock&) = delete;
 
 private:
-    QPointer<QWidget> window;
+    IFrameWindow* frame;
     bool locked = false;
 };
 

@@ -12,11 +12,10 @@
 
 namespace dokubox {
 
-CProgressDialog::CProgressDialog(std::string caption, int animationId, Worker worker, void* context)
+CProgressDialog::CProgressDialog(std::string caption, int animationId, Job job)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      worker(std::move(worker)), context(context), animationId(animationId),
-      caption(std::move(caption)), bridge(this) {
+      job(std::move(job)), animationId(animationId), caption(std::move(caption)), bridge(this) {
     Build();
 }
 
@@ -58,7 +57,7 @@ void CProgressDialog::StartWorker() {
     const bool running = workerThread.Start(
         this,
         [this] {
-            result = worker ? worker(this, context) : 0;
+            result = job ? job(*this) : 0;
             Complete();
             stopFlag = true;
         },

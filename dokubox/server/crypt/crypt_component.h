@@ -1,30 +1,10 @@
 #pragma once
-// Wrapper of the service's text cipher component. The component is created
-// once, on construction; when it is not registered or cannot be created the
-// wrapper still exists and every call fails. Calls may come from any thread.
-// Texts are code page 932 bytes; they cross the component as UTF-16.
+// The folder client's wrapper of the service's text cipher component.
 
-#include "outside/cipher/valto_crypt_interface.h"
-#include "platform/com/unknown.h"
+#include "service/cipher/cipher_component.h"
 
-#include <string>
+namespace dokubox {
 
-class CCryptComponent {
-public:
-    CCryptComponent();
-    virtual ~CCryptComponent();
-    CCryptComponent(CCryptComponent&&) noexcept = default;
-    CCryptComponent& operator=(CCryptComponent&&) noexcept = default;
-    CCryptComponent(const CCryptComponent&) = delete;
-    CCryptComponent& operator=(const CCryptComponent&) = delete;
+using CCryptComponent = service::CipherComponent;
 
-    // True when the component is at hand (created now or before).
-    bool CreateInstance();
-
-    // True on success; on failure out is left as it was.
-    bool Encrypt(const std::string& plain, std::string& out) const;
-    bool Decrypt(const std::string& cipherText, std::string& out) const;
-
-private:
-    platform::com::ComPtr<valto::IValtoCrypt> cipher;
-};
+} // namespace dokubox

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace dokubox {
+
 class CValtoCrypt {
 public:
     // The magic is cut at 255 characters (and at a zero byte).
@@ -40,3 +42,5 @@ private:
     std::string magic;
     CCryptComponent crypt;
 };
+
+} // namespace dokubox

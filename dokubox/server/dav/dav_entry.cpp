@@ -21,11 +21,15 @@ int CompareDavNames(const char* a, const char* b) {
     }
 }
 
-bool DavEntryLess(const DavEntry& a, const DavEntry& b) {
-    if (a.IsCollection() != b.IsCollection()) {
-        return a.IsCollection() > b.IsCollection();
+bool DavListingOrder(bool aIsFolder, const char* aName, bool bIsFolder, const char* bName) {
+    if (aIsFolder != bIsFolder) {
+        return aIsFolder;
     }
-    return CompareDavNames(a.name, b.name) < 0;
+    return CompareDavNames(aName, bName) < 0;
+}
+
+bool DavEntryLess(const DavEntry& a, const DavEntry& b) {
+    return DavListingOrder(a.IsCollection() != 0, a.name, b.IsCollection() != 0, b.name);
 }
 
 void DavEntryList::SortEntries() {

@@ -36,6 +36,7 @@ struct DavEntry {
 
 // Folders first, then by name comparing bytes with ASCII letters folded to
 // lower case. True when a sorts before b.
+bool DavListingOrder(bool aIsFolder, const char* aName, bool bIsFolder, const char* bName);
 bool DavEntryLess(const DavEntry& a, const DavEntry& b);
 // The name order of that sort: <0, 0 or >0.
 int CompareDavNames(const char* a, const char* b);

@@ -6,8 +6,8 @@
 #include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/file_handle.h"
-#include "dokubox/server/util/path_util.h"
 #include "platform/collate.h"
+#include "service/text/path_util.h"
 
 #include <ne_basic.h>
 #include <ne_string.h>
@@ -64,9 +64,9 @@ int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
 int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
     std::string parent;
     std::string last;
-    SplitLocalPath(url, parent, last);
+    service::SplitLocalPath(url, parent, last);
     if (last.empty()) {
-        SplitLocalPath(StripTrailingSlash(url), parent, last);
+        service::SplitLocalPath(service::StripTrailingSlash(url), parent, last);
     }
     DavEntryList listing;
     const int status = ListFolder(parent, listing);
@@ -130,8 +130,8 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
     if (log != nullptr) {
         log->Trace("dav copy %d [%s] to [%s]", copy, source.c_str(), destination.c_str());
     }
-    DavUrl from;
-    DavUrl to;
+    service::DavUrl from;
+    service::DavUrl to;
     if (!ParseUrl(source, from) || !ParseUrl(destination, to)) {
         return kDavBadUrl;
     }
@@ -141,7 +141,7 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
     }
     // The destination is addressed by its path on the source's server.
     std::string target = from.scheme + "://" + from.host;
-    if (from.port != DefaultPortOf(from.scheme)) {
+    if (from.port != service::DefaultPortOf(from.scheme)) {
         target += ":" + std::to_string(from.port);
     }
     target += *toPath;

@@ -1,8 +1,8 @@
 #pragma once
-// The folder client's WebDAV layer over neon. Every operation opens a library
-// session of its own for the URL's server, through the detected proxy and
-// with the user's credentials, sends one request (once more when it failed
-// and a proxy is in use) and returns a DavStatus:
+// The folder client's WebDAV layer. Every operation opens a library session
+// of its own for the URL's server, through the detected proxy and with the
+// user's credentials (answered only for the school server), sends one request
+// (once more when it failed and a proxy is in use) and returns a DavStatus:
 //   0 success, 1 not found, -1 other failure, -2 a URL without host or path,
 //   -5 authentication refused, -6 insufficient storage, -7 locked.
 // The status comes from the HTTP status of the reply (or of the first failed
@@ -14,15 +14,11 @@
 // Not re-entrant: one operation at a time per session.
 
 #include "dokubox/server/dav/dav_entry.h"
-#include "dokubox/server/dav/dav_url.h"
-#include "dokubox/server/dav/proxy_detect.h"
-
-#include <ne_request.h>
-#include <ne_session.h>
+#include "service/dav/dav_request.h"
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,27 +26,10 @@ namespace dokubox {
 
 class CDebugLog;
 
-struct UserCredentials {
-    std::string userName;
-    std::string password;
-};
-
-struct NeSessionDeleter {
-    void operator()(ne_session* session) const;
-};
-using NeSessionPtr = std::unique_ptr<ne_session, NeSessionDeleter>;
-
-// Outcome of one dispatched request.
-struct DavReply {
-    int neonResult = 0; // NE_OK, NE_ERROR, NE_AUTH, NE_CONNECT, ...
-    int httpStatus = 0; // of the reply, or of the first failed member of a 207 reply
-    std::string errorText;
-};
-
 class CDavSession {
 public:
     // The largest reply body a request reads; a longer one fails the request.
-    static constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
+    static constexpr std::size_t kMaxReplyBytes = service::kMaxDavReplyBytes;
 
     explicit CDavSession(CDebugLog* log);
     virtual ~CDavSession();
@@ -62,12 +41,14 @@ public:
     // detects the proxy. False when the socket layer cannot be started.
     bool Init(std::string_view serverHost);
     // The server whose authentication challenges are answered; Init sets it.
-    void SetServerHost(std::string_view serverHost);
+    void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
 
-    void SetCredentials(std::string userName, std::string password);
-    const UserCredentials& Credentials() const { return credentials; }
-    void SetProxy(const ProxySettings& settings) { proxy = settings; }
-    const ProxySettings& Proxy() const { return proxy; }
+    void SetCredentials(std::string userName, std::string password) {
+        login.SetCredentials(std::move(userName), std::move(password));
+    }
+    const service::Credentials& Credentials() const { return login.Get(); }
+    void SetProxy(const service::ProxySettings& settings) { proxy = settings; }
+    const service::ProxySettings& Proxy() const { return proxy; }
 
     // PROPFIND depth 1 of a folder URL ending with "/": its members, sorted,
     // the folder itself left out. 1 (empty list) when the folder is missing.
@@ -89,16 +70,9 @@ public:
     // Sets the "auther" property to the Base64 of the text; removes it when empty.
     int SetAuthorProperty(const std::string& url, std::string_view author);
 
-    // Per-request steps, for the other requests of the client (MKCOL,
-    // DELETE, PUT): parse, open, escape, dispatch, map.
-    static bool ParseUrl(const std::string& url, DavUrl& parsed);
+    // Per-request steps, for the other requests of the client.
+    static bool ParseUrl(const std::string& url, service::DavUrl& parsed);
     static std::optional<std::string> EscapePath(std::string_view cp932Path);
-    NeSessionPtr OpenRequestSession(const DavUrl& url);
-    static void CloseRequestSession(NeSessionPtr session) { session.reset(); }
-    // Dispatches the request (not destroyed here), reading a 207 body for its
-    // member statuses, bounded by kMaxReplyBytes.
-    static DavReply Dispatch(ne_session* session, ne_request* request);
-    static int MapRequestError(const DavReply& reply);
 
     // One whole request of `method` on the URL: trace entry `trace` (may be
     // empty), then parse (-2), open, escape, `prepare` (may be empty; called
@@ -114,21 +88,22 @@ public:
     CDebugLog* Log() const { return log; }
 
 private:
-    struct Propfind;
+    class Propfind;
     int RunPropfind(const std::string& url, int requestDepth, DavEntryList& list);
-    int RunAttempts(ne_session* session, const char* method, const std::string& path,
-                    const char* tag, const RequestPreparer& prepare);
+    service::NeSessionPtr OpenRequestSession(const service::DavUrl& url) const;
+    int Attempts() const { return proxy.enabled != 0 ? 2 : 1; }
+    // Runs the attempt once, or twice when it failed and a proxy is in use,
+    // logging each failure under `tag`; an attempt without a reply (its
+    // request could not be prepared) fails at once.
+    using Attempt = std::function<std::optional<service::DavReply>()>;
+    int Retry(const char* tag, const Attempt& attempt);
+    static int MapRequestError(const service::DavReply& reply);
     void LogError(const char* tag, const std::string& text) const;
-    bool IsServerHost(const DavUrl& url) const;
-    static int OnServerAuth(void* userdata, const char* realm, int attempt, char* userName,
-                            char* password);
 
-    ProxySettings proxy;
+    service::ProxySettings proxy;
+    service::ServerLogin login;
     CDebugLog* log = nullptr;
     DavEntryList entries;
-    UserCredentials credentials;
-    std::string serverHost; // lower case; empty: no challenge is answered
-    int serverPort = 0;     // 0: any port of that host
     int cutTexts = 0;
 };
 

@@ -1,10 +1,11 @@
 #include "dokubox/server/scripts/home_folder_request.h"
 
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
-#include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
+#include "dokubox/server/wait/job_progress.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
 
 namespace dokubox {
 
@@ -17,9 +18,13 @@ bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
         return false;
     const std::string previousText = text;
     text = HomeFolderText(home);
-    CProgressDialog dialog(platform::sjis("ホーム情報を保存しています..."), kAnimationId,
-                           &CHomeFolderRequest::SaveWorker, this);
-    if (dialog.DoModal(owner->GetOwnerWindow()) != 1) {
+    const int result = owner->RunJob(
+        platform::sjis("ホーム情報を保存しています..."), kAnimationId,
+        [this](IJobProgress& progress) {
+            progress.SetText(platform::sjis("ホームフォルダ情報を設定しています・・・"));
+            return Exchange(progress, true) ? 1 : 0;
+        });
+    if (result != 1) {
         text = previousText;
         return false;
     }
@@ -28,9 +33,13 @@ bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
 }
 
 bool CHomeFolderRequest::Load(HomeFolderInfo& out) {
-    CProgressDialog dialog(platform::sjis("ホーム情報を読み込んでいます..."), kAnimationId,
-                           &CHomeFolderRequest::LoadWorker, this);
-    if (dialog.DoModal(owner->GetOwnerWindow()) != 1)
+    const int result = owner->RunJob(
+        platform::sjis("ホーム情報を読み込んでいます..."), kAnimationId,
+        [this](IJobProgress& progress) {
+            progress.SetText(platform::sjis("ホームフォルダ情報を取得しています・・・"));
+            return Exchange(progress, false) ? 1 : 0;
+        });
+    if (result != 1)
         return false;
     HomeFolderInfo loaded;
     if (!SplitHomeFolderText(text, loaded))
@@ -40,18 +49,8 @@ bool CHomeFolderRequest::Load(HomeFolderInfo& out) {
     return true;
 }
 
-int CHomeFolderRequest::LoadWorker(CProgressDialog* dialog, void* request) {
-    dialog->SetText(platform::sjis("ホームフォルダ情報を取得しています・・・"));
-    return static_cast<CHomeFolderRequest*>(request)->Exchange(dialog, false) ? 1 : 0;
-}
-
-int CHomeFolderRequest::SaveWorker(CProgressDialog* dialog, void* request) {
-    dialog->SetText(platform::sjis("ホームフォルダ情報を設定しています・・・"));
-    return static_cast<CHomeFolderRequest*>(request)->Exchange(dialog, true) ? 1 : 0;
-}
-
-bool CHomeFolderRequest::Exchange(CProgressDialog* dialog, bool store) {
-    dialog->SetRange(0, 1);
+bool CHomeFolderRequest::Exchange(IJobProgress& progress, bool store) {
+    progress.SetRange(0, 1);
     const std::string plain = BuildHomeFolderPlainText(store, owner->GetKadaiId(), text);
     std::string reply;
     if (!PostScriptRequest(*owner, crypt, "[home send]", plain, owner->GetHomeScriptUrl(), reply))
@@ -59,7 +58,7 @@ bool CHomeFolderRequest::Exchange(CProgressDialog* dialog, bool store) {
     std::string data;
     if (!ParseHomeFolderReply(reply, store, data))
         return false;
-    dialog->Complete();
+    progress.Complete();
     if (!store)
         text = data;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Loads and stores the user's home-folder setting through the home-folder
-// script. Both operations run their request on a worker behind the progress
-// dialog and are called on the user-interface thread.
+// script. Both operations run their request as a job of the owner (behind
+// the progress dialog) and are called on the user-interface thread.
 
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_records.h"
@@ -10,7 +10,7 @@
 
 namespace dokubox {
 
-class CProgressDialog;
+class IJobProgress;
 class IScriptRequestOwner;
 
 class CHomeFolderRequest {
@@ -31,12 +31,9 @@ public:
     bool HasHome() const { return info.kind != 0; }
     const HomeFolderInfo& GetInfo() const { return info; }
 
-    // The workers behind the progress dialog.
-    static int LoadWorker(CProgressDialog* dialog, void* request);
-    static int SaveWorker(CProgressDialog* dialog, void* request);
-
 private:
-    bool Exchange(CProgressDialog* dialog, bool store);
+    // The job of a load or a store; true when the server answered it.
+    bool Exchange(IJobProgress& progress, bool store);
 
     IScriptRequestOwner* owner;
     CCryptComponent crypt;

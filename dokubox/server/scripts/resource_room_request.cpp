@@ -1,11 +1,12 @@
 #include "dokubox/server/scripts/resource_room_request.h"
 
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
-#include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
-#include "dokubox/server/util/path_util.h"
 #include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
+#include "service/text/path_util.h"
 
 namespace dokubox {
 
@@ -127,20 +128,21 @@ bool CResourceRoomRequest::GetDetailNow(const std::string& location, const std::
 
 bool CResourceRoomRequest::BuildRequest(std::string& plain) {
     plain.clear();
-    if (!IsHttpUrl(path))
+    if (!service::IsHttpUrl(path))
         return false;
-    path = AddTrailingSlash(path);
+    path = service::AddTrailingSlash(path);
     std::string built;
     if (!BuildResourceRoomPlainText(func, path, owner->GetSchoolId(), item, text, newName, built))
         return false;
     // The second guard: nothing with a separator in a value leaves here.
     const bool withValues = func >= RR_REGISTER;
-    if (withValues && (HasScriptSeparator(text) || HasScriptSeparator(newName) ||
-                       (func == RR_REGISTER &&
-                        (HasScriptSeparator(item->title) || HasScriptSeparator(item->author) ||
-                         HasScriptSeparator(item->file) || HasScriptSeparator(item->folder)))))
+    if (withValues &&
+        (service::HasScriptSeparator(text) || service::HasScriptSeparator(newName) ||
+         (func == RR_REGISTER &&
+          (service::HasScriptSeparator(item->title) || service::HasScriptSeparator(item->author) ||
+           service::HasScriptSeparator(item->file) || service::HasScriptSeparator(item->folder)))))
         return false;
-    if (HasScriptSeparator(path))
+    if (service::HasScriptSeparator(path))
         return false;
     plain = std::move(built);
     return true;

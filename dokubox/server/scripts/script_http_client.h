@@ -1,80 +1,18 @@
 #pragma once
-// The HTTP POST of the folder client's server scripts. One client is made for
-// each request: it sends one form body to one script URL with the user's login
-// name and password (Basic or Digest, as the server asks) and reads the whole
-// reply, in chunks of 1024 bytes, into a string.
-//
-// The URL's own scheme and port are used: "https" goes over TLS, verified
-// against the system's certificate authorities; any other scheme than http
-// and https is refused. The request goes through the proxy that the folder
-// client's proxy detection chose, when it chose one.
+// The HTTP POST of the folder client's server scripts: the service's form
+// POST, serving the calling thread's waiting events while it waits, so a
+// window that calls it stays painted.
 
-#include "dokubox/server/dav/proxy_detect.h"
-
-#include <ne_request.h>
-#include <ne_session.h>
-
-#include <cstddef>
-#include <memory>
-#include <string>
+#include "service/scripts/form_post_client.h"
 
 namespace dokubox {
 
-// Splits a URL without decoding or escaping. Each output is optional. Parts of
-// 256 characters or more (1024 for the path) make it fail, as does a URL
-// without a scheme or a host. The path excludes the extra information (the
-// part from "?" or "#"), which goes to extraInfo.
-bool CrackUrl(const std::string& url, std::string* scheme, std::string* host, std::string* user,
-              std::string* password, std::string* path, std::string* extraInfo);
-
-class CScriptHttpClient {
+class CScriptHttpClient : public service::FormPostClient {
 public:
-    static constexpr std::size_t kChunkSize = 1024;
-    static constexpr const char* kUserAgent = "VALTO CONTENTS FOLVANE";
-    static constexpr const char* kContentType = "application/x-www-form-urlencoded";
-
     CScriptHttpClient();
-    virtual ~CScriptHttpClient();
-    CScriptHttpClient(const CScriptHttpClient&) = delete;
-    CScriptHttpClient& operator=(const CScriptHttpClient&) = delete;
 
-    // The proxy every request goes through when enabled is non-zero.
-    void SetProxy(const ProxySettings& value) { proxy = value; }
-
-    // True when the request was sent and the reply read (appended to reply).
-    // A reply that the server refuses to authenticate counts as failed.
-    bool Post(const std::string& url, const std::string& body, std::string& reply,
-              const std::string& userName, const std::string& password);
-
-    bool Open(const std::string& url, const std::string& body, const std::string& userName,
-              const std::string& password);
-    // At most size bytes of the reply; 0 at its end, on an error or when no
-    // request is open.
-    std::size_t ReadChunk(char* buffer, std::size_t size);
-    // Ends the request and the connection.
-    void Close();
     // Serves the calling thread's waiting events (none on a worker thread).
     static void PumpMessages();
-
-private:
-    static int ProvideCredentials(void* userdata, const char* realm, int attempt, char* user,
-                                  char* password);
-
-    struct SessionDeleter {
-        void operator()(ne_session* s) const { ne_session_destroy(s); }
-    };
-    struct RequestDeleter {
-        void operator()(ne_request* r) const { ne_request_destroy(r); }
-    };
-
-    ProxySettings proxy;
-    std::string authUser;
-    std::string authPassword;
-    std::string requestBody; // neon reads the body from here while sending
-    std::unique_ptr<ne_session, SessionDeleter> session;
-    std::unique_ptr<ne_request, RequestDeleter> request;
-    bool responseOpen = false; // begun and not yet ended
-    bool failed = false;
 };
 
 } // namespace dokubox

@@ -1,6 +1,6 @@
 #include "dokubox/server/scripts/script_replies.h"
 
-#include "dokubox/server/util/text_util.h"
+#include "service/text/text_util.h"
 
 #include <climits>
 
@@ -19,7 +19,7 @@ const char kEnd[] = "END";
 bool CheckResourceRoomHeader(const std::vector<std::string>& lines, int func, bool okRequired) {
     if (lines.size() >= 1 && lines[0] != kResourceRoomMagic)
         return false;
-    if (lines.size() >= 2 && lines[1] != IntToString(func))
+    if (lines.size() >= 2 && lines[1] != service::IntToString(func))
         return false;
     if (lines.size() >= 3 && lines[2] != kOk)
         return false;
@@ -28,7 +28,7 @@ bool CheckResourceRoomHeader(const std::vector<std::string>& lines, int func, bo
 
 std::vector<std::string> SplitRow(const std::string& line, const char* delimiter) {
     std::vector<std::string> parts;
-    SplitString(line, delimiter, parts);
+    service::SplitString(line, delimiter, parts);
     return parts;
 }
 
@@ -40,7 +40,7 @@ bool CheckUserDirectoryHeader(const std::vector<std::string>& lines, int kind) {
         return false;
     if (lines.size() >= 3) {
         const std::string& echoed = lines[2];
-        if (!IsAllDigits(echoed) || echoed.size() > 9 || LeadingNumber(echoed) != kind)
+        if (!service::IsAllDigits(echoed) || echoed.size() > 9 || LeadingNumber(echoed) != kind)
             return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool ReadUserDirectoryRows(const std::string& reply, int kind, std::vector<Recor
 
 std::vector<std::string> SplitReplyLines(const std::string& reply) {
     std::vector<std::string> lines;
-    SplitString(reply, "\n", lines);
+    service::SplitString(reply, "\n", lines);
     return lines;
 }
 
@@ -171,7 +171,7 @@ bool ParseHomeFolderReply(const std::string& reply, bool store, std::string& dat
 }
 
 std::string HomeFolderText(const HomeFolderInfo& info) {
-    return IntToString(info.kind) + '\x0B' + info.path + '\x0B' + info.homeKey;
+    return service::IntToString(info.kind) + '\x0B' + info.path + '\x0B' + info.homeKey;
 }
 
 bool SplitHomeFolderText(const std::string& text, HomeFolderInfo& out) {

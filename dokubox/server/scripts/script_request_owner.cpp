@@ -1,11 +1,12 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 
 #include "dokubox/server/crypt/crypt_component.h"
-#include "dokubox/server/scripts/script_request_body.h"
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/message_boxes.h"
 #include "dokubox/server/wait/ui_bridge.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -19,7 +20,7 @@ bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
     std::string cipher;
     if (!crypt.Encrypt(plain, cipher))
         return false;
-    const std::string body = ScriptRequestBody(std::move(cipher));
+    const std::string body = service::ScriptRequestBody(std::move(cipher));
     std::string userName, password;
     owner.GetLoginCredentials(userName, password);
     CScriptHttpClient client;
@@ -37,7 +38,7 @@ bool AcceptTypedValues(std::initializer_list<const std::string*> values, bool ho
                        QWidget* owner, IUiBridge* ui) {
     bool clean = true;
     for (const std::string* value : values)
-        clean = clean && !HasScriptSeparator(*value, homeText);
+        clean = clean && !service::HasScriptSeparator(*value, homeText);
     if (clean)
         return true;
     platform::MessageBoxRequest box;

@@ -3,13 +3,14 @@
 // folder controller): the owner window of their dialogs, the debug log, the
 // login, the school, the scripts' addresses and the proxy.
 
-#include "dokubox/server/dav/proxy_detect.h"
+#include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_http_client.h"
+#include "dokubox/server/wait/job_progress.h"
+#include "service/dav/proxy_detect.h"
 
 #include <initializer_list>
 #include <string>
 
-class CCryptComponent;
 class QWidget;
 
 namespace dokubox {
@@ -17,7 +18,7 @@ namespace dokubox {
 class CDebugLog;
 class IUiBridge;
 
-class IScriptRequestOwner {
+class IScriptRequestOwner : public IJobRunner {
 public:
     virtual ~IScriptRequestOwner() = default;
     virtual QWidget* GetOwnerWindow() const = 0;
@@ -30,7 +31,7 @@ public:
     virtual std::string GetUserScriptUrl() const = 0;
     virtual std::string GetHomeScriptUrl() const = 0;
     // The proxy that the proxy detection chose.
-    virtual ProxySettings GetScriptProxy() const = 0;
+    virtual service::ProxySettings GetScriptProxy() const = 0;
 };
 
 // One request's way to the server: logs the plain text under tag (never the

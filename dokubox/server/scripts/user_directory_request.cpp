@@ -1,10 +1,11 @@
 #include "dokubox/server/scripts/user_directory_request.h"
 
+#include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
-#include "dokubox/server/scripts/script_request_body.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
+#include "service/scripts/script_request_body.h"
 
 namespace dokubox {
 

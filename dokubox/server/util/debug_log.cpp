@@ -1,7 +1,7 @@
 #include "dokubox/server/util/debug_log.h"
 
-#include "dokubox/server/util/text_util.h"
 #include "platform/paths.h"
+#include "service/text/text_util.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -72,7 +72,7 @@ void CDebugLog::Trace(const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    const std::string text = FormatStringV(format, args);
+    const std::string text = service::FormatStringV(format, args);
     va_end(args);
     Write(2, text.c_str());
 }
@@ -102,8 +102,22 @@ void CDebugLog::BufferPrintf(const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    pending += FormatStringV(format, args);
+    pending += service::FormatStringV(format, args);
     va_end(args);
+}
+
+void CDebugLog::LogPending(std::string_view text) {
+    if (buffering != 0) {
+        pending += text;
+    }
+}
+
+void CDebugLog::LogError(std::string_view tag, std::string_view text) {
+    ErrorTagged(std::string(tag), std::string(text));
+}
+
+void CDebugLog::LogTrace(std::string_view text) {
+    Write(2, std::string(text).c_str());
 }
 
 } // namespace dokubox

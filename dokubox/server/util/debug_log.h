@@ -10,16 +10,17 @@
 // Callers never hand it a password or other secret.
 
 #include "dokubox/server/util/file_handle.h"
+#include "service/log/log_sink.h"
 
 #include <string>
 
 namespace dokubox {
 
-class CDebugLog {
+class CDebugLog : public service::ILogSink {
 public:
     // The level comes from VALTO_DEBUG_LOG (0 when unset or not a number).
     explicit CDebugLog(std::string name);
-    virtual ~CDebugLog();
+    ~CDebugLog() override;
     CDebugLog(const CDebugLog&) = delete;
     CDebugLog& operator=(const CDebugLog&) = delete;
 
@@ -34,6 +35,11 @@ public:
     // Start-up texts: text + "\r\n", or the formatted text as it is.
     void BufferText(const std::string& text);
     void BufferPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The service layer's entries: a start-up text, an error, a trace.
+    void LogPending(std::string_view text) override;
+    void LogError(std::string_view tag, std::string_view text) override;
+    void LogTrace(std::string_view text) override;
 
     int Level() const { return level; }
     const std::string& Name() const { return name; }

@@ -1,8 +1,8 @@
 #include "dokubox/server/util/display_text.h"
 
-#include "dokubox/server/util/text_util.h"
 #include "platform/collate.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 #include <ctime>
 
@@ -22,9 +22,9 @@ std::string GroupedByteCount(std::uint32_t size) {
         const std::uint32_t quotient = rest / divisor;
         rest %= divisor;
         if (!text.empty()) {
-            text += FormatString(",%03u", quotient);
+            text += service::FormatString(",%03u", quotient);
         } else if (quotient != 0 || divisor == 1) {
-            text += FormatString("%u", quotient);
+            text += service::FormatString("%u", quotient);
         }
     }
     return text;
@@ -38,11 +38,11 @@ void FormatDateTimeLong(std::int64_t time, char* buffer, std::size_t bufferSize)
     if (time <= 0 || !ToLocalTime(time, tm)) {
         text = platform::sjis("(不明)");
     } else {
-        text = FormatString(platform::sjis("%04d年%02d月%02d日 %02d:%02d:%02d").c_str(),
-                            tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                            tm.tm_sec);
+        text = service::FormatString(platform::sjis("%04d年%02d月%02d日 %02d:%02d:%02d").c_str(),
+                                     tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                     tm.tm_min, tm.tm_sec);
     }
-    CopyStringSafe(buffer, text, bufferSize);
+    service::CopyStringSafe(buffer, text, bufferSize);
 }
 
 std::string FormatDateTimeShort(std::int64_t time) {
@@ -50,8 +50,8 @@ std::string FormatDateTimeShort(std::int64_t time) {
     if (time <= 0 || !ToLocalTime(time, tm)) {
         return "---";
     }
-    return FormatString("%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                        tm.tm_hour, tm.tm_min);
+    return service::FormatString("%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                                 tm.tm_mday, tm.tm_hour, tm.tm_min);
 }
 
 void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize) {
@@ -71,17 +71,17 @@ void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize
     }
     std::string text;
     if (size > 1024u) {
-        text = FormatString("%.*f %s (%s %s)", 1, static_cast<double>(value), unit,
-                            GroupedByteCount(size).c_str(), bytes.c_str());
+        text = service::FormatString("%.*f %s (%s %s)", 1, static_cast<double>(value), unit,
+                                     GroupedByteCount(size).c_str(), bytes.c_str());
     } else {
-        text = FormatString("%.*f %s", 0, static_cast<double>(value), unit);
+        text = service::FormatString("%.*f %s", 0, static_cast<double>(value), unit);
     }
-    CopyStringSafe(buffer, text, bufferSize);
+    service::CopyStringSafe(buffer, text, bufferSize);
 }
 
 std::string FormatFileSizeKB(std::uint32_t size) {
     const std::uint64_t kb = (static_cast<std::uint64_t>(size) + 1023) / 1024;
-    return FormatString("%llu KB", static_cast<unsigned long long>(kb));
+    return service::FormatString("%llu KB", static_cast<unsigned long long>(kb));
 }
 
 int CompareTextForSort(std::string_view a, std::string_view b) {

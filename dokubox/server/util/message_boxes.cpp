@@ -1,8 +1,8 @@
 #include "dokubox/server/util/message_boxes.h"
 
-#include "dokubox/server/util/text_util.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 namespace dokubox {
 namespace {
@@ -26,7 +26,7 @@ const std::string& MessageBoxCaption() {
 }
 
 void InfoMessageBoxV(QWidget* owner, const char* format, va_list args) {
-    Show(owner, MessageBoxCaption(), FormatStringV(format, args), platform::BoxButtons::Ok,
+    Show(owner, MessageBoxCaption(), service::FormatStringV(format, args), platform::BoxButtons::Ok,
          platform::BoxIcon::Information, platform::BoxOk);
 }
 
@@ -38,7 +38,7 @@ void InfoMessageBox(QWidget* owner, const char* format, ...) {
 }
 
 void WarningMessageBoxV(QWidget* owner, const char* format, va_list args) {
-    Show(owner, MessageBoxCaption(), FormatStringV(format, args), platform::BoxButtons::Ok,
+    Show(owner, MessageBoxCaption(), service::FormatStringV(format, args), platform::BoxButtons::Ok,
          platform::BoxIcon::Warning, platform::BoxOk);
 }
 
@@ -54,10 +54,19 @@ int ConfirmMessageBoxV(QWidget* owner, const std::string& caption, int defaultAn
     const int defaultButton =
         defaultAnswer == platform::BoxYes ? platform::BoxYes : platform::BoxNo;
     const int answer =
-        Show(owner, caption, FormatStringV(format, args), platform::BoxButtons::YesNo,
+        Show(owner, caption, service::FormatStringV(format, args), platform::BoxButtons::YesNo,
              platform::BoxIcon::Question, defaultButton);
     // A box closed without a choice counts as the "No" it would refuse with.
     return answer == platform::BoxYes ? platform::BoxYes : platform::BoxNo;
+}
+
+int ConfirmMessageBox(QWidget* owner, const std::string& caption, int defaultAnswer,
+                      const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int answer = ConfirmMessageBoxV(owner, caption, defaultAnswer, format, args);
+    va_end(args);
+    return answer;
 }
 
 } // namespace dokubox

@@ -24,5 +24,7 @@ void WarningMessageBoxV(QWidget* owner, const char* format, va_list args);
 // defaultAnswer is 6 (Yes). Returns 6 (Yes) or 7 (No).
 int ConfirmMessageBoxV(QWidget* owner, const std::string& caption, int defaultAnswer,
                        const char* format, va_list args);
+int ConfirmMessageBox(QWidget* owner, const std::string& caption, int defaultAnswer,
+                      const char* format, ...) __attribute__((format(printf, 4, 5)));
 
 } // namespace dokubox

@@ -1,9 +1,9 @@
 #include "dokubox/server/util/shell_info.h"
 
-#include "dokubox/server/util/path_util.h"
-#include "dokubox/server/util/text_util.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
+#include "service/text/text_util.h"
 
 #include <QApplication>
 #include <QMimeDatabase>
@@ -131,7 +131,7 @@ int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
         const QMimeType type = TypeOf(false, fileName);
         if (type.isDefault() || type.comment().isEmpty()) {
             // An unknown type is named after its extension, as "XYZ ファイル".
-            std::string extension = GetFileExtension(fileName);
+            std::string extension = service::GetFileExtension(fileName);
             for (std::size_t pos = 0; pos < extension.size();) {
                 const std::size_t len = platform::charLength(extension, pos);
                 if (len == 1 && extension[pos] >= 'a' && extension[pos] <= 'z') {
@@ -145,7 +145,7 @@ int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
             name = platform::fromQString(type.comment());
         }
     }
-    CopyStringSafe(buffer, name, bufferSize);
+    service::CopyStringSafe(buffer, name, bufferSize);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "dokubox/shell/app/folder_frame.h"
 
 #include "dokubox/model/core/virtual_folder_node.h"
+#include "dokubox/model/progress/progress_dialog.h"
 #include "dokubox/server/util/message_boxes.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_tree_view.h"
@@ -112,6 +113,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     list->Attach(controller.get());
     controller->LoadIcons();
     controller->SetOwnerWindow(this);
+    controller->SetFrame(this);
     controller->SetTreeView(tree);
     controller->SetListView(list);
     controller->SetSplitter(splitter);
@@ -169,6 +171,35 @@ void CFolderFrame::OnTimer() {
     if (toolbarPlace != nullptr) {
         controller->UpdateCommandUI(*toolbarPlace);
     }
+}
+
+void CFolderFrame::ShowInfo(const std::string& text) {
+    InfoMessageBox(this, "%s", text.c_str());
+}
+
+void CFolderFrame::ShowWarning(const std::string& text) {
+    WarningMessageBox(this, "%s", text.c_str());
+}
+
+int CFolderFrame::Confirm(const std::string& caption, int defaultAnswer, const std::string& text) {
+    return ConfirmMessageBox(this, caption, defaultAnswer, "%s", text.c_str());
+}
+
+int CFolderFrame::RunJob(const std::string& caption, int animationId, const Job& job) {
+    CProgressDialog dialog(caption, animationId, job);
+    return dialog.DoModal(this);
+}
+
+bool CFolderFrame::HoldPainting() {
+    if (!updatesEnabled()) {
+        return false;
+    }
+    setUpdatesEnabled(false);
+    return true;
+}
+
+void CFolderFrame::ResumePainting() {
+    setUpdatesEnabled(true);
 }
 
 } // namespace dokubox

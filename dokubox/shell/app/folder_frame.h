@@ -48,7 +48,7 @@ private:
     std::map<int, bool> enabledCommands;
 };
 
-class CFolderFrame : public QMainWindow {
+class CFolderFrame : public QMainWindow, public IFrameWindow {
 public:
     // A controller may be handed in (tests); by default the frame makes its own.
     explicit CFolderFrame(std::unique_ptr<CFolderController> controller = nullptr);
@@ -75,6 +75,14 @@ public:
     void OnTimer();
 
     static QString MainTitle();
+
+    // IFrameWindow: the controller's boxes, jobs and painting.
+    void ShowInfo(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) override;
+    int RunJob(const std::string& caption, int animationId, const Job& job) override;
+    bool HoldPainting() override;
+    void ResumePainting() override;
 
 private:
     void BuildPanes();

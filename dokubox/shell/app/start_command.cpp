@@ -1,9 +1,9 @@
 #include "dokubox/shell/app/start_command.h"
 
-#include "dokubox/server/util/path_util.h"
-#include "dokubox/server/util/text_util.h"
-#include "dokubox/shell/profile/user_profile.h"
+#include "dokubox/model/profile/user_profile.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
+#include "service/text/text_util.h"
 
 #include <cstdio>
 #include <optional>
@@ -108,7 +108,7 @@ int ReadStartValues(const std::map<std::string, std::string>& params, StartValue
 }
 
 std::string StartCommandMessage(int number) {
-    return FormatString(platform::sjis("起動コマンドが不正です。(%d)").c_str(), number);
+    return service::FormatString(platform::sjis("起動コマンドが不正です。(%d)").c_str(), number);
 }
 
 void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
@@ -120,7 +120,7 @@ void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
 bool RemoveKickFile(const std::string& commandLine, const std::string& programFolder) {
     std::string folder;
     std::string name;
-    SplitLocalPath(commandLine, folder, name);
+    service::SplitLocalPath(commandLine, folder, name);
     if (name != kKickFileName || programFolder.empty()) {
         return false;
     }

@@ -6,13 +6,14 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/server/crypt/valto_crypt.h"
+#include "service/handoff/handoff_texts.h"
 
 #include <map>
 #include <string>
 
 namespace dokubox {
 
-inline constexpr const char* kStartFileMagic = "kSR3kdb";
+inline constexpr const char* kStartFileMagic = service::kFolderClientStartMagic.data();
 // The start file the version check leaves in the program folder for the
 // updater; a client started on it removes it after reading.
 inline constexpr const char* kKickFileName = "Kick_kSR3kdb.kSRkdb";

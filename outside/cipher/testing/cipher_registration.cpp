@@ -2,7 +2,7 @@
 
 #include "platform/com/registration.h"
 
-namespace valto::test_support {
+namespace outside::test_support {
 
 std::string cipherComponentPath() {
     return VALTO_CIPHER_COMPONENT;
@@ -16,4 +16,4 @@ bool unregisterCipherComponentForTests() {
     return platform::com::succeeded(platform::com::unregisterModule(cipherComponentPath()));
 }
 
-} // namespace valto::test_support
+} // namespace outside::test_support

@@ -3,16 +3,16 @@
 // component built in this tree into the registry store the test process uses
 // (VALTO_REGISTRY_DIR). Link the library `cipher_test_support`.
 //
-//   TEST(..) { ASSERT_TRUE(valto::test_support::registerCipherComponentForTests()); ... }
+//   TEST(..) { ASSERT_TRUE(outside::test_support::registerCipherComponentForTests()); ... }
 //
 // A test that needs the component absent takes a registry of its own:
-//   const valto::test_support::ScopedPrivateRegistry registry;  // nothing registered in it
+//   const outside::test_support::ScopedPrivateRegistry registry;  // nothing registered in it
 
 #include "platform/com/testing/scoped_registry.h"
 
 #include <string>
 
-namespace valto::test_support {
+namespace outside::test_support {
 
 using platform::com::test_support::ScopedPrivateRegistry;
 
@@ -24,4 +24,4 @@ bool unregisterCipherComponentForTests();
 // The absolute path of the built component library.
 std::string cipherComponentPath();
 
-} // namespace valto::test_support
+} // namespace outside::test_support

@@ -1,5 +1,5 @@
 #include "outside/cipher/testing/cipher_registration.h"
-#include "outside/cipher/valto_crypt_interface.h"
+#include "service/cipher/cipher_contract.h"
 #include "platform/com/activation.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -10,30 +10,30 @@
 namespace {
 
 using namespace platform::com;
-using valto::IValtoCrypt;
+using service::IValtoCrypt;
 
 class CipherComponent : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
-        ASSERT_EQ(createInstance(valto::kValtoCryptClsid, cipher), S_OK);
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
+        ASSERT_EQ(createInstance(service::kValtoCryptClsid, cipher), S_OK);
         ASSERT_TRUE(cipher);
     }
-    const valto::test_support::ScopedPrivateRegistry registry;
+    const outside::test_support::ScopedPrivateRegistry registry;
     ComPtr<IValtoCrypt> cipher;
 };
 
 TEST_F(CipherComponent, IsRegisteredByClassIdAndProgIdAndMarkedInstalled) {
-    EXPECT_EQ(clsidFromProgId(valto::kValtoCryptProgId), valto::kValtoCryptClsid);
-    EXPECT_EQ(inprocServerPath(valto::kValtoCryptClsid),
-              valto::test_support::cipherComponentPath());
+    EXPECT_EQ(clsidFromProgId(service::kValtoCryptProgId), service::kValtoCryptClsid);
+    EXPECT_EQ(inprocServerPath(service::kValtoCryptClsid),
+              outside::test_support::cipherComponentPath());
     EXPECT_TRUE(platform::RegistryKey::open(platform::Hive::LocalMachine,
                                             "SOFTWARE\\OrbenValto\\ValtoCrypt"));
-    ASSERT_TRUE(valto::test_support::unregisterCipherComponentForTests());
+    ASSERT_TRUE(outside::test_support::unregisterCipherComponentForTests());
     EXPECT_FALSE(platform::RegistryKey::open(platform::Hive::LocalMachine,
                                              "SOFTWARE\\OrbenValto\\ValtoCrypt"));
     ComPtr<IValtoCrypt> none;
-    EXPECT_EQ(createInstance(valto::kValtoCryptClsid, none), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(createInstance(service::kValtoCryptClsid, none), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(CipherComponent, EnciphersLikeTheCipherLibrary) {

@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_tables.h"
 #include "dokubox/model/core/virtual_folder_node.h"
-#include "dokubox/shell/profile/folder_kind_tables.h"
 #include "fake_views.h"
 #include "platform/text.h"
 
@@ -10,8 +10,8 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
+using test::FakeList;
+using test::FakeTree;
 
 struct FakeToolbar : ICommandToolbar {
     void EnableCommand(int id, bool enabled) override { calls.emplace_back(id, enabled); }

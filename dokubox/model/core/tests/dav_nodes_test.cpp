@@ -16,8 +16,9 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
+using test::FakeFrame;
+using test::FakeList;
+using test::FakeTree;
 using Names = std::vector<std::string>;
 
 std::string S(const char* utf8) {
@@ -39,6 +40,7 @@ protected:
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
+        controller.SetFrame(&frame);
         auto node = std::make_unique<CSchoolSharedFolderNode>(
             S("校内共有のフォルダ"), controller.GetPathBuilder().GetSchoolSharedPath(),
             &controller);
@@ -88,11 +90,8 @@ protected:
     FakeList list;
     CFolderNode* folder = nullptr;
     TreeItem folderItem = kNoTreeItem;
-    std::vector<std::string> boxes;
-    platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
-        boxes.push_back(request.text);
-        return platform::BoxOk;
-    }};
+    FakeFrame frame;
+    std::vector<std::string>& boxes = frame.boxes;
 };
 
 TEST_F(DavNodesTest, ListsTheFolderIntoTreeAndList) {

@@ -7,12 +7,13 @@
 #include "dokubox/model/core/view_interfaces.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <strings.h>
 #include <vector>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 
 class FakeTree : public IFolderTreeView {
 public:
@@ -159,4 +160,27 @@ public:
     bool focus = false;
 };
 
-} // namespace dokubox::testing
+// The main frame: records every box and answers questions from a queue
+// (then No); jobs are not run.
+class FakeFrame : public IFrameWindow {
+public:
+    void ShowInfo(const std::string& text) override { boxes.push_back(text); }
+    void ShowWarning(const std::string& text) override { boxes.push_back(text); }
+    int Confirm(const std::string&, int, const std::string& text) override {
+        boxes.push_back(text);
+        if (answers.empty()) {
+            return 7;
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    int RunJob(const std::string&, int, const Job&) override { return 2; }
+    bool HoldPainting() override { return true; }
+    void ResumePainting() override {}
+
+    std::vector<std::string> boxes;
+    std::deque<int> answers;
+};
+
+} // namespace dokubox::test

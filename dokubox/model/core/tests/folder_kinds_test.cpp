@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_tables.h"
 #include "dokubox/model/core/virtual_folder_node.h"
-#include "dokubox/shell/profile/folder_kind_tables.h"
 #include "fake_views.h"
 #include "platform/text.h"
 
@@ -9,8 +9,8 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
+using test::FakeList;
+using test::FakeTree;
 
 std::string S(const char* utf8) {
     return platform::sjis(utf8);
@@ -166,6 +166,27 @@ TEST(FolderKinds, RootNameAndColumns) {
     values.schoolName = S("第一小学校");
     named.SetStartValues(values);
     EXPECT_EQ(named.GetRootName(), S("第一小学校"));
+}
+
+TEST(FolderKindTables, EndWithTheEndRecordAndBinderTableHasOnlyBinderPlaces) {
+    const auto normal = FolderKindTable();
+    ASSERT_EQ(normal.size(), 14u);
+    EXPECT_EQ(normal.back().parentKind, 0);
+    const auto binder = BinderKindTable();
+    ASSERT_EQ(binder.size(), 7u);
+    const int kinds[] = {17, 9, 19, 10, 18, 11, 0};
+    const int masks[] = {7, 7, 4, 6, 5, 2, 0};
+    for (std::size_t i = 0; i < binder.size(); ++i) {
+        EXPECT_EQ(binder[i].kind, kinds[i]) << i;
+        EXPECT_EQ(binder[i].visibility, masks[i]) << i;
+    }
+    for (std::size_t i = 0; i + 1 < binder.size(); ++i) {
+        EXPECT_NE(binder[i].kind, 2);
+        EXPECT_NE(binder[i].kind, 14);
+        EXPECT_NE(binder[i].kind, 27);
+        EXPECT_TRUE(binder[i].param.empty());
+    }
+    EXPECT_EQ(binder.back().parentKind, 0);
 }
 
 } // namespace

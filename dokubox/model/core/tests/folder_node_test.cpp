@@ -11,10 +11,10 @@
 namespace dokubox {
 namespace {
 
-using testing::FakeList;
-using testing::FakeTree;
-using testing::MakeEntry;
-using testing::ScriptedFolder;
+using test::FakeList;
+using test::FakeTree;
+using test::MakeEntry;
+using test::ScriptedFolder;
 using Names = std::vector<std::string>;
 
 // A teacher's client whose tree holds root > area > one scripted server folder.
@@ -192,17 +192,14 @@ TEST_F(MergeFixture, DefaultFolderNamesAndHomeKinds) {
 }
 
 TEST_F(MergeFixture, HomeFolderRefusalsNameThePlace) {
-    std::vector<std::string> shown;
-    platform::ScopedMessageBoxHandler boxes([&](const platform::MessageBoxRequest& request) {
-        shown.push_back(request.text);
-        return platform::BoxOk;
-    });
+    test::FakeFrame frame;
+    controller.SetFrame(&frame);
     EXPECT_FALSE(controller.SaveHomeFolder(tree.GetItemNode(rootItem)));
     CDavFolderNode personal(NODE_PERSONAL_FOLDER, "p", "http://s/p", &controller);
     EXPECT_FALSE(controller.SaveHomeFolder(&personal));
-    EXPECT_EQ(shown, (Names{platform::sjis("ルートフォルダはホームに設定できません。"),
-                            platform::sjis("このフォルダは他の人が見ることができないため、"
-                                           "ホームに設定できません。")}));
+    EXPECT_EQ(frame.boxes, (Names{platform::sjis("ルートフォルダはホームに設定できません。"),
+                                  platform::sjis("このフォルダは他の人が見ることができないため、"
+                                                 "ホームに設定できません。")}));
 }
 
 TEST_F(MergeFixture, SaveHereFollowsTheBinderFileUnderTheFocus) {

@@ -11,7 +11,7 @@ namespace dokubox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PrivateFolders;
+using test::PrivateFolders;
 
 // Another process holding an instance mutex until the test lets it go.
 class MutexHolder {

@@ -28,7 +28,7 @@ TEST(NodeIcons, BothListsHoldTheSamePicturesAtTheirSizes) {
     }
     EXPECT_TRUE(controller.GetLargeIcons().Icon(NODE_ICON_COUNT).isNull());
 
-    testing::FakeList list;
+    test::FakeList list;
     controller.SetListView(&list);
     CRootNode root("r", &controller);
     const QImage fromTree = controller.GetNodeIcon(&root, false).pixmap(32).toImage();

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 
 // Points TMPDIR and XDG_RUNTIME_DIR at a fresh folder for the test's life.
 class PrivateFolders {
@@ -66,4 +66,4 @@ protected:
     }
 };
 
-} // namespace dokubox::testing
+} // namespace dokubox::test

@@ -41,13 +41,10 @@ protected:
 TEST_F(ProgressDialogTest, WorkerThatReturnsAtOnceEndsTheDialogWithFullBar) {
     for (const int returned : {1, 0}) {
         bool shown = false;
-        CProgressDialog dialog(
-            "caption", 211,
-            [&](CProgressDialog* self, void*) {
-                self->SetRange(0, 5);
-                return returned;
-            },
-            nullptr);
+        CProgressDialog dialog("caption", 211, [&](IJobProgress& self) {
+            self.SetRange(0, 5);
+            return returned;
+        });
         QTimer::singleShot(50, [&] { shown = dialog.isVisible(); });
         EXPECT_EQ(dialog.DoModal(&owner), returned ? 1 : 2);
         EXPECT_TRUE(shown);
@@ -60,17 +57,14 @@ TEST_F(ProgressDialogTest, WorkerThatReturnsAtOnceEndsTheDialogWithFullBar) {
 TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
     std::atomic<bool> sawCancel{false}, workerReturned{false};
     bool openAfterKeys = false;
-    CProgressDialog dialog(
-        "copy", 211,
-        [&](CProgressDialog* self, void*) {
-            while (!self->IsCancelled())
-                std::this_thread::sleep_for(10ms);
-            sawCancel = true;
-            std::this_thread::sleep_for(400ms); // finishing its step
-            workerReturned = true;
-            return 0;
-        },
-        nullptr);
+    CProgressDialog dialog("copy", 211, [&](IJobProgress& self) {
+        while (!self.IsCancelled())
+            std::this_thread::sleep_for(10ms);
+        sawCancel = true;
+        std::this_thread::sleep_for(400ms); // finishing its step
+        workerReturned = true;
+        return 0;
+    });
     QTimer::singleShot(300, [&] {
         ASSERT_NE(CancelButton(dialog), nullptr);
         CancelButton(dialog)->click();
@@ -92,17 +86,14 @@ TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
         return int(platform::BoxYes);
     });
     int answer = 0;
-    CProgressDialog dialog(
-        "download", 211,
-        [&](CProgressDialog* self, void*) {
-            self->SetCaption("caption 2");
-            self->SetRange(0, 3);
-            self->StepIt();
-            self->SetText("file 1");
-            answer = self->Ui().ask(platform::MessageBoxRequest{});
-            return 1;
-        },
-        nullptr);
+    CProgressDialog dialog("download", 211, [&](IJobProgress& self) {
+        self.SetCaption("caption 2");
+        self.SetRange(0, 3);
+        self.StepIt();
+        self.SetText("file 1");
+        answer = self.Ui().ask(platform::MessageBoxRequest{});
+        return 1;
+    });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
     EXPECT_EQ(dialog.Text(), "file 1");
     EXPECT_EQ(dialog.windowTitle(), "caption 2");
@@ -112,7 +103,7 @@ TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
 }
 
 TEST_F(ProgressDialogTest, BarRules) {
-    CProgressDialog dialog("x", 211, nullptr, nullptr);
+    CProgressDialog dialog("x", 211, nullptr);
     dialog.SetRange(0, 0);
     dialog.Complete();
     EXPECT_EQ(dialog.Position(), 0);

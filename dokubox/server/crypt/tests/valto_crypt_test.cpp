@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Map = std::map<std::string, std::string>;
-using valto::test_support::ScopedPrivateRegistry;
+using dokubox::CValtoCrypt;
+using outside::test_support::ScopedPrivateRegistry;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +40,7 @@ std::string line(const std::string& plain) {
 
 class ParameterFile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(valto::test_support::registerCipherComponentForTests()); }
+    void SetUp() override { ASSERT_TRUE(outside::test_support::registerCipherComponentForTests()); }
 
     std::string path(const std::string& name) const { return registry.dir() + "/" + name; }
 

@@ -142,7 +142,7 @@ TEST_F(DavDigestTest, ListsWithDigestAuthenticationAndRefusesAWrongPassword) {
 TEST_F(DavServerTest, RequestsPassThroughTheChosenProxy) {
     Server().PutFile("p/x.txt", "x");
     outside::LoopbackProxy proxy;
-    dokubox::ProxySettings settings;
+    service::ProxySettings settings;
     settings.enabled = 1;
     settings.port = proxy.Port();
     std::strcpy(settings.hostName, "127.0.0.1");
@@ -157,7 +157,7 @@ TEST_F(DavServerTest, RequestsPassThroughTheChosenProxy) {
 
 TEST_F(DavServerTest, ThroughAProxyAFailedRequestIsSentOnceMore) {
     Server().PutFile("p/x.txt", "x");
-    dokubox::ProxySettings settings;
+    service::ProxySettings settings;
     settings.enabled = 1;
     std::strcpy(settings.hostName, "127.0.0.1");
     int plain = 0;

@@ -3,8 +3,8 @@
 // environment's stand-ins.
 
 #include "dokubox/server/dav/dav_session.h"
-#include "dokubox/server/dav/proxy_detect.h"
 #include "dokubox/server/util/debug_log.h"
+#include "service/dav/proxy_detect.h"
 
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
@@ -45,9 +45,9 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    dokubox::ProxySettings Detect(const char* host = "127.0.0.1") {
-        dokubox::ProxySettings settings;
-        dokubox::DetectProxy(host, settings, nullptr);
+    service::ProxySettings Detect(const char* host = "127.0.0.1") {
+        service::ProxySettings settings;
+        service::DetectProxy(host, settings, nullptr);
         return settings;
     }
     int TempFileCount() const {
@@ -86,8 +86,8 @@ TEST_F(ProxyDetectTest, ParsesTheFirstProxyOfAnAnswer) {
         {"", 0, "", 0},
     };
     for (const auto& c : cases) {
-        dokubox::ProxySettings s;
-        EXPECT_EQ(dokubox::ParseProxyAnswer(c.answer, s), c.result) << c.answer;
+        service::ProxySettings s;
+        EXPECT_EQ(service::ParseProxyAnswer(c.answer, s), c.result) << c.answer;
         EXPECT_STREQ(s.hostName, c.host) << c.answer;
         EXPECT_EQ(s.port, c.port) << c.answer;
         EXPECT_EQ(s.enabled, c.result) << c.answer;
@@ -186,12 +186,12 @@ TEST_F(ProxyDetectTest, EvaluatesTheScriptWhenNoLineIsMarked) {
 TEST_F(ProxyDetectTest, AnEndlessScriptIsStopped) {
     const std::string script =
         WriteScript("loop.pac", "function FindProxyForURL(url, host) { for (;;) {} }\n");
-    EXPECT_FALSE(dokubox::EvaluateProxyScript(script, "http://s/", "s", 200));
+    EXPECT_FALSE(service::EvaluateProxyScript(script, "http://s/", "s", 200));
 }
 
 TEST_F(ProxyDetectTest, AnOversizedScriptIsNotRead) {
     std::string big = "function FindProxyForURL(url, host) { return \"PROXY big:1\"; }\n";
-    big += std::string(dokubox::kMaxProxyScriptBytes, ' ');
+    big += std::string(service::kMaxProxyScriptBytes, ' ');
     Key().writeText("AutoConfigURL", WriteScript("big.pac", big));
     Manual(1, "manual:3128");
     EXPECT_STREQ(Detect().hostName, "manual");
@@ -245,22 +245,22 @@ TEST_F(ProxyDetectTest, InitWithoutSettingsUsesNoProxy) {
 TEST(HostHelpersTest, ResolveAndMatchNetworks) {
     char address[64];
     std::size_t size = sizeof address;
-    EXPECT_EQ(dokubox::ResolveHostName("http://127.0.0.1", address, size), 0);
+    EXPECT_EQ(service::ResolveHostName("http://127.0.0.1", address, size), 0);
     EXPECT_STREQ(address, "127.0.0.1");
     EXPECT_EQ(size, 9u);
     size = sizeof address;
-    EXPECT_EQ(dokubox::ResolveHostName("localhost", address, size), 0);
+    EXPECT_EQ(service::ResolveHostName("localhost", address, size), 0);
     EXPECT_STREQ(address, "127.0.0.1");
     size = 4;
-    EXPECT_EQ(dokubox::ResolveHostName("127.0.0.1", address, size), 122);
+    EXPECT_EQ(service::ResolveHostName("127.0.0.1", address, size), 122);
     EXPECT_EQ(size, 10u);
     size = sizeof address;
-    EXPECT_EQ(dokubox::ResolveHostName("no-such-host.invalid", address, size), 12007);
-    EXPECT_TRUE(dokubox::IsResolvable("127.0.0.1"));
+    EXPECT_EQ(service::ResolveHostName("no-such-host.invalid", address, size), 12007);
+    EXPECT_TRUE(service::IsResolvable("127.0.0.1"));
 
-    EXPECT_TRUE(dokubox::IsInNet("10.1.2.3", "10.1.0.0", "255.255.0.0"));
-    EXPECT_FALSE(dokubox::IsInNet("10.2.2.3", "10.1.0.0", "255.255.0.0"));
-    EXPECT_FALSE(dokubox::IsInNet("bad", "10.1.0.0", "255.255.0.0"));
+    EXPECT_TRUE(service::IsInNet("10.1.2.3", "10.1.0.0", "255.255.0.0"));
+    EXPECT_FALSE(service::IsInNet("10.2.2.3", "10.1.0.0", "255.255.0.0"));
+    EXPECT_FALSE(service::IsInNet("bad", "10.1.0.0", "255.255.0.0"));
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
+#include "dokubox/model/progress/progress_dialog.h"
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -46,20 +48,24 @@ public:
     std::string GetResourceRoomScriptUrl() const override { return resourceRoomUrl; }
     std::string GetUserScriptUrl() const override { return userUrl; }
     std::string GetHomeScriptUrl() const override { return homeUrl; }
-    ProxySettings GetScriptProxy() const override { return proxy; }
+    service::ProxySettings GetScriptProxy() const override { return proxy; }
+    int RunJob(const std::string& caption, int animationId, const Job& job) override {
+        CProgressDialog dialog(caption, animationId, job);
+        return dialog.DoModal(&window);
+    }
 
     QWidget window;
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
     std::string resourceRoomUrl, userUrl, homeUrl;
-    ProxySettings proxy;
+    service::ProxySettings proxy;
 };
 
 class ScriptRequests : public outside::SchoolScriptsTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         SchoolScriptsTest::SetUp();
         owner = std::make_unique<TestOwner>(Server());
     }

@@ -1,8 +1,8 @@
 #include "dokubox/server/util/message_boxes.h"
 
-#include "dokubox/server/util/text_util.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "service/text/text_util.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -64,10 +64,10 @@ TEST_F(MessageBoxesTest, ConfirmDefaultsToNoUnlessYesIsGiven) {
 }
 
 TEST_F(MessageBoxesTest, LongTextIsCutAtACharacterBoundary) {
-    const std::string text = std::string(kFormatBufferSize - 2, 'a') + sjis("表表");
+    const std::string text = std::string(service::kFormatBufferSize - 2, 'a') + sjis("表表");
     WarningMessageBox(nullptr, "%s", text.c_str());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, std::string(kFormatBufferSize - 2, 'a'));
+    EXPECT_EQ(boxes[0].text, std::string(service::kFormatBufferSize - 2, 'a'));
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 
 namespace {
 
+using dokubox::CValtoCrypt;
+
 volatile std::sig_atomic_t childPid = 0;
 
 void ForwardSignal(int signal) {

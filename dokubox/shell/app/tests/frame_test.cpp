@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <fstream>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 namespace {
 
 class FrameTest : public ShellTest {};
@@ -218,4 +218,4 @@ TEST_F(FrameTest, ViewsDetachBeforeTheControllerGoes) {
 }
 
 } // namespace
-} // namespace dokubox::testing
+} // namespace dokubox::test

@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 
 using Names = std::vector<std::string>;
 
@@ -37,7 +37,7 @@ inline std::string S(const char* utf8) {
 class ShellTest : public outside::SchoolServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         // The server first: its folders must stay reachable by its workers.
         SchoolServerTest::SetUp();
         dir.emplace("dokubox-shell-test");
@@ -147,4 +147,4 @@ protected:
     }};
 };
 
-} // namespace dokubox::testing
+} // namespace dokubox::test

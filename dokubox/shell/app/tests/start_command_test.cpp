@@ -114,7 +114,7 @@ TEST(StartValuesTest, MessageCarriesTheNumber) {
 class StartFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(valto::test_support::registerCipherComponentForTests());
+        ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         std::filesystem::create_directories(program);
     }
     void WriteBytes(const std::string& path, const std::string& bytes) {

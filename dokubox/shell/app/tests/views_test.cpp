@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QTest>
 
-namespace dokubox::testing {
+namespace dokubox::test {
 namespace {
 
 class ViewsTest : public ShellTest {
@@ -272,4 +272,4 @@ TEST_F(ViewsTest, ScreenshotOfTheTeachersWindow) {
 }
 
 } // namespace
-} // namespace dokubox::testing
+} // namespace dokubox::test

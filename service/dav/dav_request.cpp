@@ -1,0 +1,175 @@
+#include "service/dav/dav_request.h"
+
+#include "service/text/text_util.h"
+
+#include <ne_207.h>
+#include <ne_alloc.h>
+#include <ne_auth.h>
+#include <ne_string.h>
+#include <ne_uri.h>
+#include <ne_xml.h>
+
+#include <cctype>
+
+namespace service {
+namespace {
+
+constexpr int kReadTimeoutSeconds = 60;
+constexpr int kConnectTimeoutSeconds = 15;
+
+std::string LowerAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+
+int OnServerAuth(void* userdata, const char*, int attempt, char* userName, char* password) {
+    const auto* login = static_cast<const ServerLogin*>(userdata);
+    if (attempt > 3) {
+        return -1;
+    }
+    CopyStringSafe(userName, login->Get().userName, NE_ABUFSIZ);
+    CopyStringSafe(password, login->Get().password, NE_ABUFSIZ);
+    return 0;
+}
+
+int GuardBody(void* userdata, const char* block, std::size_t len) {
+    return static_cast<ReplyBodyGuard*>(userdata)->Take(block, len) ? 0 : -1;
+}
+
+// The first failed member status of a 207 reply.
+struct MemberStatus {
+    int failed = 0;
+};
+
+void* StartMember(void* userdata, const ne_uri*) {
+    return userdata;
+}
+
+void EndMember(void* userdata, void*, const ne_status* status, const char*) {
+    auto* member = static_cast<MemberStatus*>(userdata);
+    if (status != nullptr && status->klass != 2 && member->failed == 0) {
+        member->failed = status->code;
+    }
+}
+
+void* StartPropstat(void* userdata, void*) {
+    return userdata;
+}
+
+} // namespace
+
+void NeSessionDeleter::operator()(ne_session* session) const {
+    ne_session_destroy(session);
+}
+
+void NeRequestDeleter::operator()(ne_request* request) const {
+    ne_request_destroy(request);
+}
+
+void ServerLogin::SetServer(std::string_view hostPort) {
+    host.clear();
+    port = 0;
+    if (const auto parsed = ParseHostPort(hostPort)) {
+        host = LowerAscii(parsed->host);
+        port = parsed->port;
+    }
+}
+
+void ServerLogin::SetCredentials(std::string userName, std::string password) {
+    credentials.userName = std::move(userName);
+    credentials.password = std::move(password);
+}
+
+bool ServerLogin::IsServer(const DavUrl& url) const {
+    if (host.empty() || LowerAscii(url.host) != host) {
+        return false;
+    }
+    return port == 0 || port == url.port;
+}
+
+NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
+                            const ServerLogin* login) {
+    NeSessionPtr session(
+        ne_session_create(url.scheme.c_str(), url.host.c_str(), static_cast<unsigned>(url.port)));
+    if (proxy.enabled != 0) {
+        ne_session_proxy(session.get(), proxy.hostName, static_cast<unsigned>(proxy.port));
+    }
+    if (login != nullptr && login->IsServer(url)) {
+        ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &OnServerAuth,
+                           const_cast<ServerLogin*>(login));
+    }
+    ne_set_read_timeout(session.get(), kReadTimeoutSeconds);
+    ne_set_connect_timeout(session.get(), kConnectTimeoutSeconds);
+    return session;
+}
+
+void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
+    ne_add_response_body_reader(request, accept, &GuardBody, this);
+}
+
+bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
+    read += len;
+    if (read > limit) {
+        return false;
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        const char c = block[i];
+        if (afterLt) {
+            afterLt = false;
+            if (c != '/' && c != '?' && c != '!') {
+                inStartTag = true;
+                if (++depth > kMaxDepth) {
+                    return false;
+                }
+            } else if (c == '/') {
+                --depth;
+            }
+        }
+        if (c == '<') {
+            afterLt = true;
+        } else if (c == '>') {
+            if (inStartTag && previous == '/') {
+                --depth;
+            }
+            inStartTag = false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+DavReply DispatchDavRequest(ne_session* session, ne_request* request) {
+    ReplyBodyGuard guard;
+    MemberStatus member;
+    const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
+                                                                        &ne_xml_destroy);
+    ne_uri base{};
+    ne_fill_server_uri(session, &base);
+    base.path = ne_strdup("/");
+    const std::unique_ptr<ne_207_parser, decltype(&ne_207_destroy)> multistatus(
+        ne_207_create(xml.get(), &base, &member), &ne_207_destroy);
+    ne_uri_free(&base);
+    ne_207_set_response_handlers(multistatus.get(), &StartMember, &EndMember);
+    ne_207_set_propstat_handlers(multistatus.get(), &StartPropstat, &EndMember);
+    guard.Attach(request, ne_accept_207);
+    ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
+
+    DavReply reply;
+    reply.neonResult = ne_request_dispatch(request);
+    reply.httpStatus = ne_get_status(request)->code;
+    if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
+        if (ne_xml_failed(xml.get())) {
+            reply.neonResult = NE_ERROR;
+            ne_set_error(session, "%s", ne_xml_get_error(xml.get()));
+        } else if (member.failed != 0) {
+            reply.httpStatus = member.failed;
+        }
+    }
+    reply.errorText = ne_get_error(session);
+    return reply;
+}
+
+} // namespace service

@@ -1,0 +1,134 @@
+#include "service/dav/dav_url.h"
+
+#include "platform/text.h"
+
+#include <ne_alloc.h>
+#include <ne_uri.h>
+
+#include <cctype>
+#include <memory>
+
+namespace service {
+namespace {
+
+bool IsSchemeChar(unsigned char c) {
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+// "host", "host:port" or "[v6]:port"; port 0 when absent.
+std::optional<HostPort> SplitAuthority(std::string_view authority) {
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1); // user information is never used
+    }
+    for (const unsigned char c : authority) {
+        if (c <= 0x20 || c == 0x7F || c >= 0x80) {
+            return std::nullopt;
+        }
+    }
+    HostPort result;
+    std::string_view portText;
+    bool hasPort = false;
+    if (!authority.empty() && authority.front() == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        result.host = std::string(authority.substr(1, close - 1));
+        const std::string_view rest = authority.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') {
+                return std::nullopt;
+            }
+            portText = rest.substr(1);
+            hasPort = true;
+        }
+    } else {
+        const auto colon = authority.find(':');
+        result.host = std::string(authority.substr(0, colon));
+        if (colon != std::string_view::npos) {
+            portText = authority.substr(colon + 1);
+            hasPort = true;
+        }
+    }
+    if (result.host.empty()) {
+        return std::nullopt;
+    }
+    if (hasPort) {
+        long port = 0;
+        for (const char c : portText) {
+            if (c < '0' || c > '9' || port > 65535) {
+                return std::nullopt;
+            }
+            port = port * 10 + (c - '0');
+        }
+        if (port < 1 || port > 65535) {
+            return std::nullopt;
+        }
+        result.port = static_cast<int>(port);
+    }
+    return result;
+}
+
+// Splits "scheme://rest"; no scheme when the text has no "://" behind scheme
+// characters.
+std::string_view SplitScheme(std::string_view text, std::string& scheme) {
+    const auto mark = text.find("://");
+    if (mark == std::string_view::npos || mark == 0) {
+        return text;
+    }
+    for (std::size_t i = 0; i < mark; ++i) {
+        if (!IsSchemeChar(static_cast<unsigned char>(text[i]))) {
+            return text;
+        }
+    }
+    scheme.clear();
+    for (std::size_t i = 0; i < mark; ++i) {
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    return text.substr(mark + 3);
+}
+
+} // namespace
+
+int DefaultPortOf(std::string_view scheme) {
+    return scheme == "https" ? 443 : 80;
+}
+
+std::optional<DavUrl> ParseDavUrl(std::string_view url) {
+    DavUrl result;
+    result.scheme = "http";
+    const std::string_view rest = SplitScheme(url, result.scheme);
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt; // no path
+    }
+    auto authority = SplitAuthority(rest.substr(0, slash));
+    if (!authority) {
+        return std::nullopt;
+    }
+    result.host = std::move(authority->host);
+    result.port = authority->port != 0 ? authority->port : DefaultPortOf(result.scheme);
+    result.path = std::string(rest.substr(slash));
+    return result;
+}
+
+std::optional<HostPort> ParseHostPort(std::string_view text) {
+    std::string scheme;
+    std::string_view rest = SplitScheme(text, scheme);
+    rest = rest.substr(0, rest.find('/'));
+    return SplitAuthority(rest);
+}
+
+std::optional<std::string> EscapeDavPath(std::string_view cp932Path) {
+    std::string utf8;
+    if (!platform::tryCp932ToUtf8(cp932Path, utf8) || utf8.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<char, decltype(&ne_free)> escaped(ne_path_escape(utf8.c_str()), &ne_free);
+    if (!escaped) {
+        return std::nullopt;
+    }
+    return std::string(escaped.get());
+}
+
+} // namespace service

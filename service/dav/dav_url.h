@@ -1,0 +1,42 @@
+#pragma once
+// Splitting server URLs and "host:port" texts.
+//
+// The library's own URI parser refuses the unescaped code-page-932 bytes and
+// blanks that server paths hold inside the client, and reads "host:port" as a
+// scheme and a path, so both are split here.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace service {
+
+struct DavUrl {
+    std::string scheme; // lower case; "http" when the text has none
+    std::string host;
+    int port = 0;     // the scheme's default when the text has none
+    std::string path; // code page 932, unescaped, begins with "/"
+};
+
+// The default port of a scheme: 443 for "https", 80 for everything else.
+int DefaultPortOf(std::string_view scheme);
+
+// "[scheme://]host[:port]/path". nullopt when there is no host, no path, a
+// bad port, or a blank or control character in the authority.
+std::optional<DavUrl> ParseDavUrl(std::string_view url);
+
+struct HostPort {
+    std::string host;
+    int port = 0; // 0 when the text has none
+};
+
+// "host", "host:port", "[v6]:port" or one of them behind "scheme://" with an
+// optional trailing "/...". nullopt when the host is empty or the port is
+// not a number in 1..65535.
+std::optional<HostPort> ParseHostPort(std::string_view text);
+
+// A path of code-page-932 bytes as escaped UTF-8 for a request line. nullopt
+// when the bytes are not valid code page 932.
+std::optional<std::string> EscapeDavPath(std::string_view cp932Path);
+
+} // namespace service

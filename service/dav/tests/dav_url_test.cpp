@@ -1,0 +1,78 @@
+// Splitting server URLs and proxy texts, and escaping paths for requests.
+
+#include "service/dav/dav_url.h"
+
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
+    const struct {
+        const char* text;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* path;
+    } cases[] = {
+        {"http://school.example/dav/a/", "http", "school.example", 80, "/dav/a/"},
+        {"school.example/dav/", "http", "school.example", 80, "/dav/"},
+        {"127.0.0.1:8080/dav/", "http", "127.0.0.1", 8080, "/dav/"},
+        {"https://s/p", "https", "s", 443, "/p"},
+        {"HTTP://Host:81/x y", "http", "Host", 81, "/x y"},
+        {"http://[::1]:8080/dav/", "http", "::1", 8080, "/dav/"},
+    };
+    for (const auto& c : cases) {
+        const auto url = service::ParseDavUrl(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->scheme, c.scheme) << c.text;
+        EXPECT_EQ(url->host, c.host) << c.text;
+        EXPECT_EQ(url->port, c.port) << c.text;
+        EXPECT_EQ(url->path, c.path) << c.text;
+    }
+    // Code page 932 bytes and blanks of the path stay as they are.
+    const std::string japanese = "http://s/" + platform::sjis("資料 1/表示.txt");
+    ASSERT_TRUE(service::ParseDavUrl(japanese));
+    EXPECT_EQ(service::ParseDavUrl(japanese)->path, "/" + platform::sjis("資料 1/表示.txt"));
+}
+
+TEST(ParseDavUrlTest, RefusesTextsWithoutHostOrPath) {
+    for (const char* text : {"not a url", "http://host", "http:///dav/", "", "http://h:0/p",
+                             "http://h:65536/p", "http://h:8x/p", "http://a b/p", "/dav/only"}) {
+        EXPECT_FALSE(service::ParseDavUrl(text)) << text;
+    }
+}
+
+TEST(ParseHostPortTest, ReadsNamesAndNumericAddresses) {
+    const struct {
+        const char* text;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"proxyhost:3128", "proxyhost", 3128},
+        {"127.0.0.1:3128", "127.0.0.1", 3128},
+        {"proxyhost", "proxyhost", 0},
+        {"http://proxy.example:8080/", "proxy.example", 8080},
+        {"[::1]:3128", "::1", 3128},
+    };
+    for (const auto& c : cases) {
+        const auto hp = service::ParseHostPort(c.text);
+        ASSERT_TRUE(hp) << c.text;
+        EXPECT_EQ(hp->host, c.host) << c.text;
+        EXPECT_EQ(hp->port, c.port) << c.text;
+    }
+    for (const char* text : {"", ":3128", "host:", "host:abc", "host:70000"}) {
+        EXPECT_FALSE(service::ParseHostPort(text)) << text;
+    }
+}
+
+TEST(EscapeDavPathTest, ConvertsToUtf8AndEscapes) {
+    const auto escaped = service::EscapeDavPath("/" + platform::sjis("資料 1/a b.doc"));
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(*escaped, "/%e8%b3%87%e6%96%99%201/a%20b.doc");
+    // A lead byte without its second byte is no code page 932 text.
+    EXPECT_FALSE(service::EscapeDavPath("/a\x82"));
+}
+
+} // namespace
