@@ -5,19 +5,13 @@
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
+#include "platform/file_replace.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace folvane {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -329,49 +323,31 @@ int CPageDocument::WriteStream(XFILE& stream) {
 }
 
 int CPageDocument::Save(const std::string& path) {
-    // The binder is written beside its old file and renamed over it only once
-    // complete and on the disk, so a failed save never costs the old file.
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    // The binder goes to a replacement of the file that is put in place only
+    // once complete and on the disk, so a failed save never costs the old
+    // file; links, owner, group and mode stay the file's.
+    platform::ReplaceOptions options;
+    options.durable = true;
+    platform::FileReplacement replacement(path, options);
+    if (replacement.error()) {
         return XFILE_STATUS_CREATE_NG;
     }
-    struct stat old {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    ::close(fd);
-
     int status = XFILE_STATUS_OK;
     {
         XFILE stream;
-        stream.SetDurable(true);
-        if (stream.OpenWrite(temp)) {
+        if (stream.OpenWrite(replacement.path())) {
+            return stream.status();
+        }
+        status = WriteStream(stream);
+        const bool closeFailed = stream.Close();
+        if (status == XFILE_STATUS_OK && closeFailed) {
             status = stream.status();
-        } else {
-            status = WriteStream(stream);
-            const bool closeFailed = stream.Close();
-            if (status == XFILE_STATUS_OK && closeFailed) {
-                status = stream.status();
-            }
         }
     }
-    if (status == XFILE_STATUS_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
-        status = XFILE_STATUS_CREATE_NG;
-    }
     if (status != XFILE_STATUS_OK) {
-        ::unlink(temp.c_str());
-        return status;
+        return status; // the replacement is discarded: the old file stays
     }
-    // The new name itself is made durable with its folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return XFILE_STATUS_OK;
+    return replacement.commit() ? XFILE_STATUS_WRITE_NG : XFILE_STATUS_OK;
 }
 
 } // namespace folvane
