@@ -3,6 +3,7 @@
 // the longest names, and it clears what killed saves left behind.
 
 #include "folvane/document/page_document.h"
+#include "folvane/document/xfile.h"
 #include "platform/file_replace.h"
 
 #include "folvane/document/tests/document_fixture.h"
