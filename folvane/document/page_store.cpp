@@ -149,7 +149,7 @@ int CPageDocument::insertAfterCurrent(bool copy, std::u16string_view material, i
     }
     copyPageToEntry(currentPage_);
     const int c = currentPage_;
-    if (const int status = shiftPagesUp(c + 1)) {
+    if (const int status = shiftPagesUp(c)) {
         return status;
     }
     ++pageCount_;
@@ -325,7 +325,7 @@ int CPageDocument::PastePageFromClipboard() {
         return status;
     }
     const int c = currentPage_;
-    if (const int status = shiftPagesUp(c + 1)) {
+    if (const int status = shiftPagesUp(c)) {
         return status;
     }
     ++pageCount_;
