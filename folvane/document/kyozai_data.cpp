@@ -25,8 +25,10 @@ constexpr std::size_t kNameLength = 64;
 
 void AnswerRecord::Init() {
     kind = 0;
-    correctText.fill(0);
-    answerText.fill(0);
+    // Both texts are read up to their first zero: emptying them needs only
+    // that byte (a document reset initialises 1000 records).
+    correctText[0] = 0;
+    answerText[0] = 0;
     state = 0;
     revealed.fill(-1);
 }

@@ -31,7 +31,7 @@ uint8_t flag(uint8_t stored) {
 } // namespace
 
 void PRIM_LABEL::ResetFields() {
-    text.fill(0);
+    text[0] = 0; // read up to its first zero unit
     fontSize = kDefaultFontSize;
     CopyWide(fontFace, kDefaultFace);
     textColour = 0;

@@ -112,6 +112,24 @@ inline BinderBytes& emptyPageRecord(BinderBytes& b, std::u16string_view name,
     return b.tag("e_page__9015");
 }
 
+// A page record without question material whose only objects are the
+// record sealRecord in peel-seal slot sealSlot and unitRecord in link-unit
+// slot unitSlot.
+inline BinderBytes& objectPageRecord(BinderBytes& b, std::u16string_view name, int sealSlot,
+                                     const std::string& sealRecord, int unitSlot,
+                                     const std::string& unitRecord) {
+    b.tag("e_page__0015").wide(name).byte(0);
+    b.tag("e_kyozai").wide(u"").i32(0).end();
+    b.tag("e_flashcard").zeros(20).end();
+    b.zeros(51 + 11);
+    b.zeros(static_cast<std::size_t>(sealSlot)).raw(sealRecord);
+    b.zeros(static_cast<std::size_t>(100 - sealSlot));
+    b.zeros(static_cast<std::size_t>(unitSlot)).raw(unitRecord);
+    b.zeros(static_cast<std::size_t>(20 - unitSlot));
+    b.zeros(101 + 1 + 101);
+    return b.tag("e_page__9015");
+}
+
 // "" when equal; otherwise where the two first differ, for a short failure
 // message instead of two whole files.
 inline std::string firstDifference(const std::string& actual, const std::string& expected) {

@@ -41,6 +41,7 @@ std::vector<std::string> sampleBinders() {
 // Opens bytes as a binder file of the fixture's document.
 int openBytes(DocumentFixture& f, const std::vector<char>& bytes) {
     const std::string path = f.base.file("in.qvx");
+    std::filesystem::remove(path); // made anew: faster than truncating on some disks
     writeAll(path, bytes);
     return f.document->Open(path, 200);
 }
@@ -408,6 +409,35 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
             std::memcpy(noise.data(), "e_data__0015", 12); // past the first check
         }
         EXPECT_NE(openBytes(f, noise), XFILE_STATUS_OK);
+    }
+}
+
+TEST(BinderFileTest, ABinderWithObjectsSurvivesEveryCutAndTwentyThousandFlips) {
+    // Three pages, each with a peel seal and a link unit.
+    const std::vector<char> bytes = readAll(sourceDir() + "/objects.qvx");
+    ASSERT_GT(bytes.size(), 2000u);
+    DocumentFixture f;
+    const auto read = [&f](const std::vector<char>& input) {
+        XFILE stream;
+        EXPECT_FALSE(stream.OpenReadBytes(input.data(), input.size()));
+        return f.document->ReadStream(stream, 200);
+    };
+    ASSERT_EQ(read(bytes), XFILE_STATUS_OK);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        const int status = read({bytes.begin(), bytes.begin() + static_cast<long>(length)});
+        ASSERT_NE(status, XFILE_STATUS_OK) << length;
+        // Refused at its start tag the document stays as it was; later, empty.
+        ASSERT_TRUE(length < 12 || f.document->pageCount() == 1) << length;
+    }
+    std::mt19937 random(23);
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<char> flipped = bytes;
+        const std::size_t at = random() % flipped.size();
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 + random() % 255));
+        const int status = read(flipped);
+        ASSERT_GE(status, XFILE_STATUS_OK) << at;
+        ASSERT_LE(status, XFILE_STATUS_LINK_LIMIT) << at;
+        ASSERT_TRUE(status == XFILE_STATUS_OK || at < 12 || f.document->pageCount() == 1) << at;
     }
 }
 
