@@ -3,6 +3,7 @@
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/page_data.h"
+#include "folvane/document/render_context.h"
 #include "folvane/document/value_helpers.h"
 
 #include <QImage>
@@ -83,6 +84,21 @@ void DrawPageList(QPainter& g, const PageListEntry& entry, const PageThumbnailCa
     g.restore();
 }
 
+namespace {
+
+// Copies a 160 x 160 picture into the cache, rows from the bottom up.
+void keepThumbnail(const QImage& picture, int pageIndex, PageThumbnailCache& cache) {
+    constexpr int kSize = PageThumbnailCache::kSize;
+    const QImage small = picture.convertToFormat(QImage::Format_RGB32);
+    uint8_t* bits = cache.Bits(pageIndex);
+    for (int row = 0; row < kSize; ++row) {
+        std::memcpy(bits + static_cast<std::size_t>(kSize - 1 - row) * kSize * 4,
+                    small.constScanLine(row), static_cast<std::size_t>(kSize) * 4);
+    }
+}
+
+} // namespace
+
 void StorePageThumbnail(const QImage& pageImage, int pageIndex, int sourceWidth, int sourceHeight,
                         PageThumbnailCache& cache) {
     if (pageIndex < 0 || pageIndex >= PageThumbnailCache::kPages || sourceWidth < 1 ||
@@ -90,15 +106,28 @@ void StorePageThumbnail(const QImage& pageImage, int pageIndex, int sourceWidth,
         return;
     }
     constexpr int kSize = PageThumbnailCache::kSize;
-    const QImage small = pageImage.copy(0, 0, sourceWidth, sourceHeight)
-                             .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-    uint8_t* bits = cache.Bits(pageIndex);
-    // The cache keeps its rows from the bottom up.
-    for (int row = 0; row < kSize; ++row) {
-        std::memcpy(bits + static_cast<std::size_t>(kSize - 1 - row) * kSize * 4,
-                    small.constScanLine(row), static_cast<std::size_t>(kSize) * 4);
+    keepThumbnail(pageImage.copy(0, 0, sourceWidth, sourceHeight)
+                      .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                  pageIndex, cache);
+}
+
+void RenderPageThumbnail(const CPageData& page, int32_t pageWidth, int32_t pageHeight,
+                         int pageIndex, PageThumbnailCache& cache) {
+    if (pageIndex < 0 || pageIndex >= PageThumbnailCache::kPages || pageWidth < 1 ||
+        pageHeight < 1) {
+        return;
     }
+    constexpr int kSize = PageThumbnailCache::kSize;
+    QImage picture(kSize, kSize, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.scale(static_cast<double>(kSize) / pageWidth,
+                      static_cast<double>(kSize) / pageHeight);
+        RenderTarget target{&painter, 0};
+        page.Render(target, 1.0f, false, 1, ObjectRef{});
+    }
+    keepThumbnail(picture, pageIndex, cache);
 }
 
 } // namespace folvane

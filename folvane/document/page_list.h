@@ -53,4 +53,10 @@ void DrawPageList(QPainter& graphics, const PageListEntry& entry, const PageThum
 void StorePageThumbnail(const QImage& pageImage, int pageIndex, int sourceWidth, int sourceHeight,
                         PageThumbnailCache& cache);
 
+// Draws the page straight into thumbnail pageIndex (as printed: no
+// selection marks), stretched over the 160 x 160 square; the same picture
+// as shrinking a drawn page, without drawing it at full size first.
+void RenderPageThumbnail(const CPageData& page, int32_t pageWidth, int32_t pageHeight,
+                         int pageIndex, PageThumbnailCache& cache);
+
 } // namespace folvane

@@ -110,6 +110,8 @@ void PRIM_LABEL::Draw(RenderTarget& target, const DrawParams& params) const {
     g.setBrush(Qt::NoBrush);
 
     const int align = Qt::AlignCenter | Qt::TextWordWrap;
+    g.save();
+    g.setClipRect(box, Qt::IntersectClip); // text stays inside its box
     if (!Text().empty()) {
         g.setFont(ObjectFont(FontFace(), PointsToPixels(z, fontSize), StyleBits()));
         g.setPen(ColorFromRef(textColour));
@@ -119,6 +121,7 @@ void PRIM_LABEL::Draw(RenderTarget& target, const DrawParams& params) const {
         g.setPen(QColor::fromRgba(kHintColour));
         g.drawText(box, align, toQString(kEmptyHint));
     }
+    g.restore();
 
     const QPointF outline[8] = {
         {L + ear.x, T}, {L + W, T},     {L + W, T + H},         {L, T + H},

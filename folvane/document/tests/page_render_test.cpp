@@ -170,16 +170,20 @@ TEST(PageRenderTest, AQuestionPageShowsNoObject) {
 TEST(PageRenderTest, ThumbnailIsStretchedOverTheWholeSquare) {
     CPageData page;
     seal(page, 0, 690, 510, 60, 60); // reaches the bottom-right corner
-    const QImage image = render(page, 1);
+    page.labels[0].prim.selected = 1;
     PageThumbnailCache cache;
-    StorePageThumbnail(image, 7, 720, 540, cache);
-    const QImage thumbnail = cache.Image(7);
-    EXPECT_EQ(thumbnail.size(), QSize(160, 160));
-    EXPECT_EQ(at(thumbnail, 0, 0), kWhite);
-    EXPECT_EQ(at(thumbnail, 158, 158), kPink);
-    // The cache keeps the rows from the bottom up.
-    const uint8_t* bits = cache.Bits(7);
-    EXPECT_EQ(bits[158 * 4 + 1], 0x80); // green of the pink, last row first
+    // Shrunk from the drawn page, and drawn straight at thumbnail size.
+    StorePageThumbnail(render(page, 1), 7, 720, 540, cache);
+    RenderPageThumbnail(page, 720, 540, 8, cache);
+    for (const int n : {7, 8}) {
+        const QImage thumbnail = cache.Image(n);
+        EXPECT_EQ(thumbnail.size(), QSize(160, 160));
+        EXPECT_EQ(at(thumbnail, 0, 0), kWhite) << n;
+        EXPECT_EQ(at(thumbnail, 155, 155), kPink) << n;
+        EXPECT_EQ(at(thumbnail, 140, 140), kWhite) << n; // 660 x 480: off the seal
+        // The cache keeps the rows from the bottom up.
+        EXPECT_EQ(cache.Bits(n)[4 * 160 + 155 * 4 + 1], 0x80) << n; // green of the pink
+    }
     EXPECT_TRUE(cache.IsBlank(6));
 }
 
