@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace folvane {
 
@@ -109,9 +108,6 @@ int CPageDocument::writePageFile(int n, int mode) {
         return stream.status();
     }
     const bool failed = page_->Write(stream, mode);
-    // A page file is scratch: made anew rather than truncated, which some
-    // file systems answer by forcing the data to the disk on close.
-    ::unlink(PageFilePath(n).c_str());
     const bool closeFailed = stream.Close();
     return failed || closeFailed ? stream.status() : XFILE_STATUS_OK;
 }

@@ -31,9 +31,15 @@ uint8_t flag(uint8_t stored) {
 } // namespace
 
 void PRIM_LABEL::ResetFields() {
+    // A page reset empties 101 seals: the face is copied whole, made once.
+    static const std::array<char16_t, kFaceLength> defaultFace = [] {
+        std::array<char16_t, kFaceLength> face{};
+        CopyWide(face, kDefaultFace);
+        return face;
+    }();
     text[0] = 0; // read up to its first zero unit
     fontSize = kDefaultFontSize;
-    CopyWide(fontFace, kDefaultFace);
+    fontFace = defaultFace;
     textColour = 0;
     fillColour = kDefaultFill;
     lineColour = kDefaultLine;

@@ -100,6 +100,9 @@ public:
     bool GetBytes(void* dest, std::size_t n);
     // Reads n bytes and drops them.
     bool SkipBytes(std::size_t n);
+    // Reads n bytes in place: data points at them inside the stream's buffer
+    // (valid until the stream is closed). Fails as GetBytes does.
+    bool GetBytesInPlace(std::size_t n, const uint8_t*& data);
     // The next byte without consuming it.
     bool PeekByte(uint8_t& b);
     bool ExpectString(std::string_view text);
