@@ -78,6 +78,11 @@ public:
     // material and captions. True on failure (the status is the stream's).
     bool MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame, PasteAttachments& attachments);
 
+    // Peel seals in the viewer: whether one is open; closing them all (the
+    // viewer's "めくりシールを元に戻す").
+    bool AnyPeelSealOpen() const;
+    void CloseAllPeelSeals();
+
     // Groups.
     void GroupSelection();
     void UngroupSelection();

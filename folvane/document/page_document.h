@@ -117,6 +117,9 @@ public:
     int ReadStream(XFILE& stream, int listWidth);
     int WriteStream(XFILE& stream);
 
+    // Whether a peel seal of the current page is open.
+    bool AnyPeelSealOpen() const { return page_->AnyPeelSealOpen(); }
+
     int32_t GetPageWidth() const;
     int32_t GetPageHeight() const;
 

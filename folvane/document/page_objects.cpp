@@ -122,6 +122,17 @@ bool CPageData::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
     return true;
 }
 
+bool CPageData::AnyPeelSealOpen() const {
+    return std::any_of(labels.begin(), labels.end(),
+                       [](const PRIM_LABEL& seal) { return seal.prim.inUse && seal.opened; });
+}
+
+void CPageData::CloseAllPeelSeals() {
+    for (PRIM_LABEL& seal : labels) {
+        seal.opened = 0;
+    }
+}
+
 void CPageData::BringSelectionToFront() {
     if (SelectedCount() >= 2) {
         return;

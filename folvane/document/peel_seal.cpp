@@ -78,6 +78,16 @@ FloatPoint PRIM_LABEL::DogEar(float boxWidth, float boxHeight) {
     return {std::min(0.25f * boxWidth, 12.0f), std::min(boxHeight / 5.0f, 9.0f)};
 }
 
+bool PRIM_LABEL::Peel(bool testOnly) {
+    if (opened) {
+        return false;
+    }
+    if (!testOnly) {
+        opened = 1;
+    }
+    return true;
+}
+
 void PRIM_LABEL::CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
                               PasteAttachments& attachments) {
     PRIM::CopyForPaste(source.prim, target.prim, true, attachments);

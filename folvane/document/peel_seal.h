@@ -49,6 +49,10 @@ struct PRIM_LABEL {
     // The dog-ear of the card at zoom: width and height.
     static FloatPoint DogEar(float boxWidth, float boxHeight);
 
+    // A click in the viewer: a closed seal opens (not in test mode) and the
+    // click is taken; an open one lets it through (false).
+    bool Peel(bool testOnly);
+
     static void CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
                              PasteAttachments& attachments);
     void Draw(RenderTarget& target, const DrawParams& params) const;
@@ -66,6 +70,10 @@ template <> struct SlotRecord<PRIM_LABEL> : SlotRecordDefaults<PRIM_LABEL> {
     static void Draw(const PRIM_LABEL& seal, RenderTarget& target, const DrawParams& params) {
         seal.Draw(target, params);
     }
+    // A click in the viewer: a closed seal opens (not in test mode) and the
+    // click is taken; an open one lets it through (false).
+    bool Peel(bool testOnly);
+
     static void CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
                              PasteAttachments& attachments) {
         PRIM_LABEL::CopyForPaste(source, target, attachments);

@@ -140,6 +140,21 @@ TEST(PeelSealTest, BrokenRecordsAreRefused) {
     }
 }
 
+TEST(PeelSealTest, OpeningInTheViewer) {
+    CPageData page;
+    page.labels[3].InitNew({10, 10, 20, 20}, u"");
+    EXPECT_FALSE(page.AnyPeelSealOpen());
+    EXPECT_TRUE(page.labels[3].Peel(true)); // a test leaves it closed
+    EXPECT_FALSE(page.AnyPeelSealOpen());
+    EXPECT_TRUE(page.labels[3].Peel(false));
+    EXPECT_TRUE(page.AnyPeelSealOpen());
+    EXPECT_FALSE(page.labels[3].Peel(false)); // open: the click goes through
+    page.labels[7].opened = 1;                // not in use: not counted
+    page.CloseAllPeelSeals();
+    EXPECT_FALSE(page.AnyPeelSealOpen());
+    EXPECT_EQ(page.labels[7].opened, 0);
+}
+
 TEST(LinkUnitTest, RecordKeepsEverythingButTheCaption) {
     PRIM_LINKUNIT unit;
     unit.InitNew({50, 60, 100, 40}, LINK_QUESTION);
