@@ -228,6 +228,18 @@ TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
                                              {PRIM_KIND_LABEL, 0, 4},
                                              {PRIM_KIND_LABEL, 0, 0},
                                              {PRIM_KIND_LINKUNIT, 0, 1}}));
+
+    // A shape lies under a balloon of the same z-order, a balloon under a
+    // text frame.
+    CPageData kinds;
+    kinds.balloons[0].prim.InitWithRect({1, 1, 1, 1});
+    kinds.shapes[0].prim.InitWithRect({1, 1, 1, 1});
+    kinds.richTexts[0].prim.InitWithRect({1, 1, 1, 1});
+    order.clear();
+    StackingOrder(kinds).Walk([&order](const ObjectRef& r) { order.push_back(r); });
+    EXPECT_EQ(order,
+              (std::vector<ObjectRef>{
+                  {PRIM_KIND_SHAPE, 0, 0}, {PRIM_KIND_BALLOON, 0, 0}, {PRIM_KIND_RICHTEXT, 0, 0}}));
 }
 
 // A page record holding peel seals with the given stored z-orders (slot i
