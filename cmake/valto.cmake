@@ -1,30 +1,79 @@
-# valto_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable, run by ctest with Qt's offscreen platform and a
-# private registry folder, so no test touches the user's own state.
+# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SHARED_SUITES <suites...>])
+# One GoogleTest executable, run by ctest with Qt's offscreen platform. Its
+# main (platform/testing/) gives the process a fresh private registry and
+# data folder; with QT the main makes a QApplication before the tests run.
+# ctest runs each test in a process of its own, except the suites named in
+# SHARED_SUITES: each of those is one ctest entry, so a fixture that keeps
+# its server for the whole suite starts it once.
 function(valto_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_QT)
+    set(main platform_testing_qt_main)
+  else()
+    set(main platform_testing_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} platform_testing GTest::gtest
+                        GTest::gmock)
+  set_property(TARGET ${name} PROPERTY VALTO_TEST ON)
   # The environment goes through env(1) as the test "emulator": a list given
   # to gtest_discover_tests' PROPERTIES would be split at its semicolons.
+  # test-home/ is only for tests that still bring a main of their own; the
+  # mains above replace it with a private folder per process.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;QT_QPA_PLATFORM=offscreen;VALTO_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-home/registry;VALTO_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/data;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(shared "")
+  foreach(suite ${T_SHARED_SUITES})
+    # Parameterised suites are named "<prefix>/<suite>".
+    add_test(NAME ${suite} COMMAND ${name} "--gtest_filter=${suite}.*:*/${suite}.*")
+    # A misspelt suite would run nothing and pass.
+    set_tests_properties(${suite} PROPERTIES FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+    list(APPEND shared "${suite}.*" "*/${suite}.*")
+  endforeach()
+  set(filter "")
+  if(shared)
+    list(JOIN shared ":" patterns)
+    set(filter TEST_FILTER "-${patterns}")
+  endif()
   gtest_discover_tests(${name}
+    ${filter}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# A subfolder that is still empty has no CMakeLists.txt yet. VALTO_SKIP_DIRS
-# (paths relative to the source root) leaves folders out of a build tree.
+# VALTO_SKIP_DIRS (paths relative to the source root) leaves folders out of a
+# build tree.
 set(VALTO_SKIP_DIRS "" CACHE STRING "Folders (relative to the source root) to leave out")
+
+# Adds one listed subfolder. A folder that does not exist yet is skipped; one
+# that exists without a CMakeLists.txt is an error, so that a broken folder
+# never drops its programs and tests without a word.
+function(valto_add_subdir dir)
+  get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+  if(rel IN_LIST VALTO_SKIP_DIRS OR NOT IS_DIRECTORY ${abs})
+    return()
+  endif()
+  if(NOT EXISTS ${abs}/CMakeLists.txt)
+    message(FATAL_ERROR "${rel}/ is listed as a subfolder but has no CMakeLists.txt")
+  endif()
+  add_subdirectory(${abs})
+endfunction()
+
+# valto_add_subdirs(<dir>...): the listed subfolders of the current folder.
 function(valto_add_subdirs)
   foreach(dir ${ARGN})
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-    if(rel IN_LIST VALTO_SKIP_DIRS)
-      continue()
-    endif()
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    valto_add_subdir(${dir})
+  endforeach()
+endfunction()
+
+# Every subfolder of the current folder (bench/, fuzz/): each must have a
+# CMakeLists.txt.
+function(valto_add_all_subdirs)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${entry})
+      valto_add_subdir(${entry})
     endif()
   endforeach()
 endfunction()

@@ -1,27 +1,25 @@
 #include "platform/ini_file.h"
 
+#include "platform/ascii.h"
 #include "platform/file_replace.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
-#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -53,6 +51,38 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
     }
     return !replaceFile(path, bytes);
 }
+
+// Serialises the read-modify-write of one INI file between the threads and
+// processes of the user. The lock is on a file of its own in the runtime
+// folder: a lock on the INI file would go with the inode that a replacement
+// renames away.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        std::error_code ec;
+        const std::string key = std::filesystem::weakly_canonical(path, ec).string();
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+        for (const unsigned char c : ec ? path : key)
+            hash = (hash ^ c) * 1099511628211ull;
+        char name[40];
+        std::snprintf(name, sizeof name, "/ini.%016llx.lock",
+                      static_cast<unsigned long long>(hash));
+        fd_ =
+            ::open((runtimeDir() + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Without a lock the write still happens, as it would unserialised.
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriteLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 std::optional<std::string_view> sectionName(std::string_view line) {
     line = trim(line);
@@ -88,13 +118,13 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
                 loc.sectionEnd = static_cast<std::ptrdiff_t>(i);
                 return loc;
             }
-            inSection = equalsNoCase(*name, section);
+            inSection = equalsIgnoringAsciiCaseCp932(*name, section);
             if (inSection)
                 loc.sectionLine = static_cast<std::ptrdiff_t>(i);
             continue;
         }
         if (inSection && loc.keyLine < 0 && !key.empty()) {
-            if (auto kv = keyValue(lines[i]); kv && equalsNoCase(kv->first, key))
+            if (auto kv = keyValue(lines[i]); kv && equalsIgnoringAsciiCaseCp932(kv->first, key))
                 loc.keyLine = static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -130,14 +160,15 @@ int readIniInt(const std::string& path, std::string_view section, std::string_vi
         ++digits;
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
         base = 16;
-    if (!std::isxdigit(static_cast<unsigned char>(*digits)) ||
-        (base == 10 && !std::isdigit(static_cast<unsigned char>(*digits))))
+    const int first = hexDigitValue(*digits);
+    if (first < 0 || (base == 10 && first > 9))
         return defaultValue;
     return static_cast<int>(std::strtol(p, nullptr, base));
 }
 
 bool writeIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value) {
+    const WriteLock lock(path);
     auto lines = readLines(path);
     const Location loc = locate(lines, section, key);
     const std::string entry = std::string(key) + "=" + std::string(value);
@@ -157,6 +188,7 @@ bool writeIniString(const std::string& path, std::string_view section, std::stri
 }
 
 bool removeIniKey(const std::string& path, std::string_view section, std::string_view key) {
+    const WriteLock lock(path);
     auto lines = readLines(path);
     const Location loc = locate(lines, section, key);
     if (loc.keyLine < 0)
@@ -166,6 +198,7 @@ bool removeIniKey(const std::string& path, std::string_view section, std::string
 }
 
 bool removeIniSection(const std::string& path, std::string_view section) {
+    const WriteLock lock(path);
     auto lines = readLines(path);
     const Location loc = locate(lines, section, "");
     if (loc.sectionLine < 0)

@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include "platform/ascii.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
@@ -129,9 +130,8 @@ std::string jsonString(const std::string& utf8) {
     return out + "\"";
 }
 
-int parseAnswer(std::string word) {
-    for (auto& c : word)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+int parseAnswer(std::string_view answer) {
+    const std::string word = toLowerAscii(answer);
     for (const auto& b : kButtons)
         if (word == b.name)
             return b.result;

@@ -1,5 +1,6 @@
 #include "platform/named_mutex.h"
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 
 #include <cstdio>
@@ -14,7 +15,6 @@ namespace {
 // Names may hold any bytes; keep [A-Za-z0-9_.-] and escape the rest as %XX,
 // so a name can never reach outside the lock folder.
 std::string lockPath(std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string file;
     for (unsigned char c : name) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -23,8 +23,8 @@ std::string lockPath(std::string_view name) {
             file += static_cast<char>(c);
         } else {
             file += '%';
-            file += hex[c >> 4];
-            file += hex[c & 15];
+            file += hexDigit(c >> 4);
+            file += hexDigit(c);
         }
     }
     return runtimeDir() + "/mutex." + file + ".lock";

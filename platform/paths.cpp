@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +23,24 @@ std::string stripSlash(std::string p) {
     return p;
 }
 
-std::string ensurePrivateDir(const std::string& path) {
-    makeDirs(path, 0700);
-    return path;
-}
-
 } // namespace
+
+bool ensurePrivateDir(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        const auto slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0 || !makeDirs(path.substr(0, slash), 0700) ||
+            (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
+            return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                      ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return ours;
+}
 
 bool makeDirs(const std::string& path, unsigned mode) {
     if (path.empty())
@@ -59,17 +72,28 @@ std::string tempDir() {
 
 std::string runtimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg)
-        return ensurePrivateDir(stripSlash(xdg) + "/valto");
-    return ensurePrivateDir(tempDir() + "/valto-" + std::to_string(::getuid()));
+    if (xdg && *xdg) {
+        if (std::string dir = stripSlash(xdg) + "/valto"; ensurePrivateDir(dir))
+            return dir;
+    }
+    if (std::string dir = tempDir() + "/valto-" + std::to_string(::geteuid());
+        ensurePrivateDir(dir))
+        return dir;
+    std::string fallback = userDataDir() + "/runtime";
+    ensurePrivateDir(fallback);
+    return fallback;
 }
 
 std::string userDataDir() {
+    std::string dir;
     if (const char* v = std::getenv("VALTO_DATA_DIR"); v && *v)
-        return ensurePrivateDir(stripSlash(v));
-    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v)
-        return ensurePrivateDir(stripSlash(v) + "/valto");
-    return ensurePrivateDir(envOr("HOME", tempDir()) + "/.local/share/valto");
+        dir = stripSlash(v);
+    else if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v)
+        dir = stripSlash(v) + "/valto";
+    else
+        dir = envOr("HOME", tempDir()) + "/.local/share/valto";
+    makeDirs(dir, 0700);
+    return dir;
 }
 
 std::string writableProgramDir() {

@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 
-#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -40,6 +42,25 @@ std::string normalise(std::string_view path) {
     return out;
 }
 
+constexpr int kBusyTimeoutMs = 10000;
+
+// Runs a step of a connection's set-up again while SQLite reports the hive
+// busy. On a fresh hive several connections race to switch it to WAL and to
+// create the tables; SQLite answers some of them "busy" at once, without the
+// busy handler, where waiting could dead-lock.
+bool execWhileBusy(sqlite3* db, const char* sql) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int attempt = 0;; ++attempt) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xFF;
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            return rc == SQLITE_OK;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 8));
+    }
+}
+
 Db openDb(Hive hive) {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(hiveFile(hive).c_str(), &raw,
@@ -49,12 +70,11 @@ Db openDb(Hive hive) {
         return nullptr;
     }
     Db db(raw);
-    sqlite3_busy_timeout(raw, 10000);
-    const char* schema = "PRAGMA journal_mode=WAL;"
-                         "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    const char* schema = "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
                          "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
                          "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
-    if (sqlite3_exec(raw, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!execWhileBusy(raw, "PRAGMA journal_mode=WAL") || !execWhileBusy(raw, schema))
         return nullptr;
     return db;
 }
@@ -270,11 +290,9 @@ std::vector<std::string> RegistryKey::subkeys() const {
         const std::string p = columnText(s.get(), 0);
         if (p.size() <= prefix.size())
             continue;
-        bool match = true;
-        for (std::size_t i = 0; i < prefix.size() && match; ++i)
-            match = std::tolower(static_cast<unsigned char>(p[i])) ==
-                    std::tolower(static_cast<unsigned char>(prefix[i]));
-        if (match && p.find('\\', prefix.size()) == std::string::npos)
+        // Byte by byte, as the NOCASE collation of the table compares.
+        if (startsWithIgnoringAsciiCase(p, prefix) &&
+            p.find('\\', prefix.size()) == std::string::npos)
             out.push_back(p.substr(prefix.size()));
     }
     return out;

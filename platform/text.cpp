@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "platform/ascii.h"
+
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -137,6 +139,30 @@ std::size_t safeCutLength(std::string_view text, std::size_t maxBytes) {
         pos += len;
     }
     return pos;
+}
+
+std::string toLowerAsciiCp932(std::string_view text) {
+    std::string out(text);
+    for (std::size_t pos = 0; pos < out.size();) {
+        const std::size_t len = charLength(out, pos);
+        if (len == 1)
+            out[pos] = toLowerAscii(out[pos]);
+        pos += len;
+    }
+    return out;
+}
+
+bool equalsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t pos = 0; pos < a.size();) {
+        const std::size_t len = charLength(a, pos);
+        if (len == 2 ? a.substr(pos, 2) != b.substr(pos, 2)
+                     : toLowerAscii(a[pos]) != toLowerAscii(b[pos]))
+            return false;
+        pos += len;
+    }
+    return true;
 }
 
 std::u16string cp932ToUtf16(std::string_view cp932) {

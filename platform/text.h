@@ -21,6 +21,13 @@ std::size_t charLength(std::string_view text, std::size_t pos);
 // Largest length <= maxBytes that does not split a double-byte character.
 std::size_t safeCutLength(std::string_view text, std::size_t maxBytes);
 
+// "A"-"Z" lowered in a code-page-932 text, double-byte characters stepped
+// over whole: their second byte can be 0x41-0x5A ("ア" is 83 41). The plain
+// byte folds of ascii.h are for texts that are ASCII by nature.
+std::string toLowerAsciiCp932(std::string_view text);
+// Equal once both are lowered so.
+bool equalsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b);
+
 // Conversions. Bytes that cannot be converted become the substitute
 // character of the target ("?" for CP932, U+FFFD for Unicode forms).
 std::u16string cp932ToUtf16(std::string_view cp932);

@@ -6,7 +6,7 @@
 //   bench_dav_listing [entries] [rounds]
 
 #include "dokubox/server/dav/dav_session.h"
-#include "outside/school-server/school_server.h"
+#include "outside/school-server/school_server_core.h"
 
 #include <ne_auth.h>
 #include <ne_request.h>

@@ -2,11 +2,11 @@
 // with the same cipher as the cipher library VCryptW32. Texts arrive as UTF-16
 // and are enciphered as their code page 932 bytes; a cipher text is Base64.
 
-#include "service/cipher/cipher_contract.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "service/cipher/cipher_contract.h"
 #include "support/vcrypt/vcrypt.h"
 
 #include <new>
@@ -25,11 +25,13 @@ public:
         if (out == nullptr)
             return E_POINTER;
         try {
-            const std::string cipher = vcrypt::encrypt(platform::utf16ToCp932(plain));
+            const std::string cipher = support::vcrypt::encrypt(platform::utf16ToCp932(plain));
             *out = std::u16string(cipher.begin(), cipher.end());
             return S_OK;
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
+        } catch (const support::vcrypt::CipherUnavailable&) {
+            return E_FAIL; // never the text itself in place of its cipher
         }
     }
 
@@ -48,7 +50,7 @@ public:
                     return E_INVALIDARG;
                 ascii += static_cast<char>(c);
             }
-            std::optional<std::string> plain = vcrypt::decrypt(ascii);
+            std::optional<std::string> plain = support::vcrypt::decrypt(ascii);
             if (!plain)
                 return E_INVALIDARG;
             // The text ends at its first zero byte, as a C string would.
@@ -58,6 +60,8 @@ public:
             return S_OK;
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
+        } catch (const support::vcrypt::CipherUnavailable&) {
+            return E_FAIL; // never the text itself in place of its cipher
         }
     }
 };

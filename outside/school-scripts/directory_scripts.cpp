@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace school {
+namespace outside::school {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::string RetrieveScript(SchoolDb& db, const ScriptRequest& request) {
     return "DX2_RETRV\nOK\n";
 }
 
-} // namespace school
+} // namespace outside::school

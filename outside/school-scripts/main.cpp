@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace outside::school {
 namespace {
 
 std::string Env(const char* name, const char* fallback = "") {
@@ -27,17 +28,16 @@ void Send(const char* status, const std::string& utf8Body) {
     std::cout.flush();
 }
 
-} // namespace
-
-int main() {
+// Answers the one request of this process.
+int Run() {
     std::string error;
-    const std::optional<school::ScriptRequest> request = school::ReadScriptRequest(error);
+    const std::optional<ScriptRequest> request = ReadScriptRequest(error);
     if (!request) {
         Send("400 Bad Request", error + "\n");
         return 0;
     }
     try {
-        school::SchoolDb db(Env("VALTO_SCHOOL_DB"), Env("VALTO_SCHOOL_SEED"));
+        SchoolDb db(Env("VALTO_SCHOOL_DB"), Env("VALTO_SCHOOL_SEED"));
         db.Prepare("INSERT INTO received (script, login, user_agent, content_type, plain) "
                    "VALUES (?1, ?2, ?3, ?4, ?5)")
             .Bind(1, request->script)
@@ -46,17 +46,16 @@ int main() {
             .Bind(4, request->contentType)
             .Bind(5, request->plain)
             .Run();
-        const school::DavPlace dav{Env("VALTO_SCHOOL_DAV_ROOT"),
-                                   Env("VALTO_SCHOOL_DAV_PREFIX", "/dav/")};
+        const DavPlace dav{Env("VALTO_SCHOOL_DAV_ROOT"), Env("VALTO_SCHOOL_DAV_PREFIX", "/dav/")};
         std::string reply;
         if (request->script == "dr")
-            reply = school::ResourceRoomScript(db, dav, *request);
+            reply = ResourceRoomScript(db, dav, *request);
         else if (request->script == "user")
-            reply = school::UserDirectoryScript(db, *request);
+            reply = UserDirectoryScript(db, *request);
         else if (request->script == "home")
-            reply = school::HomeFolderScript(db, *request);
+            reply = HomeFolderScript(db, *request);
         else if (request->script == "retrv")
-            reply = school::RetrieveScript(db, *request);
+            reply = RetrieveScript(db, *request);
         else {
             Send("404 Not Found", "no such script\n");
             return 0;
@@ -67,4 +66,11 @@ int main() {
         Send("500 Internal Server Error", "server error\n");
     }
     return 0;
+}
+
+} // namespace
+} // namespace outside::school
+
+int main() {
+    return outside::school::Run();
 }

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace school {
+namespace outside::school {
 
 namespace {
 
@@ -349,4 +349,4 @@ std::string ResourceRoomScript(SchoolDb& db, const DavPlace& dav, const ScriptRe
     return reply;
 }
 
-} // namespace school
+} // namespace outside::school

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace school {
+namespace outside::school {
 
 namespace {
 
@@ -109,4 +109,4 @@ void SchoolDb::Exec(const std::string& sql) {
     }
 }
 
-} // namespace school
+} // namespace outside::school

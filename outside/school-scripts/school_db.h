@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace school {
+namespace outside::school {
 
 class DbError : public std::runtime_error {
 public:
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<sqlite3, Closer> db;
 };
 
-} // namespace school
+} // namespace outside::school

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <iterator>
 
-namespace school {
+namespace outside::school {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<ScriptRequest> ReadScriptRequest(std::string& error) {
     return request;
 }
 
-} // namespace school
+} // namespace outside::school

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace school {
+namespace outside::school {
 
 struct ScriptRequest {
     std::string script;                        // "dr", "user", "home" or "retrv" (from SCRIPT_NAME)
@@ -30,4 +30,4 @@ std::optional<std::map<std::string, std::string>> SplitFields(const std::string&
 // error text when it cannot be read.
 std::optional<ScriptRequest> ReadScriptRequest(std::string& error);
 
-} // namespace school
+} // namespace outside::school

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace school {
+namespace outside::school {
 
 struct DavPlace {
     std::string root;   // the WebDAV document root (local folder)
@@ -20,4 +20,4 @@ std::string UserDirectoryScript(SchoolDb& db, const ScriptRequest& request);
 std::string HomeFolderScript(SchoolDb& db, const ScriptRequest& request);
 std::string RetrieveScript(SchoolDb& db, const ScriptRequest& request);
 
-} // namespace school
+} // namespace outside::school

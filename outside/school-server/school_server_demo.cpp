@@ -2,7 +2,7 @@
 // interrupted (Ctrl+C) or, with --seconds N, for N seconds. Prints the
 // server URL and the users on the first lines.
 
-#include "outside/school-server/school_server.h"
+#include "outside/school-server/school_server_core.h"
 
 #include <csignal>
 #include <cstdio>

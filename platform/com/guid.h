@@ -1,6 +1,8 @@
 #pragma once
 // A 128-bit class or interface identifier, written "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 
+#include "platform/ascii.h"
+
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -29,18 +31,6 @@ consteval Guid guid(std::string_view text);
 
 // ---------------------------------------------------------------------------
 
-namespace detail {
-constexpr int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace detail
-
 constexpr std::optional<Guid> Guid::parse(std::string_view text) {
     if (text.size() == 38) {
         if (text.front() != '{' || text.back() != '}')
@@ -55,8 +45,8 @@ constexpr std::optional<Guid> Guid::parse(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 8 || i == 13 || i == 18 || i == 23)
             continue;
-        const int hi = detail::hexValue(text[i]);
-        const int lo = detail::hexValue(text[i + 1]);
+        const int hi = hexDigitValue(text[i]);
+        const int lo = hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         bytes[n++] = static_cast<std::uint8_t>(hi << 4 | lo);

@@ -22,20 +22,7 @@ public:
         if (::mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
     }
-    ~TempDir() {
-        if (path_.empty())
-            return;
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        // A folder without write permission would keep its entries.
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            fs::permissions(it->path(), fs::perms::owner_all,
-                            fs::perm_options::add | fs::perm_options::nofollow, ec);
-        }
-        fs::remove_all(path_, ec);
-    }
+    ~TempDir() { removeTree(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -43,6 +30,25 @@ public:
     // The folder with a trailing "/", as work folders are held.
     std::string folder() const { return path_ + "/"; }
     std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // Gives the folder up: it is no longer removed (a forked child that must
+    // leave its parent's folder alone).
+    void release() { path_.clear(); }
+
+    // Removes a folder with everything in it, read-only entries included.
+    static void removeTree(const std::string& path) {
+        if (path.empty())
+            return;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        // A folder without write permission would keep its entries.
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all,
+                            fs::perm_options::add | fs::perm_options::nofollow, ec);
+        }
+        fs::remove_all(path, ec);
+    }
 
 private:
     std::string path_;

@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 namespace {
 
@@ -360,3 +360,5 @@ TEST_F(FileReplaceTest, ReadersSeeTheOldOrTheNewContentNeverAMix) {
     writer.join();
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
+
+} // namespace platform

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 TEST(MessageBox, HandlerSeesEveryBoxAndAnswersIt) {
     std::vector<MessageBoxRequest> seen;
@@ -73,3 +73,5 @@ TEST(MessageBox, ScriptedRunRecordsAndAnswersWithoutBlocking) {
               "\"buttons\":\"yesno\",\"icon\":\"none\",\"answer\":7}");
     std::filesystem::remove(log);
 }
+
+} // namespace platform

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 namespace {
 
@@ -74,3 +74,5 @@ TEST(NamedMutex, CountsHeldInstanceNames) {
     ASSERT_TRUE(b.tryAcquire(n3));
     EXPECT_EQ(countHeldMutexes(fmt.c_str(), 100), 2);
 }
+
+} // namespace platform

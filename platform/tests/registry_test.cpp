@@ -2,6 +2,8 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -10,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace platform;
+namespace platform {
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -75,3 +77,56 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "Shared")->values().size(),
               static_cast<std::size_t>(2 * kPerProcess));
 }
+
+TEST_F(RegistryTest, ConcurrentFirstOpeningsOfAFreshHiveAllSucceed) {
+    // 6 processes of 60 threads each open the same two hives that do not
+    // exist yet, all released at once.
+    constexpr int kProcesses = 6;
+    constexpr int kThreads = 60;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            std::atomic<bool> start{false};
+            std::atomic<int> failed{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([&, t] {
+                    while (!start)
+                        std::this_thread::yield();
+                    const std::string name = std::to_string(p) + "_" + std::to_string(t);
+                    for (const Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {
+                        auto key = RegistryKey::create(hive, "First\\" + name);
+                        if (!key || !key->writeText("v", name))
+                            ++failed;
+                    }
+                });
+            }
+            char byte = 0;
+            (void)!::read(go[0], &byte, 1); // end of file: every process is ready
+            start = true;
+            for (std::thread& th : threads)
+                th.join();
+            ::_exit(std::min(failed.load(), 2 * kThreads));
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int failures = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        failures += WIFEXITED(status) ? WEXITSTATUS(status) : 2 * kThreads;
+    }
+    EXPECT_EQ(failures, 0);
+    for (const Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {
+        EXPECT_EQ(RegistryKey::open(hive, "First")->subkeys().size(),
+                  static_cast<std::size_t>(kProcesses * kThreads));
+    }
+}
+
+} // namespace platform

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+namespace platform {
 
 TEST(Text, RoundTripsJapaneseThroughEveryForm) {
     const std::string utf8 = "表示ソフト 資料 ｶﾅ";
@@ -62,3 +62,5 @@ TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {
         EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
     }
 }
+
+} // namespace platform

@@ -1,5 +1,6 @@
 #include "service/dav/dav_request.h"
 
+#include "platform/ascii.h"
 #include "service/text/text_util.h"
 
 #include <ne_207.h>
@@ -9,21 +10,11 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
-#include <cctype>
-
 namespace service {
 namespace {
 
 constexpr int kReadTimeoutSeconds = 60;
 constexpr int kConnectTimeoutSeconds = 15;
-
-std::string LowerAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return result;
-}
 
 int OnServerAuth(void* userdata, const char*, int attempt, char* userName, char* password) {
     const auto* login = static_cast<const ServerLogin*>(userdata);
@@ -73,7 +64,7 @@ void ServerLogin::SetServer(std::string_view hostPort) {
     host.clear();
     port = 0;
     if (const auto parsed = ParseHostPort(hostPort)) {
-        host = LowerAscii(parsed->host);
+        host = platform::toLowerAscii(parsed->host);
         port = parsed->port;
     }
 }
@@ -83,8 +74,13 @@ void ServerLogin::SetCredentials(std::string userName, std::string password) {
     credentials.password = std::move(password);
 }
 
+void ServerLogin::ForgetCredentials() {
+    credentials.password.assign(credentials.password.size(), '\0');
+    credentials = Credentials{};
+}
+
 bool ServerLogin::IsServer(const DavUrl& url) const {
-    if (host.empty() || LowerAscii(url.host) != host) {
+    if (host.empty() || platform::toLowerAscii(url.host) != host) {
         return false;
     }
     return port == 0 || port == url.port;
@@ -112,8 +108,14 @@ void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
 
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
-    if (read > limit) {
+    if (watch != nullptr) {
+        watch->Arrived(read);
+    }
+    if (read > limit || deadline.Passed(read)) {
         return false;
+    }
+    if (!markup) {
+        return true;
     }
     for (std::size_t i = 0; i < len; ++i) {
         const char c = block[i];
@@ -141,8 +143,11 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     return true;
 }
 
-DavReply DispatchDavRequest(ne_session* session, ne_request* request) {
-    ReplyBodyGuard guard;
+DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDeadline deadline) {
+    ConnectionWatch watch(session, deadline);
+    ReplyBodyGuard guard(deadline);
+    ReplyBodyGuard timeOnly(deadline, false, static_cast<std::size_t>(-1));
+    timeOnly.watch = &watch;
     MemberStatus member;
     const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
                                                                         &ne_xml_destroy);
@@ -155,11 +160,18 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request) {
     ne_207_set_response_handlers(multistatus.get(), &StartMember, &EndMember);
     ne_207_set_propstat_handlers(multistatus.get(), &StartPropstat, &EndMember);
     guard.Attach(request, ne_accept_207);
+    timeOnly.Attach(request, ne_accept_always);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
     DavReply reply;
     reply.neonResult = ne_request_dispatch(request);
     reply.httpStatus = ne_get_status(request)->code;
+    // A connection the watch shut down ends a body without a length as if it
+    // were whole.
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", "the request ran out of time");
+    }
     if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
         if (ne_xml_failed(xml.get())) {
             reply.neonResult = NE_ERROR;

@@ -4,13 +4,16 @@
 // login answered only for the school server), a guard on the reply body, and
 // the dispatch that reads a 207 reply for the status of its members.
 
+#include "service/dav/connection_watch.h"
 #include "service/dav/credentials.h"
 #include "service/dav/dav_url.h"
 #include "service/dav/proxy_detect.h"
+#include "service/dav/request_deadline.h"
 
 #include <ne_request.h>
 #include <ne_session.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -46,6 +49,8 @@ public:
     // An empty or malformed text names no server: no challenge is answered.
     void SetServer(std::string_view hostPort);
     void SetCredentials(std::string userName, std::string password);
+    // Overwrites the password in memory and forgets the login.
+    void ForgetCredentials();
     const Credentials& Get() const { return credentials; }
     // The server's host in lower case; empty when none is set.
     const std::string& Host() const { return host; }
@@ -62,13 +67,23 @@ private:
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login);
 
-// Refuses a reply body past the byte limit or nested deeper than any WebDAV
-// reply is. Raw "<" always starts markup in XML, so counting start and end
-// tags in the bytes is enough for a bound.
+// Refuses a reply body past the byte limit, nested deeper than any WebDAV
+// reply is (markup replies only), or arriving past the deadline. Raw "<"
+// always starts markup in XML, so counting start and end tags in the bytes
+// is enough for a bound.
 struct ReplyBodyGuard {
     static constexpr int kMaxDepth = 100;
-    std::size_t read = 0;
+
+    explicit ReplyBodyGuard(RequestDeadline deadline = RequestDeadline(), bool markup = true,
+                            std::size_t limit = kMaxDavReplyBytes)
+        : deadline(deadline), markup(markup), limit(limit) {}
+
+    RequestDeadline deadline;
+    // The watch of the request's connection, told of every byte that arrives.
+    ConnectionWatch* watch = nullptr;
+    bool markup = true;
     std::size_t limit = kMaxDavReplyBytes;
+    std::size_t read = 0;
     int depth = 0;
     bool afterLt = false;
     bool inStartTag = false;
@@ -82,7 +97,8 @@ struct ReplyBodyGuard {
 };
 
 // Dispatches the request (not destroyed here), reading a 207 body for its
-// member statuses, bounded by the guard.
-DavReply DispatchDavRequest(ne_session* session, ne_request* request);
+// member statuses, bounded in size and depth, and any body in time.
+DavReply DispatchDavRequest(ne_session* session, ne_request* request,
+                            RequestDeadline deadline = RequestDeadline());
 
 } // namespace service

@@ -1,5 +1,7 @@
 #include "service/dav/dav_url.h"
 
+#include "platform/ascii.h"
+
 #include "platform/text.h"
 
 #include <ne_alloc.h>
@@ -83,7 +85,7 @@ std::string_view SplitScheme(std::string_view text, std::string& scheme) {
     }
     scheme.clear();
     for (std::size_t i = 0; i < mark; ++i) {
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        scheme += platform::toLowerAscii(text[i]);
     }
     return text.substr(mark + 3);
 }

@@ -84,6 +84,10 @@ bool FormPostClient::Post(const std::string& url, const std::string& body, std::
         const std::size_t n = ReadChunk(buffer, sizeof buffer);
         if (n == 0)
             break;
+        if (reply.size() + n > kMaxReplyBytes) {
+            failed = true;
+            break;
+        }
         reply.append(buffer, n);
     }
     // A reply cut off by a broken connection is a failure, not a short reply.
@@ -106,6 +110,10 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
         return false;
     const ParsedUri parsed(url);
     const unsigned port = parsed.uri.port ? parsed.uri.port : ne_uri_defaultport(scheme.c_str());
+    DavUrl target;
+    target.scheme = scheme;
+    target.host = host;
+    target.port = static_cast<int>(port);
 
     session.reset(ne_session_create(scheme.c_str(), host.c_str(), port));
     if (!session)
@@ -117,9 +125,14 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
         ne_session_proxy(session.get(), proxyHost.c_str(), static_cast<unsigned>(proxy.port));
     if (tls)
         ne_ssl_trust_default_ca(session.get());
-    authUser = userName;
-    authPassword = password;
-    ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &ProvideCredentials, this);
+    if (login.IsServer(target)) {
+        login.SetCredentials(userName, password);
+        ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &ProvideCredentials,
+                           this);
+    }
+    deadline.emplace(allowance);
+    replyBytes = 0;
+    watch = std::make_unique<ConnectionWatch>(session.get(), *deadline);
 
     requestBody = body;
     request.reset(ne_request_create(session.get(), "POST", (path + extra).c_str()));
@@ -146,21 +159,28 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
 std::size_t FormPostClient::ReadChunk(char* buffer, std::size_t size) {
     if (!request || !responseOpen || size == 0)
         return 0;
-    const ssize_t n = ne_read_response_block(request.get(), buffer, size);
-    if (n > 0)
-        return static_cast<std::size_t>(n);
+    ssize_t n = ne_read_response_block(request.get(), buffer, size);
+    if (n > 0) {
+        replyBytes += static_cast<std::size_t>(n);
+        watch->Arrived(replyBytes);
+        if (!deadline->Passed(replyBytes))
+            return static_cast<std::size_t>(n);
+        n = -1; // out of time
+    }
     responseOpen = false;
-    if (n < 0 || ne_end_request(request.get()) != NE_OK)
+    // A connection the watch shut down ends a reply without a length as if
+    // it were whole.
+    if (n < 0 || watch->Expired() || ne_end_request(request.get()) != NE_OK)
         failed = true;
     return 0;
 }
 
 void FormPostClient::Close() {
     responseOpen = false;
+    watch.reset();
     request.reset();
     session.reset();
-    authPassword.assign(authPassword.size(), '\0');
-    authPassword.clear();
+    login.ForgetCredentials();
 }
 
 int FormPostClient::ProvideCredentials(void* userdata, const char*, int attempt, char* user,
@@ -168,8 +188,8 @@ int FormPostClient::ProvideCredentials(void* userdata, const char*, int attempt,
     const auto* self = static_cast<const FormPostClient*>(userdata);
     if (attempt > 0)
         return -1; // the server refused these; asking again would not help
-    CopyBounded(user, self->authUser);
-    CopyBounded(password, self->authPassword);
+    CopyBounded(user, self->login.Get().userName);
+    CopyBounded(password, self->login.Get().password);
     return 0;
 }
 

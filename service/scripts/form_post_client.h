@@ -6,17 +6,24 @@
 //
 // The URL's own scheme and port are used: "https" goes over TLS, verified
 // against the system's certificate authorities; any other scheme than http
-// and https is refused. The request goes through the proxy that the folder
-// client's proxy detection chose, when it chose one.
+// and https is refused. The request goes through the proxy that proxy
+// detection chose, when it chose one. The login goes only to the school
+// server named with SetServer, never to another host a URL may name. A
+// request has a deadline that grows with the reply's bytes, and a reply
+// longer than kMaxReplyBytes fails: the scripts' replies are small.
 
+#include "service/dav/connection_watch.h"
+#include "service/dav/dav_request.h"
 #include "service/dav/proxy_detect.h"
 
 #include <ne_request.h>
 #include <ne_session.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace service {
@@ -33,6 +40,7 @@ public:
     static constexpr std::size_t kChunkSize = 1024;
     static constexpr const char* kUserAgent = "VALTO CONTENTS FOLVANE";
     static constexpr const char* kContentType = "application/x-www-form-urlencoded";
+    static constexpr std::size_t kMaxReplyBytes = 4u * 1024u * 1024u;
 
     FormPostClient();
     virtual ~FormPostClient();
@@ -41,6 +49,11 @@ public:
 
     // The proxy every request goes through when enabled is non-zero.
     void SetProxy(const ProxySettings& value) { proxy = value; }
+    // The school server ("host[:port]", or a URL of it) whose challenges get
+    // the login; without one, no server gets it.
+    void SetServer(std::string_view hostPort) { login.SetServer(hostPort); }
+    // The base time of a request before its reply arrives (RequestDeadline).
+    void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
 
     // True when the request was sent and the reply read (appended to reply).
     // A reply that the server refuses to authenticate counts as failed.
@@ -70,9 +83,12 @@ private:
     };
 
     ProxySettings proxy;
+    ServerLogin login;
+    std::chrono::milliseconds allowance = RequestDeadline::kBaseAllowance;
     std::function<void()> idle;
-    std::string authUser;
-    std::string authPassword;
+    std::optional<RequestDeadline> deadline;
+    std::unique_ptr<ConnectionWatch> watch;
+    std::size_t replyBytes = 0;
     std::string requestBody; // neon reads the body from here while sending
     std::unique_ptr<ne_session, SessionDeleter> session;
     std::unique_ptr<ne_request, RequestDeleter> request;

@@ -123,6 +123,21 @@ int DeleteLocalFolderTree(const std::string& folder, int clearReadOnly) {
     return fs::remove(root, ec) && !ec ? 1 : 0;
 }
 
+bool IsSafePathElement(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const std::size_t length = platform::charLength(name, i);
+        if (length == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\')) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 bool IsHttpUrl(std::string_view text) {
     return text.substr(0, 7) == "http://";
 }

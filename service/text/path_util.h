@@ -36,6 +36,12 @@ int LocalPathExists(const std::string& path, int& isFolder);
 // folder itself was removed (0 when it cannot even be listed).
 int DeleteLocalFolderTree(const std::string& folder, int clearReadOnly);
 
+// One path element of a name that came from outside (a server listing, a
+// script reply): not empty, not "." or "..", no "/", no backslash, no control
+// byte (below 0x20, or 0x7F). A backslash is looked for as a whole character,
+// so the second byte of "表" (95 5C) passes.
+bool IsSafePathElement(std::string_view name);
+
 // True when the text begins with "http://" (case-sensitive).
 bool IsHttpUrl(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "service/text/text_util.h"
 
+#include "platform/ascii.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -144,28 +145,13 @@ std::optional<std::string> TryFormatString(const char* format, ...) {
 }
 
 char* ToLowerAscii(char* text) {
-    for (char* p = text; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (platform::isLeadByte(c)) {
-            if (p[1] == '\0') {
-                break;
-            }
-            ++p;
-        } else if (c >= 'A' && c <= 'Z') {
-            *p = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    const std::string lowered = platform::toLowerAsciiCp932(text);
+    std::memcpy(text, lowered.data(), lowered.size());
     return text;
 }
 
 std::string& ToLowerAscii(std::string& text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = platform::charLength(text, pos);
-        if (len == 1 && text[pos] >= 'A' && text[pos] <= 'Z') {
-            text[pos] = static_cast<char>(text[pos] - 'A' + 'a');
-        }
-        pos += len;
-    }
+    text = platform::toLowerAsciiCp932(text);
     return text;
 }
 
@@ -188,7 +174,6 @@ bool IsAllDigits(std::string_view text) {
 }
 
 void UrlEncode(std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
     for (const char ch : text) {
@@ -200,8 +185,8 @@ void UrlEncode(std::string& text) {
             out += ch;
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            out += platform::hexDigit(c >> 4);
+            out += platform::hexDigit(c & 0x0F);
         }
     }
     text = std::move(out);

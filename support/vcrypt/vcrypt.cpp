@@ -1,5 +1,8 @@
 #include "support/vcrypt/vcrypt.h"
 
+#include "platform/base64.h"
+
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <array>
@@ -7,24 +10,17 @@
 #include <cstdlib>
 #include <utility>
 
-namespace vcrypt {
+namespace support::vcrypt {
 namespace {
 
 constexpr std::string_view kDefaultPassPhrase = "zarqu";
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+// The RC4 key: the MD5 digest of the pass phrase.
+std::string cipherKey(std::string_view phrase) {
+    std::optional<std::string> digest = md5(phrase);
+    if (!digest || digest->empty())
+        throw CipherUnavailable();
+    return std::move(*digest);
 }
 
 } // namespace
@@ -36,11 +32,13 @@ std::string passPhrase() {
     return std::string(kDefaultPassPhrase);
 }
 
-std::string md5(std::string_view bytes) {
+std::optional<std::string> md5(std::string_view bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
-        return {};
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+        ERR_clear_error(); // no stale error left for the thread's other OpenSSL users
+        return std::nullopt;
+    }
     return std::string(reinterpret_cast<const char*>(digest.data()), length);
 }
 
@@ -66,79 +64,10 @@ void rc4(std::string_view key, std::string& data) {
     }
 }
 
-std::string base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16 |
-                                static_cast<std::uint8_t>(bytes[i + 1]) << 8 |
-                                static_cast<std::uint8_t>(bytes[i + 2]);
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += kAlphabet[v & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        const std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += "==";
-    } else if (rest == 2) {
-        const std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16 |
-                                static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += '=';
-    }
-    return out;
-}
-
-std::optional<std::string> base64Decode(std::string_view text) {
-    const std::size_t length = text.size();
-    if (length == 0 || length % 4 != 0)
-        return std::nullopt;
-    // The size comes from the padding of the last group alone; an earlier "="
-    // only ends the decoding, and the rest of the buffer stays zero.
-    std::size_t size = 3 * (length / 4);
-    if (text[length - 1] == '=')
-        --size;
-    if (text[length - 2] == '=')
-        --size;
-    std::string out(size, '\0');
-    std::size_t written = 0;
-    const auto put = [&](std::uint32_t byte) {
-        if (written < size)
-            out[written++] = static_cast<char>(byte & 0xFF);
-    };
-    for (std::size_t g = 0; g < length; g += 4) {
-        const int a = sextet(text[g]);
-        const int b = sextet(text[g + 1]);
-        if (a < 0 || b < 0)
-            return std::nullopt; // includes "=" in the first or second place
-        put(static_cast<std::uint32_t>(a << 2 | b >> 4));
-        if (text[g + 2] == '=')
-            break;
-        const int c = sextet(text[g + 2]);
-        if (c < 0)
-            return std::nullopt;
-        put(static_cast<std::uint32_t>(b << 4 | c >> 2));
-        if (text[g + 3] == '=')
-            break;
-        const int d = sextet(text[g + 3]);
-        if (d < 0)
-            return std::nullopt;
-        put(static_cast<std::uint32_t>(c << 6 | d));
-    }
-    return out;
-}
-
 std::string encrypt(std::string_view plain, std::string_view phrase) {
     std::string data(plain);
-    rc4(md5(phrase), data);
-    return base64Encode(data);
+    rc4(cipherKey(phrase), data);
+    return platform::base64Encode(data);
 }
 
 std::string encrypt(std::string_view plain) {
@@ -146,9 +75,11 @@ std::string encrypt(std::string_view plain) {
 }
 
 std::optional<std::string> decrypt(std::string_view cipher, std::string_view phrase) {
-    std::optional<std::string> data = base64Decode(cipher);
+    const std::string key = cipherKey(phrase); // first: without a key every text fails
+    std::optional<std::string> data =
+        platform::base64Decode(cipher, platform::Base64Decoding::Lenient);
     if (data)
-        rc4(md5(phrase), *data);
+        rc4(key, *data);
     return data;
 }
 
@@ -156,4 +87,4 @@ std::optional<std::string> decrypt(std::string_view cipher) {
     return decrypt(cipher, passPhrase());
 }
 
-} // namespace vcrypt
+} // namespace support::vcrypt

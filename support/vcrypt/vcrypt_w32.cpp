@@ -8,10 +8,15 @@
 
 #define VCRYPT_EXPORT __attribute__((visibility("default")))
 
+// Without its key the cipher produces nothing: false and the empty text, never
+// the text readable.
 extern "C" VCRYPT_EXPORT bool Encrypt(const char* plain, char* out) {
     try {
-        const std::string cipher = vcrypt::encrypt(plain);
-        std::memcpy(out, cipher.c_str(), cipher.size() + 1);
+        const std::string text = support::vcrypt::encrypt(plain);
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    } catch (const support::vcrypt::CipherUnavailable&) {
+        *out = '\0';
+        return false;
     } catch (const std::bad_alloc&) {
         std::fputs("\npBase64Bytes is NULL!", stdout);
         *out = '\0';
@@ -19,13 +24,16 @@ extern "C" VCRYPT_EXPORT bool Encrypt(const char* plain, char* out) {
     return true;
 }
 
-extern "C" VCRYPT_EXPORT bool Decrypt(const char* cipher, char* out) {
+extern "C" VCRYPT_EXPORT bool Decrypt(const char* text, char* out) {
     try {
-        const std::optional<std::string> plain = vcrypt::decrypt(cipher);
+        const std::optional<std::string> plain = support::vcrypt::decrypt(text);
         if (plain)
             std::memcpy(out, plain->c_str(), plain->size() + 1);
         else
             *out = '\0';
+    } catch (const support::vcrypt::CipherUnavailable&) {
+        *out = '\0';
+        return false;
     } catch (const std::bad_alloc&) {
         *out = '\0';
     }

@@ -10,15 +10,22 @@
 // LoadIcons, SetOwnerWindow / SetTreeView / SetListView / SetSplitter,
 // Initialize, then the frame inserts a CRootNode named GetRootName() into
 // the tree, calls SetRootNode, selects it and calls RefreshCurrentFolder.
-// All operations run on the user-interface thread.
+// All operations run on the user-interface thread. The controller is the
+// facade the nodes, views and frame call; it forwards to the operation
+// classes of ops/ (navigation, command states, the list pane, folder
+// operations) and holds the parts of the run.
 
-#include "dokubox/model/core/folder_kind_info.h"
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/instance_area.h"
 #include "dokubox/model/core/listener.h"
-#include "dokubox/model/core/node_icons.h"
 #include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/command_states.h"
+#include "dokubox/model/ops/folder_ops.h"
+#include "dokubox/model/ops/list_pane.h"
+#include "dokubox/model/ops/navigation.h"
 #include "dokubox/model/profile/user_profile.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
@@ -49,7 +56,6 @@ struct StartValues {
     int groupId = 0;        // "GroupID": the municipality number
     int mode = 0;           // "Mode": 0 normal, 3 the binder chooses a place, else exercise
     ScriptUrls scripts;     // "CgiURL"
-    std::string homeScriptUrl;
     std::string davRootName; // empty stands for "dav"
 };
 
@@ -101,6 +107,7 @@ public:
     void SetListView(IFileListView* view) { listView = view; }
     IFileListView* GetListView() const { return listView; }
     void SetSplitter(IPaneSplitter* pane) { splitter = pane; }
+    IPaneSplitter* GetSplitter() const { return splitter; }
     // Builds the node icons; needs a QGuiApplication.
     void LoadIcons();
     const CNodeImageList& GetSmallIcons() const { return smallIcons; }
@@ -131,43 +138,39 @@ public:
     // fromList false: the large node icon of the collapsed tree state; true:
     // the icon the list pane shows for the node.
     QIcon GetNodeIcon(const CFolderNode* node, bool fromList) const;
-    std::uint8_t GetCommandStates() const;
-    // False only when the server says the folder is gone (fixed places are
-    // never asked about).
-    bool CurrentFolderExists(const CFolderNode* node);
-    bool IsTreeShown() const;
+    std::uint8_t GetCommandStates() const { return commandStates.Get(); }
+    bool CurrentFolderExists(const CFolderNode* node) {
+        return navigation.CurrentFolderExists(node);
+    }
+    bool IsTreeShown() const { return navigation.IsTreeShown(); }
 
-    // --- navigation and refresh
-    bool SelectTreeItem(TreeItem item);
-    void GoToParentFolder();
-    bool GoToHomeFolder();
+    // --- navigation and refresh (ops/navigation.h)
+    bool SelectTreeItem(TreeItem item) { return navigation.SelectTreeItem(item); }
+    void GoToParentFolder() { navigation.GoToParentFolder(); }
+    bool GoToHomeFolder() { return navigation.GoToHomeFolder(); }
     void ToggleFolderTree() { ShowTree(!IsTreeShown()); }
-    void ShowTree(bool show);
-    bool RefreshCurrentFolder();
-    void RefreshIfCurrent(CFolderNode* node);
+    void ShowTree(bool show) { navigation.ShowTree(show); }
+    bool RefreshCurrentFolder() { return navigation.RefreshCurrentFolder(); }
+    void RefreshIfCurrent(CFolderNode* node) { navigation.RefreshIfCurrent(node); }
     void RedrawTree();
     bool DeleteTreeItem(TreeItem item);
-    void AutoScrollForDrag(IDragScrollTarget& target, unsigned x, unsigned y) const;
+    void AutoScrollForDrag(IDragScrollTarget& target, unsigned x, unsigned y) const {
+        CNavigation::AutoScrollForDrag(target, x, y);
+    }
     // Touches the toolbar only when the command states changed.
-    void UpdateCommandUI(ICommandToolbar& toolbar);
-    // Stores a place that others can see as the user's home; the text of
-    // the refusal otherwise.
-    bool SaveHomeFolder(CFolderNode* node);
+    void UpdateCommandUI(ICommandToolbar& toolbar) { commandStates.UpdateToolbar(toolbar); }
 
-    // --- the list pane's nodes (see view_interfaces.h)
-    // Clears the list and destroys the nodes it showed that are not folders.
-    void ClearListPane();
-    // Shows a node that is not a folder in the list and keeps it; -1 (and the
-    // node destroyed) when the list refuses it.
-    int AdoptListPaneNode(std::unique_ptr<CFolderNode> node);
-    // A layout 0 to 2 other than the current one clears the list first.
-    void SetListColumnMode(int mode);
-    void SetListImageSource(int source);
+    // --- the list pane's nodes (ops/list_pane.h, view_interfaces.h)
+    void ClearListPane() { listPane.Clear(); }
+    int AdoptListPaneNode(std::unique_ptr<CFolderNode> node) {
+        return listPane.Adopt(std::move(node));
+    }
+    void SetListColumnMode(int mode) { listPane.SetColumnMode(mode); }
+    void SetListImageSource(int source) { listPane.SetImageSource(source); }
 
-    // --- folder operations
-    // Makes a new folder under the tree's selected folder with the first free
-    // default name the list does not show, then opens the label editor on it.
-    void CreateSubfolder();
+    // --- folder operations (ops/folder_ops.h)
+    void CreateSubfolder() { folderOps.CreateSubfolder(); }
+    bool SaveHomeFolder(CFolderNode* node) { return folderOps.SaveHomeFolder(node); }
     static bool ParseInstanceFolderName(const std::string& name, int* number) {
         return CInstanceArea::ParseFolderName(name, number);
     }
@@ -185,12 +188,14 @@ public:
     // Whether the clipboard's items may be pasted here (copy and paste).
     bool CanPasteHere() const;
 
-    // --- folder-kind list
-    void LoadFolderKindTable(std::span<const FolderKindInfo> table);
+    // --- folder-kind list (core/folder_kind_list.h)
+    void LoadFolderKindTable(std::span<const FolderKindInfo> table) { folderKinds.Load(table); }
     // The records under `parentKind` that the user may see.
-    void ListFolderKinds(int parentKind, std::vector<FolderKindInfo>& out) const;
-    void SetFolderKindName(int kind, const std::string& name);
-    const std::vector<FolderKindInfo>& GetFolderKinds() const { return folderKinds; }
+    void ListFolderKinds(int parentKind, std::vector<FolderKindInfo>& out) const {
+        folderKinds.List(parentKind, profile, start.serverType, out);
+    }
+    void SetFolderKindName(int kind, const std::string& name) { folderKinds.SetName(kind, name); }
+    const std::vector<FolderKindInfo>& GetFolderKinds() const { return folderKinds.All(); }
 
     // --- owned parts
     CUserProfile& GetProfile() { return profile; }
@@ -200,11 +205,12 @@ public:
     CHomeFolderRequest& GetHomeRequest() { return homeRequest; }
 
     // --- what the server-script requests take from their owner
+    std::string GetServerUrl() const override { return start.serverUrl; }
     void GetLoginCredentials(std::string& userName, std::string& password) const override;
     int GetKadaiId() const override { return profile.GetKadaiId(); }
     std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
-    std::string GetHomeScriptUrl() const override { return start.homeScriptUrl; }
+    std::string GetHomeScriptUrl() const override { return start.scripts.home; }
     service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
     // Runs a job behind the frame's progress dialog; 2 without a frame.
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
@@ -224,8 +230,6 @@ public:
     std::string pasteSourcePath;
 
 private:
-    bool StoreHomeFolder(const HomeFolderInfo& info);
-
     CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
     QWidget* ownerWindow = nullptr;
     IFrameWindow* frame = nullptr;
@@ -234,10 +238,8 @@ private:
     IPaneSplitter* splitter = nullptr;
     CNodeImageList smallIcons{16};
     CNodeImageList largeIcons{32};
-    mutable std::uint8_t lastCommandStates = 0xFF;
-    std::vector<FolderKindInfo> folderKinds;
+    CFolderKindList folderKinds;
     CHomeFolderRequest homeRequest{this};
-    std::vector<std::unique_ptr<CFolderNode>> listPaneNodes;
     CDebugLog log;
     CNodeRef homeNode;
     CNodeRef rootNode;
@@ -246,6 +248,12 @@ private:
     CDavSession davSession;
     CServerPathBuilder pathBuilder;
     CCryptComponent crypt;
+    // The operations; declared last, as they use the parts above. The list
+    // pane's nodes go first, before the parts they might still look at.
+    CNavigation navigation{*this};
+    CCommandStates commandStates{*this};
+    CFolderOps folderOps{*this};
+    CListPane listPane{*this};
 };
 
 } // namespace dokubox

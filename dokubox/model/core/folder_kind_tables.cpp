@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_kind_tables.h"
 
-#include "dokubox/model/core/node_kinds.h"
+#include "dokubox/model/nodes/node_kinds.h"
 #include "platform/text.h"
 
 #include <vector>

@@ -59,18 +59,15 @@ void RemoveTreeAt(int parentFd, const char* name) {
 } // namespace
 
 std::optional<std::string> CInstanceArea::UserBaseFolder() {
-    const std::string base = platform::tempDir() + "/dokubox-" + std::to_string(getuid());
-    if (mkdir(base.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        return std::nullopt;
+    // A folder of that name that another user made first (or a link planted
+    // there) is passed over for one below the user's own data folder.
+    for (const std::string& base : {platform::tempDir() + "/dokubox-" + std::to_string(geteuid()),
+                                    platform::userDataDir() + "/dokubox-temp"}) {
+        if (platform::ensurePrivateDir(base)) {
+            return base;
+        }
     }
-    struct stat st {};
-    if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-        return std::nullopt;
-    }
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && chmod(base.c_str(), S_IRWXU) != 0) {
-        return std::nullopt;
-    }
-    return base;
+    return std::nullopt;
 }
 
 std::string CInstanceArea::MutexName(int n) {

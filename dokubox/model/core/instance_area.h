@@ -20,8 +20,10 @@ namespace dokubox {
 
 class CInstanceArea {
 public:
-    // The base folder: tempDir() + "/dokubox-<uid>", created 0700. Nothing
-    // when it cannot be made, is a symbolic link or belongs to someone else.
+    // The base folder: tempDir() + "/dokubox-<uid>", created 0700; when that
+    // cannot be made, is a symbolic link or belongs to someone else, the
+    // folder "dokubox-temp" in the user's data folder. Nothing when neither
+    // can be had.
     static std::optional<std::string> UserBaseFolder();
 
     static std::string MutexName(int number);  // "ValtoDokuboxPlugin" + n

@@ -1,7 +1,7 @@
 #include "dokubox/model/core/server_path_builder.h"
 
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/server_names.h"
+#include "service/text/path_util.h"
 
 namespace dokubox {
 
@@ -23,7 +23,7 @@ std::string CServerPathBuilder::GetAreaBase(int area) const {
 }
 
 std::string CServerPathBuilder::GetPersonalFolderPath(const std::string& userId) const {
-    if (!IsSafePathElement(userId)) {
+    if (!service::IsSafePathElement(userId)) {
         return {};
     }
     return GetAreaBase(1) + "usr/" + userId + "/";
@@ -50,7 +50,8 @@ std::string CServerPathBuilder::GetMunicipalitySharedPath() const {
 
 std::string CServerPathBuilder::GetPersonalBinderPath(const std::string& userId,
                                                       const std::string& subfolder) const {
-    if (!IsSafePathElement(userId) || (!subfolder.empty() && !IsSafePathElement(subfolder))) {
+    if (!service::IsSafePathElement(userId) ||
+        (!subfolder.empty() && !service::IsSafePathElement(subfolder))) {
         return {};
     }
     std::string path = GetAreaBase(2) + "usr/" + userId + "/folvane/";
@@ -62,7 +63,7 @@ std::string CServerPathBuilder::GetPersonalBinderPath(const std::string& userId,
 
 std::string CServerPathBuilder::GetClassBinderPath(int grade, int classId,
                                                    const std::string& subfolder) const {
-    if (!subfolder.empty() && !IsSafePathElement(subfolder)) {
+    if (!subfolder.empty() && !service::IsSafePathElement(subfolder)) {
         return {};
     }
     std::string path = GetAreaBase(2) + "typ/school/" + std::to_string(grade) + "/" +

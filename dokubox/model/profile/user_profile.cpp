@@ -88,6 +88,7 @@ ScriptUrls SplitCgiUrl(std::string_view cgiUrl) {
     urls.resourceRoom = ValueAfter(cgiUrl, "dr=", false);
     urls.userDirectory = ValueAfter(cgiUrl, "user=", false);
     urls.retrieve = ValueAfter(cgiUrl, "retrv=", false);
+    urls.home = ValueAfter(cgiUrl, "home=", false);
     urls.study = ValueAfter(cgiUrl, "study=", true);
     return urls;
 }

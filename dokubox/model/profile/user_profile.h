@@ -57,11 +57,14 @@ private:
 };
 
 // The script addresses of the start value "CgiURL": the text after "dr=",
-// "user=" and "retrv=" up to the next ",", and after "study=" to the end.
+// "user=", "retrv=" and "home=" up to the next ",", and after "study=" to
+// the end. The home-folder script has no key of its own among the start
+// values; it comes with the others as "home=".
 struct ScriptUrls {
     std::string resourceRoom;
     std::string userDirectory;
     std::string retrieve;
+    std::string home;
     std::string study;
 };
 ScriptUrls SplitCgiUrl(std::string_view cgiUrl);

@@ -29,6 +29,9 @@ bool CValtoCrypt::Write(const std::string& path) const {
         // line that cannot be enciphered fails the whole write.
         if (!crypt.Encrypt(service::ParameterEntryText(key, value), line))
             return false;
+        // A longer line would be read in pieces, and the entry lost.
+        if (line.size() + 1 > kMaxLineRead)
+            return false;
         service::AppendTextMode(content, line);
         service::AppendTextMode(content, "\n");
     }

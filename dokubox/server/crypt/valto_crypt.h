@@ -22,8 +22,8 @@ public:
 
     // Writes values; true when the file was written whole. The file is
     // created with mode 0600 and replaces the old one only on success, so a
-    // failure (including a line the component could not encipher) leaves any
-    // earlier file as it was.
+    // failure (a line the component could not encipher, or one longer than
+    // Read takes) leaves any earlier file as it was.
     bool Write(const std::string& path) const;
 
     // Replaces values with the file's entries; true when the file was opened

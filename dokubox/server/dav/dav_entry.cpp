@@ -1,20 +1,14 @@
 #include "dokubox/server/dav/dav_entry.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 
 namespace dokubox {
-namespace {
-
-unsigned char FoldAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 int CompareDavNames(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        const unsigned char ca = FoldAscii(static_cast<unsigned char>(*a));
-        const unsigned char cb = FoldAscii(static_cast<unsigned char>(*b));
+        const unsigned char ca = static_cast<unsigned char>(platform::toLowerAscii(*a));
+        const unsigned char cb = static_cast<unsigned char>(platform::toLowerAscii(*b));
         if (ca != cb || ca == 0) {
             return static_cast<int>(ca) - static_cast<int>(cb);
         }

@@ -3,17 +3,17 @@
 
 #include "dokubox/server/dav/dav_session.h"
 
-#include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/file_handle.h"
+#include "platform/base64.h"
 #include "platform/collate.h"
+#include "platform/text.h"
 #include "service/text/path_util.h"
 
 #include <ne_basic.h>
 #include <ne_string.h>
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +61,8 @@ int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
     return kDavOk;
 }
 
-int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
+int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
+                                     std::string_view except) {
     std::string parent;
     std::string last;
     service::SplitLocalPath(url, parent, last);
@@ -73,21 +74,33 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry) {
     if (status < 0) {
         return status;
     }
-    // A name that is the same but for ASCII case wins over one that only
-    // collates equal ("a b.doc" and "ab.doc" are equal to the collation).
-    for (const DavEntry& candidate : listing) {
-        if (::strcasecmp(candidate.name, last.c_str()) == 0) {
-            entry = candidate;
-            return kDavOk;
+    const auto others = [&](auto&& matches) -> const DavEntry* {
+        for (const DavEntry& candidate : listing) {
+            const std::string_view name = candidate.name;
+            if ((except.empty() || name != except) && matches(name)) {
+                return &candidate;
+            }
         }
+        return nullptr;
+    };
+    // The exact name first; then one the same but for ASCII case, which wins
+    // over one that only collates equal ("a b.doc" and "ab.doc" are equal to
+    // the collation); then the collation.
+    const DavEntry* found = others([&](std::string_view name) { return name == last; });
+    if (found == nullptr) {
+        found = others([&](std::string_view name) {
+            return platform::equalsIgnoringAsciiCaseCp932(name, last);
+        });
     }
-    for (const DavEntry& candidate : listing) {
-        if (platform::compareForSort(candidate.name, last) == 0) {
-            entry = candidate;
-            return kDavOk;
-        }
+    if (found == nullptr) {
+        found = others(
+            [&](std::string_view name) { return platform::compareForSort(name, last) == 0; });
     }
-    return kDavNotFound;
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
 }
 
 int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
@@ -172,7 +185,7 @@ int CDavSession::SetTemplateProperty(const std::string& url, int on) {
 }
 
 int CDavSession::SetAuthorProperty(const std::string& url, std::string_view author) {
-    const std::string encoded = Base64Encode(author);
+    const std::string encoded = platform::base64Encode(author);
     const std::string body = PropertyUpdate("auther", author.empty() ? nullptr : &encoded);
     const auto prepare = [&body](ne_request* request) {
         ne_set_request_body_buffer(request, body.data(), body.size());

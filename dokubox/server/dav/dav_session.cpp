@@ -1,8 +1,10 @@
 #include "dokubox/server/dav/dav_session.h"
 
-#include "dokubox/server/util/base64.h"
 #include "dokubox/server/util/debug_log.h"
+#include "platform/ascii.h"
+#include "platform/base64.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
 
 #include <ne_alloc.h>
 #include <ne_dates.h>
@@ -61,11 +63,18 @@ public:
         const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
             ne_propfind_create(neon, escapedPath.c_str(), depth), &ne_propfind_destroy);
         ne_request* request = ne_propfind_get_request(handler.get());
-        service::ReplyBodyGuard guard;
+        const service::RequestDeadline deadline(session.allowance);
+        service::ConnectionWatch watch(neon, deadline);
+        service::ReplyBodyGuard guard(deadline);
+        guard.watch = &watch;
         guard.Attach(request, ne_accept_always);
         service::DavReply reply;
         reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
         reply.httpStatus = ne_get_status(request)->code;
+        if (watch.Expired()) {
+            reply.neonResult = NE_ERROR;
+            ne_set_error(neon, "%s", "the request ran out of time");
+        }
         reply.errorText = ne_get_error(neon);
         return reply;
     }
@@ -109,29 +118,67 @@ private:
         self->members.push_back(std::move(member));
     }
 
-    // The member's name: its path below the listed folder at depth 1 (none
-    // for the folder itself), its last element at depth 0.
-    bool MemberName(const ne_uri* uri, std::string& name) const {
-        if (uri == nullptr || uri->path == nullptr) {
+    // The member's name: its path below the listed folder at depth 1, its
+    // last element at depth 0. None for the listed folder itself, and for a
+    // member no caller may take: an href on another server or outside the
+    // listed folder (or, at depth 0, another resource than the one asked
+    // for), a name holding an escaped zero byte, and at depth 1 a name that
+    // is no single safe path element. A name that code page 932 cannot hold
+    // is counted and logged: the listing's records cannot show it.
+    bool MemberName(const ne_uri* uri, std::string& name) {
+        if (uri == nullptr || uri->path == nullptr || !OnListedServer(*uri) ||
+            HasEscapedZero(uri->path)) {
             return false;
         }
         const std::unique_ptr<char, decltype(&ne_free)> unescaped(ne_path_unescape(uri->path),
                                                                   &ne_free);
+        if (!unescaped) {
+            return false;
+        }
         std::string path;
-        if (!unescaped || !platform::tryUtf8ToCp932(unescaped.get(), path)) {
+        if (!platform::tryUtf8ToCp932(unescaped.get(), path)) {
+            ++session.unshowable;
+            session.LogError("[dav propfind]", std::string("name not shown: ") + unescaped.get());
             return false;
         }
         if (depth == 0) {
+            if (service::StripTrailingSlash(path) != service::StripTrailingSlash(url.path)) {
+                return false;
+            }
             const auto slash = path.rfind('/');
             name = slash == std::string::npos ? path : path.substr(slash + 1);
             return true;
         }
         const std::size_t skip = url.path.size();
-        name = path.size() > skip ? path.substr(skip) : std::string();
-        if (!name.empty() && name.back() == '/') {
+        if (path.size() <= skip || path.compare(0, skip, url.path) != 0) {
+            return false; // the listed folder itself, or a place outside it
+        }
+        name = path.substr(skip);
+        if (name.back() == '/') {
             name.pop_back();
         }
-        return !name.empty();
+        return service::IsSafePathElement(name);
+    }
+
+    // An href without a server is on the listed one; one with a server must
+    // name the listed server and port.
+    bool OnListedServer(const ne_uri& uri) const {
+        if (uri.host == nullptr || *uri.host == '\0') {
+            return true;
+        }
+        const int port = uri.port != 0 ? static_cast<int>(uri.port)
+                                       : service::DefaultPortOf(uri.scheme ? uri.scheme : "http");
+        return platform::equalsIgnoringAsciiCase(uri.host, url.host) && port == url.port;
+    }
+
+    static bool HasEscapedZero(std::string_view escaped) {
+        for (std::size_t at = escaped.find('%'); at != std::string_view::npos;
+             at = escaped.find('%', at + 1)) {
+            if (escaped.substr(at + 1, 2) == "00") {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Times, size and flags; false for a member without a creation date.
@@ -167,7 +214,7 @@ private:
             session.LogError("[dav propfind]", "name cut to fit: " + member.name);
         }
         if (const char* v = ne_propset_value(results, &kProps[kAuthor])) {
-            if (auto author = Base64Decode(v)) {
+            if (auto author = platform::base64Decode(v)) {
                 member.author = std::move(*author);
                 if (CutToFit(member.author)) {
                     ++session.cutTexts;
@@ -287,13 +334,15 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
         if (prepare && !prepare(request.get())) {
             return std::nullopt;
         }
-        return service::DispatchDavRequest(session.get(), request.get());
+        return service::DispatchDavRequest(session.get(), request.get(),
+                                           service::RequestDeadline(allowance));
     });
 }
 
 int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryList& list) {
     list.clear();
     cutTexts = 0;
+    unshowable = 0;
     service::DavUrl parsed;
     if (!ParseUrl(url, parsed)) {
         return kDavBadUrl;

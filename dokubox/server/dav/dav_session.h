@@ -16,6 +16,7 @@
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -55,9 +56,13 @@ public:
     int ListFolder(const std::string& folderUrl, DavEntryList& list);
     // PROPFIND depth 0. 0 and the entry, 1 (entry untouched), or negative.
     int StatPath(const std::string& url, DavEntry& entry);
-    // Looks the URL up in its parent's listing, names compared by the locale
-    // collation ignoring case. A folder URL ending with "/" finds its folder.
-    int FindInParentListing(const std::string& url, DavEntry& entry);
+    // Looks the URL's name up in its parent's listing: an entry of exactly
+    // that name first, else one equal to it by the locale collation
+    // (ignoring case, kana type and width), whatever the server's own case
+    // rules. An entry named exactly `except` is passed over, so an item can
+    // ask whether a new name of its own clashes with another entry. A folder
+    // URL ending with "/" finds its folder.
+    int FindInParentListing(const std::string& url, DavEntry& entry, std::string_view except = {});
     // Downloads into the local file (UTF-8 path) and sets its modification
     // time to the server's. 0, 1 (missing, local file or GET failed), or the
     // negative status of the look-up.
@@ -82,8 +87,15 @@ public:
     int SendRequest(const std::string& url, const char* method, const std::string& trace,
                     const char* tag, const RequestPreparer& prepare = {});
 
+    // The base time a request may take before its reply has started to
+    // arrive; every byte that arrives adds to it (service::RequestDeadline).
+    void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
+
     // Names and author texts of the last PROPFIND that were cut to fit.
     int CutTextCount() const { return cutTexts; }
+    // Members of the last PROPFIND left out because code page 932 cannot
+    // hold their names.
+    int UnshowableCount() const { return unshowable; }
 
     CDebugLog* Log() const { return log; }
 
@@ -105,6 +117,8 @@ private:
     CDebugLog* log = nullptr;
     DavEntryList entries;
     int cutTexts = 0;
+    int unshowable = 0;
+    std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
 };
 
 } // namespace dokubox

@@ -25,6 +25,7 @@ bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
     owner.GetLoginCredentials(userName, password);
     CScriptHttpClient client;
     client.SetProxy(owner.GetScriptProxy());
+    client.SetServer(owner.GetServerUrl());
     const bool posted = client.Post(url, body, reply, userName, password);
     owner.GetLog().TraceTagged("[rcv]", reply);
     return posted;

@@ -23,6 +23,8 @@ public:
     virtual ~IScriptRequestOwner() = default;
     virtual QWidget* GetOwnerWindow() const = 0;
     virtual CDebugLog& GetLog() = 0;
+    // The school server (its "ServerURL"): only it gets the login.
+    virtual std::string GetServerUrl() const = 0;
     // The login name and password every script request is sent with.
     virtual void GetLoginCredentials(std::string& userName, std::string& password) const = 0;
     virtual int GetSchoolId() const = 0;

@@ -64,13 +64,16 @@ bool CFileHandle::Create(const std::string& path, unsigned access, Disposition d
 
 bool CFileHandle::OpenForAppend(const std::string& path, mode_t mode) {
     Close();
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Not blocking while it opens: a FIFO planted at the path would wait for
+    // a reader for good. Only a regular file is taken.
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
         ::close(fd);
         return false;
     }

@@ -3,30 +3,6 @@
 #include "platform/text.h"
 
 namespace dokubox {
-namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 int ValidateFileName(std::string_view name, std::string& message) {
     message.clear();
     const std::string& invalid = platform::sjis("ファイル名が無効かまたは長すぎます。");
@@ -47,7 +23,7 @@ int ValidateFileName(std::string_view name, std::string& message) {
         stem.remove_suffix(1);
     }
     for (const std::string_view device : {"con", "aux", "prn", "nul"}) {
-        if (EqualsIgnoringAsciiCase(stem, device)) {
+        if (platform::equalsIgnoringAsciiCaseCp932(stem, device)) {
             message = invalid;
             return 0;
         }

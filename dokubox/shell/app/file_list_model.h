@@ -3,7 +3,7 @@
 // asked of the node whenever the view paints, so the list keeps no copy of a
 // name. A row whose node is gone shows nothing.
 
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/shell/app/list_columns.h"
 
 #include <QAbstractTableModel>

@@ -7,9 +7,9 @@
 // IFileListView, and it turns the user's clicks, keys, menus and label edits
 // into calls of the controller, which it reaches through its listener part.
 
-#include "dokubox/model/core/folder_node.h"
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/shell/app/list_columns.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "dokubox/shell/app/folder_frame.h"
 
-#include "dokubox/model/core/virtual_folder_node.h"
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/model/jobs/progress_dialog.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/server/util/message_boxes.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_tree_view.h"

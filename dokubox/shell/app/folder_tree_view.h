@@ -6,9 +6,9 @@
 // clicks, keys, menus and label edits into calls of the nodes and of the
 // controller, which it reaches through its listener part.
 
-#include "dokubox/model/core/folder_node.h"
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "dokubox/model/nodes/folder_node.h"
 
 #include <QTreeWidget>
 #include <memory>

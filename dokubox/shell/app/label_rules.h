@@ -2,7 +2,7 @@
 // The rule both views apply before a label editor opens.
 
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 
 #include <QString>
 #include <optional>

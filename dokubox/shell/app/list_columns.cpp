@@ -1,6 +1,6 @@
 #include "dokubox/shell/app/list_columns.h"
 
-#include "dokubox/model/core/folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/util/display_text.h"
 #include "platform/text.h"
 

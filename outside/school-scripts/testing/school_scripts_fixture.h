@@ -1,34 +1,19 @@
 #pragma once
-// The school server with its script stand-ins: the WebDAV server of
-// outside/school-server plus the resource-room, user-directory, home-folder
-// and retrieve scripts, over a database seeded with a small school (school 12;
-// years 2009 and 2010; classes 3 and 4 of 2009 grade 1; pupils of class 4).
+// GoogleTest fixtures with the script stand-ins running in the test server:
+// a server of its own for each test, or one for the whole suite (each test
+// then begins with a fresh database and an empty document root).
 
+#include "outside/school-scripts/school_scripts_server.h"
 #include "outside/school-server/school_server.h"
-
-#include <string>
 
 namespace outside {
 
-enum class SchoolScript { ResourceRoom, UserDirectory, HomeFolder, Retrieve };
-
-// Adds the script stand-ins to the options.
-SchoolServerOptions WithSchoolScripts(SchoolServerOptions options = {});
-
-// "http://127.0.0.1:<port>/scripts/dr.cgi" and its sisters.
-std::string SchoolScriptUrl(const SchoolServer& server, SchoolScript script);
-// The database behind the scripts (exists after the first request).
-std::string SchoolDatabasePath(const SchoolServer& server);
-
-// The request texts the scripts received, oldest first: script ("dr",
-// "user", "home", "retrv"), login, user agent, content type and the
-// deciphered plain text.
-struct ReceivedRequest {
-    std::string script, login, userAgent, contentType, plain;
-};
-std::vector<ReceivedRequest> ReceivedRequests(const SchoolServer& server);
-
 class SchoolScriptsTest : public SchoolServerTest {
+protected:
+    SchoolServerOptions ServerOptions() const override { return WithSchoolScripts(); }
+};
+
+class SharedSchoolScriptsTest : public SharedSchoolServerTest {
 protected:
     SchoolServerOptions ServerOptions() const override { return WithSchoolScripts(); }
 };

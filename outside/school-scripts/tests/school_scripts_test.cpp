@@ -1,5 +1,6 @@
 // The script stand-ins inside the test server, spoken to by plain HTTP: the
-// login check, and requests that must be refused rather than half done.
+// login check, requests that must be refused rather than half done, and a
+// fresh database for each test of a suite sharing the server.
 
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/testing/school_scripts_fixture.h"
@@ -12,6 +13,7 @@
 #include <ne_utils.h>
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace outside {
@@ -71,25 +73,35 @@ std::string Body(const std::string& plain) {
     return out;
 }
 
-using SchoolScripts = SchoolScriptsTest;
+using SchoolScripts = SharedSchoolScriptsTest;
+
+const char kYearsOfSchool12[] = "func\x0C"
+                                "0\x09sid\x0C"
+                                "12\x09";
+
+TEST(SchoolScriptsReset, DropsTheDatabaseWhichTheNextRequestSeedsAgain) {
+    SchoolServer server(WithSchoolScripts());
+    const std::string url = SchoolScriptUrl(server, SchoolScript::UserDirectory);
+    std::string first;
+    ASSERT_EQ(Post(server, url, Body(kYearsOfSchool12), first), 200) << server.ErrorLogTail();
+    ASSERT_EQ(ReceivedRequests(server).size(), 1u);
+
+    server.Reset();
+    EXPECT_FALSE(std::filesystem::exists(SchoolDatabasePath(server)));
+    EXPECT_TRUE(ReceivedRequests(server).empty());
+    std::string again;
+    ASSERT_EQ(Post(server, url, Body(kYearsOfSchool12), again), 200) << server.ErrorLogTail();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(ReceivedRequests(server).size(), 1u);
+}
 
 TEST_F(SchoolScripts, AnswerTheLoggedInUserOnly) {
     std::string reply;
     const std::string url = SchoolScriptUrl(Server(), SchoolScript::UserDirectory);
-    ASSERT_EQ(Post(Server(), url,
-                   Body("func\x0C"
-                        "0\x09sid\x0C"
-                        "12\x09"),
-                   reply),
-              200)
-        << Server().ErrorLogTail();
+    ASSERT_EQ(Post(Server(), url, Body(kYearsOfSchool12), reply), 200) << Server().ErrorLogTail();
     EXPECT_EQ(reply, "DX2_USER\nOK\n0\n2009\t" + platform::sjis("平成21年度") + "\n2010\t" +
                          platform::sjis("平成22年度") + "\nEND\n");
-    EXPECT_EQ(Post(Server(), url,
-                   Body("func\x0C"
-                        "0\x09sid\x0C"
-                        "12\x09"),
-                   reply, {SchoolServer::kTeacher, "wrong"}),
+    EXPECT_EQ(Post(Server(), url, Body(kYearsOfSchool12), reply, {SchoolServer::kTeacher, "wrong"}),
               401);
     ASSERT_EQ(ReceivedRequests(Server()).size(), 1u);
     EXPECT_EQ(ReceivedRequests(Server())[0].login, SchoolServer::kTeacher);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace school {
+namespace outside::school {
 namespace {
 
 TEST(ScriptRequestFields, PairsAndRefusals) {
@@ -37,4 +37,4 @@ TEST(ScriptRequestFields, FormDecoding) {
 }
 
 } // namespace
-} // namespace school
+} // namespace outside::school

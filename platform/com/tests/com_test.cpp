@@ -14,6 +14,7 @@
 namespace {
 
 using namespace platform::com;
+using namespace platform::com::test_server;
 using platform::Hive;
 using platform::RegistryKey;
 

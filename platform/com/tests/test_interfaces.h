@@ -3,6 +3,8 @@
 
 #include "platform/com/unknown.h"
 
+namespace platform::com::test_server {
+
 inline constexpr platform::com::Guid kCounterClsid =
     platform::com::guid("{6F1C8D52-3A8B-4E0B-9C51-2B7E4D1A9F30}");
 
@@ -26,3 +28,5 @@ public:
 protected:
     ~INamed() = default;
 };
+
+} // namespace platform::com::test_server

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace platform::com;
+using namespace platform::com::test_server;
 
 std::atomic<int> liveObjects{0};
 

@@ -1,106 +1,99 @@
-// The script POST against a scripted peer that sends exactly the bytes given:
-// an empty reply, a long one, one cut off by the peer, and URLs it refuses.
+// The script POST against a scripted peer: an empty reply, a long one, one
+// cut off by the peer, endless and trickling ones, challenges from the school
+// server and from others, and URLs it refuses.
 
 #include "service/scripts/form_post_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/testing/fake_http_peer.h"
 
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 
 namespace service {
 namespace {
 
-// Serves one connection: reads the request (headers and a Content-Length
-// body), keeps it, sends `reply` and closes.
-class OneShotPeer {
-public:
-    explicit OneShotPeer(std::string reply) : reply(std::move(reply)) {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t length = sizeof addr;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-        port = ntohs(addr.sin_port);
-        ::listen(listener, 1);
-        server = std::thread([this] { Serve(); });
-    }
-    ~OneShotPeer() {
-        ::shutdown(listener, SHUT_RDWR);
-        server.join();
-        ::close(listener);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/cgi/x.cgi"; }
-
-    std::string request;
-
-private:
-    void Serve() {
-        const int client = ::accept(listener, nullptr, nullptr);
-        if (client < 0)
-            return;
-        char buffer[4096];
-        std::size_t wanted = std::string::npos;
-        while (wanted == std::string::npos || request.size() < wanted) {
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, static_cast<std::size_t>(n));
-            const std::size_t end = request.find("\r\n\r\n");
-            const std::size_t field = request.find("Content-Length: ");
-            if (end != std::string::npos && field != std::string::npos)
-                wanted = end + 4 + std::stoul(request.substr(field + 16));
-        }
-        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-        ::close(client);
-    }
-
-    std::string reply;
-    int listener = -1;
-    int port = 0;
-    std::thread server;
-};
+using platform::test_support::FakeHttpPeer;
+using platform::test_support::httpResponse;
+using platform::test_support::PeerScript;
 
 std::string Response(const std::string& body, std::size_t declaredLength) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-           std::to_string(declaredLength) + "\r\n\r\n" + body;
+    return httpResponse(200, body, "Content-Type: text/plain\r\n", declaredLength);
 }
 
 TEST(FormPostClient, SendsTheBodyWithItsHeadersAndReadsEveryChunk) {
     const std::string longBody(3 * FormPostClient::kChunkSize + 17, 'x');
-    OneShotPeer peer(Response(longBody, longBody.size()));
+    FakeHttpPeer peer(PeerScript::reply(Response(longBody, longBody.size())));
     FormPostClient client;
     std::string reply = "kept:";
-    ASSERT_TRUE(client.Post(peer.Url(), "crypt=ab%2B", reply, "teacher", "pw"));
+    ASSERT_TRUE(client.Post(peer.url("/cgi/x.cgi"), "crypt=ab%2B", reply, "teacher", "pw"));
     EXPECT_EQ(reply, "kept:" + longBody);
-    EXPECT_EQ(peer.request.rfind("POST /cgi/x.cgi HTTP/1.1\r\n", 0), 0u) << peer.request;
-    EXPECT_NE(peer.request.find("\r\nContent-type: application/x-www-form-urlencoded\r\n"),
+    ASSERT_EQ(peer.requests().size(), 1u);
+    const auto request = peer.requests().at(0);
+    EXPECT_EQ(request.requestLine, "POST /cgi/x.cgi HTTP/1.1");
+    EXPECT_NE(request.head.find("\r\nContent-type: application/x-www-form-urlencoded\r\n"),
               std::string::npos);
-    EXPECT_NE(peer.request.find("\r\nContent-Length: 11\r\n"), std::string::npos);
-    EXPECT_NE(peer.request.find("\r\nUser-Agent: VALTO CONTENTS FOLVANE\r\n"), std::string::npos);
-    EXPECT_EQ(peer.request.substr(peer.request.size() - 11), "crypt=ab%2B");
+    EXPECT_NE(request.head.find("\r\nContent-Length: 11\r\n"), std::string::npos);
+    EXPECT_NE(request.head.find("\r\nUser-Agent: VALTO CONTENTS FOLVANE\r\n"), std::string::npos);
+    EXPECT_EQ(request.body, "crypt=ab%2B");
 }
 
 TEST(FormPostClient, EmptyAndCutOffReplies) {
     {
-        OneShotPeer peer(Response("", 0));
+        FakeHttpPeer peer(PeerScript::reply(Response("", 0)));
         FormPostClient client;
         std::string reply;
-        EXPECT_TRUE(client.Post(peer.Url(), "crypt=", reply, "u", "p"));
+        EXPECT_TRUE(client.Post(peer.url("/cgi/x.cgi"), "crypt=", reply, "u", "p"));
         EXPECT_TRUE(reply.empty());
     }
     {
         // The peer promises 100 bytes and hangs up after 13: not a short reply.
-        OneShotPeer peer(Response("DX2_HOME\nOK\n4", 100));
+        FakeHttpPeer peer(PeerScript::reply(Response("DX2_HOME\nOK\n4", 100)));
         FormPostClient client;
         std::string reply;
-        EXPECT_FALSE(client.Post(peer.Url(), "crypt=", reply, "u", "p"));
+        EXPECT_FALSE(client.Post(peer.url("/cgi/x.cgi"), "crypt=", reply, "u", "p"));
+    }
+}
+
+// An endless reply used to grow until the program ran out of memory, and a
+// trickling one kept the request (and the wait dialog) for good.
+TEST(FormPostClient, EndlessAndTricklingRepliesFailInBoundsOfSizeAndTime) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                             "Connection: close\r\n\r\n";
+    {
+        FakeHttpPeer peer(PeerScript::endless(head));
+        FormPostClient client;
+        std::string reply;
+        EXPECT_FALSE(client.Post(peer.url("/cgi/x.cgi"), "crypt=", reply, "u", "p"));
+        EXPECT_LE(reply.size(), FormPostClient::kMaxReplyBytes);
+    }
+    for (const std::string& slow : {std::string(), head}) {
+        SCOPED_TRACE(slow.empty() ? "trickled headers" : "trickled body");
+        FakeHttpPeer peer(PeerScript::trickle(slow.empty() ? head + std::string(1000, 'x')
+                                                           : std::string(1000, 'x'),
+                                              std::chrono::milliseconds(50), slow));
+        FormPostClient client;
+        client.SetRequestAllowance(std::chrono::milliseconds(500));
+        std::string reply;
+        EXPECT_FALSE(client.Post(peer.url("/cgi/x.cgi"), "crypt=", reply, "u", "p"));
+    }
+}
+
+// The login used to go to whatever host the script's address named.
+TEST(FormPostClient, OnlyTheSchoolServerGetsTheLogin) {
+    const std::string challenge =
+        httpResponse(401, "", "WWW-Authenticate: Basic realm=\"school\"\r\n");
+    for (const bool school : {false, true}) {
+        FakeHttpPeer peer(PeerScript::reply(challenge));
+        FormPostClient client;
+        client.SetServer(school ? "http://" + peer.hostPort() : "http://127.0.0.1:1");
+        std::string reply;
+        EXPECT_FALSE(client.Post(peer.url("/cgi/x.cgi"), "crypt=", reply, "teacher", "secret"));
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), school ? 2u : 1u);
+        EXPECT_FALSE(requests[0].header("Authorization").has_value());
+        if (school) {
+            EXPECT_EQ(requests[1].header("Authorization"), "Basic dGVhY2hlcjpzZWNyZXQ=");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "service/text/path_util.h"
 
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -129,17 +130,19 @@ TEST_F(LocalTreeTest, DeletesTreeWithReadOnlyEntries) {
     EXPECT_FALSE(fs::exists(tree));
 }
 
+// Root ignores permissions: the body runs as an ordinary user there.
 TEST_F(LocalTreeTest, ReadOnlyFolderStaysWithoutClearing) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root ignores permissions";
-    }
-    const fs::path tree = root / "tree";
-    fs::create_directories(tree / "sub");
-    Touch(tree / "sub" / "b.txt");
-    fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+    platform::test_support::runUnprivileged([](const std::string& folder) {
+        const fs::path tree = fs::path(folder) / "tree";
+        fs::create_directories(tree / "sub");
+        Touch(tree / "sub" / "b.txt");
+        fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec);
 
-    EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 0), 0);
-    EXPECT_TRUE(fs::exists(tree / "sub" / "b.txt"));
+        EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 0), 0);
+        EXPECT_TRUE(fs::exists(tree / "sub" / "b.txt"));
+        EXPECT_EQ(DeleteLocalFolderTree(tree.string(), 1), 1);
+        EXPECT_FALSE(fs::exists(tree));
+    });
 }
 
 TEST_F(LocalTreeTest, NeverFollowsSymbolicLinks) {

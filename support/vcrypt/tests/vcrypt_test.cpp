@@ -1,14 +1,24 @@
 #include "support/vcrypt/vcrypt.h"
 
+#include "platform/base64.h"
+#include "platform/testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace support::vcrypt {
 
 namespace {
 
@@ -71,35 +81,21 @@ TEST(VCryptLibrary, RejectedCipherTextGivesEmptyTextAndTrue) {
 
 TEST(VCryptCore, BuildingBlocksMatchTheirStandards) {
     // RFC 1321 and the classic RC4 test vector.
-    EXPECT_EQ(vcrypt::base64Encode(vcrypt::md5("")), "1B2M2Y8AsgTpgAmY7PhCfg==");
+    EXPECT_EQ(platform::base64Encode(vcrypt::md5("").value_or("")), "1B2M2Y8AsgTpgAmY7PhCfg==");
     std::string data = "Plaintext";
     vcrypt::rc4("Key", data);
     EXPECT_EQ(data, "\xBB\xF3\x16\xE8\xD9\x40\xAF\x0A\xD3");
-    EXPECT_EQ(vcrypt::base64Encode("foobar"), "Zm9vYmFy");
-    EXPECT_EQ(vcrypt::base64Decode("Zm9vYg=="), "foob");
 }
 
-TEST(VCryptCore, DecodingRules) {
-    struct Case {
-        const char* name;
-        const char* text;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"empty", "", std::nullopt},
-        {"length not a multiple of four", "Zm9vY", std::nullopt},
-        {"character outside the alphabet", "Zm9v-mFy", std::nullopt},
-        {"padding in the first place", "=m9v", std::nullopt},
-        {"padding in the second place", "Z=9v", std::nullopt},
-        {"one pad", "Zm8=", std::string("fo")},
-        // "=" in the third place of an inner group ends the decoding: the
-        // size still comes from the last group, the rest stays zero.
-        {"early end", "Zg==Zm9v", std::string("f\0\0\0\0\0", 6)},
-        {"nothing looked at after the end", "Zg==!!!!", std::string("f\0\0\0\0\0", 6)},
-        {"pad then data in the last group", "Zm=v", std::string("f\0", 2)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(vcrypt::base64Decode(c.text), c.expected) << c.name;
+TEST(VCryptCore, DecipheringUsesTheDeployedDecodingRules) {
+    // An "=" inside the text ends the decoding ("ww==" is "a"); the size
+    // still comes from the last group, and the bytes left out are deciphered
+    // as zeros: there the plain text is the bare keystream.
+    std::string keystream(6, '\0');
+    vcrypt::rc4(vcrypt::md5("zarqu").value_or(""), keystream);
+    EXPECT_EQ(vcrypt::decrypt("ww==Zm9v"), "a" + keystream.substr(1));
+    EXPECT_EQ(vcrypt::decrypt("ww==!!!!"), "a" + keystream.substr(1));
+    EXPECT_EQ(vcrypt::decrypt("w*=="), std::nullopt);
 }
 
 TEST(VCryptCore, RoundTripsEveryByteAndEveryLength) {
@@ -159,3 +155,55 @@ TEST(VCryptLibrary, CallsFromManyThreadsAgree) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr const char* kWithoutMd5 = "VCRYPT_TEST_WITHOUT_MD5";
+
+// An OpenSSL configuration whose default properties ask for a FIPS provider
+// that is not there, so that fetching MD5 fails.
+constexpr const char* kFipsOnlyConfig = "openssl_conf = openssl_init\n"
+                                        "[openssl_init]\n"
+                                        "alg_section = evp_properties\n"
+                                        "[evp_properties]\n"
+                                        "default_properties = fips=yes\n";
+
+} // namespace
+
+// OpenSSL reads its configuration once per process: the checks run in a
+// fresh copy of this program started with that configuration.
+TEST(VCryptWithoutMd5, FailsInsteadOfGivingTheTextReadable) {
+    if (std::getenv(kWithoutMd5) == nullptr) {
+        platform::test_support::TempDir dir("vcrypt-test");
+        const std::string config = dir.file("openssl.cnf");
+        std::ofstream(config) << kFipsOnlyConfig;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("OPENSSL_CONF", config.c_str(), 1);
+            ::setenv(kWithoutMd5, "1", 1);
+            ::execl("/proc/self/exe", "vcrypt_tests", "--gtest_filter=VCryptWithoutMd5.*",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return;
+    }
+    ASSERT_FALSE(vcrypt::md5("zarqu").has_value()) << "the configuration did not disable MD5";
+    EXPECT_THROW(vcrypt::encrypt("Password=\"secret\","), vcrypt::CipherUnavailable);
+    EXPECT_THROW(vcrypt::encrypt("", "zarqu"), vcrypt::CipherUnavailable);
+    EXPECT_THROW(vcrypt::decrypt("w9UC"), vcrypt::CipherUnavailable);
+
+    const Library lib;
+    ASSERT_NE(lib.encrypt, nullptr) << dlerror();
+    char out[64];
+    std::fill(std::begin(out), std::end(out), 'X');
+    EXPECT_FALSE(lib.encrypt("Password=\"secret\",", out));
+    EXPECT_STREQ(out, "");
+    std::fill(std::begin(out), std::end(out), 'X');
+    EXPECT_FALSE(lib.decrypt("w9UC", out));
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace support::vcrypt

@@ -1,7 +1,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/folder_kind_tables.h"
-#include "dokubox/model/core/virtual_folder_node.h"
-#include "fake_views.h"
+#include "dokubox/model/nodes/virtual_folder_node.h"
+#include "dokubox/model/testing/fake_views.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

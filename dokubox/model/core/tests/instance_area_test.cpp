@@ -1,6 +1,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/instance_area.h"
-#include "test_support.h"
+#include "dokubox/model/testing/test_support.h"
+#include "platform/testing/unprivileged.h"
 
 #include <filesystem>
 #include <fstream>
@@ -69,50 +70,73 @@ TEST(InstanceArea, FolderNamesAreRecognisedExactly) {
     }
 }
 
+// The read-only folder proves nothing under root: the body runs as an
+// ordinary user there.
 TEST(InstanceArea, TakesTheFreeNumberAndSweepsOnlyStaleInstanceFolders) {
+    platform::test_support::runUnprivileged([](const std::string&) {
+        PrivateFolders folders;
+        const std::string base = *CInstanceArea::UserBaseFolder();
+        struct stat st {};
+        ASSERT_EQ(stat(base.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+        // A stale folder of number 1 with a read-only subfolder, folders that
+        // are no instance folders, a file named like one, a link to elsewhere.
+        fs::create_directories(base + "/VTDX_TMP1/sub");
+        std::ofstream(base + "/VTDX_TMP1/sub/old.txt") << "old";
+        fs::permissions(base + "/VTDX_TMP1/sub", fs::perms::owner_read | fs::perms::owner_exec);
+        fs::create_directories(base + "/VTDX_TMP");
+        fs::create_directories(base + "/VTDX_TMP1a");
+        fs::create_directories(base + "/vtdx_tmp4");
+        std::ofstream(base + "/VTDX_TMP5") << "file";
+        fs::create_directories(folders.root + "/elsewhere");
+        std::ofstream(folders.root + "/elsewhere/keep.txt") << "keep";
+        fs::create_directory_symlink(folders.root + "/elsewhere", base + "/VTDX_TMP6");
+        // The folders of running instances stay.
+        fs::create_directories(base + "/VTDX_TMP0");
+        std::ofstream(base + "/VTDX_TMP0/mine.txt") << "busy";
+
+        MutexHolder zero(0);
+        MutexHolder two(2);
+        CInstanceArea area;
+        ASSERT_TRUE(area.Claim(base));
+        EXPECT_EQ(area.Number(), 1);
+        EXPECT_EQ(area.Folder(), base + "/VTDX_TMP1");
+        EXPECT_TRUE(fs::is_directory(area.Folder()));
+        EXPECT_TRUE(fs::is_empty(area.Folder()));
+
+        EXPECT_TRUE(fs::exists(base + "/VTDX_TMP"));
+        EXPECT_TRUE(fs::exists(base + "/VTDX_TMP1a"));
+        EXPECT_TRUE(fs::exists(base + "/vtdx_tmp4"));
+        EXPECT_TRUE(fs::is_regular_file(base + "/VTDX_TMP5"));
+        EXPECT_TRUE(fs::is_symlink(base + "/VTDX_TMP6"));
+        EXPECT_TRUE(fs::exists(folders.root + "/elsewhere/keep.txt"));
+        EXPECT_TRUE(fs::exists(base + "/VTDX_TMP0/mine.txt"));
+
+        // The number is ours now: the next instance takes 3.
+        CInstanceArea next;
+        ASSERT_TRUE(next.Claim(base));
+        EXPECT_EQ(next.Number(), 3);
+    });
+}
+
+// A base folder that another user made first in the shared temporary folder
+// used to leave the client without its instance folder.
+TEST(InstanceArea, ABaseFolderThatIsNotTheUsersOwnIsPassedOver) {
     PrivateFolders folders;
-    const std::string base = *CInstanceArea::UserBaseFolder();
-    struct stat st {};
-    ASSERT_EQ(stat(base.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    // A stale folder of number 1 with a read-only subfolder, folders that
-    // are no instance folders, a file named like one, a link to elsewhere.
-    fs::create_directories(base + "/VTDX_TMP1/sub");
-    std::ofstream(base + "/VTDX_TMP1/sub/old.txt") << "old";
-    fs::permissions(base + "/VTDX_TMP1/sub", fs::perms::owner_read | fs::perms::owner_exec);
-    fs::create_directories(base + "/VTDX_TMP");
-    fs::create_directories(base + "/VTDX_TMP1a");
-    fs::create_directories(base + "/vtdx_tmp4");
-    std::ofstream(base + "/VTDX_TMP5") << "file";
+    const platform::test_support::ScopedEnv data("VALTO_DATA_DIR", folders.root + "/data");
+    const std::string shared = folders.root + "/tmp/dokubox-" + std::to_string(geteuid());
     fs::create_directories(folders.root + "/elsewhere");
-    std::ofstream(folders.root + "/elsewhere/keep.txt") << "keep";
-    fs::create_directory_symlink(folders.root + "/elsewhere", base + "/VTDX_TMP6");
-    // The folders of running instances stay.
-    fs::create_directories(base + "/VTDX_TMP0");
-    std::ofstream(base + "/VTDX_TMP0/mine.txt") << "busy";
-
-    MutexHolder zero(0);
-    MutexHolder two(2);
-    CInstanceArea area;
-    ASSERT_TRUE(area.Claim(base));
-    EXPECT_EQ(area.Number(), 1);
-    EXPECT_EQ(area.Folder(), base + "/VTDX_TMP1");
-    EXPECT_TRUE(fs::is_directory(area.Folder()));
-    EXPECT_TRUE(fs::is_empty(area.Folder()));
-
-    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP"));
-    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP1a"));
-    EXPECT_TRUE(fs::exists(base + "/vtdx_tmp4"));
-    EXPECT_TRUE(fs::is_regular_file(base + "/VTDX_TMP5"));
-    EXPECT_TRUE(fs::is_symlink(base + "/VTDX_TMP6"));
-    EXPECT_TRUE(fs::exists(folders.root + "/elsewhere/keep.txt"));
-    EXPECT_TRUE(fs::exists(base + "/VTDX_TMP0/mine.txt"));
-
-    // The number is ours now: the next instance takes 3.
-    CInstanceArea next;
-    ASSERT_TRUE(next.Claim(base));
-    EXPECT_EQ(next.Number(), 3);
+    fs::create_directory_symlink(folders.root + "/elsewhere", shared);
+    EXPECT_EQ(CInstanceArea::UserBaseFolder(), folders.root + "/data/dokubox-temp");
+    if (platform::test_support::runsAsRoot()) {
+        fs::remove(shared);
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0); // nobody
+        EXPECT_EQ(CInstanceArea::UserBaseFolder(), folders.root + "/data/dokubox-temp");
+    }
+    fs::remove(shared);
+    EXPECT_EQ(CInstanceArea::UserBaseFolder(), shared);
 }
 
 TEST(InstanceArea, NumberWhoseNameIsTakenByAFileIsSkipped) {

@@ -1,6 +1,6 @@
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/model/core/server_names.h"
 #include "platform/text.h"
+#include "service/text/path_util.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(ServerPathBuilder, IdsThatWouldAddPathElementsGiveNoPath) {
     }
     EXPECT_EQ(paths.GetClassBinderPath(3, 2, "../x"), "");
     // The second byte of a double-byte character is no backslash.
-    EXPECT_TRUE(IsSafePathElement(platform::sjis("表")));
+    EXPECT_TRUE(service::IsSafePathElement(platform::sjis("表")));
     EXPECT_EQ(paths.GetPersonalFolderPath(platform::sjis("表")),
               "http://s/dav/dx/12/usr/" + platform::sjis("表") + "/");
 }

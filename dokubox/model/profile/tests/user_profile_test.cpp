@@ -61,16 +61,18 @@ TEST(UserProfile, ResetKeepsGradeAndCredentials) {
 }
 
 TEST(UserProfile, CgiUrlSplitsIntoScriptAddresses) {
-    ScriptUrls all = SplitCgiUrl("dr=D,user=U,retrv=R,study=S1,S2");
+    ScriptUrls all = SplitCgiUrl("dr=D,user=U,retrv=R,home=H,study=S1,S2");
     EXPECT_EQ(all.resourceRoom, "D");
     EXPECT_EQ(all.userDirectory, "U");
     EXPECT_EQ(all.retrieve, "R");
+    EXPECT_EQ(all.home, "H");
     EXPECT_EQ(all.study, "S1,S2");
 
     ScriptUrls one = SplitCgiUrl("user=U");
     EXPECT_EQ(one.userDirectory, "U");
     EXPECT_EQ(one.resourceRoom, "");
     EXPECT_EQ(one.retrieve, "");
+    EXPECT_EQ(one.home, "");
     EXPECT_EQ(one.study, "");
 }
 

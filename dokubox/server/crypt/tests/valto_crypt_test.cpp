@@ -2,7 +2,6 @@
 
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/text.h"
-#include "support/vcrypt/vcrypt.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +33,15 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The component's cipher text (the component must be registered).
+std::string encipher(const std::string& plain) {
+    std::string cipher;
+    EXPECT_TRUE(dokubox::CCryptComponent().Encrypt(plain, cipher));
+    return cipher;
+}
+
 std::string line(const std::string& plain) {
-    return vcrypt::encrypt(plain) + "\r\n";
+    return encipher(plain) + "\r\n";
 }
 
 class ParameterFile : public ::testing::Test {
@@ -123,9 +129,9 @@ TEST_F(ParameterFile, ReaderRulesForHandWrittenFiles) {
         {"any byte after the magic", std::string("kSR3kdbZ") + line("a=\"1\","), Map{{"a", "1"}}},
         {"first of two equal keys", head + line("k=\"first\",") + line("k=\"second\","),
          Map{{"k", "first"}}},
-        {"last line without line end", head + line("a=\"1\",") + vcrypt::encrypt("b=\"2\","),
+        {"last line without line end", head + line("a=\"1\",") + encipher("b=\"2\","),
          Map{{"a", "1"}}},
-        {"LF line ends", head + vcrypt::encrypt("a=\"1\",") + "\n", Map{{"a", "1"}}},
+        {"LF line ends", head + encipher("a=\"1\",") + "\n", Map{{"a", "1"}}},
         {"empty and undecipherable lines skipped",
          head + "\r\n" + "%%%%\r\n" + line("") + line("a=\"1\","), Map{{"a", "1"}}},
         {"no equals sign", head + line("plain"), Map{{"plain", "plain"}}},
@@ -202,6 +208,22 @@ TEST_F(ParameterFile, BadInputGivesTheDocumentedResultsWithoutHarm) {
     EXPECT_TRUE(fs::is_directory(registry.dir()));
     EXPECT_FALSE(writer.Write(path("no/such/folder/file")));
     EXPECT_FALSE(writer.Write(""));
+}
+
+// A cipher line past what the reader takes in one piece used to be written,
+// and the value was silently gone at the next read.
+TEST_F(ParameterFile, AValueTooLongForTheReaderIsRefusedAndTheOldFileKept) {
+    const std::string file = path("long.kSR3kdb");
+    ASSERT_EQ(roundTrip({{"k", std::string(760, 'v')}}), (Map{{"k", std::string(760, 'v')}}));
+    CValtoCrypt fits("kSR3kdb");
+    fits.values = {{"k", "short"}};
+    ASSERT_TRUE(fits.Write(file));
+    const std::string before = readBytes(file);
+
+    CValtoCrypt tooLong("kSR3kdb");
+    tooLong.values = {{"a", "1"}, {"k", std::string(761, 'v')}};
+    EXPECT_FALSE(tooLong.Write(file));
+    EXPECT_EQ(readBytes(file), before);
 }
 
 TEST_F(ParameterFile, WithoutTheComponentNothingIsReadAndNothingWritten) {

@@ -3,117 +3,36 @@
 // built to exhaust memory or the parser.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "platform/testing/fake_http_peer.h"
+#include "platform/testing/sanitizers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <functional>
-#include <mutex>
+#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-bool SendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Answers every request with what `reply` writes, one request per connection.
-class ScriptedServer {
-public:
-    using Reply = std::function<void(int fd, const std::string& head)>;
-
-    explicit ScriptedServer(Reply reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Loop(); });
-    }
-    ~ScriptedServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-    std::vector<std::string> Heads() const {
-        std::lock_guard lock(mutex_);
-        return heads_;
-    }
-
-private:
-    void Loop() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) {
-                continue;
-            }
-            const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) {
-                continue;
-            }
-            std::string head;
-            char c;
-            while (head.find("\r\n\r\n") == std::string::npos && ::recv(client, &c, 1, 0) == 1) {
-                head += c;
-            }
-            const auto cl = head.find("Content-Length: ");
-            std::size_t body = cl == std::string::npos ? 0 : std::stoul(head.substr(cl + 16));
-            while (body-- > 0 && ::recv(client, &c, 1, 0) == 1) {
-            }
-            {
-                std::lock_guard lock(mutex_);
-                heads_.push_back(head);
-            }
-            reply_(client, head);
-            ::shutdown(client, SHUT_RDWR);
-            ::close(client);
-        }
-    }
-
-    Reply reply_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> heads_;
-    std::thread thread_;
-};
+using platform::test_support::FakeHttpPeer;
+using platform::test_support::httpResponse;
+using platform::test_support::PeerScript;
 
 std::string Response(int code, const std::string& body, const std::string& extra = {}) {
-    return "HTTP/1.1 " + std::to_string(code) + " Status\r\nContent-Type: application/xml\r\n" +
-           extra + "Content-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+    return httpResponse(code, body, "Content-Type: application/xml\r\n" + extra);
 }
 
-ScriptedServer::Reply Fixed(std::string response) {
-    return [response](int fd, const std::string&) { SendAll(fd, response); };
+std::vector<std::string> Heads(const FakeHttpPeer& peer) {
+    std::vector<std::string> heads;
+    for (const auto& request : peer.requests()) {
+        heads.push_back(request.head);
+    }
+    return heads;
 }
 
 std::string Multistatus(const std::string& responses) {
@@ -146,17 +65,15 @@ class ReplyStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ReplyStatusTest, ComesFromTheHttpStatusWhateverTheText) {
     const StatusCase& c = GetParam();
     // The reason phrase says nothing; only the code counts.
-    ScriptedServer server(Fixed(Response(c.code, "",
-                                         c.code == 401 ? "WWW-Authenticate: Basic "
-                                                         "realm=\"x\"\r\n"
-                                                       : "")));
+    FakeHttpPeer server(PeerScript::reply(
+        Response(c.code, "", c.code == 401 ? "WWW-Authenticate: Basic realm=\"x\"\r\n" : "")));
     dokubox::CDavSession session(nullptr);
     dokubox::DavEntryList list;
-    EXPECT_EQ(session.ListFolder(server.Url("/dav/a/"), list), c.expected);
-    EXPECT_EQ(session.SetTemplateProperty(server.Url("/dav/a/x"), 1), c.expected);
-    EXPECT_EQ(session.CopyOrMove(server.Url("/dav/a/x"), server.Url("/dav/a/y"), 0), c.expected);
+    EXPECT_EQ(session.ListFolder(server.url("/dav/a/"), list), c.expected);
+    EXPECT_EQ(session.SetTemplateProperty(server.url("/dav/a/x"), 1), c.expected);
+    EXPECT_EQ(session.CopyOrMove(server.url("/dav/a/x"), server.url("/dav/a/y"), 0), c.expected);
     // Without a proxy a failed request is sent once.
-    EXPECT_EQ(server.Heads().size(), 3u);
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,34 +96,35 @@ TEST(MultistatusReplyTest, AFailedMemberDecidesTheStatus) {
                  {403, dokubox::kDavFailed},
                  {200, dokubox::kDavOk}};
     for (const auto& c : cases) {
-        ScriptedServer server(
-            Fixed(Response(207, Multistatus(MemberStatus("/dav/a/x", c.member)))));
+        FakeHttpPeer server(
+            PeerScript::reply(Response(207, Multistatus(MemberStatus("/dav/a/x", c.member)))));
         dokubox::CDavSession session(nullptr);
-        EXPECT_EQ(session.CopyOrMove(server.Url("/dav/a/x"), server.Url("/dav/b/x"), 1), c.expected)
+        EXPECT_EQ(session.CopyOrMove(server.url("/dav/a/x"), server.url("/dav/b/x"), 1), c.expected)
             << c.member;
     }
     // A 207 reply that is no XML is a failure, never a success.
-    ScriptedServer broken(Fixed(Response(207, "<D:multistatus xmlns:D=\"DAV:\"><D:response>")));
+    FakeHttpPeer broken(
+        PeerScript::reply(Response(207, "<D:multistatus xmlns:D=\"DAV:\"><D:response>")));
     dokubox::CDavSession session(nullptr);
-    EXPECT_EQ(session.SetTemplateProperty(broken.Url("/dav/a/x"), 1), dokubox::kDavFailed);
+    EXPECT_EQ(session.SetTemplateProperty(broken.url("/dav/a/x"), 1), dokubox::kDavFailed);
 }
 
 TEST(ServerAuthTest, CredentialsGoOnlyToTheSchoolServer) {
     const std::string challenge = Response(401, "", "WWW-Authenticate: Basic realm=\"x\"\r\n");
-    ScriptedServer foreign(Fixed(challenge));
+    FakeHttpPeer foreign(PeerScript::reply(challenge));
     dokubox::CDavSession session(nullptr);
     session.SetCredentials("teacher", "secret");
     session.SetServerHost("127.0.0.1:1"); // some other server
     dokubox::DavEntryList list;
-    EXPECT_EQ(session.ListFolder(foreign.Url("/dav/"), list), dokubox::kDavAuthRefused);
-    for (const std::string& head : foreign.Heads()) {
+    EXPECT_EQ(session.ListFolder(foreign.url("/dav/"), list), dokubox::kDavAuthRefused);
+    for (const std::string& head : Heads(foreign)) {
         EXPECT_EQ(head.find("Authorization:"), std::string::npos) << head;
     }
 
-    ScriptedServer school(Fixed(challenge));
-    session.SetServerHost(school.HostPort());
-    EXPECT_EQ(session.ListFolder(school.Url("/dav/"), list), dokubox::kDavAuthRefused);
-    const auto heads = school.Heads();
+    FakeHttpPeer school(PeerScript::reply(challenge));
+    session.SetServerHost(school.hostPort());
+    EXPECT_EQ(session.ListFolder(school.url("/dav/"), list), dokubox::kDavAuthRefused);
+    const auto heads = Heads(school);
     // The first request and four answered challenges.
     ASSERT_EQ(heads.size(), 5u);
     EXPECT_NE(heads[1].find("Authorization: Basic"), std::string::npos);
@@ -220,12 +138,12 @@ TEST(ListingReplyTest, SkipsMembersWithoutCreationDateAndCutsLongNames) {
     const std::string noDate = "<D:response><D:href>/dav/a/nodate.txt</D:href><D:propstat>"
                                "<D:prop><D:getcontentlength>1</D:getcontentlength></D:prop>"
                                "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
-    ScriptedServer server(
-        Fixed(Response(207, Multistatus(Member("/dav/a/") + Member("/dav/a/" + longName) + noDate +
-                                        Member("/dav/a/%ff%fe.txt") + Member("/dav/a/c.txt")))));
+    FakeHttpPeer server(PeerScript::reply(
+        Response(207, Multistatus(Member("/dav/a/") + Member("/dav/a/" + longName) + noDate +
+                                  Member("/dav/a/%ff%fe.txt") + Member("/dav/a/c.txt")))));
     dokubox::CDavSession session(nullptr);
     dokubox::DavEntryList list;
-    ASSERT_EQ(session.ListFolder(server.Url("/dav/a/"), list), 0);
+    ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), 0);
     ASSERT_EQ(list.size(), 2u); // not the folder, the dateless member or the bad bytes
     EXPECT_STREQ(list[0].name, "c.txt");
     EXPECT_EQ(list[0].size, 7);
@@ -234,13 +152,53 @@ TEST(ListingReplyTest, SkipsMembersWithoutCreationDateAndCutsLongNames) {
     EXPECT_EQ(session.CutTextCount(), 1);
 }
 
+// Names that would address another place, or that the records cannot hold,
+// used to reach the callers (or, cut at "%00", to become another name).
+TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
+    const char* unsafe[] = {
+        "/dav/a/..%2F..%2Fetc%2Fpasswd",
+        "/dav/a/a/b.txt",
+        "/abs",
+        "/dav/ab.txt",
+        "/dav/a/back%5Cslash",
+        "/dav/a/tab%09.txt",
+        "/dav/a/line%0A.txt",
+        "/dav/a/bell%07.txt",
+        "/dav/a/cut%00.txt",
+        "/dav/a/..",
+        "http://evil.example/dav/a/spoof.txt",
+        "http://127.0.0.1:1/dav/a/port.txt",
+    };
+    const char* unshowable[] = {"%E3%80%9C.txt", "%E2%88%92.txt", "%C2%A5.txt", "%E2%99%A5.txt",
+                                "%F0%A0%AE%B7.txt"};
+    std::string members = Member("/dav/a/") + Member("/dav/a/ok.txt");
+    for (const char* href : unsafe) {
+        members += Member(href);
+    }
+    for (const char* name : unshowable) {
+        members += Member(std::string("/dav/a/") + name);
+    }
+    FakeHttpPeer server(PeerScript::reply(Response(207, Multistatus(members))));
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].name, "ok.txt");
+    EXPECT_EQ(session.UnshowableCount(), 5);
+    dokubox::DavEntry entry;
+    EXPECT_EQ(session.StatPath(server.url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
+}
+
 // Runs the listing in a child with at most 512 MB of address space; the
 // child's exit code carries the status (+ 100).
 int ListInBoundedChild(const std::string& url) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const rlimit limit{512u << 20, 512u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
+        // The sanitizer's shadow memory alone passes such a limit.
+        if (!platform::test_support::kAddressSanitizer) {
+            const rlimit limit{512u << 20, 512u << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         dokubox::CDavSession session(nullptr);
         dokubox::DavEntryList list;
         const int status = session.ListFolder(url, list);
@@ -252,18 +210,13 @@ int ListInBoundedChild(const std::string& url) {
 }
 
 TEST(HostileReplyTest, AnEndlessBodyIsCutOff) {
-    ScriptedServer server([](int fd, const std::string&) {
-        if (!SendAll(fd, "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
-                         "Connection: close\r\n\r\n<D:multistatus xmlns:D=\"DAV:\">"
-                         "<D:response><D:href>/dav/a/x</D:href><D:propstat><D:prop>"
-                         "<D:creationdate>")) {
-            return;
-        }
-        const std::string chunk(1 << 16, '7');
-        while (SendAll(fd, chunk)) {
-        }
-    });
-    EXPECT_EQ(ListInBoundedChild(server.Url("/dav/a/")), dokubox::kDavFailed);
+    FakeHttpPeer server(
+        PeerScript::endless("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+                            "Connection: close\r\n\r\n<D:multistatus xmlns:D=\"DAV:\">"
+                            "<D:response><D:href>/dav/a/x</D:href><D:propstat><D:prop>"
+                            "<D:creationdate>",
+                            std::string(1 << 16, '7')));
+    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 TEST(HostileReplyTest, DeepNestingFailsCleanly) {
@@ -272,8 +225,8 @@ TEST(HostileReplyTest, DeepNestingFailsCleanly) {
     for (int i = 0; i < 200000; ++i) {
         body += "<n>";
     }
-    ScriptedServer server(Fixed(Response(207, body)));
-    EXPECT_EQ(ListInBoundedChild(server.Url("/dav/a/")), dokubox::kDavFailed);
+    FakeHttpPeer server(PeerScript::reply(Response(207, body)));
+    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
@@ -291,9 +244,41 @@ TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
                              "</D:href><D:propstat><D:prop><D:creationdate>&l11;"
                              "</D:creationdate></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
                              "</D:propstat></D:response></D:multistatus>";
-    ScriptedServer server(Fixed(Response(207, body)));
-    const int status = ListInBoundedChild(server.Url("/dav/a/"));
+    FakeHttpPeer server(PeerScript::reply(Response(207, body)));
+    const int status = ListInBoundedChild(server.url("/dav/a/"));
     EXPECT_TRUE(status == dokubox::kDavFailed || status == dokubox::kDavOk) << status;
+}
+
+// A server that sends a byte now and then used to keep each request, and
+// the window waiting on it, for good: every request ends with the failure
+// once its time is up, whether the server trickles the headers or the body.
+TEST(HostileReplyTest, ATricklingServerFailsEveryRequestAtItsDeadline) {
+    const char* heads[] = {
+        "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+        "Content-Length: 100000\r\nConnection: close\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", // the body ends where the connection does
+        "HTTP/1.1 207 Multi-Status\r\nX-Slow: ",
+        "HTTP/1.",
+    };
+    for (const char* head : heads) {
+        SCOPED_TRACE(head);
+        FakeHttpPeer server(
+            PeerScript::trickle(std::string(100000, 'a'), std::chrono::milliseconds(50), head));
+        dokubox::CDavSession session(nullptr);
+        session.SetRequestAllowance(std::chrono::milliseconds(500));
+        dokubox::DavEntryList list;
+        EXPECT_EQ(session.ListFolder(server.url("/dav/a/"), list), dokubox::kDavFailed);
+        EXPECT_EQ(session.CopyOrMove(server.url("/dav/a/x"), server.url("/dav/a/y"), 1),
+                  dokubox::kDavFailed);
+        const auto discard = [](ne_request* request) {
+            ne_add_response_body_reader(
+                request, ne_accept_2xx, [](void*, const char*, std::size_t) { return 0; }, nullptr);
+            return true;
+        };
+        EXPECT_EQ(session.SendRequest(server.url("/dav/a/x"), "GET", {}, "[test]", discard),
+                  dokubox::kDavFailed);
+    }
 }
 
 } // namespace

@@ -16,10 +16,10 @@ namespace dav_test {
 
 using outside::SchoolServer;
 
-class DavServerTest : public outside::SchoolServerTest {
+class DavServerTest : public outside::SharedSchoolServerTest {
 protected:
     void SetUp() override {
-        outside::SchoolServerTest::SetUp();
+        outside::SharedSchoolServerTest::SetUp();
         session.SetServerHost(Server().HostPort());
         session.SetCredentials(SchoolServer::kTeacher, SchoolServer::kTeacherPassword);
     }

@@ -12,7 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-#include "dokubox/model/progress/progress_dialog.h"
+#include "dokubox/model/jobs/progress_dialog.h"
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -33,12 +33,14 @@ public:
     explicit TestOwner(const SchoolServer& server)
         : resourceRoomUrl(outside::SchoolScriptUrl(server, SchoolScript::ResourceRoom)),
           userUrl(outside::SchoolScriptUrl(server, SchoolScript::UserDirectory)),
-          homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)) {
+          homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)),
+          serverUrl("http://" + server.HostPort()) {
         window.setGeometry(100, 100, 400, 300);
         window.show();
     }
     QWidget* GetOwnerWindow() const override { return const_cast<QWidget*>(&window); }
     CDebugLog& GetLog() override { return log; }
+    std::string GetServerUrl() const override { return serverUrl; }
     void GetLoginCredentials(std::string& user, std::string& pass) const override {
         user = userName;
         pass = password;
@@ -58,21 +60,18 @@ public:
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
-    std::string resourceRoomUrl, userUrl, homeUrl;
+    std::string resourceRoomUrl, userUrl, homeUrl, serverUrl;
     service::ProxySettings proxy;
 };
 
-class ScriptRequests : public outside::SchoolScriptsTest {
+class ScriptRequests : public outside::SharedSchoolScriptsTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
-        SchoolScriptsTest::SetUp();
+        SharedSchoolScriptsTest::SetUp();
         owner = std::make_unique<TestOwner>(Server());
     }
-    void TearDown() override {
-        owner.reset();
-        SchoolScriptsTest::TearDown();
-    }
+    void TearDown() override { owner.reset(); }
     size_t ReceivedCount() { return outside::ReceivedRequests(Server()).size(); }
 
     std::unique_ptr<TestOwner> owner;

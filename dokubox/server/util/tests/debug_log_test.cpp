@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
 #include <sstream>
+#include <sys/stat.h>
 
 namespace dokubox {
 namespace {
@@ -79,6 +81,17 @@ TEST_F(DebugLogTest, UnwritableOutputDropsEntryButKeepsPending) {
     log.BufferText("early");
     log.Trace("lost");
     EXPECT_EQ(log.Pending(), "early\r\n");
+}
+
+// A FIFO at the log's path used to block the program at its first entry.
+TEST_F(DebugLogTest, AnythingButARegularFileAtThePathIsLeftAlone) {
+    setenv("VALTO_DEBUG_LOG", "2", 1);
+    ASSERT_EQ(::mkfifo((root / "dokubix debug").c_str(), 0600), 0);
+    CDebugLog log("dokubix debug");
+    log.BufferText("early");
+    log.Trace("lost");
+    EXPECT_EQ(log.Pending(), "early\r\n");
+    EXPECT_TRUE(fs::is_fifo(root / "dokubix debug"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // the folder client on it and stops the server when the client ends.
 
 #include "dokubox/server/crypt/valto_crypt.h"
-#include "outside/school-server/school_server.h"
+#include "outside/school-scripts/school_scripts_server.h"
 #include "platform/com/registration.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -56,8 +56,12 @@ bool WriteStartFile(const std::string& path, const outside::SchoolServer& server
     const std::string host = "http://" + server.HostPort();
     start.values = {
         {"ServerURL", host},
-        {"CgiURL", "dr=" + host + "/pub/dr.php,user=" + host + "/pub/user.php,retrv=" + host +
-                       "/pub/retrv.php,study=" + host + "/pub/study.php"},
+        {"CgiURL",
+         "dr=" + outside::SchoolScriptUrl(server, outside::SchoolScript::ResourceRoom) +
+             ",user=" + outside::SchoolScriptUrl(server, outside::SchoolScript::UserDirectory) +
+             ",retrv=" + outside::SchoolScriptUrl(server, outside::SchoolScript::Retrieve) +
+             ",home=" + outside::SchoolScriptUrl(server, outside::SchoolScript::HomeFolder) +
+             ",study=" + host + "/pub/study.php"},
         {"SchoolName", S("ヴァルト市立みどり小学校")},
         {"UserType", pupil ? "2" : "1"},
         {"UserName", pupil ? S("佐藤 さくら") : S("山田 太郎")},
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
         if (platform::com::registerModule(component) != platform::com::S_OK) {
             throw std::runtime_error("cannot register the cipher component " + component);
         }
-        outside::SchoolServer server;
+        outside::SchoolServer server(outside::WithSchoolScripts());
         PutDemoSchool(server);
         const std::string startFile = work + "/start.kSR3kdb";
         if (!WriteStartFile(startFile, server, pupil)) {

@@ -1,7 +1,7 @@
 // The sort order of the file list's columns.
 
-#include "dokubox/model/core/dav_folder_node.h"
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/shell/app/list_columns.h"
 
 #include <algorithm>

@@ -1,0 +1,122 @@
+// The progress dialog on real (offscreen) windows: its end, its stop request
+// and the progress calls of its worker.
+
+#include "dokubox/model/jobs/progress_dialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace dokubox {
+namespace {
+
+using namespace std::chrono_literals;
+
+QPushButton* CancelButton(CProgressDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8("キャンセル"))
+            return button;
+    return nullptr;
+}
+
+void PressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+class ProgressDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.setGeometry(50, 50, 800, 600);
+        owner.show();
+    }
+    QWidget owner;
+};
+
+TEST_F(ProgressDialogTest, WorkerThatReturnsAtOnceEndsTheDialogWithFullBar) {
+    for (const int returned : {1, 0}) {
+        bool shown = false;
+        CProgressDialog dialog("caption", 211, [&](IJobProgress& self) {
+            self.SetRange(0, 5);
+            return returned;
+        });
+        QTimer::singleShot(50, [&] { shown = dialog.isVisible(); });
+        EXPECT_EQ(dialog.DoModal(&owner), returned ? 1 : 2);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dialog.Position(), 5);
+        EXPECT_TRUE(dialog.IsCancelled()) << "the end of the worker sets the stop flag";
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
+    std::atomic<bool> sawCancel{false}, workerReturned{false};
+    bool openAfterKeys = false;
+    CProgressDialog dialog("copy", 211, [&](IJobProgress& self) {
+        while (!self.IsCancelled())
+            std::this_thread::sleep_for(10ms);
+        sawCancel = true;
+        std::this_thread::sleep_for(400ms); // finishing its step
+        workerReturned = true;
+        return 0;
+    });
+    QTimer::singleShot(300, [&] {
+        ASSERT_NE(CancelButton(dialog), nullptr);
+        CancelButton(dialog)->click();
+        PressKey(&dialog, Qt::Key_Escape);
+        PressKey(&dialog, Qt::Key_Return);
+        dialog.close();
+    });
+    QTimer::singleShot(450, [&] { openAfterKeys = dialog.isVisible(); });
+    EXPECT_EQ(dialog.DoModal(&owner), 2);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(openAfterKeys);
+    EXPECT_TRUE(workerReturned) << "the dialog ended before its worker returned";
+}
+
+TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
+    std::thread::id boxThread;
+    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest&) {
+        boxThread = std::this_thread::get_id();
+        return int(platform::BoxYes);
+    });
+    int answer = 0;
+    CProgressDialog dialog("download", 211, [&](IJobProgress& self) {
+        self.SetCaption("caption 2");
+        self.SetRange(0, 3);
+        self.StepIt();
+        self.SetText("file 1");
+        answer = self.Ui().ask(platform::MessageBoxRequest{});
+        return 1;
+    });
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    EXPECT_EQ(dialog.Text(), "file 1");
+    EXPECT_EQ(dialog.windowTitle(), "caption 2");
+    EXPECT_EQ(dialog.Position(), 3);
+    EXPECT_EQ(answer, platform::BoxYes);
+    EXPECT_EQ(boxThread, std::this_thread::get_id());
+}
+
+TEST_F(ProgressDialogTest, BarRules) {
+    CProgressDialog dialog("x", 211, nullptr);
+    dialog.SetRange(0, 0);
+    dialog.Complete();
+    EXPECT_EQ(dialog.Position(), 0);
+    dialog.SetRange(0, 2);
+    dialog.StepIt();
+    dialog.StepIt();
+    EXPECT_EQ(dialog.Position(), 2);
+    dialog.StepIt();
+    EXPECT_EQ(dialog.Position(), 0) << "past its end the bar starts again";
+    dialog.SetRange(10, 65535);
+    dialog.Complete();
+    EXPECT_EQ(dialog.Position(), 65535);
+}
+
+} // namespace
+} // namespace dokubox

@@ -1,0 +1,64 @@
+#include "dokubox/model/nodes/virtual_folder_node.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/content_list.h"
+#include "dokubox/model/nodes/node_icons.h"
+
+namespace dokubox {
+
+CVirtualFolderNode::CVirtualFolderNode(NODE_KIND kind, std::string name, CFolderController* owner)
+    : CFolderNode(kind, owner), name(std::move(name)) {
+    ChangeFlags(0, NODE_FLAG_FIXED | NODE_FLAG_HAS_CHILDREN);
+}
+
+void CVirtualFolderNode::ShowInListView() {
+    owner->SetListColumnMode(LIST_COLUMNS_FILES);
+    owner->SetListImageSource(LIST_IMAGES_NODE_ICONS);
+}
+
+std::string CVirtualFolderNode::GetColumnText(int column) const {
+    return column == 0 ? GetName() : std::string();
+}
+
+int CVirtualFolderNode::GetIconIndex() const {
+    switch (GetKind()) {
+    case NODE_ROOT:
+        return ICON_FOLDER_CLOSED;
+    case NODE_FOLDER_AREA:
+        return ICON_FOLDER_AREA;
+    case NODE_BINDER_AREA:
+        return ICON_BINDER_AREA;
+    default:
+        return ICON_FOLDER_OPEN;
+    }
+}
+
+int CVirtualFolderNode::GetTreeIconIndex(bool /*expanded*/) const {
+    return GetKind() == NODE_ROOT ? ICON_ROOT : GetIconIndex();
+}
+
+bool CVirtualFolderNode::ListChildren(CContentList& content) {
+    std::vector<FolderKindInfo> records;
+    owner->ListFolderKinds(GetKind(), records);
+    content.SetFolderKinds(records);
+    return true;
+}
+
+std::unique_ptr<CFolderNode> CVirtualFolderNode::CreateChild(int index,
+                                                             const CContentList& content) {
+    const FolderKindInfo* record = content.GetFolderKind(index);
+    return record ? CreateNodeForKind(*record, owner) : nullptr;
+}
+
+bool CVirtualFolderNode::Rename(const std::string&, bool* editAgain) {
+    if (editAgain != nullptr) {
+        *editAgain = false;
+    }
+    return false;
+}
+
+bool CVirtualFolderNode::Open() {
+    return owner->SelectTreeItem(GetTreeItem());
+}
+
+} // namespace dokubox

@@ -1,0 +1,69 @@
+#pragma once
+// Shared parts of the model tests: a private temporary and lock folder per
+// test, WebDAV entries, and a folder whose listing the test writes.
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace dokubox::test {
+
+// Points TMPDIR and XDG_RUNTIME_DIR at a fresh folder for the test's life.
+class PrivateFolders {
+public:
+    PrivateFolders() {
+        std::filesystem::create_directories(root + "/tmp");
+        std::filesystem::create_directories(root + "/run");
+    }
+
+private:
+    platform::test_support::TempDir dir{"dokubox-model-test"};
+
+public:
+    const std::string root = dir.path();
+
+private:
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", root + "/tmp"};
+    platform::test_support::ScopedEnv runtime{"XDG_RUNTIME_DIR", root + "/run"};
+};
+
+inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint32_t size = 0) {
+    DavEntry entry;
+    entry.flags = folder ? 1 : 0;
+    entry.size = static_cast<decltype(entry.size)>(size);
+    entry.creationTime = 1000;
+    entry.modifiedTime = 2000;
+    name.copy(entry.name, sizeof(entry.name) - 1);
+    return entry;
+}
+
+// A server folder whose listing the test sets; not fixed unless asked, so
+// its listings are sorted before the merge.
+class ScriptedFolder : public CDavFolderNode {
+public:
+    ScriptedFolder(std::string name, std::string path, CFolderController* owner, bool fixed = false)
+        : CDavFolderNode(NODE_SCHOOL_SHARED, std::move(name), std::move(path), owner) {
+        if (!fixed) {
+            ChangeFlags(NODE_FLAG_FIXED, 0);
+        }
+    }
+    DavEntryList listing;
+    int status = 0;
+
+protected:
+    int ReadListing(DavEntryList& entries) override {
+        entries = listing;
+        return status;
+    }
+};
+
+} // namespace dokubox::test

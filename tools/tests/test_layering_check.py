@@ -1,0 +1,309 @@
+"""The layering check on small trees: each case changes one thing in a clean
+tree and names the violation it must cause (or that it causes none)."""
+
+import contextlib
+import copy
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.dirname(HERE))
+
+import layering_check  # noqa: E402
+
+# A clean tree: platform < service < a program; a test that uses an outside/
+# fixture and the test support; a simulation on simulations/common.
+FILES = {
+    "platform/text.h": "#pragma once\n",
+    "platform/text.cpp": '#include "platform/text.h"\n',
+    "platform/testing/peer.h": '#pragma once\n#include "platform/text.h"\n',
+    "platform/testing/peer.cpp": '#include "platform/testing/peer.h"\n',
+    "service/dav/dav.h": '#pragma once\n#include "platform/text.h"\n',
+    "service/dav/dav.cpp": '#include "service/dav/dav.h"\n',
+    "dokubox/model/model.h": '#pragma once\n#include "service/dav/dav.h"\n',
+    "dokubox/model/model.cpp": '#include "dokubox/model/model.h"\n#include <vector>\n',
+    "dokubox/model/tests/model_test.cpp":
+        '#include "dokubox/model/model.h"\n#include "outside/school/fixture.h"\n'
+        '#include "platform/testing/peer.h"\n#include "helper.h"\n',
+    "dokubox/model/tests/helper.h": "#pragma once\n",
+    "dokubox/util/util.h": "#pragma once\n",
+    "dokubox/util/util.cpp": '#include "util.h"\n',
+    "dokubox/util/detail/inline.h": "#pragma once\n",
+    "dokubox/shell/frame.h": '#pragma once\n#include "dokubox/model/model.h"\n',
+    "dokubox/shell/frame.cpp": '#include "dokubox/shell/frame.h"\n',
+    "folvane/doc/doc.h": "#pragma once\n",
+    "folvane/doc/doc.cpp": '#include "folvane/doc/doc.h"\n',
+    "outside/school/fixture.h": '#pragma once\n#include "platform/text.h"\n',
+    "outside/school/fixture.cpp": '#include "outside/school/fixture.h"\n',
+    "support/vcrypt/vcrypt.h": "#pragma once\n",
+    "support/vcrypt/vcrypt.cpp": '#include "support/vcrypt/vcrypt.h"\n',
+    "simulations/common/skin.h": "#pragma once\n",
+    "simulations/common/skin.cpp": '#include "simulations/common/skin.h"\n',
+    "simulations/science/solvend/engine.cpp": '#include "simulations/common/skin.h"\n',
+}
+
+
+def target(name, folder, sources, links=(), private=(), kind="STATIC_LIBRARY", test=False):
+    return {"name": name, "type": kind, "source_dir": folder, "test": test,
+            "sources": ["%s/%s" % (folder, s) for s in sources],
+            "links": list(links) + list(private),
+            "interface_links": list(links) + ["$<LINK_ONLY:%s>" % p for p in private]}
+
+
+TARGETS = [
+    target("platform_core", "platform", ["text.cpp"]),
+    target("platform_testing", "platform/testing", ["peer.cpp"], ["platform_core"]),
+    target("service_dav", "service/dav", ["dav.cpp"], ["platform_core"]),
+    target("dokubox_model", "dokubox/model", ["model.cpp"], ["service_dav"]),
+    target("dokubox_model_tests", "dokubox/model", ["tests/model_test.cpp"],
+           ["dokubox_model", "school_fixture", "platform_testing"], kind="EXECUTABLE",
+           test=True),
+    target("dokubox_util", "dokubox/util", ["util.cpp"], ["platform_core"]),
+    target("dokubox_shell", "dokubox/shell", ["frame.cpp"], ["dokubox_model"]),
+    target("folvane_doc", "folvane/doc", ["doc.cpp"], ["platform_core"]),
+    target("school_fixture", "outside/school", ["fixture.cpp"], ["platform_core"]),
+    target("vcrypt_core", "support/vcrypt", ["vcrypt.cpp"]),
+    target("sim_common", "simulations/common", ["skin.cpp"], ["platform_core"]),
+    target("solvend", "simulations/science/solvend", ["engine.cpp"], ["sim_common"],
+           kind="EXECUTABLE"),
+]
+
+
+def add_include(files, path, include):
+    files[path] = files.get(path, "") + '#include "%s"\n' % include
+
+
+def link(targets, name, dep, private=False):
+    t = next(t for t in targets if t["name"] == name)
+    t["links"].append(dep)
+    t["interface_links"].append("$<LINK_ONLY:%s>" % dep if private else dep)
+
+
+def make_private(targets, name, dep):
+    t = next(t for t in targets if t["name"] == name)
+    t["interface_links"] = ["$<LINK_ONLY:%s>" % d if d == dep else d
+                            for d in t["interface_links"]]
+
+
+class Fixture:
+    def __init__(self, files, targets):
+        self.dir = tempfile.mkdtemp(prefix="layering-")
+        for rel, text in files.items():
+            path = os.path.join(self.dir, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        targets = copy.deepcopy(targets)
+        for t in targets:
+            t["source_dir"] = os.path.join(self.dir, t["source_dir"])
+            t["sources"] = [os.path.join(self.dir, s) for s in t["sources"]]
+        self.graph = {"root": self.dir, "targets": targets}
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def close(self):
+        shutil.rmtree(self.dir)
+
+
+def violations(files, targets, allow=()):
+    fixture = Fixture(files, targets)
+    try:
+        found, _ = layering_check.check(fixture.graph, list(allow))
+        return sorted(str(v) for v in found)
+    finally:
+        fixture.close()
+
+
+class LayeringRules(unittest.TestCase):
+    def test_clean_tree_passes(self):
+        self.assertEqual(violations(FILES, TARGETS), [])
+
+    def test_each_broken_rule_is_reported_at_its_line(self):
+        def case(name, change, expected):
+            return name, change, expected
+
+        def inc(path, include):
+            return lambda f, t: add_include(f, path, include)
+
+        def both(*changes):
+            def apply(f, t):
+                for c in changes:
+                    c(f, t)
+            return apply
+
+        cases = [
+            case("platform includes a program", inc("platform/text.cpp", "dokubox/model/model.h"),
+                 ['platform/text.cpp:2: includes "dokubox/model/model.h": '
+                  'platform/ includes only platform/']),
+            case("an unlinked sibling library",
+                 inc("dokubox/model/model.cpp", "dokubox/util/util.h"),
+                 ['dokubox/model/model.cpp:3: includes "dokubox/util/util.h": '
+                  'dokubox/util/util.h belongs to dokubox_util, which dokubox_model does not '
+                  'link']),
+            case("what a dependency links publicly is there",
+                 inc("dokubox/model/model.cpp", "platform/text.h"), []),
+            case("what a dependency links privately is not",
+                 both(inc("dokubox/model/model.cpp", "platform/text.h"),
+                      lambda f, t: make_private(t, "service_dav", "platform_core")),
+                 ['dokubox/model/model.cpp:3: includes "platform/text.h": platform/text.h '
+                  'belongs to platform_core, which dokubox_model does not link']),
+            case("a header-only folder belongs to the enclosing target",
+                 inc("dokubox/model/model.cpp", "dokubox/util/detail/inline.h"),
+                 ['dokubox/model/model.cpp:3: includes "dokubox/util/detail/inline.h": '
+                  'dokubox/util/detail/inline.h belongs to dokubox_util, which dokubox_model '
+                  'does not link']),
+            case("a header is checked against its own target's links",
+                 inc("dokubox/util/util.h", "service/dav/dav.h"),
+                 ['dokubox/util/util.h:2: includes "service/dav/dav.h": service/dav/dav.h '
+                  'belongs to service_dav, which dokubox_util does not link']),
+            case("another program's folder",
+                 both(inc("folvane/doc/doc.h", "dokubox/model/model.h"),
+                      lambda f, t: link(t, "folvane_doc", "dokubox_model")),
+                 ['folvane/doc/doc.h:2: includes "dokubox/model/model.h": a program never '
+                  "includes another program's folder (dokubox/)"]),
+            case("service includes a program",
+                 inc("service/dav/dav.cpp", "dokubox/util/util.h"),
+                 ['service/dav/dav.cpp:2: includes "dokubox/util/util.h": service/ includes '
+                  'only platform/ and service/']),
+            case("a program's library includes outside/",
+                 inc("dokubox/model/model.cpp", "outside/school/fixture.h"),
+                 ['dokubox/model/model.cpp:3: includes "outside/school/fixture.h": only tests '
+                  'and demos include outside/']),
+            case("a program's library links outside/",
+                 lambda f, t: link(t, "dokubox_model", "school_fixture"),
+                 ["dokubox/model/CMakeLists.txt:1: dokubox_model links school_fixture: only "
+                  "tests, demos and stand-in programs link outside/"]),
+            case("code that is no test uses the test support",
+                 both(inc("dokubox/model/model.cpp", "platform/testing/peer.h"),
+                      lambda f, t: link(t, "dokubox_model", "platform_testing")),
+                 ["dokubox/model/CMakeLists.txt:1: dokubox_model links platform_testing: test "
+                  "support (testing/ folders) is linked by tests only",
+                  'dokubox/model/model.cpp:3: includes "platform/testing/peer.h": test support '
+                  '(testing/ folders) is for tests only']),
+            case("outside/ uses the cipher", both(
+                inc("outside/school/fixture.cpp", "support/vcrypt/vcrypt.h"),
+                lambda f, t: link(t, "school_fixture", "vcrypt_core")), []),
+            case("outside/ uses no other program", both(
+                inc("outside/school/fixture.cpp", "dokubox/util/util.h"),
+                lambda f, t: link(t, "school_fixture", "dokubox_util")),
+                ['outside/school/fixture.cpp:2: includes "dokubox/util/util.h": outside/ '
+                 'includes platform/, service/, outside/ and the cipher of support/vcrypt/, no '
+                 'program']),
+            case("simulations/common/ is the simulations' own", both(
+                inc("dokubox/util/util.cpp", "simulations/common/skin.h"),
+                lambda f, t: link(t, "dokubox_util", "sim_common")),
+                ['dokubox/util/util.cpp:2: includes "simulations/common/skin.h": only the '
+                 'simulations include simulations/common/']),
+            case("a lower part of a program uses a higher one", both(
+                inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
+                lambda f, t: link(t, "dokubox_model", "dokubox_shell")),
+                ["dokubox/model/CMakeLists.txt:1: dokubox_model links dokubox_shell: "
+                 "dokubox/model/ is below dokubox/shell/",
+                 'dokubox/model/model.cpp:3: includes "dokubox/shell/frame.h": dokubox/model/ '
+                 'is below dokubox/shell/',
+                 "dokubox/shell/CMakeLists.txt:1: dokubox_shell links dokubox_model: links form "
+                 "a cycle (dokubox_model -> dokubox_shell -> dokubox_model)"]),
+            case("links in a circle", both(
+                lambda f, t: link(t, "dokubox_util", "dokubox_model"),
+                lambda f, t: link(t, "dokubox_model", "dokubox_util")),
+                ["dokubox/util/CMakeLists.txt:1: dokubox_util links dokubox_model: links form "
+                 "a cycle (dokubox_model -> dokubox_util -> dokubox_model)"]),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                files, targets = dict(FILES), copy.deepcopy(TARGETS)
+                change(files, targets)
+                self.assertEqual(violations(files, targets), sorted(expected))
+
+
+class CommandLine(unittest.TestCase):
+    def run_main(self, fixture, allow_text):
+        graph = fixture.write("graph.json", json.dumps(fixture.graph))
+        args = ["--graph", graph]
+        if allow_text is not None:
+            args += ["--allow", fixture.write("allow.txt", allow_text)]
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            rc = layering_check.main(args)
+        return rc, out.getvalue()
+
+    def test_allow_list_names_known_violations_with_a_reason(self):
+        files = dict(FILES)
+        add_include(files, "platform/text.cpp", "dokubox/model/model.h")
+        fixture = Fixture(files, TARGETS)
+        self.addCleanup(fixture.close)
+
+        rc, out = self.run_main(fixture, None)
+        self.assertEqual(rc, 1)
+        self.assertIn("platform/text.cpp:2: includes", out)
+
+        rc, out = self.run_main(
+            fixture, "# known\nplatform/*.cpp dokubox/* being moved\n"
+                     "folvane/* platform/* matches nothing\n")
+        self.assertEqual(rc, 0, out)
+        self.assertIn("allow.txt:3: note: matches nothing any more", out)
+        self.assertIn("1 known violation(s)", out)
+
+        rc, out = self.run_main(fixture, "platform/text.cpp dokubox/model/model.h\n")
+        self.assertEqual(rc, 1)
+        self.assertIn("allow.txt:1: an entry needs the file, what it includes and a reason", out)
+
+    def test_a_graph_without_targets_fails(self):
+        fixture = Fixture({}, [])
+        self.addCleanup(fixture.close)
+        rc, out = self.run_main(fixture, None)
+        self.assertEqual(rc, 1)
+        self.assertIn("no targets", out)
+
+
+@unittest.skipUnless(shutil.which("cmake") and shutil.which("c++"), "needs cmake and c++")
+class GraphFromCMake(unittest.TestCase):
+    """The graph the build writes: sources, links and what a PRIVATE link keeps."""
+
+    def test_cmake_graph_shows_a_missing_and_a_private_link(self):
+        files = {
+            "CMakeLists.txt":
+                "cmake_minimum_required(VERSION 3.25)\nproject(fixture CXX)\n"
+                "include(%s/cmake/target_graph.cmake)\n"
+                "add_library(platform_core STATIC platform/text.cpp)\n"
+                "add_library(dokubox_util STATIC dokubox/util/util.cpp)\n"
+                "target_link_libraries(dokubox_util PRIVATE platform_core)\n"
+                "add_library(dokubox_model STATIC dokubox/model/model.cpp)\n"
+                "target_link_libraries(dokubox_model PUBLIC dokubox_util)\n"
+                "valto_write_target_graph(${CMAKE_BINARY_DIR}/graph.json)\n" % REPO,
+            "platform/text.h": "#pragma once\n",
+            "platform/text.cpp": '#include "platform/text.h"\n',
+            "dokubox/util/util.h": '#pragma once\n#include "platform/text.h"\n',
+            "dokubox/util/util.cpp": '#include "dokubox/util/util.h"\n',
+            "dokubox/model/model.cpp":
+                '#include "dokubox/util/util.h"\n#include "platform/text.h"\n',
+        }
+        fixture = Fixture(files, [])
+        self.addCleanup(fixture.close)
+        build = os.path.join(fixture.dir, "build")
+        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
+            graph = json.load(f)
+        found, _ = layering_check.check(graph, [])
+        # util.h itself is fine (its target links platform_core); the model
+        # gets nothing of a PRIVATE link.
+        self.assertEqual([str(v) for v in found],
+                         ['dokubox/model/model.cpp:2: includes "platform/text.h": '
+                          'platform/text.h belongs to platform_core, which dokubox_model does '
+                          'not link'])
+
+
+if __name__ == "__main__":
+    unittest.main()
