@@ -9,13 +9,12 @@
 #include <ne_request.h>
 #include <ne_session.h>
 
-#include <pacparser.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,10 +116,6 @@ bool FileWithinBound(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            static_cast<std::size_t>(st.st_size) <= kMaxProxyScriptBytes;
-}
-
-int Silent(const char*, va_list) {
-    return 0;
 }
 
 std::optional<std::string> EnvValue(const char* upper, const char* lower) {
@@ -240,26 +235,25 @@ std::optional<std::string> EvaluateProxyScript(const std::string& scriptPath,
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    // The script runs in a child process, so that an endless or crashing
-    // script costs only the child.
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    // The script runs in a program of its own, started afresh rather than
+    // forked from this one (whose threads a fork would leave half-copied),
+    // so that an endless or crashing script costs only that program.
+    const std::string program = platform::programDir() + "/" + kProxyEvaluator;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string seconds = "VALTO_PROXY_EVAL_SECONDS=" + std::to_string(timeoutMs / 1000 + 2);
+    char* const args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(scriptPath.c_str()),
+                          const_cast<char*>(url.c_str()), const_cast<char*>(host.c_str()), nullptr};
+    char* const env[] = {const_cast<char*>(seconds.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args, env);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         ::close(fds[0]);
         ::close(fds[1]);
         return std::nullopt;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(static_cast<unsigned>(timeoutMs / 1000 + 2));
-        pacparser_set_error_printer(&Silent);
-        int status = 1;
-        if (pacparser_init() != 0 && pacparser_parse_pac_file(scriptPath.c_str()) != 0) {
-            if (const char* answer = pacparser_find_proxy(url.c_str(), host.c_str())) {
-                const std::size_t len = std::min<std::size_t>(std::strlen(answer), 1023);
-                status = ::write(fds[1], answer, len) == static_cast<ssize_t>(len) ? 0 : 1;
-            }
-        }
-        ::_exit(status);
     }
     ::close(fds[1]);
     std::string answer;

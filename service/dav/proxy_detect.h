@@ -53,8 +53,11 @@ int ScanScriptForMarker(const std::string& scriptPath, ProxySettings& settings);
 // 1 when the answer ("PROXY host:port; ...") named a proxy.
 int ParseProxyAnswer(std::string_view answer, ProxySettings& settings);
 
-// The script's answer for the URL and host, run in a child process that is
-// killed after timeoutMs; nullopt when it gave none.
+// The program beside the caller's that evaluates a script.
+inline constexpr const char* kProxyEvaluator = "valto-proxy-eval";
+
+// The script's answer for the URL and host, from the evaluator program, which
+// is killed after timeoutMs; nullopt when it gave none.
 std::optional<std::string> EvaluateProxyScript(const std::string& scriptPath,
                                                const std::string& url, const std::string& host,
                                                int timeoutMs = kProxyScriptTimeoutMs);

@@ -1,7 +1,7 @@
 #include "support/vcrypt/vcrypt.h"
 
 #include "platform/base64.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -156,38 +156,11 @@ TEST(VCryptLibrary, CallsFromManyThreadsAgree) {
 
 } // namespace
 
-namespace {
-
-constexpr const char* kWithoutMd5 = "VCRYPT_TEST_WITHOUT_MD5";
-
-// An OpenSSL configuration whose default properties ask for a FIPS provider
-// that is not there, so that fetching MD5 fails.
-constexpr const char* kFipsOnlyConfig = "openssl_conf = openssl_init\n"
-                                        "[openssl_init]\n"
-                                        "alg_section = evp_properties\n"
-                                        "[evp_properties]\n"
-                                        "default_properties = fips=yes\n";
-
-} // namespace
-
 // OpenSSL reads its configuration once per process: the checks run in a
 // fresh copy of this program started with that configuration.
 TEST(VCryptWithoutMd5, FailsInsteadOfGivingTheTextReadable) {
-    if (std::getenv(kWithoutMd5) == nullptr) {
-        platform::test_support::TempDir dir("vcrypt-test");
-        const std::string config = dir.file("openssl.cnf");
-        std::ofstream(config) << kFipsOnlyConfig;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setenv("OPENSSL_CONF", config.c_str(), 1);
-            ::setenv(kWithoutMd5, "1", 1);
-            ::execl("/proc/self/exe", "vcrypt_tests", "--gtest_filter=VCryptWithoutMd5.*",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = -1;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (!platform::test_support::inFreshProcess(
+            {{"OPENSSL_CONF", platform::test_support::opensslConfigWithoutMd5()}})) {
         return;
     }
     ASSERT_FALSE(vcrypt::md5("zarqu").has_value()) << "the configuration did not disable MD5";

@@ -1,6 +1,7 @@
 #include "dokubox/server/crypt/valto_crypt.h"
 
 #include "outside/cipher/testing/cipher_registration.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,22 @@ TEST_F(ParameterFile, AValueTooLongForTheReaderIsRefusedAndTheOldFileKept) {
     tooLong.values = {{"a", "1"}, {"k", std::string(761, 'v')}};
     EXPECT_FALSE(tooLong.Write(file));
     EXPECT_EQ(readBytes(file), before);
+}
+
+// Without MD5 (an OpenSSL configuration can disable it) the cipher used to
+// give the text back as plain Base64 and report success: the file carried
+// the password readable.
+TEST_F(ParameterFile, WithoutTheCipherKeyNothingIsWritten) {
+    if (!platform::test_support::inFreshProcess(
+            {{"OPENSSL_CONF", platform::test_support::opensslConfigWithoutMd5()}})) {
+        return;
+    }
+    std::string cipher;
+    EXPECT_FALSE(dokubox::CCryptComponent().Encrypt("LoginPass=\"secret\",", cipher));
+    CValtoCrypt writer("kSR3kdb");
+    writer.values = {{"LoginPass", "secret"}};
+    EXPECT_FALSE(writer.Write(path("start.kSR3kdb")));
+    EXPECT_FALSE(fs::exists(path("start.kSR3kdb")));
 }
 
 TEST_F(ParameterFile, WithoutTheComponentNothingIsReadAndNothingWritten) {

@@ -1,0 +1,43 @@
+// valto-proxy-eval <script> <url> <host>: the answer of an automatic proxy
+// configuration script for the URL and host, on standard output (at most
+// 1023 bytes). Exit code 0 with an answer, 1 without one. Proxy detection
+// runs it as a program of its own, so that an endless or crashing script
+// costs only this process, and no thread of the caller is copied into it.
+
+#include <pacparser.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Silent(const char*, va_list) {
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        return 1;
+    }
+    const long seconds = std::strtol(std::getenv("VALTO_PROXY_EVAL_SECONDS") != nullptr
+                                         ? std::getenv("VALTO_PROXY_EVAL_SECONDS")
+                                         : "5",
+                                     nullptr, 10);
+    ::alarm(static_cast<unsigned>(std::clamp(seconds, 1L, 60L)));
+    pacparser_set_error_printer(&Silent);
+    if (pacparser_init() == 0 || pacparser_parse_pac_file(argv[1]) == 0) {
+        return 1;
+    }
+    const char* answer = pacparser_find_proxy(argv[2], argv[3]);
+    if (answer == nullptr) {
+        return 1;
+    }
+    const std::size_t length = std::min<std::size_t>(std::strlen(answer), 1023);
+    return ::write(STDOUT_FILENO, answer, length) == static_cast<ssize_t>(length) ? 0 : 1;
+}
