@@ -1,6 +1,7 @@
 // Writes and reads a binder of 100 pages with attached files and sounds and
-// prints both times next to the time of copying the same number of bytes
-// (a plain file copy in the same run), as ratios.
+// prints both times as ratios of their floors, measured in the same run on
+// the same bytes: a save against a copy of the file followed by fsync (the
+// durable save's own floor), an open against a plain read of the file.
 //
 //   bench_binder_io [rounds]
 
@@ -14,16 +15,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace folvane {
+namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-namespace {
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -37,9 +41,36 @@ void writeFile(const std::string& path, std::size_t size, unsigned seed) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(size));
 }
 
-} // namespace
+// The whole file in memory, read in one call.
+std::vector<char> readWhole(const std::string& path) {
+    std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(path)));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::perror("read");
+    }
+    if (file) {
+        std::fclose(file);
+    }
+    return bytes;
+}
 
-int main(int argc, char** argv) {
+// The bytes of from written to a new file to, forced to the disk with its
+// folder.
+void copyAndSync(const std::string& from, const std::string& to) {
+    const std::vector<char> bytes = readWhole(from);
+    ::unlink(to.c_str());
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(fd) != 0) {
+        std::perror("copy");
+    }
+    ::close(fd);
+    const int dir = ::open(fs::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(dir);
+    ::close(dir);
+}
+
+int run(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/bench-binder-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -85,7 +116,8 @@ int main(int argc, char** argv) {
     auto reader = std::make_unique<CPageDocument>(pool, thumbnails);
     reader->InitPageStore(readerFolders->workFolder, readerFolders->workRoot);
 
-    double bestSave = 1e9, bestOpen = 1e9, bestCopy = 1e9;
+    double bestSave = 1e9, bestOpen = 1e9, bestCopy = 1e9, bestRead = 1e9;
+    std::size_t read = 0;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
         if (writer->Save(binder) != XFILE_STATUS_OK) {
@@ -102,19 +134,35 @@ int main(int argc, char** argv) {
         bestOpen = std::min(bestOpen, secondsSince(start));
 
         start = Clock::now();
-        fs::copy_file(binder, copy, fs::copy_options::overwrite_existing);
+        copyAndSync(binder, copy);
         bestCopy = std::min(bestCopy, secondsSince(start));
+
+        start = Clock::now();
+        read += readWhole(binder).size();
+        bestRead = std::min(bestRead, secondsSince(start));
     }
     const auto bytes = fs::file_size(binder);
     std::printf("binder: %d pages, %llu bytes, best of %d rounds\n", reader->pageCount(),
                 static_cast<unsigned long long>(bytes), rounds);
-    std::printf("file copy  %8.2f ms\n", bestCopy * 1e3);
-    std::printf("save       %8.2f ms  %6.1f x copy\n", bestSave * 1e3, bestSave / bestCopy);
-    std::printf("open       %8.2f ms  %6.1f x copy\n", bestOpen * 1e3, bestOpen / bestCopy);
+    std::printf("copy + fsync %8.2f ms\n", bestCopy * 1e3);
+    std::printf("plain read   %8.2f ms\n", bestRead * 1e3);
+    std::printf("save         %8.2f ms  %6.2f x copy + fsync\n", bestSave * 1e3,
+                bestSave / bestCopy);
+    std::printf("open         %8.2f ms  %6.2f x plain read\n", bestOpen * 1e3, bestOpen / bestRead);
+    if (read == 0) {
+        return 1;
+    }
 
     writer.reset();
     reader.reset();
     std::error_code ec;
     fs::remove_all(base, ec);
     return 0;
+}
+
+} // namespace
+} // namespace folvane
+
+int main(int argc, char** argv) {
+    return folvane::run(argc, argv);
 }

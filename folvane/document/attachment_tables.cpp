@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,7 +70,8 @@ std::string LocalNameFromStored(std::string_view cp932Name) {
             return {};
         }
     }
-    if (utf8.find("..") != std::string::npos) {
+    // With no separator in it, only the whole name can step out of the folder.
+    if (utf8 == "." || utf8 == "..") {
         return {};
     }
     return utf8;
@@ -278,3 +281,5 @@ void AttachedSoundTable::Play(
         sendCommand("play music");
     }
 }
+
+} // namespace folvane

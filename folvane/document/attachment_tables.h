@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 class AttachmentTableBase {
@@ -83,7 +85,9 @@ ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 
 // A name read from a binder file (code page 932) as a local file name
 // (UTF-8), or "" when it is not a plain file name: empty, not convertible,
-// holding "/", "\", "..", or control bytes.
+// "." or "..", holding "/", "\" or control bytes.
 std::string LocalNameFromStored(std::string_view cp932Name);
 // Whether a file of this name would be run as a program when opened.
 bool IsExecutableAttachment(const std::string& localPath);
+
+} // namespace folvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace folvane {
+
 QImage* CanvasBitmapPool::Allocate(uint8_t** pixels) {
     if (handedOut_ >= kBitmaps) {
         return nullptr;
@@ -50,3 +52,27 @@ bool PageThumbnailCache::IsBlank(int n) const {
     return !thumbnail || std::all_of(thumbnail.get(), thumbnail.get() + kBytes,
                                      [](uint8_t b) { return b == 0xFF; });
 }
+
+QImage PageThumbnailCache::Image(int n) const {
+    const auto& thumbnail = thumbnails_.at(static_cast<std::size_t>(n));
+    if (!thumbnail) {
+        QImage blank(kSize, kSize, QImage::Format_RGB32);
+        blank.fill(0xFFFFFFFF);
+        return blank;
+    }
+    const QImage bottomUp(thumbnail.get(), kSize, kSize, kSize * 4, QImage::Format_RGB32);
+    return bottomUp.mirrored(false, true);
+}
+
+void PageThumbnailCache::MoveUp(int from) {
+    if (from < 0 || from >= kPages) {
+        return;
+    }
+    for (int n = kPages - 1; n > from; --n) {
+        thumbnails_[static_cast<std::size_t>(n)] =
+            std::move(thumbnails_[static_cast<std::size_t>(n - 1)]);
+    }
+    thumbnails_[static_cast<std::size_t>(from)].reset();
+}
+
+} // namespace folvane

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace folvane {
+
 class CanvasBitmapPool {
 public:
     static constexpr int kBitmaps = 17;
@@ -53,10 +55,18 @@ public:
 
     // Every byte of every thumbnail becomes 0xFF.
     void ResetAll();
-    // The 102,400 bytes of thumbnail n, for drawing into.
+    // The 102,400 bytes of thumbnail n, for drawing into: 32-bit pixels
+    // (blue, green, red, unused), rows from the bottom up.
     uint8_t* Bits(int n);
     bool IsBlank(int n) const;
+    // Thumbnail n as an image, top row first.
+    QImage Image(int n) const;
+    // Thumbnails from and above move up by one place (the last one is
+    // dropped); thumbnail from becomes blank.
+    void MoveUp(int from);
 
 private:
     std::array<std::unique_ptr<uint8_t[]>, kPages> thumbnails_;
 };
+
+} // namespace folvane

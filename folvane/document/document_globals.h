@@ -3,6 +3,8 @@
 // the page store starts and freed at exit (the pool's bitmaps released
 // first).
 
+namespace folvane {
+
 class CPageDocument;
 class CanvasBitmapPool;
 class PageThumbnailCache;
@@ -10,3 +12,5 @@ class PageThumbnailCache;
 extern CPageDocument* g_pDocument;
 extern CanvasBitmapPool* g_pBitmapPool;
 extern PageThumbnailCache* g_pageThumbnails;
+
+} // namespace folvane

@@ -1,8 +1,12 @@
 #pragma once
 // What the document calls back in the binder application: the child view's
-// refresh and page switch, and the report of a study result to the question
-// server. The application implements it; tests use RecordingDocumentHost
-// (folvane/document/testing/).
+// refresh and page switch, the loading of a page's question material and the
+// report of a study result to the question server. The application
+// implements it; tests use RecordingDocumentHost (folvane/document/testing/).
+
+namespace folvane {
+
+class CPageData;
 
 class DocumentHost {
 public:
@@ -16,4 +20,9 @@ public:
     // Sends the document's study result; blocks until the server answered
     // or failed.
     virtual void SubmitStudyResult(int status) = 0;
+    // Loads the question material of the page just made current (page
+    // number pageNumber) with its answer records.
+    virtual void LoadKyozai(CPageData& page, int pageNumber) = 0;
 };
+
+} // namespace folvane

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace folvane {
+
 namespace {
 
 DocumentMessageSink& currentSink() {
@@ -25,3 +27,5 @@ void ShowDocumentMessage(const std::string& text, DocumentMessageIcon icon) {
     }
     std::fprintf(stderr, "folvane: %s\n", platform::cp932ToUtf8(text).c_str());
 }
+
+} // namespace folvane

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace folvane {
+
 enum class DocumentMessageIcon { None, Warning };
 
 // text is code page 932, as the binder holds its texts.
@@ -27,3 +29,5 @@ public:
 private:
     DocumentMessageSink previous_;
 };
+
+} // namespace folvane

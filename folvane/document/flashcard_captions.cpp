@@ -3,6 +3,8 @@
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
 
+namespace folvane {
+
 void FlashcardCaptions::Clear() {
     for (auto& caption : captions) {
         caption.fill(0);
@@ -46,3 +48,5 @@ bool FlashcardCaptions::Skip(XFILE& stream) {
     FlashcardCaptions scratch;
     return scratch.Read(stream);
 }
+
+} // namespace folvane

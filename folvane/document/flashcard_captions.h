@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 struct FlashcardCaptions {
@@ -23,3 +25,5 @@ struct FlashcardCaptions {
     // Reads a record and keeps nothing (a page pasted into the current one).
     static bool Skip(XFILE& stream);
 };
+
+} // namespace folvane

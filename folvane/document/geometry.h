@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace folvane {
+
 struct IntPoint {
     int32_t x = 0;
     int32_t y = 0;
@@ -44,3 +46,5 @@ struct PrimTransform {
     // The image of a point; the identity when isSet is 0.
     FloatPoint Map(FloatPoint p) const;
 };
+
+} // namespace folvane

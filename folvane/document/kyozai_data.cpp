@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,8 +25,10 @@ constexpr std::size_t kNameLength = 64;
 
 void AnswerRecord::Init() {
     kind = 0;
-    correctText.fill(0);
-    answerText.fill(0);
+    // Both texts are read up to their first zero: emptying them needs only
+    // that byte (a document reset initialises 1000 records).
+    correctText[0] = 0;
+    answerText[0] = 0;
     state = 0;
     revealed.fill(-1);
 }
@@ -70,11 +74,58 @@ bool KyozaiData::SkipRecord(XFILE& stream) {
     return scratch.Read(stream);
 }
 
-std::string KyozaiData::MaterialFolder(std::u16string_view id, const std::string& workFolder) {
+std::string KyozaiData::PageFolder(const std::string& workFolder, int pageIndex) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", pageIndex);
+    const std::string base =
+        workFolder.empty() || workFolder.back() == '/' ? workFolder : workFolder + "/";
+    return base + std::string(kPageFolders) + "/" + number;
+}
+
+bool KyozaiData::Prepare(int32_t& heightOut, const std::string& workFolder, int pageIndex,
+                         std::array<AnswerRecord, 10>& answers, int& countOut) {
+    const std::string pageFolder = PageFolder(workFolder, pageIndex);
+    if (!platform::makeDirs(pageFolder)) {
+        return true;
+    }
+    std::error_code ec;
+    fs::remove(pageFolder + "/exec.html", ec);
+    Reset(false);
+    heightOut = viewerHeight = kDefaultViewerHeight;
+    countOut = 0;
+    for (AnswerRecord& record : answers) {
+        record.Init();
+    }
+    const std::string material = MaterialFolder(Id(), workFolder);
+    if (material.empty()) {
+        return true;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(material, ec)) {
+        std::error_code typeEc;
+        if (entry.is_regular_file(typeEc)) {
+            fs::copy_file(entry.path(), fs::path(pageFolder) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, typeEc);
+        }
+    }
+    return false;
+}
+
+bool KyozaiData::IsFolderId(std::u16string_view id) {
     const std::string local = LocalNameFromStored(platform::utf16ToCp932(id));
     if (local.empty() || platform::utf8ToUtf16(local) != id) {
+        return false;
+    }
+    // The work folder's own entries: page files, attached copies and the
+    // page and clipboard folders of the material.
+    return local != kPageFolders && local != kClipboardFolders &&
+           local.compare(0, kWorkFilePrefix.size(), kWorkFilePrefix) != 0;
+}
+
+std::string KyozaiData::MaterialFolder(std::u16string_view id, const std::string& workFolder) {
+    if (!IsFolderId(id)) {
         return {};
     }
+    const std::string local = platform::utf16ToUtf8(id);
     if (workFolder.empty() || workFolder.back() == '/') {
         return workFolder + local;
     }
@@ -152,3 +203,5 @@ bool KyozaiData::ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
     }
     return stream.ExpectString(XFILE_END_MARK);
 }
+
+} // namespace folvane

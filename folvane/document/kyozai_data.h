@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 struct AnswerRecord {
@@ -50,11 +52,29 @@ struct KyozaiData {
     void SetId(std::u16string_view text);
     std::u16string_view Id() const;
 
+    // Rebuilds the page folder "kyozai_temp/NNN" of page pageIndex from the
+    // material folder; heightOut gets the page's viewer height and countOut
+    // the number of its answers. False on success. The reading of exec.html
+    // into the answers comes with the material's display.
+    bool Prepare(int32_t& heightOut, const std::string& workFolder, int pageIndex,
+                 std::array<AnswerRecord, 10>& answers, int& countOut);
+    // The page folder of page pageIndex (UTF-8, no trailing "/").
+    static std::string PageFolder(const std::string& workFolder, int pageIndex);
+
     // Mode 2 writes an empty id and downloadState 0.
     bool Write(XFILE& stream, int mode) const;
     bool Read(XFILE& stream);
     static bool SkipRecord(XFILE& stream);
 
+    // Folders of the work folder beside the material folders.
+    static constexpr std::string_view kPageFolders = "kyozai_temp";
+    static constexpr std::string_view kClipboardFolders = "kyozai_data";
+    // Every file of the document's own in the work folder begins so.
+    static constexpr std::string_view kWorkFilePrefix = "__e_fovina_";
+
+    // Whether id may name a material folder: a plain file name that is
+    // neither "." nor ".." nor one of the work folder's own entries.
+    static bool IsFolderId(std::u16string_view id);
     // The material folder of id in the work folder (UTF-8, no trailing "/"),
     // or "" when id cannot be a folder name.
     static std::string MaterialFolder(std::u16string_view id, const std::string& workFolder);
@@ -65,3 +85,5 @@ struct KyozaiData {
     static bool ReadPack(XFILE& stream, std::u16string_view id, int& emptyOut,
                          const std::string& workFolder);
 };
+
+} // namespace folvane

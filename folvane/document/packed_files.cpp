@@ -3,9 +3,14 @@
 #include "folvane/document/xfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
+
+namespace folvane {
 
 namespace {
 
@@ -79,20 +84,37 @@ bool GetPackedFile(XFILE& stream, std::size_t nameLength,
         return true;
     }
     const std::string path = pathFor(entry.name);
-    FileHandle file(path.empty() ? nullptr : std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        return stream.SkipBytes(static_cast<std::size_t>(length));
+    const uint8_t* bytes = nullptr;
+    if (stream.GetBytesInPlace(static_cast<std::size_t>(length), bytes)) {
+        return true;
     }
-    std::vector<char> chunk(kChunk);
-    std::size_t left = static_cast<std::size_t>(length);
-    while (left > 0) {
-        const std::size_t part = std::min(left, chunk.size());
-        if (stream.GetBytes(chunk.data(), part)) {
-            return true;
+    if (path.empty()) {
+        return false;
+    }
+    // Replaced by a new file rather than truncated, which some file systems
+    // answer by forcing the old data to the disk first.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        return false; // the bytes are read and dropped
+    }
+    if (length > 0) {
+        std::size_t left = static_cast<std::size_t>(length);
+        while (left > 0) {
+            const ssize_t n = ::write(fd, bytes, left);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            bytes += n;
+            left -= static_cast<std::size_t>(n);
         }
-        std::fwrite(chunk.data(), 1, part, file.get());
-        left -= part;
     }
+    ::close(fd);
     entry.written = true;
     return false;
 }
+
+} // namespace folvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 class XFILE;
 
 // "_x_" and the file at path, or "_n_" when it cannot be opened.
@@ -27,3 +29,5 @@ struct PackedEntry {
 bool GetPackedFile(XFILE& stream, std::size_t nameLength,
                    const std::function<std::string(const std::string& name)>& pathFor,
                    PackedEntry& entry);
+
+} // namespace folvane

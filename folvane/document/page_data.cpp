@@ -6,17 +6,19 @@
 
 #include <cstdio>
 
+namespace folvane {
+
 namespace {
 
-template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& slots) {
-    for (Kind& slot : slots) {
+template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
         ResetSlot(slot);
     }
 }
 
 template <typename Kind, std::size_t N>
-bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
-    for (const Kind& slot : slots) {
+bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode) {
+    for (const Kind& slot : array) {
         if (WriteSlot(stream, slot, mode)) {
             return true;
         }
@@ -24,8 +26,9 @@ bool writeSlots(XFILE& stream, const std::array<Kind, N>& slots, int mode) {
     return false;
 }
 
-template <typename Kind, std::size_t N> bool readSlots(XFILE& stream, std::array<Kind, N>& slots) {
-    for (Kind& slot : slots) {
+template <typename Kind, std::size_t N>
+bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
         if (ReadSlot(stream, slot)) {
             return true;
         }
@@ -41,7 +44,10 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-CPageData::CPageData() {
+CPageData::CPageData(CanvasBitmapPool* pool) {
+    for (PRIM_DRAW& frame : pictures) {
+        frame.TakeBitmap(pool);
+    }
     Reset();
 }
 
@@ -82,19 +88,19 @@ bool CPageData::Write(XFILE& stream, int mode) const {
 
 bool CPageData::readSlots(XFILE& stream, int version) {
     if (version == kFileVersion) {
-        if (::readSlots(stream, richTexts)) {
+        if (readSlotArray(stream, richTexts)) {
             return true;
         }
     } else if (version == kOldTextVersion) {
         // Old text objects become the text frames of the same slots; the
         // conversion comes with the old text record.
-        if (::readSlots(stream, oldTexts)) {
+        if (readSlotArray(stream, oldTexts)) {
             return true;
         }
     }
-    return ::readSlots(stream, pictures) || ::readSlots(stream, labels) ||
-           ::readSlots(stream, linkUnits) || ::readSlots(stream, balloons) ||
-           ::readSlots(stream, questions) || ::readSlots(stream, shapes);
+    return readSlotArray(stream, pictures) || readSlotArray(stream, labels) ||
+           readSlotArray(stream, linkUnits) || readSlotArray(stream, balloons) ||
+           readSlotArray(stream, questions) || readSlotArray(stream, shapes);
 }
 
 bool CPageData::Read(XFILE& stream) {
@@ -129,3 +135,5 @@ bool CPageData::Read(XFILE& stream) {
     }
     return false;
 }
+
+} // namespace folvane

@@ -12,7 +12,14 @@
 #include <cstdint>
 #include <string_view>
 
+namespace folvane {
+
+class CanvasBitmapPool;
 class XFILE;
+struct ObjectRef;
+struct PasteAttachments;
+struct RenderTarget;
+struct TrackerItem;
 
 // Slots in each array (the add operations fill one fewer, except the panel).
 inline constexpr int kTextSlots = 51;
@@ -40,9 +47,11 @@ public:
     static constexpr std::string_view kStartTag = "e_page__0"; // + three digits
     static constexpr std::string_view kEndTag = "e_page__9";
 
-    CPageData();
+    // The picture frames take their bitmaps from the pool (none without).
+    explicit CPageData(CanvasBitmapPool* pool = nullptr);
 
-    // Name "無題", no question material, empty captions, every slot empty.
+    // Name "無題", no question material, empty captions, every slot empty
+    // (picture frames hold an 8 x 8 white picture).
     void Reset();
 
     void SetName(std::u16string_view name);
@@ -52,6 +61,53 @@ public:
     // stream's).
     bool Write(XFILE& stream, int mode) const;
     bool Read(XFILE& stream);
+
+    // Objects. The add operations take the first free slot (the last slot
+    // of each array is only filled by files and pastes) and report whether
+    // they found one; a new object is selected and stacked on top.
+    int32_t NextZOrder() const;
+    void DeselectAll();
+    int SelectedCount() const;
+    bool AddPeelSeal(const IntRect& rect);
+    // The import's prepared unit (groups not kept); out gets (7, slot).
+    bool AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
+                         PasteAttachments& attachments);
+    int AddPeelSealCopy(const PRIM_LABEL& source, PasteAttachments& attachments);
+    // Reads one page record and adds its objects as the new selection, above
+    // the page's own objects in their stored order; the page keeps its name,
+    // material and captions. True on failure (the status is the stream's).
+    bool MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame, PasteAttachments& attachments);
+
+    // Peel seals in the viewer: whether one is open; closing them all (the
+    // viewer's "めくりシールを元に戻す").
+    bool AnyPeelSealOpen() const;
+    void CloseAllPeelSeals();
+
+    // Groups.
+    void GroupSelection();
+    void UngroupSelection();
+    void SelectWholeGroups();
+    bool CanGroupSelection(bool checkLocks) const;
+    // x, y in page pixels.
+    bool IsPointOnSingleGroup(int32_t x, int32_t y) const;
+
+    // Placement.
+    void OffsetOverlappingSelection(IntPoint& offset, int32_t pageWidth, int32_t pageHeight);
+    void CompactGroupIds();
+    // items end with an entry whose valid byte is 0.
+    bool TrackerLeavesPage(const TrackerItem* items, int32_t pageWidth, int32_t pageHeight,
+                           float zoom, int32_t hit) const;
+    // With at most one object selected: renumbers the stacking order 1, 2,
+    // 3, ... and puts the selected object on top.
+    void BringSelectionToFront();
+
+    // Rendering onto any painter (screen, thumbnail, print): every object in
+    // stacking order, each by its kind's drawing.
+    void Render(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
+                const ObjectRef& editTarget) const;
+    // The object being drawn into or edited, over the kept image of the rest.
+    void RenderEditCanvas(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
+                          const ObjectRef& editTarget) const;
 
     std::array<char, 1000> importMessage{};
     std::array<char16_t, kNameLength> name{};
@@ -73,4 +129,9 @@ public:
 
 private:
     bool readSlots(XFILE& stream, int version);
+    template <typename Kind, std::size_t N>
+    int addCopy(std::array<Kind, N>& array, int limit, const Kind& source,
+                PasteAttachments& attachments);
 };
+
+} // namespace folvane

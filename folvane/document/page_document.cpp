@@ -1,20 +1,17 @@
 #include "folvane/document/page_document.h"
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_host.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
+#include "platform/file_replace.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
+namespace folvane {
 
 namespace {
 
@@ -32,33 +29,13 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-void PageListEntry::Reset() {
-    CopyWide(name, u"無題");
-    pageWidth = CPageDocument::kDefaultPageWidth;
-    pageHeight = CPageDocument::kDefaultPageHeight;
-    thumbnailLeft = 20;
-    thumbnailTop = 20;
-    thumbnailWidth = 0;
-    thumbnailHeight = 0;
-    hasQuestion = 0;
-}
-
-void PageListEntry::Layout(int listWidth, int32_t width, int32_t height) {
-    pageWidth = width;
-    pageHeight = height;
-    thumbnailLeft = 20;
-    thumbnailTop = 20;
-    thumbnailWidth = listWidth - 40;
-    thumbnailHeight =
-        width > 0 ? RoundHalfAway(static_cast<double>(thumbnailWidth) * height / width) : 0;
-}
-
 CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails)
-    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>()) {
+    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>(&pool)) {
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
     freehand_.bitmap = pool_.Allocate(&freehand_.pixels);
+    freehand_.scratchFrame.TakeBitmap(&pool_);
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();
@@ -153,9 +130,21 @@ int CPageDocument::storeCurrentPage() {
 }
 
 void CPageDocument::copyPageToEntry(int n) {
-    PageListEntry& e = entry(n);
-    CopyWide(e.name, page_->Name());
-    e.hasQuestion = page_->kyozaiFlag != 0 ? 1 : 0;
+    entry(n).TakePageName(*page_);
+}
+
+void CPageDocument::layoutEntry(int n, bool hasQuestion) {
+    if (hasQuestion) {
+        entry(n).Layout(listWidth_, kQuestionPageWidth, kQuestionPageHeight);
+    } else {
+        entry(n).Layout(listWidth_, pageWidth_, pageHeight_);
+    }
+}
+
+void CPageDocument::loadKyozai() {
+    if (host_) {
+        host_->LoadKyozai(*page_, currentPage_);
+    }
 }
 
 bool CPageDocument::InitPageStore(const std::string& workFolder, const std::string& workRoot) {
@@ -191,6 +180,9 @@ int CPageDocument::GoToPage(int n) {
     const int status = loadPageFile(n);
     currentPage_ = n;
     copyPageToEntry(n);
+    if (status == XFILE_STATUS_OK) {
+        loadKyozai();
+    }
     return status;
 }
 
@@ -207,7 +199,10 @@ int CPageDocument::AppendBlankPage() {
     }
     page_->Reset();
     copyPageToEntry(currentPage_);
-    entry(currentPage_).Layout(listWidth_, pageWidth_, pageHeight_);
+    if (const int status = PrepareQuestionPages()) {
+        return status;
+    }
+    LayoutCurrentPageEntry();
     return XFILE_STATUS_OK;
 }
 
@@ -218,7 +213,16 @@ int CPageDocument::Open(const std::string& path, int listWidth) {
     }
     const int status = ReadStream(stream, listWidth);
     stream.Close();
-    return status;
+    if (status != XFILE_STATUS_OK) {
+        return status;
+    }
+    // Every question page is prepared again; the last page is then current
+    // and the caller shows the page it wants.
+    if (const int prepared = PrepareQuestionPages()) {
+        return prepared;
+    }
+    loadKyozai();
+    return XFILE_STATUS_OK;
 }
 
 int CPageDocument::failRead(int status) {
@@ -264,11 +268,7 @@ int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
                 return failRead(stream.status());
             }
         }
-        if (page_->kyozaiFlag != 0) {
-            entry(n).Layout(listWidth, kQuestionPageWidth, kQuestionPageHeight);
-        } else {
-            entry(n).Layout(listWidth, pageWidth_, pageHeight_);
-        }
+        layoutEntry(n, page_->kyozaiFlag != 0);
         if (const int status = writePageFile(n, WRITE_ALL)) {
             return failRead(status);
         }
@@ -323,47 +323,31 @@ int CPageDocument::WriteStream(XFILE& stream) {
 }
 
 int CPageDocument::Save(const std::string& path) {
-    // The binder is written beside its old file and renamed over it only once
-    // complete and on the disk, so a failed save never costs the old file.
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    // The binder goes to a replacement of the file that is put in place only
+    // once complete and on the disk, so a failed save never costs the old
+    // file; links, owner, group and mode stay the file's.
+    platform::ReplaceOptions options;
+    options.durable = true;
+    platform::FileReplacement replacement(path, options);
+    if (replacement.error()) {
         return XFILE_STATUS_CREATE_NG;
     }
-    struct stat old {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    ::close(fd);
-
     int status = XFILE_STATUS_OK;
     {
         XFILE stream;
-        stream.SetDurable(true);
-        if (stream.OpenWrite(temp)) {
+        if (stream.OpenWrite(replacement.path())) {
+            return stream.status();
+        }
+        status = WriteStream(stream);
+        const bool closeFailed = stream.Close();
+        if (status == XFILE_STATUS_OK && closeFailed) {
             status = stream.status();
-        } else {
-            status = WriteStream(stream);
-            const bool closeFailed = stream.Close();
-            if (status == XFILE_STATUS_OK && closeFailed) {
-                status = stream.status();
-            }
         }
     }
-    if (status == XFILE_STATUS_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
-        status = XFILE_STATUS_CREATE_NG;
-    }
     if (status != XFILE_STATUS_OK) {
-        ::unlink(temp.c_str());
-        return status;
+        return status; // the replacement is discarded: the old file stays
     }
-    // The new name itself is made durable with its folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return XFILE_STATUS_OK;
+    return replacement.commit() ? XFILE_STATUS_WRITE_NG : XFILE_STATUS_OK;
 }
+
+} // namespace folvane

@@ -7,6 +7,7 @@
 #include "folvane/document/attachment_tables.h"
 #include "folvane/document/kyozai_data.h"
 #include "folvane/document/page_data.h"
+#include "folvane/document/page_list.h"
 
 #include <QImage>
 
@@ -14,36 +15,33 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane {
 
 class CanvasBitmapPool;
 class DocumentHost;
 class PageThumbnailCache;
 class XFILE;
 
-struct PageListEntry {
-    static constexpr std::size_t kNameLength = 64;
-
-    std::array<char16_t, kNameLength> name{};
-    int32_t pageWidth = 720;
-    int32_t pageHeight = 540;
-    int32_t thumbnailLeft = 20;
-    int32_t thumbnailTop = 20;
-    int32_t thumbnailWidth = 0;
-    int32_t thumbnailHeight = 0;
-    uint8_t hasQuestion = 0;
-
-    // "無題", 720 x 540, no thumbnail size, no question material.
-    void Reset();
-    // Thumbnail geometry for a page list listWidth pixels wide.
-    void Layout(int listWidth, int32_t width, int32_t height);
-};
-
 // The freehand tools' target and undo snapshots; for now only the bitmap the
 // document takes from the pool for them.
 struct DrawUndoState {
     QImage* bitmap = nullptr;
     uint8_t* pixels = nullptr;
+    // The picture frames of a pasted page record are read into it before
+    // they are copied onto the page.
+    PRIM_DRAW scratchFrame;
 };
+
+// The files of a folder that match a pattern ("*.*" matches every name):
+// names and full paths.
+struct FolderListing {
+    std::vector<std::string> names;
+    std::vector<std::string> paths;
+};
+FolderListing ListFolderFiles(const std::string& folder, std::string_view pattern);
 
 class CPageDocument {
 public:
@@ -82,6 +80,35 @@ public:
     // refused with XFILE_STATUS_BAD_VALUE at 100 pages.
     int AppendBlankPage();
 
+    // Page operations. Each returns an XFILE_STATUS: 1 when refused (page
+    // limit, first or last page, only page), 17 when a page file cannot be
+    // copied or deleted. After one that inserts, deletes or moves a page the
+    // last page is current; the caller shows the page it wants.
+    int InsertPage(bool copy);
+    int InsertQuestionPage(std::u16string_view material, int mode);
+    int DeleteCurrentPage();
+    int MovePageDown();
+    int MovePageUp();
+    void ClearCurrentPage();
+    void LayoutCurrentPageEntry();
+    int RelayoutAllPages();
+    // Rebuilds the question material of every page that holds some and
+    // clears all answers; leaves the last page current.
+    int PrepareQuestionPages();
+
+    // The clipboard files in the work root, shared by every running binder.
+    static constexpr std::string_view kPageClipboard = "__e_fovina_p$$$PAGE.dat";
+    static constexpr std::string_view kQuestionPageClipboard = "__e_fovina_p$$$KYOZAI.dat";
+    static constexpr std::string_view kObjectClipboard = "__e_fovina_p$$$copy.dat";
+    int CopyPageToClipboard();
+    int PastePageFromClipboard();
+    // 0 when the clipboard file name of the work root can be read.
+    int TestClipboardFile(std::string_view name) const;
+    int CopySelectionToClipboard();
+    // Merges the objects of the clipboard file name into the current page as
+    // the new selection.
+    int PasteFromClipboard(std::string_view name);
+
     // Both return an XFILE_STATUS, 0 on success. A failed open leaves the
     // document as it was (nothing read yet) or empty; a failed save leaves
     // the file at path as it was.
@@ -89,6 +116,9 @@ public:
     int Save(const std::string& path);
     int ReadStream(XFILE& stream, int listWidth);
     int WriteStream(XFILE& stream);
+
+    // Whether a peel seal of the current page is open.
+    bool AnyPeelSealOpen() const { return page_->AnyPeelSealOpen(); }
 
     int32_t GetPageWidth() const;
     int32_t GetPageHeight() const;
@@ -129,10 +159,17 @@ public:
 
 private:
     int storeCurrentPage();
+    int shiftPagesUp(int from);
+    int insertAfterCurrent(bool copy, std::u16string_view material, int mode);
+    int swapWithPage(int other);
+    int finishPageChange();
+    void loadKyozai();
+    PasteAttachments pasteAttachments();
     int loadPageFile(int n);
     int writePageFile(int n, int mode);
     int failRead(int status);
     void copyPageToEntry(int n);
+    void layoutEntry(int n, bool hasQuestion);
 
     CanvasBitmapPool& pool_;
     PageThumbnailCache& thumbnails_;
@@ -156,3 +193,5 @@ private:
     std::array<std::array<AnswerRecord, kAnswersPerPage>, kMaxPages> answers_;
     uint8_t modified_ = 0;
 };
+
+} // namespace folvane

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace folvane {
+
 namespace fs = std::filesystem;
 
 int32_t RoundHalfAway(double v) {
@@ -31,7 +33,9 @@ void PRIM::Init() {
     selected = 0;
     lock = LOCK_NONE;
     zOrder = cx = cy = width = height = 0;
-    link.fill(0);
+    // The link is read up to its first zero unit, so emptying it needs only
+    // that unit (a page reset clears 438 headers).
+    link[0] = 0;
     soundIndex = -1;
     fileIndex = -1;
     groupId = 0;
@@ -366,3 +370,5 @@ PRIM_HIT PRIM::HitTestHandles(FloatPoint point, float zoom, const PrimTransform&
     }
     return HIT_NONE;
 }
+
+} // namespace folvane

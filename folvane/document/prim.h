@@ -10,6 +10,9 @@
 #include <string_view>
 
 class QPainter;
+
+namespace folvane {
+
 class XFILE;
 class AttachedFileTable;
 class AttachedSoundTable;
@@ -96,6 +99,16 @@ struct PRIM {
     static void CopyForPaste(const PRIM& source, PRIM& target, bool keepGroups,
                              PasteAttachments& attachments);
 
+    // A finished drag: rect is the tracker's centre x, centre y, width and
+    // height; hit the handle the drag started on. Locked headers stay.
+    void ApplyTrackerRect(const IntRect& rect, int32_t hit);
+    // Whether the object placed with transform touches rect (left, top,
+    // width, height) at zoom.
+    bool OverlapsRect(const IntRect& rect, float zoom, const PrimTransform& transform) const;
+    // The four corners placed with transform at zoom, rounded, clockwise
+    // from the top-left one.
+    void Corners(float zoom, const PrimTransform& transform, IntPoint out[4]) const;
+
     SelectionFrame FrameAt(float zoom) const;
     void DrawSelectionFrame(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
     void DrawHandles(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
@@ -105,3 +118,5 @@ struct PRIM {
 
 // Half away from zero, as every geometry rule of the binder rounds.
 int32_t RoundHalfAway(double v);
+
+} // namespace folvane

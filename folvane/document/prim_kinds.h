@@ -3,10 +3,18 @@
 // header; the kinds that turn and mirror carry their transform after it.
 // Only the members that every kind shares are here so far; each kind's own
 // attributes, drawing and record fields join its struct when the kind is
-// built. Until then a slot of such a kind is stored as an empty slot only
-// (see slot_records.h).
+// built (peel seals and link units are, in their own headers). Until then a
+// slot of such a kind cannot be stored (see slot_record.h).
 
+#include "folvane/document/link_unit.h"
+#include "folvane/document/peel_seal.h"
 #include "folvane/document/prim.h"
+
+#include <QImage>
+
+namespace folvane {
+
+class CanvasBitmapPool;
 
 // Old text object, only while a version-14 page is read.
 struct PRIM_TEXT {
@@ -16,28 +24,30 @@ struct PRIM_TEXT {
     PrimTransform transform;
 };
 
+// The pixel picture of a picture frame: its size and the pool bitmap that
+// holds its pixels (24 bits, blue, green, red; never freed before exit).
+struct PRIM_PICTURE {
+    int32_t width = 8;
+    int32_t height = 8;
+    QImage* bitmap = nullptr;
+    uint8_t* pixels = nullptr;
+
+    // The picture becomes width x height white pixels.
+    void MakeWhite(int32_t w, int32_t h);
+};
+
 // Picture frame ("え").
 struct PRIM_DRAW {
     static constexpr PRIM_KIND kKind = PRIM_KIND_DRAW;
     static constexpr std::string_view kTag = "e_draw";
     PRIM prim;
     PrimTransform transform;
-};
+    PRIM_PICTURE picture;
 
-// Peel seal ("めくりシール").
-struct PRIM_LABEL {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_LABEL;
-    static constexpr std::string_view kTag = "e_label";
-    PRIM prim;
-    PrimTransform transform;
-};
-
-// Link unit.
-struct PRIM_LINKUNIT {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_LINKUNIT;
-    static constexpr std::string_view kTag = "e_linkunit";
-    PRIM prim;
-    PrimTransform transform;
+    // Takes its bitmap from the pool (none when the pool is used up).
+    void TakeBitmap(CanvasBitmapPool* pool);
+    // An empty frame holds an 8 x 8 white picture.
+    void ResetFields() { picture.MakeWhite(8, 8); }
 };
 
 // Balloon ("ふせんシール").
@@ -76,10 +86,13 @@ public:
     virtual void ResetText() {
         prim.Init();
         transform.Reset();
+        editing = 0;
     }
 
     PRIM prim;
     PrimTransform transform;
+    // Its text is being edited: the renderer leaves it to the edit canvas.
+    uint8_t editing = 0;
 };
 
 // An empty slot of any kind: the header reset and no transform.
@@ -88,4 +101,9 @@ template <typename Kind> void ResetSlot(Kind& slot) {
     if constexpr (requires { slot.transform; }) {
         slot.transform.Reset();
     }
+    if constexpr (requires { slot.ResetFields(); }) {
+        slot.ResetFields();
+    }
 }
+
+} // namespace folvane

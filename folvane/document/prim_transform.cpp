@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace folvane {
+
 namespace {
 
 // Appends (a × b in row-vector order) the way the platform's matrix does with
@@ -75,3 +77,5 @@ void PrimTransform::InverseTransformPoints(const PrimTransform& transform, Float
         points[i].y = static_cast<float>((y * transform.m11 - x * transform.m12) / det);
     }
 }
+
+} // namespace folvane

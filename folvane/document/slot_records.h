@@ -1,22 +1,14 @@
 #pragma once
 // Slot records of the page record: every slot is either the single byte 0
 // (empty, or not written in this mode) or its kind's full record, which
-// begins with the kind's tag and ends with "_e_".
-//
-// A kind provides its full record by specialising SlotRecord<Kind> with
-// kBuilt = true and Write/Read of the whole record (tag to end mark). Until
-// then a kind's in-use slots cannot be stored: writing one fails with
-// XFILE_STATUS_BAD_VALUE, and reading a full record of it fails with
-// XFILE_STATUS_READ_STRING_NG.
+// begins with the kind's tag and ends with "_e_" (see slot_record.h for how
+// a kind provides it).
 
 #include "folvane/document/prim_kinds.h"
+#include "folvane/document/slot_record.h"
 #include "folvane/document/xfile.h"
 
-template <typename Kind> struct SlotRecord {
-    static constexpr bool kBuilt = false;
-    static bool Write(XFILE& stream, const Kind&) { return stream.Fail(XFILE_STATUS_BAD_VALUE); }
-    static bool Read(XFILE& stream, Kind&) { return stream.Fail(XFILE_STATUS_READ_STRING_NG); }
-};
+namespace folvane {
 
 // Write modes of the page record.
 enum PageWriteMode : int {
@@ -67,3 +59,5 @@ template <typename Kind> bool ReadSlot(XFILE& stream, Kind& slot) {
     }
     return false;
 }
+
+} // namespace folvane

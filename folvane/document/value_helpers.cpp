@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace folvane {
+
 namespace {
 
 template <typename P> double cross(P o, P a, P b) {
@@ -163,3 +165,5 @@ int32_t ParseDecimal(std::string_view text) {
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
+
+} // namespace folvane

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace folvane {
+
 // Edit window -> object coordinates. The window shows the page 20 pixels in.
 void WindowToObjectPoint(const PrimTransform& transform, FloatPoint windowPoint, FloatPoint& result,
                          float originX, float originY, float zoom);
@@ -68,3 +70,5 @@ template <std::size_t N> std::u16string_view WideView(const std::array<char16_t,
     }
     return {text.data(), n};
 }
+
+} // namespace folvane

@@ -2,6 +2,8 @@
 
 #include "platform/paths.h"
 
+namespace folvane {
+
 std::optional<WorkFolders> CreateWorkFolders(const std::string& base, std::time_t startTime) {
     std::tm local{};
     if (!localtime_r(&startTime, &local)) {
@@ -23,3 +25,5 @@ std::optional<WorkFolders> CreateWorkFolders(const std::string& base, std::time_
 std::optional<WorkFolders> CreateWorkFolders(std::time_t startTime) {
     return CreateWorkFolders(platform::writableProgramDir(), startTime);
 }
+
+} // namespace folvane

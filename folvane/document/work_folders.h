@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace folvane {
+
 struct WorkFolders {
     std::string workRoot;
     std::string workFolder;
@@ -21,3 +23,5 @@ std::optional<WorkFolders> CreateWorkFolders(const std::string& base, std::time_
 // The same under the program folder, or the per-user data folder when the
 // program folder is not writable.
 std::optional<WorkFolders> CreateWorkFolders(std::time_t startTime);
+
+} // namespace folvane

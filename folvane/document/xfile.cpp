@@ -5,9 +5,14 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace folvane {
 
 namespace {
 
@@ -105,22 +110,39 @@ bool XFILE::OpenWrite(const std::string& path) {
 }
 
 bool XFILE::writeOut() {
-    FileHandle file(std::fopen(path_.c_str(), "wb"));
-    if (!file) {
+    // The old content is overwritten and the file cut to the new length
+    // rather than truncated first: some file systems answer a truncation to
+    // zero by forcing the data to the disk on close.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
         return Fail(XFILE_STATUS_CREATE_NG);
     }
     bool failed = false;
-    if (position_ > 0) {
-        std::fwrite(buffer_.get(), 1, static_cast<std::size_t>(position_), file.get());
+    const uint8_t* data = buffer_.get();
+    std::size_t left = static_cast<std::size_t>(position_);
+    off_t offset = 0;
+    while (left > 0 && !failed) {
+        const ssize_t n = ::pwrite(fd, data, left, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed = true;
+            break;
+        }
+        data += n;
+        offset += n;
+        left -= static_cast<std::size_t>(n);
     }
-    std::fflush(file.get());
-    if (durable_ && ::fsync(fileno(file.get())) != 0) {
+    if (!failed && ::ftruncate(fd, position_) != 0) {
+        struct stat st {};
+        // Only a regular file can be cut; others (a pipe, a device) are written.
+        failed = ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+    }
+    if (!failed && durable_ && ::fsync(fd) != 0) {
         failed = true;
     }
-    if (std::ferror(file.get()) != 0) {
-        failed = true;
-    }
-    if (std::fclose(file.release()) != 0) {
+    if (::close(fd) != 0) {
         failed = true;
     }
     return failed ? Fail(XFILE_STATUS_WRITE_NG) : false;
@@ -190,14 +212,39 @@ bool XFILE::PutBool(bool v) {
 }
 
 bool XFILE::PutTag(const void* bytes, std::size_t n) {
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (PutByte(p[i])) {
-            return true;
-        }
-    }
     // A put on a closed stream fails even when there is nothing to put.
-    return n == 0 && checkPut();
+    if (checkPut()) {
+        return true;
+    }
+    if (n == 0) {
+        return false;
+    }
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    // The bytes that fit go in first, as one PutByte each would leave them.
+    const std::size_t room = static_cast<std::size_t>(size_ - position_);
+    if (n > room) {
+        // Grows by as many 1 MiB steps as the bytes need, in one go.
+        const std::size_t missing = n - room;
+        const std::size_t steps = (missing + kGrowStep - 1) / kGrowStep;
+        if (steps > static_cast<std::size_t>((INT32_MAX - size_) / kGrowStep)) {
+            std::memcpy(buffer_.get() + position_, p, room);
+            position_ = size_;
+            return Fail(XFILE_STATUS_WRITE_MEMORY_NG);
+        }
+        const int32_t grown = size_ + static_cast<int32_t>(steps) * kGrowStep;
+        auto* bigger = static_cast<uint8_t*>(std::realloc(buffer_.get(), grown));
+        if (!bigger) {
+            std::memcpy(buffer_.get() + position_, p, room);
+            position_ = size_;
+            return Fail(XFILE_STATUS_WRITE_MEMORY_NG);
+        }
+        (void)buffer_.release();
+        buffer_.reset(bigger);
+        size_ = grown;
+    }
+    std::memcpy(buffer_.get() + position_, p, n);
+    position_ += static_cast<int32_t>(n);
+    return false;
 }
 
 bool XFILE::PutInt(int32_t v) {
@@ -416,18 +463,24 @@ bool XFILE::GetString(std::string& dest, std::size_t n) {
 }
 
 bool XFILE::GetBytes(void* dest, std::size_t n) {
-    auto* p = static_cast<uint8_t*>(dest);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (GetByte(p[i])) {
-            return true;
-        }
+    if (n == 0) {
+        return buffer_ == nullptr ? Fail(XFILE_STATUS_NOT_OPEN) : false;
     }
-    return n == 0 && buffer_ == nullptr ? Fail(XFILE_STATUS_NOT_OPEN) : false;
+    if (checkGet()) {
+        return true;
+    }
+    // Every byte there is is consumed, also when the stream ends first.
+    const std::size_t left = static_cast<std::size_t>(size_ - position_);
+    const std::size_t taken = n < left ? n : left;
+    std::memcpy(dest, buffer_.get() + position_, taken);
+    position_ += static_cast<int32_t>(taken);
+    return taken < n ? Fail(XFILE_STATUS_UNEXPECTED_END) : false;
 }
 
-bool XFILE::SkipBytes(std::size_t n) {
+bool XFILE::GetBytesInPlace(std::size_t n, const uint8_t*& data) {
+    data = nullptr;
     if (n == 0) {
-        return false;
+        return buffer_ == nullptr ? Fail(XFILE_STATUS_NOT_OPEN) : false;
     }
     if (checkGet()) {
         return true;
@@ -437,8 +490,17 @@ bool XFILE::SkipBytes(std::size_t n) {
         position_ = size_;
         return Fail(XFILE_STATUS_UNEXPECTED_END);
     }
+    data = buffer_.get() + position_;
     position_ += static_cast<int32_t>(n);
     return false;
+}
+
+bool XFILE::SkipBytes(std::size_t n) {
+    if (n == 0) {
+        return false;
+    }
+    const uint8_t* dropped = nullptr;
+    return GetBytesInPlace(n, dropped);
 }
 
 bool XFILE::ExpectString(std::string_view text) {
@@ -521,3 +583,5 @@ const std::string& XFILE::GetStatusText(int code) {
     }
     return platform::sjis(kTexts[static_cast<std::size_t>(code)]);
 }
+
+} // namespace folvane

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace folvane {
+
 enum XFILE_STATUS : int32_t {
     XFILE_STATUS_OK = 0,
     XFILE_STATUS_BAD_VALUE = 1,
@@ -98,6 +100,9 @@ public:
     bool GetBytes(void* dest, std::size_t n);
     // Reads n bytes and drops them.
     bool SkipBytes(std::size_t n);
+    // Reads n bytes in place: data points at them inside the stream's buffer
+    // (valid until the stream is closed). Fails as GetBytes does.
+    bool GetBytesInPlace(std::size_t n, const uint8_t*& data);
     // The next byte without consuming it.
     bool PeekByte(uint8_t& b);
     bool ExpectString(std::string_view text);
@@ -137,3 +142,5 @@ private:
     std::string path_;
     bool durable_ = false;
 };
+
+} // namespace folvane

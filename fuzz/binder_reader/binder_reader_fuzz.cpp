@@ -13,9 +13,10 @@
 #include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
-
+namespace folvane {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Harness {
     std::string base;
@@ -50,9 +51,7 @@ struct Harness {
     }
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void runOne(const uint8_t* data, size_t size) {
     static Harness harness;
     {
         XFILE stream;
@@ -68,5 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     harness.tidy();
+}
+
+} // namespace
+} // namespace folvane
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    folvane::runOne(data, size);
     return 0;
 }

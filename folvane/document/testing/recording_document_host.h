@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace folvane {
+
 class RecordingDocumentHost : public DocumentHost {
 public:
     explicit RecordingDocumentHost(CPageDocument* document = nullptr) : document_(document) {}
@@ -20,12 +22,16 @@ public:
         RefreshAll();
     }
     void SubmitStudyResult(int status) override { submittedStatuses.push_back(status); }
+    void LoadKyozai(CPageData&, int pageNumber) override { loadedPages.push_back(pageNumber); }
 
     int refreshCount = 0;
     std::vector<int> shownPages;
     std::vector<int> showStatuses;
     std::vector<int> submittedStatuses;
+    std::vector<int> loadedPages;
 
 private:
     CPageDocument* document_;
 };
+
+} // namespace folvane

@@ -11,6 +11,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 std::string recordBytes(const AttachmentTableBase& table, const std::string& folder) {
@@ -78,7 +79,7 @@ TEST(AttachedFileTableTest, HostileNamesNeverLeaveTheWorkFolder) {
     const std::string inner = work.file("inner");
     fs::create_directory(inner);
     const std::string names[] = {
-        "../escape.txt", "sub/x.txt", "a\\b.txt", "..", std::string("bell\x07.txt"), ""};
+        "../escape.txt", "sub/x.txt", "a\\b.txt", "..", ".", std::string("bell\x07.txt"), ""};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string bytes = "e_filebase_x_" + name + std::string(1, '\0');
@@ -205,3 +206,4 @@ TEST(FlashcardCaptionsTest, EmptyCaptionsAndBlankMode) {
 }
 
 } // namespace
+} // namespace folvane

@@ -4,6 +4,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
+#include "folvane/document/tests/binder_bytes.h"
 #include "folvane/document/tests/document_fixture.h"
 #include "folvane/document/tests/sample_binders.h"
 
@@ -16,6 +17,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 std::string sourceDir() {
@@ -39,6 +41,7 @@ std::vector<std::string> sampleBinders() {
 // Opens bytes as a binder file of the fixture's document.
 int openBytes(DocumentFixture& f, const std::vector<char>& bytes) {
     const std::string path = f.base.file("in.qvx");
+    std::filesystem::remove(path); // made anew: faster than truncating on some disks
     writeAll(path, bytes);
     return f.document->Open(path, 200);
 }
@@ -67,7 +70,7 @@ TEST(BinderFileTest, ThreePagesWithAttachmentsReadBackIdentically) {
     CPageDocument& doc = *reader.document;
     ASSERT_EQ(doc.Open(path, 200), XFILE_STATUS_OK);
     ASSERT_EQ(doc.pageCount(), 3);
-    EXPECT_EQ(doc.currentPage(), 0);
+    EXPECT_EQ(doc.currentPage(), 2); // the question pages' refresh ends on the last
     for (int n = 0; n < 3; ++n) {
         ASSERT_EQ(doc.GoToPage(n), XFILE_STATUS_OK);
         EXPECT_EQ(doc.page().Name(), kSamplePageNames[n]);
@@ -221,6 +224,72 @@ TEST(BinderFileTest, QuestionMaterialTravelsWithItsPage) {
               (std::vector<char>{'\x89', 'P', 'N', 'G'}));
 }
 
+TEST(BinderFileTest, MaterialIdsThatCannotNameTheirOwnFolder) {
+    const std::string work = "/w/";
+    EXPECT_EQ(KyozaiData::MaterialFolder(u"12345678", work), "/w/12345678");
+    EXPECT_EQ(KyozaiData::MaterialFolder(u"理科01", work), "/w/理科01");
+    for (const std::u16string id : {u"", u".", u"..", u"a/b", u"a\\b", u"kyozai_temp",
+                                    u"kyozai_data", u"__e_fovina_p$$$0000.dat"}) {
+        EXPECT_EQ(KyozaiData::MaterialFolder(id, work), "") << platform::utf16ToUtf8(id);
+    }
+}
+
+TEST(BinderFileTest, MaterialOfIdDotNeverReachesTheWorkFolder) {
+    const std::u16string_view noCaptions[10] = {};
+    // Page 1 claims the work folder itself as its material folder and
+    // carries a page file of page 0 in its pack.
+    BinderBytes intruder;
+    emptyPageRecord(intruder, u"乗っ取り", noCaptions);
+    BinderBytes b;
+    b.tag("e_data__0015").i32(2).i32(720).i32(540);
+    emptyPageRecord(b, u"表紙", noCaptions);
+    b.tag("e_page__0015").wide(u"問題").byte(1);
+    b.tag("e_kyozai").wide(u".").i32(1).end();
+    b.tag("e_flashcard").zeros(20).end().zeros(kPageRecordSlots).tag("e_page__9015");
+    b.tag("e_kyozaipack")
+        .tag("_x_")
+        .text("__e_fovina_p$$$0000.dat")
+        .i32(static_cast<int32_t>(intruder.size()));
+    b.raw(intruder.str());
+    for (int n = 1; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end();
+    b.tag("e_soundbase");
+    for (int n = 0; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end().tag("e_filebase");
+    for (int n = 0; n < 100; ++n) {
+        b.tag("_n_");
+    }
+    b.end().tag("e_data__9015");
+
+    DocumentFixture f;
+    ASSERT_EQ(openBytes(f, b.vec()), XFILE_STATUS_OK);
+    ASSERT_EQ(f.document->GoToPage(0), XFILE_STATUS_OK);
+    EXPECT_EQ(f.document->page().Name(), u"表紙");
+
+    // Saving such a page packs no file of the work folder.
+    TempDir source;
+    writeAll(source.file("plan.xls"), {'P', 'K'});
+    ASSERT_FALSE(
+        f.document->files().ImportFile(0, f.document->workFolder(), source.file("plan.xls")));
+    ASSERT_EQ(f.document->GoToPage(1), XFILE_STATUS_OK);
+    ASSERT_EQ(f.document->page().kyozai.Id(), u".");
+    const std::string path = f.base.file("dot.qvx");
+    ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
+    const std::vector<char> saved = readAll(path);
+    const std::string text(saved.begin(), saved.end());
+    const std::size_t pack = text.find("e_kyozaipack");
+    ASSERT_NE(pack, std::string::npos);
+    std::string emptyPack;
+    for (int n = 0; n < 100; ++n) {
+        emptyPack += "_n_";
+    }
+    EXPECT_EQ(text.substr(pack + 12, 303), emptyPack + "_e_");
+}
+
 TEST(BinderFileTest, PageCountAndPageSizeOutsideTheirRangeAreRefused) {
     DocumentFixture writer;
     const std::string path = writer.base.file("c.qvx");
@@ -343,4 +412,34 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
     }
 }
 
+TEST(BinderFileTest, ABinderWithObjectsSurvivesEveryCutAndTwentyThousandFlips) {
+    // Three pages, each with a peel seal and a link unit.
+    const std::vector<char> bytes = readAll(sourceDir() + "/objects.qvx");
+    ASSERT_GT(bytes.size(), 2000u);
+    DocumentFixture f;
+    const auto read = [&f](const std::vector<char>& input) {
+        XFILE stream;
+        EXPECT_FALSE(stream.OpenReadBytes(input.data(), input.size()));
+        return f.document->ReadStream(stream, 200);
+    };
+    ASSERT_EQ(read(bytes), XFILE_STATUS_OK);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        const int status = read({bytes.begin(), bytes.begin() + static_cast<long>(length)});
+        ASSERT_NE(status, XFILE_STATUS_OK) << length;
+        // Refused at its start tag the document stays as it was; later, empty.
+        ASSERT_TRUE(length < 12 || f.document->pageCount() == 1) << length;
+    }
+    std::mt19937 random(23);
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<char> flipped = bytes;
+        const std::size_t at = random() % flipped.size();
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 + random() % 255));
+        const int status = read(flipped);
+        ASSERT_GE(status, XFILE_STATUS_OK) << at;
+        ASSERT_LE(status, XFILE_STATUS_LINK_LIMIT) << at;
+        ASSERT_TRUE(status == XFILE_STATUS_OK || at < 12 || f.document->pageCount() == 1) << at;
+    }
+}
+
 } // namespace
+} // namespace folvane

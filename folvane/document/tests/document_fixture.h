@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace folvane {
+
 struct DocumentFixture {
     TempDir base;
     WorkFolders folders = *CreateWorkFolders(base.path(), 1700000000);
@@ -31,3 +33,5 @@ private:
         return doc;
     }
 };
+
+} // namespace folvane

@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 
+namespace folvane {
 namespace {
 
 TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
@@ -58,10 +59,18 @@ TEST(PageDocumentTest, PoolRefusesTheEighteenthBitmap) {
     pool.ReleaseAll();
 }
 
-TEST(PageDocumentTest, DocumentTakesOneBitmapForTheFreehandState) {
+TEST(PageDocumentTest, DocumentTakesItsBitmapsFromThePool) {
+    // The freehand state, its scratch frame and the 11 picture frames.
     DocumentFixture f;
-    EXPECT_EQ(f.pool.handedOut(), 1);
+    EXPECT_EQ(f.pool.handedOut(), 13);
     EXPECT_NE(f.document->freehand().bitmap, nullptr);
+    EXPECT_NE(f.document->freehand().scratchFrame.picture.bitmap, nullptr);
+    for (const PRIM_DRAW& frame : f.document->page().pictures) {
+        ASSERT_NE(frame.picture.pixels, nullptr);
+        EXPECT_EQ(frame.picture.width, 8);
+        EXPECT_EQ(frame.picture.height, 8);
+        EXPECT_EQ(frame.picture.pixels[7 * CanvasBitmapPool::kStride + 7 * 3], 0xFF); // white
+    }
 }
 
 TEST(PageDocumentTest, PageWidthOfQuestionPages) {
@@ -108,3 +117,4 @@ TEST(PageDocumentTest, WorkFoldersAreNamedByTheStartTime) {
 }
 
 } // namespace
+} // namespace folvane

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+namespace folvane {
 namespace {
 
 PRIM sampleHeader() {
@@ -225,3 +226,4 @@ TEST(PrimTest, SelectionFrameIsDrawnInTheLockColour) {
 }
 
 } // namespace
+} // namespace folvane

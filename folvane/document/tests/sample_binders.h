@@ -1,6 +1,6 @@
 #pragma once
-// The documents of the sample binders in tests/data (written by
-// make_sample_binders) and of the round-trip tests.
+// Documents of the round-trip tests. The binders in tests/data are frozen
+// files: they are never rewritten by the writer under test.
 
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
@@ -8,6 +8,8 @@
 #include "folvane/document/tests/temp_dir.h"
 
 #include <string>
+
+namespace folvane {
 
 inline const std::u16string kSamplePageNames[3] = {u"はじめに", u"植物のつくり", u"まとめ（復習）"};
 
@@ -46,3 +48,5 @@ inline int BuildQuestionBinder(CPageDocument& doc) {
     writeAll(folder + "/CImg1.png", {'\x89', 'P', 'N', 'G'});
     return XFILE_STATUS_OK;
 }
+
+} // namespace folvane

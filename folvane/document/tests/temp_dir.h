@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace folvane {
+
 // A private folder under the build's test area, removed at the end.
 class TempDir : public platform::test_support::TempDir {
 public:
@@ -31,3 +33,5 @@ inline void writeAll(const std::string& path, const std::vector<char>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+} // namespace folvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace folvane {
 namespace {
 
 TEST(PrimTransformTest, QuarterTurnOfIdentityIsExact) {
@@ -107,3 +108,4 @@ TEST(NumberParsingTest, HexSkipsOthersDecimalRefusesThem) {
 }
 
 } // namespace
+} // namespace folvane

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+namespace folvane {
 namespace {
 
 // Collects the stream's message boxes instead of showing them.
@@ -259,3 +260,4 @@ TEST(XFileTest, EveryStatusHasItsFixedText) {
 }
 
 } // namespace
+} // namespace folvane

@@ -1,0 +1,150 @@
+// Draws a 720 x 540 page holding 60 objects (peel seals and link units)
+// and builds the thumbnails of 100 such pages; prints milliseconds per page
+// and per thumbnail.
+//
+//   bench_binder_render [rounds] [--png folder]
+//
+// With --png it also writes the page and a page list of five entries as
+// page.png and page_list.png into folder.
+
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_list.h"
+#include "folvane/document/render_context.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace folvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// 40 seals with texts, some turned and one selected, and 20 link units.
+void fillPage(CPageData& page) {
+    for (int i = 0; i < 40; ++i) {
+        PRIM_LABEL& seal = page.labels[static_cast<std::size_t>(i)];
+        seal.InitNew({60 + (i % 8) * 85, 50 + (i / 8) * 100, 80, 44},
+                     i % 3 == 0 ? u"" : u"こたえ" + std::u16string(1, u'0' + i % 10));
+        seal.prim.zOrder = i + 1;
+        seal.fillColour = 0x00FF80FF - static_cast<uint32_t>(i * 0x040400);
+        if (i % 5 == 0) {
+            seal.Rotate(nullptr, 15.0f * static_cast<float>(i % 4));
+        }
+    }
+    page.labels[7].prim.selected = 1;
+    for (int i = 0; i < 20; ++i) {
+        PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(i)];
+        unit.InitNew({70 + (i % 5) * 140, 300 + (i / 5) * 50, 100, 40}, i % 3);
+        unit.SetCaption(u"もんだい");
+        unit.prim.zOrder = 41 + i;
+    }
+}
+
+void writePictures(const CPageData& page, const std::string& folder) {
+    QImage image(720, 540, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        RenderTarget target{&painter, 0};
+        page.Render(target, 1.0f, false, 0, ObjectRef{});
+    }
+    image.save(QString::fromStdString(folder + "/page.png"));
+
+    PageThumbnailCache cache;
+    StorePageThumbnail(image, 0, 720, 540, cache);
+    CPageData blank;
+    for (int n = 1; n < 5; ++n) {
+        RenderPageThumbnail(n % 2 ? blank : page, 720, 540, n, cache);
+    }
+    const int width = 216 - 17;
+    QImage list(width, 5 * 170 + 20, QImage::Format_RGB32);
+    list.fill(QColor(0xC0, 0xC0, 0xC0));
+    {
+        QPainter painter(&list);
+        for (int n = 0; n < 5; ++n) {
+            PageListEntry entry;
+            entry.Reset();
+            entry.Layout(width, 720, 540);
+            DrawPageList(painter, entry, cache, n, 20 + n * 170, width, n == 0);
+        }
+    }
+    list.save(QString::fromStdString(folder + "/page_list.png"));
+}
+
+int run(int argc, char** argv) {
+    int rounds = 200;
+    std::string pngFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            pngFolder = argv[++i];
+        } else {
+            rounds = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    CPageData page;
+    fillPage(page);
+    if (!pngFolder.empty()) {
+        writePictures(page, pngFolder);
+    }
+
+    QImage image(720, 540, QImage::Format_RGB32);
+    double bestPage = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        image.fill(Qt::white);
+        const auto start = Clock::now();
+        QPainter painter(&image);
+        RenderTarget target{&painter, 0};
+        page.Render(target, 1.0f, false, 0, ObjectRef{});
+        painter.end();
+        bestPage = std::min(bestPage, msSince(start));
+    }
+
+    PageThumbnailCache cache;
+    double bestThumbnails = 1e9;
+    for (int r = 0; r < std::max(1, rounds / 20); ++r) {
+        const auto start = Clock::now();
+        for (int n = 0; n < PageThumbnailCache::kPages; ++n) {
+            RenderPageThumbnail(page, 720, 540, n, cache);
+        }
+        bestThumbnails = std::min(bestThumbnails, msSince(start));
+    }
+    double bestShrink = 1e9;
+    for (int r = 0; r < std::max(1, rounds / 20); ++r) {
+        const auto start = Clock::now();
+        for (int n = 0; n < PageThumbnailCache::kPages; ++n) {
+            StorePageThumbnail(image, n, 720, 540, cache);
+        }
+        bestShrink = std::min(bestShrink, msSince(start));
+    }
+    std::printf("page of 60 objects (40 seals, 20 link units), best of %d rounds\n", rounds);
+    std::printf("draw page         %8.3f ms per page\n", bestPage);
+    std::printf("100 thumbnails    %8.2f ms  (%.3f ms per thumbnail, drawn at thumbnail size)\n",
+                bestThumbnails, bestThumbnails / PageThumbnailCache::kPages);
+    std::printf("100 shrinks       %8.2f ms  (%.3f ms per thumbnail from a drawn page)\n",
+                bestShrink, bestShrink / PageThumbnailCache::kPages);
+    return 0;
+}
+
+} // namespace
+} // namespace folvane
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    return folvane::run(argc, argv);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Peel seal ("めくりシール"): a coloured card with a dog-eared top-left
+// corner and a short text, laid over what pupils are to uncover; a click in
+// the viewer opens it, and an opened seal is not drawn in output.
+
+#include "folvane/document/slot_record.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace folvane {
+
+struct PRIM_LABEL {
+    static constexpr PRIM_KIND kKind = PRIM_KIND_LABEL;
+    static constexpr std::string_view kTag = "e_label";
+    static constexpr std::size_t kTextLength = 64;
+    static constexpr std::size_t kFaceLength = 32;
+    static constexpr float kDefaultFontSize = 24.0f;
+    static constexpr uint32_t kDefaultFill = 0x00FF80FF; // pink
+    static constexpr uint32_t kDefaultLine = 0x005092C8; // light brown
+
+    PRIM prim;
+    PrimTransform transform;
+    std::array<char16_t, kTextLength> text{};
+    float fontSize = kDefaultFontSize;
+    std::array<char16_t, kFaceLength> fontFace{};
+    uint32_t textColour = 0;
+    uint32_t fillColour = kDefaultFill;
+    uint32_t lineColour = kDefaultLine;
+    uint8_t italic = 0;
+    uint8_t bold = 0;
+    uint8_t underline = 0;
+    uint8_t strikeout = 0;
+    uint8_t opened = 0;
+
+    // A new seal in use at rect (centre x, centre y, width, height) with the
+    // default look: 24 points of "ＭＳ ゴシック", black on pink, brown line.
+    void InitNew(const IntRect& rect, std::u16string_view text);
+    // The fields beyond the header of an empty slot.
+    void ResetFields();
+
+    void SetText(std::u16string_view value);
+    std::u16string_view Text() const;
+    void SetFontFace(std::u16string_view value);
+    std::u16string_view FontFace() const;
+    int StyleBits() const;
+
+    // The dog-ear of the card at zoom: width and height.
+    static FloatPoint DogEar(float boxWidth, float boxHeight);
+
+    // A click in the viewer: a closed seal opens (not in test mode) and the
+    // click is taken; an open one lets it through (false).
+    bool Peel(bool testOnly);
+
+    static void CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
+                             PasteAttachments& attachments);
+    void Draw(RenderTarget& target, const DrawParams& params) const;
+    void Rotate(const FloatPoint* pivot, float degrees);
+
+    // The record "e_label", tag to end mark.
+    bool Write(XFILE& stream) const;
+    bool Read(XFILE& stream);
+};
+
+template <> struct SlotRecord<PRIM_LABEL> : SlotRecordDefaults<PRIM_LABEL> {
+    static constexpr bool kBuilt = true;
+    static bool Write(XFILE& stream, const PRIM_LABEL& seal) { return seal.Write(stream); }
+    static bool Read(XFILE& stream, PRIM_LABEL& seal) { return seal.Read(stream); }
+    static void Draw(const PRIM_LABEL& seal, RenderTarget& target, const DrawParams& params) {
+        seal.Draw(target, params);
+    }
+    // A click in the viewer: a closed seal opens (not in test mode) and the
+    // click is taken; an open one lets it through (false).
+    bool Peel(bool testOnly);
+
+    static void CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
+                             PasteAttachments& attachments) {
+        PRIM_LABEL::CopyForPaste(source, target, attachments);
+    }
+};
+
+} // namespace folvane
