@@ -55,13 +55,6 @@ private:
     CFileListView* pane;
 };
 
-QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled = true) {
-    QAction* action = menu.addAction(platform::qsjis(utf8Text));
-    action->setData(command);
-    action->setEnabled(enabled);
-    return action;
-}
-
 } // namespace
 
 CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {

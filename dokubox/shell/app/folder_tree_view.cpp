@@ -362,9 +362,7 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
     const CFolderController* controller = GetController();
     auto menu = std::make_unique<QMenu>(this);
     auto add = [&menu](const char* utf8Text, int command, bool enabled) {
-        QAction* action = menu->addAction(platform::qsjis(utf8Text));
-        action->setData(command);
-        action->setEnabled(enabled);
+        AddCommand(*menu, utf8Text, command, enabled);
     };
     if (node.HasChildren()) {
         if (IsExpanded(item)) {

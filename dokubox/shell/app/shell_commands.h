@@ -1,6 +1,9 @@
 #pragma once
 // Command ids of the views' own menus, beside those of the controller
-// (FolderCommand in folder_controller.h).
+// (FolderCommand in folder_controller.h), and the menu items that carry them.
+
+class QAction;
+class QMenu;
 
 namespace dokubox {
 
@@ -21,5 +24,14 @@ enum FrameCommand {
     ID_VIEW_TOOLBAR = 0xE800,
     ID_VIEW_STATUS_BAR = 0xE801,
 };
+
+// Whether the client carries out the command yet. Copy, paste, delete,
+// properties and saving here come with their own operations; until then their
+// items stay disabled whatever the command states say.
+bool IsCommandBuilt(int command);
+
+// A menu item (its text UTF-8) that carries the command id as its data;
+// enabled only when `enabled` and the command is built.
+QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled = true);
 
 } // namespace dokubox

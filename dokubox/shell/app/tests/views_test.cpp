@@ -257,11 +257,13 @@ TEST_F(ViewsTest, ContextMenusCarryTheirItemsAndStates) {
     const Items items = texts(*selected);
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0], (std::pair<QString, bool>{q("開く"), true}));
-    EXPECT_EQ(items[1].first, q("コピー"));
-    EXPECT_EQ(items[2].first, q("貼り付け"));
-    EXPECT_EQ(items[3].first, q("削除"));
+    // Copy, paste, delete and the properties stay disabled until the client
+    // carries them out.
+    EXPECT_EQ(items[1], (std::pair<QString, bool>{q("コピー"), false}));
+    EXPECT_EQ(items[2], (std::pair<QString, bool>{q("貼り付け"), false}));
+    EXPECT_EQ(items[3], (std::pair<QString, bool>{q("削除"), false}));
     EXPECT_EQ(items[4].first, q("名前の変更"));
-    EXPECT_EQ(items[5], (std::pair<QString, bool>{q("プロパティ"), true}));
+    EXPECT_EQ(items[5], (std::pair<QString, bool>{q("プロパティ"), false}));
 
     CFolderTreeView& tree = *frame->TreeView();
     std::unique_ptr<QMenu> expanded = tree.BuildContextMenu(tree.GetParentItem(school));
@@ -271,7 +273,7 @@ TEST_F(ViewsTest, ContextMenusCarryTheirItemsAndStates) {
     const Items leafItems = texts(*leaf);
     ASSERT_EQ(leafItems.size(), 6u);
     EXPECT_EQ(leafItems[0].first, q("展開"));
-    EXPECT_EQ(leafItems[5], (std::pair<QString, bool>{q("プロパティ"), true}));
+    EXPECT_EQ(leafItems[5], (std::pair<QString, bool>{q("プロパティ"), false}));
     EXPECT_TRUE(leafItems[4].second); // a server folder may be renamed
 }
 

@@ -1,0 +1,31 @@
+#include "dokubox/shell/app/shell_commands.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "platform/qt_text.h"
+
+#include <QMenu>
+
+namespace dokubox {
+
+bool IsCommandBuilt(int command) {
+    switch (command) {
+    case ID_COPY:
+    case ID_PASTE:
+    case ID_DELETE:
+    case ID_PROPERTIES:
+    case ID_SAVE_HERE:
+    case ID_SAVE_HERE_MENU:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled) {
+    QAction* action = menu.addAction(platform::qsjis(utf8Text));
+    action->setData(command);
+    action->setEnabled(enabled && IsCommandBuilt(command));
+    return action;
+}
+
+} // namespace dokubox
