@@ -148,8 +148,11 @@ ExpPtr CFractExp::Make(ExpPtr numerator, ExpPtr denominator) {
 bool CFractExp::IsReducible() const {
     const auto numerator = NumberValue(*m_pNumerator);
     const auto denominator = NumberValue(*m_pDenominator);
-    if (!numerator || !denominator || numerator->IsZero() || denominator->IsZero())
+    if (!numerator || !denominator || denominator->IsZero())
         return false;
+    // Nothing over anything reduces to 0: X = 0/c is no answer yet.
+    if (numerator->IsZero())
+        return true;
     // The whole parts; a value beyond the int range is never reduced, so it
     // is not reducible either.
     const auto whole = [](Decimal v) -> std::optional<int> {

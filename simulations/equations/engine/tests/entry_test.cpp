@@ -184,6 +184,13 @@ TEST(FixedFaults, ExponentsOutsideTwoToNineAreRefusedAtEntry) {
     }
 }
 
+TEST(FixedFaults, ASolutionOfZeroIsReduced) {
+    // Was: the division left 0 over the coefficient, which counted as an
+    // irreducible answer: X=0/-3.
+    EXPECT_EQ(SolveText("2X+3=5X+3").final, "X=0");
+    EXPECT_EQ(SolveText("-23.55X+18=79.5X+18").final, "X=0");
+}
+
 TEST(FixedFaults, AnEqualsSignInsideAFractionIsRefused) {
     // Was: stored as the current equation, whose root is a fraction.
     CEquationParser parser;

@@ -94,6 +94,46 @@ std::unique_ptr<CEquExp> Prepared(const std::string& text) {
     return equation;
 }
 
+std::vector<const CExp*> Children(const CExp& term) {
+    if (const auto* e = exp_cast<CEquExp>(&term))
+        return {e->left(), e->right()};
+    if (const auto* s = exp_cast<CIntExp>(&term)) {
+        std::vector<const CExp*> children;
+        for (const ExpPtr& child : s->terms())
+            children.push_back(child.get());
+        return children;
+    }
+    if (const auto* p = exp_cast<CMultiExp>(&term))
+        return {p->left(), p->right()};
+    if (const auto* f = exp_cast<CFractExp>(&term))
+        return {f->numerator(), f->denominator()};
+    if (const auto* x = exp_cast<CVarExp>(&term))
+        return {x->coefficient()};
+    if (const auto* w = exp_cast<CWrapExp>(&term))
+        return {w->inner()};
+    if (const auto* p = exp_cast<CPowExp>(&term))
+        return {p->base()};
+    return {};
+}
+
+bool ParentsAreConsistent(const CExp& root, int* count) {
+    std::vector<const CExp*> pending = {&root};
+    int visited = 0;
+    while (!pending.empty()) {
+        const CExp* t = pending.back();
+        pending.pop_back();
+        ++visited;
+        for (const CExp* child : Children(*t)) {
+            if (!child || child->GetParent() != t)
+                return false;
+            pending.push_back(child);
+        }
+    }
+    if (count)
+        *count = visited;
+    return true;
+}
+
 std::optional<Rational> MakeRational(__int128 num, __int128 den) {
     if (den == 0)
         return std::nullopt;

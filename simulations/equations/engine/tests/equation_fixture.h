@@ -40,6 +40,11 @@ std::unique_ptr<CEquExp> ParseEquation(const std::string& text);
 // The equation of a text, surveyed and prepared as a new equation is.
 std::unique_ptr<CEquExp> Prepared(const std::string& text);
 
+// The children of a term, left to right.
+std::vector<const CExp*> Children(const CExp& term);
+// Every child in the tree knows its parent; counts the terms in *count.
+bool ParentsAreConsistent(const CExp& root, int* count = nullptr);
+
 // An exact fraction of 128-bit integers, always reduced, denominator > 0.
 struct Rational {
     __int128 num = 0;

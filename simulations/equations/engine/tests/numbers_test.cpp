@@ -146,7 +146,7 @@ TEST(Fractions, ValuesBeyondTheIntRangeAreLeftAsTheyAre) {
 
 TEST(Fractions, ReducibleWhenTheWholePartsShareADivisor) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"4/6", true},   {"3/4", false},           {"0/5", false},      {"2.5/7.5", false},
+        {"4/6", true},   {"3/4", false},           {"0/5", true},       {"2.5/7.5", false},
         {"6/2.5", true}, {"[[X+2 ]/[4 ]]", false}, {"2147/2147", true},
     };
     for (const auto& [fraction, reducible] : cases) {

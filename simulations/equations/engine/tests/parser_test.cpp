@@ -176,35 +176,11 @@ TEST(EquationParser, PriorityTableHoldsTheMatrix) {
 }
 
 TEST(EquationParser, TermsOfTheParsedEquationHaveTheirParents) {
-    const ExpPtr term = Parse("2X+[[1 ]/[3 ]](X-1)=4");
+    const ExpPtr term = Parse("2X+[[1 ]/[3 ]](X-1)=4^[2 ]");
     ASSERT_TRUE(term);
-    // Every child knows the term that holds it.
-    std::vector<const CExp*> pending = {term.get()};
-    int visited = 0;
-    while (!pending.empty()) {
-        const CExp* t = pending.back();
-        pending.pop_back();
-        ++visited;
-        std::vector<const CExp*> children;
-        if (const auto* e = exp_cast<CEquExp>(t))
-            children = {e->left(), e->right()};
-        else if (const auto* s = exp_cast<CIntExp>(t))
-            for (const ExpPtr& child : s->terms())
-                children.push_back(child.get());
-        else if (const auto* p = exp_cast<CMultiExp>(t))
-            children = {p->left(), p->right()};
-        else if (const auto* f = exp_cast<CFractExp>(t))
-            children = {f->numerator(), f->denominator()};
-        else if (const auto* x = exp_cast<CVarExp>(t))
-            children = {x->coefficient()};
-        else if (const auto* w = exp_cast<CWrapExp>(t))
-            children = {w->inner()};
-        for (const CExp* child : children) {
-            EXPECT_EQ(child->GetParent(), t) << ToText(*child);
-            pending.push_back(child);
-        }
-    }
-    EXPECT_GT(visited, 8);
+    int count = 0;
+    EXPECT_TRUE(test_support::ParentsAreConsistent(*term, &count));
+    EXPECT_GT(count, 8);
 }
 
 } // namespace
