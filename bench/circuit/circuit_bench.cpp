@@ -15,7 +15,9 @@
 
 namespace {
 
-const solvend::testing::BoardRows kFullBoard = {
+namespace solvend = simulations::solvend;
+
+const solvend::test_support::BoardRows kFullBoard = {
     "┌ R1 ─ R2 ─ R3 ─ R4 ┐",  "├ ─  R1 ─ A  ─ R2 ─ ┤", "├ ─  ─  ─ V  ─ ─  ─ ┤",
     "├ ─  R4 ─ L  ─ F  ─ ┤",  "├ ─  M  ─ Z  ─ R1 ─ ┤", "├ B< ─  B< ─ A  ─  ─ ┤",
     "└ B< ─  B< S  ─ ─  ─ ┘",
@@ -23,15 +25,15 @@ const solvend::testing::BoardRows kFullBoard = {
 
 // The same board with one resistor turned: the top branch becomes a dead end
 // that the loop search walks into and back out of.
-const solvend::testing::BoardRows kOpenBoard = {
+const solvend::test_support::BoardRows kOpenBoard = {
     "┌ R1 ─ R2 ─ R3 ─ r4 ┐",  "├ ─  R1 ─ A  ─ R2 ─ ┤", "├ ─  ─  ─ V  ─ ─  ─ ┤",
     "├ ─  R4 ─ L  ─ F  ─ ┤",  "├ ─  M  ─ Z  ─ R1 ─ ┤", "├ B< ─  B< ─ A  ─  ─ ┤",
     "└ B< ─  B< S  ─ ─  ─ ┘",
 };
 
-int Measure(const char* name, const solvend::testing::BoardRows& rows, int runs) {
+int Measure(const char* name, const solvend::test_support::BoardRows& rows, int runs) {
     solvend::CCircuitBoard board;
-    solvend::testing::LoadBoard(board, rows);
+    solvend::test_support::LoadBoard(board, rows);
     solvend::CCircuitSolver solver(&board);
     int error = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <new>
 
-namespace solvend {
+namespace simulations::solvend {
 
 namespace {
 
@@ -488,4 +488,4 @@ void CCircuitAnalyzer::FreeNodes() {
     DeleteLabels();
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

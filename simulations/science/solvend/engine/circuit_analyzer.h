@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace solvend {
+namespace simulations::solvend {
 
 struct BranchGroup;
 
@@ -116,4 +116,4 @@ private:
 bool GroupHasBattery(const BranchGroup* group);
 int GroupResistance(BranchGroup* group);
 
-} // namespace solvend
+} // namespace simulations::solvend

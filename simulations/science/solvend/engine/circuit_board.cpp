@@ -1,6 +1,6 @@
 #include "simulations/science/solvend/engine/circuit_board.h"
 
-namespace solvend {
+namespace simulations::solvend {
 
 namespace {
 
@@ -345,4 +345,4 @@ bool CCircuitBoard::JunctionExitsAt(const CellPoint& pos, int dir, int& a, int& 
     return true;
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace solvend {
+namespace simulations::solvend {
 
 // Directions are bits; a set of sides is their OR.
 enum : int { DIR_LEFT = 1, DIR_DOWN = 2, DIR_RIGHT = 4, DIR_UP = 8 };
@@ -132,14 +132,14 @@ struct CircuitCell {
     int FirstOpenSideAfter(int entry) const;
     bool WasClosedByWalk(int dir) const;
 
-    bool IsPlainWire() const { return solvend::IsPlainWire(m_code); }
-    bool IsJunction() const { return solvend::IsJunction(m_code); }
-    bool IsBattery() const { return solvend::IsBattery(m_code); }
-    bool IsMeter() const { return solvend::IsMeter(m_code); }
-    bool IsVoltmeter() const { return solvend::IsVoltmeter(m_code); }
-    bool IsAmmeter() const { return solvend::IsAmmeter(m_code); }
-    bool IsResistive() const { return solvend::IsResistive(m_code); }
-    bool IsSwitch() const { return solvend::IsSwitch(m_code); }
+    bool IsPlainWire() const { return simulations::solvend::IsPlainWire(m_code); }
+    bool IsJunction() const { return simulations::solvend::IsJunction(m_code); }
+    bool IsBattery() const { return simulations::solvend::IsBattery(m_code); }
+    bool IsMeter() const { return simulations::solvend::IsMeter(m_code); }
+    bool IsVoltmeter() const { return simulations::solvend::IsVoltmeter(m_code); }
+    bool IsAmmeter() const { return simulations::solvend::IsAmmeter(m_code); }
+    bool IsResistive() const { return simulations::solvend::IsResistive(m_code); }
+    bool IsSwitch() const { return simulations::solvend::IsSwitch(m_code); }
 };
 
 class CCircuitBoard;
@@ -204,4 +204,4 @@ inline CellPoint SnapToCell(int x, int y) {
     return {x / kCellPixels * kCellPixels, y / kCellPixels * kCellPixels};
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

@@ -9,7 +9,7 @@
 
 #include "simulations/science/solvend/engine/circuit_error.h"
 
-namespace solvend {
+namespace simulations::solvend {
 
 namespace {
 
@@ -304,4 +304,4 @@ int CCircuitAnalyzer::SetMeterValues() {
     return 1;
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-namespace solvend {
+namespace simulations::solvend {
 
 namespace {
 
@@ -15,6 +15,12 @@ void SetCircuitError(int id) {
 }
 int GetCircuitError() {
     return g_nCircuitError;
+}
+
+void ShowCircuitError(CircuitErrorSink& sink) {
+    const std::string& text = CircuitErrorText(GetCircuitError());
+    if (!text.empty())
+        sink.ShowCircuitError(text);
 }
 
 const std::string& CircuitErrorText(int id) {
@@ -67,4 +73,4 @@ const std::string& CircuitErrorText(int id) {
     }
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

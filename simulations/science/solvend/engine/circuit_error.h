@@ -1,12 +1,10 @@
 #pragma once
 // The analyser's error state: the string id of the last refusal, its fixed
-// text, and the message box that shows it.
+// text, and the report of that text to what the program shows it with.
 
 #include <string>
 
-class QWidget;
-
-namespace solvend {
+namespace simulations::solvend {
 
 enum CircuitError : int {
     ERR_NONE = 0,
@@ -32,8 +30,17 @@ int GetCircuitError();
 // The fixed text of an error id as code page 932 bytes; empty for other ids.
 const std::string& CircuitErrorText(int id);
 
-// Shows the text of the last error in a message box with an OK button; shows
-// nothing when the id has no text. Caption as the program's other boxes.
-void ShowCircuitError(QWidget* owner = nullptr, const std::string& caption = "Solvend");
+// What the program gives the engine to show a refusal with; the engine links
+// no widget. The program's implementation is CircuitErrorBox (ui/).
+class CircuitErrorSink {
+public:
+    virtual ~CircuitErrorSink() = default;
+    // text: the fixed text of the refusal, code page 932.
+    virtual void ShowCircuitError(const std::string& text) = 0;
+};
 
-} // namespace solvend
+// Reports the text of the last error to the sink; reports nothing when the
+// id has no text.
+void ShowCircuitError(CircuitErrorSink& sink);
+
+} // namespace simulations::solvend

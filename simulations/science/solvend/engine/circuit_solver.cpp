@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-namespace solvend {
+namespace simulations::solvend {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool CCircuitSolver::Run() {
     return false;
 }
 
-} // namespace solvend
+} // namespace simulations::solvend

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace solvend {
+namespace simulations::solvend {
 
 class CCircuitSolver {
 public:
@@ -21,4 +21,4 @@ private:
     std::vector<CircuitCell*> m_batteries;
 };
 
-} // namespace solvend
+} // namespace simulations::solvend

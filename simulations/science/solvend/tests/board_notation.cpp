@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace solvend::testing {
+namespace simulations::solvend::test_support {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string DescribeBoard(const CCircuitBoard& board) {
     return text;
 }
 
-} // namespace solvend::testing
+} // namespace simulations::solvend::test_support

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace solvend::testing {
+namespace simulations::solvend::test_support {
 
 using BoardRows = std::vector<std::string>;
 
@@ -22,4 +22,4 @@ void LoadBoard(CCircuitBoard& board, const BoardRows& rows);
 // The board in the same notation, for failure messages.
 std::string DescribeBoard(const CCircuitBoard& board);
 
-} // namespace solvend::testing
+} // namespace simulations::solvend::test_support

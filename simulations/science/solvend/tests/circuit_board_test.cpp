@@ -5,10 +5,10 @@
 
 #include <vector>
 
-namespace solvend {
+namespace simulations::solvend {
 namespace {
 
-using testing::LoadBoard;
+using test_support::LoadBoard;
 
 struct PartRow {
     int code;
@@ -223,7 +223,7 @@ TEST(CircuitCell, JunctionExitsAndFirstOpenSideTurnClockwise) {
 
 struct WalkCase {
     const char* name;
-    testing::BoardRows rows;
+    test_support::BoardRows rows;
     CellPoint from;
     int dir;
     bool ok;
@@ -359,4 +359,4 @@ TEST(CircuitBoard, WalkDisplayShowsEachMoveOnlyWhenOn) {
 }
 
 } // namespace
-} // namespace solvend
+} // namespace simulations::solvend

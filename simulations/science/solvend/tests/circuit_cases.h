@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace solvend::testing {
+namespace simulations::solvend::test_support {
 
 // A value the analysis must leave in the cell at (column, row).
 struct Reading {
@@ -150,4 +150,4 @@ inline const std::vector<BoardCase>& RefusedCases() {
     return cases;
 }
 
-} // namespace solvend::testing
+} // namespace simulations::solvend::test_support

@@ -15,7 +15,7 @@
 #include <optional>
 #include <random>
 
-namespace solvend {
+namespace simulations::solvend {
 namespace {
 
 // Generous bound on the cell moves of one analysis: every search is capped
@@ -27,20 +27,20 @@ void ExpectSaneRun(CCircuitBoard& board) {
     SetCircuitError(ERR_NONE);
     const long long before = board.walkMoves();
     const bool ok = solver.Run();
-    EXPECT_LT(board.walkMoves() - before, kMaxMovesPerRun) << testing::DescribeBoard(board);
+    EXPECT_LT(board.walkMoves() - before, kMaxMovesPerRun) << test_support::DescribeBoard(board);
     if (!ok) {
         const int error = GetCircuitError();
         EXPECT_TRUE(error >= ERR_NO_MEMORY && error <= ERR_NO_RESISTOR)
             << error << "\n"
-            << testing::DescribeBoard(board);
+            << test_support::DescribeBoard(board);
         return;
     }
-    const testing::NodalResult reference = testing::NodalAnalysis(board);
+    const test_support::NodalResult reference = test_support::NodalAnalysis(board);
     for (int index = 0; index < kCellCount; ++index) {
         const CircuitCell* cell = board.CellAt(index);
         ASSERT_TRUE(std::isfinite(cell->m_i) && std::isfinite(cell->m_v))
             << "cell " << index << "\n"
-            << testing::DescribeBoard(board);
+            << test_support::DescribeBoard(board);
         std::optional<double> expected;
         double actual = 0.0;
         if (cell->IsResistive()) {
@@ -53,14 +53,14 @@ void ExpectSaneRun(CCircuitBoard& board) {
         if (expected) {
             ASSERT_NEAR(actual, *expected, 1e-3 + 0.01 * *expected)
                 << "cell (" << cell->m_x << ", " << cell->m_y << ")\n"
-                << testing::DescribeBoard(board);
+                << test_support::DescribeBoard(board);
         }
     }
 }
 
-std::vector<testing::BoardRows> AllBoards() {
-    std::vector<testing::BoardRows> boards;
-    for (const auto* cases : {&testing::SolvedCases(), &testing::RefusedCases()})
+std::vector<test_support::BoardRows> AllBoards() {
+    std::vector<test_support::BoardRows> boards;
+    for (const auto* cases : {&test_support::SolvedCases(), &test_support::RefusedCases()})
         for (const auto& c : *cases)
             boards.push_back(c.rows);
     return boards;
@@ -69,7 +69,7 @@ std::vector<testing::BoardRows> AllBoards() {
 TEST(CircuitCrash, EveryRotationAndRemovalOfEveryCell) {
     for (const auto& rows : AllBoards()) {
         CCircuitBoard board;
-        testing::LoadBoard(board, rows);
+        test_support::LoadBoard(board, rows);
         for (int index = 0; index < kCellCount; ++index) {
             CircuitCell* cell = board.CellAt(index);
             const int code = cell->m_code;
@@ -98,7 +98,7 @@ TEST(CircuitCrash, RandomChangesOfTheTableBoards) {
     int solved = 0;
     for (int round = 0; round < 3000; ++round) {
         CCircuitBoard board;
-        testing::LoadBoard(board, boards[pickBoard(random)]);
+        test_support::LoadBoard(board, boards[pickBoard(random)]);
         for (int change = pickCount(random); change > 0; --change)
             board.CellAt(pickCell(random))->SetCode(codes[pickCode(random)]);
         ExpectSaneRun(board);
@@ -108,4 +108,4 @@ TEST(CircuitCrash, RandomChangesOfTheTableBoards) {
 }
 
 } // namespace
-} // namespace solvend
+} // namespace simulations::solvend

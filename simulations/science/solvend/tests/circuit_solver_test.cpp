@@ -3,21 +3,20 @@
 #include "simulations/science/solvend/engine/circuit_solver.h"
 #include "simulations/science/solvend/tests/board_notation.h"
 #include "simulations/science/solvend/tests/circuit_cases.h"
+#include "simulations/science/solvend/tests/error_texts.h"
 
-#include "platform/message_box.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
-namespace solvend {
+namespace simulations::solvend {
 namespace {
 
-using testing::BoardCase;
-using testing::DescribeBoard;
-using testing::LoadBoard;
+using test_support::BoardCase;
+using test_support::DescribeBoard;
+using test_support::LoadBoard;
 
 double ValueOf(const CircuitCell& cell, char field) {
     switch (field) {
@@ -50,77 +49,41 @@ void ExpectCase(const BoardCase& c) {
 }
 
 TEST(CircuitSolver, ComputesCurrentsAndVoltagesOfEachBoard) {
-    for (const BoardCase& c : testing::SolvedCases())
+    for (const BoardCase& c : test_support::SolvedCases())
         ExpectCase(c);
 }
 
 TEST(CircuitSolver, RefusesEachBadBoardWithItsError) {
-    for (const BoardCase& c : testing::RefusedCases())
+    for (const BoardCase& c : test_support::RefusedCases())
         ExpectCase(c);
 }
 
-// The texts as the program shows them, line feeds included.
-const std::map<int, std::string>& ExpectedTexts() {
-    static const std::map<int, std::string> texts = {
-        {61220, "[メモリが足りません]"
-                "\n\n他に起動しているソフトがある場合はそのソフトを終了させてから実行しましょう。"},
-        {61221,
-         "[回路の解析に失敗しました]\n\n回路解析中にエラーが発生したため解析を中断しました。"},
-        {61222, "[電池がつながっていません]\n\n電流がながれるように電池をつなげましょう。"},
-        {61223, "[導線がつながっていません]\n\n導線がきれているところをつなぎましょう。"},
-        {61224, "[このプログラムでは解析できません]\n\nもうすこしかんたんな回路にしましょう。"},
-        {61225, "[電池がばらばらにつながっています]\n\n電池は１つの場所にまとめてつなぎましょう。"},
-        {61226, "[電池の＋と－が合っていません]\n\n電池の＋と－があうようにつなぎましょう。"},
-        {61227, "[並列につながれている電池の電圧（電池の数）が違います]"
-                "\n\n電圧（電池の数）があうようにつなぎましょう。"},
-        {61228, "[電池の＋と－が直接つながれています "
-                "（ショートしています）]\n\n電池の＋と－のあいだには抵抗をつなぎましょう。"},
-        {61229,
-         "[電流計が並列につながれています]\n\nはかりたいところに電流計を直列につなぎましょう。"},
-        {61230, "[電圧計が直列につながれています]"
-                "\n\nはかりたいところをはさんで電圧計を並列につなぎましょう。"},
-        {61231,
-         "[スイッチがつながれていません]\n\nスイッチを電気のながれるところにつなぎましょう。"},
-        {61232, "[抵抗がつながれていません]\n\n回路の中に最低１つ抵抗をつなぎましょう。"},
-        {61233, "[タイマーの設定に失敗しました]"},
-    };
-    return texts;
-}
-
-struct RecordedBoxes {
-    std::vector<platform::MessageBoxRequest> boxes;
-    platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& r) {
-        boxes.push_back(r);
-        return static_cast<int>(platform::BoxOk);
-    }};
-};
-
-TEST(CircuitSolver, RefusalShowsTheFixedTextInAnOkBox) {
-    for (const BoardCase& c : testing::RefusedCases()) {
+TEST(CircuitSolver, RefusalReportsTheFixedTextToTheSink) {
+    for (const BoardCase& c : test_support::RefusedCases()) {
         SCOPED_TRACE(c.name);
         CCircuitBoard board;
         LoadBoard(board, c.rows);
         CCircuitSolver solver(&board);
         ASSERT_FALSE(solver.Run());
-        RecordedBoxes recorded;
-        ShowCircuitError();
-        ASSERT_EQ(recorded.boxes.size(), 1u);
-        EXPECT_EQ(platform::cp932ToUtf8(recorded.boxes[0].text), ExpectedTexts().at(c.error));
-        EXPECT_EQ(recorded.boxes[0].buttons, platform::BoxButtons::Ok);
+        test_support::RecordingErrorSink sink;
+        ShowCircuitError(sink);
+        ASSERT_EQ(sink.texts.size(), 1u);
+        EXPECT_EQ(platform::cp932ToUtf8(sink.texts[0]),
+                  test_support::ExpectedErrorTexts().at(c.error));
     }
 }
 
-TEST(CircuitSolver, EveryErrorIdHasItsTextAndOthersShowNoBox) {
-    for (const auto& [id, text] : ExpectedTexts()) {
+TEST(CircuitSolver, EveryErrorIdHasItsTextAndOthersReportNothing) {
+    for (const auto& [id, text] : test_support::ExpectedErrorTexts()) {
         SCOPED_TRACE(id);
         EXPECT_EQ(platform::cp932ToUtf8(CircuitErrorText(id)), text);
     }
-    RecordedBoxes recorded;
+    test_support::RecordingErrorSink sink;
     for (int id : {0, 61219, 61234}) {
         SetCircuitError(id);
-        ShowCircuitError();
+        ShowCircuitError(sink);
     }
-    EXPECT_TRUE(recorded.boxes.empty());
+    EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST(CircuitSolver, ValuesOfAnEarlierLoopStayWhenALaterOneIsRefused) {
@@ -148,7 +111,7 @@ TEST(CircuitSolver, RunClearsTheValuesOfTheRunBefore) {
 // Where the tree walk starts, from the labels of the resistive parts.
 struct StartCase {
     const char* name;
-    testing::BoardRows rows;
+    test_support::BoardRows rows;
     CellPoint battery;
     std::vector<std::string> labels;
     std::string prefix;
@@ -206,4 +169,4 @@ TEST(CircuitAnalyzer, SideBranchesRecordWhereTheyJoinTheLoop) {
 }
 
 } // namespace
-} // namespace solvend
+} // namespace simulations::solvend

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace solvend::testing {
+namespace simulations::solvend::test_support {
 
 namespace {
 
@@ -168,4 +168,4 @@ NodalResult NodalAnalysis(const CCircuitBoard& board) {
     return result;
 }
 
-} // namespace solvend::testing
+} // namespace simulations::solvend::test_support

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace solvend::testing {
+namespace simulations::solvend::test_support {
 
 struct NodalResult {
     // Current through each resistive part, in amperes (magnitude).
@@ -21,4 +21,4 @@ struct NodalResult {
 
 NodalResult NodalAnalysis(const CCircuitBoard& board);
 
-} // namespace solvend::testing
+} // namespace simulations::solvend::test_support

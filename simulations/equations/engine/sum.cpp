@@ -1,0 +1,285 @@
+#include "simulations/equations/engine/numbers.h"
+#include "simulations/equations/engine/solve_survey.h"
+#include "simulations/equations/engine/terms.h"
+
+#include <algorithm>
+
+namespace simulations::equations {
+
+namespace {
+
+// The numerator's IsConstant, without making the numerator view of an X
+// term (which never is constant).
+bool NumeratorIsConstant(const CExp& term) {
+    if (term.AsVarExp())
+        return false;
+    return term.GetNumerator()->IsConstant();
+}
+
+// Like terms for the survey: equal denominators, or none and like
+// numerators.
+bool AreLike(const CExp& a, const CExp& b) {
+    const CExp* aDenominator = a.GetDenominator();
+    const CExp* bDenominator = b.GetDenominator();
+    if (aDenominator || bDenominator)
+        return aDenominator && bDenominator && aDenominator->IsEqual(*bDenominator);
+    return a.IsLikeTerm(b);
+}
+
+} // namespace
+
+void CIntExp::AppendTerm(ExpPtr term) {
+    term->SetParent(this);
+    m_terms.push_back(std::move(term));
+}
+
+std::vector<ExpPtr> CIntExp::ReleaseTerms() {
+    std::vector<ExpPtr> terms = std::move(m_terms);
+    m_terms.clear();
+    for (ExpPtr& term : terms)
+        term->SetParent(nullptr);
+    return terms;
+}
+
+std::size_t CIntExp::IndexOf(const CExp* term) const {
+    for (std::size_t i = 0; i < m_terms.size(); ++i)
+        if (m_terms[i].get() == term)
+            return i;
+    return m_terms.size();
+}
+
+void CIntExp::VisitTerms(const std::function<void(CExp&)>& pass) {
+    const std::vector<CExp*> held = Terms();
+    for (CExp* term : held) {
+        const std::size_t index = IndexOf(term);
+        if (index == m_terms.size())
+            continue;
+        const std::size_t before = m_terms.size();
+        pass(*term);
+        if (index < m_terms.size() && m_terms[index].get() == term)
+            continue;
+        // The term gave way; count what stands in its place.
+        const std::size_t placed = m_terms.size() + 1 - before;
+        if (placed < 2 || index + placed > m_terms.size())
+            continue;
+        std::vector<CExp*> spliced;
+        for (std::size_t i = index; i < index + placed; ++i)
+            spliced.push_back(m_terms[i].get());
+        for (CExp* splicedTerm : spliced)
+            if (IndexOf(splicedTerm) != m_terms.size())
+                pass(*splicedTerm);
+    }
+}
+
+bool CIntExp::Negate() {
+    for (ExpPtr& term : m_terms)
+        term->Negate();
+    return false;
+}
+
+DegreeRange CIntExp::GetDegreeRange() const {
+    DegreeRange range;
+    for (const ExpPtr& term : m_terms) {
+        const DegreeRange r = term->GetDegreeRange();
+        range.lowest = std::min(range.lowest, r.lowest);
+        range.highest = std::max(range.highest, r.highest);
+    }
+    return range;
+}
+
+void CIntExp::CollectDenominatorLcm(int* lcm) const {
+    for (const ExpPtr& term : m_terms)
+        term->CollectDenominatorLcm(lcm);
+}
+
+bool CIntExp::HoldsZeroAmongOthers() const {
+    return m_terms.size() > 1 && std::any_of(m_terms.begin(), m_terms.end(),
+                                             [](const ExpPtr& t) { return IsZeroNumber(*t); });
+}
+
+void CIntExp::SettleTerms(std::vector<ExpPtr> terms, bool changed) {
+    if (!changed) {
+        for (ExpPtr& term : terms)
+            AppendTerm(std::move(term));
+        return;
+    }
+    termsChanged = 1;
+    std::erase_if(terms, [](const ExpPtr& t) { return IsZeroNumber(*t); });
+    if (terms.size() >= 2 || !GetParent()) {
+        m_terms.clear();
+        for (ExpPtr& term : terms)
+            AppendTerm(std::move(term));
+        return;
+    }
+    ExpPtr self = ReplaceBy(terms.empty() ? CMonoExp::Make(0) : std::move(terms.front()));
+}
+
+void CIntExp::Expand() {
+    VisitTerms([](CExp& t) { t.Expand(); });
+    std::vector<ExpPtr> gathered;
+    bool changed = false;
+    for (ExpPtr& term : ReleaseTerms()) {
+        if (term->AsIntExp() && term->GetTermCount() > 1) {
+            for (ExpPtr& inner : TakeTerms(std::move(term)))
+                gathered.push_back(std::move(inner));
+            changed = true;
+        } else if (IsZeroNumber(*term)) {
+            changed = true;
+        } else {
+            gathered.push_back(std::move(term));
+        }
+    }
+    SettleTerms(std::move(gathered), changed);
+}
+
+void CIntExp::CombineLikeTerms() {
+    if (m_terms.size() < 2)
+        return;
+    const std::size_t oldCount = m_terms.size();
+    std::vector<ExpPtr> pending = ReleaseTerms();
+    std::vector<ExpPtr> gathered;
+    std::size_t next = 0;
+    try {
+        for (; next < pending.size(); ++next) {
+            ExpPtr& term = pending[next];
+            bool combined = false;
+            for (std::size_t j = 0; j < gathered.size(); ++j) {
+                ExpPtr sum = AddLikeTerms(*gathered[j], *term);
+                if (!sum)
+                    continue;
+                if (IsZeroNumber(*sum))
+                    gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(j));
+                else
+                    gathered[j] = std::move(sum);
+                term.reset();
+                combined = true;
+                break;
+            }
+            if (!combined)
+                gathered.push_back(std::move(term));
+        }
+    } catch (...) {
+        // An overflow while adding: keep every term in the tree, so that it
+        // stays whole for the caller that discards it.
+        for (ExpPtr& term : gathered)
+            AppendTerm(std::move(term));
+        for (; next < pending.size(); ++next)
+            if (pending[next])
+                AppendTerm(std::move(pending[next]));
+        throw;
+    }
+    // A zero number among other terms goes, even when nothing combined: it
+    // would stand in the way of the steps that follow.
+    const bool holdsZero =
+        gathered.size() > 1 && std::any_of(gathered.begin(), gathered.end(),
+                                           [](const ExpPtr& t) { return IsZeroNumber(*t); });
+    const bool changed = gathered.size() != oldCount || holdsZero;
+    SettleTerms(std::move(gathered), changed);
+}
+
+void CIntExp::CollectLikeTerms() {
+    VisitTerms([](CExp& t) { t.CollectLikeTerms(); });
+    CombineLikeTerms();
+}
+
+void CIntExp::Calculate() {
+    VisitTerms([](CExp& t) { t.Calculate(); });
+    CombineLikeTerms();
+}
+
+void CIntExp::Prepare() {
+    VisitTerms([](CExp& t) { t.Prepare(); });
+    if (HoldsZeroAmongOthers())
+        SettleTerms(ReleaseTerms(), true);
+}
+
+ExpPtr CIntExp::ReplaceChild(CExp* old, ExpPtr replacement) {
+    const std::size_t index = IndexOf(old);
+    if (index == m_terms.size())
+        return nullptr;
+    ExpPtr previous = std::move(m_terms[index]);
+    if (replacement->AsIntExp() && replacement->GetTermCount() > 1) {
+        // A sum in a sum: its terms are spliced in at the place.
+        std::vector<ExpPtr> spliced = TakeTerms(std::move(replacement));
+        m_terms.erase(m_terms.begin() + static_cast<std::ptrdiff_t>(index));
+        for (ExpPtr& term : spliced)
+            term->SetParent(this);
+        m_terms.insert(m_terms.begin() + static_cast<std::ptrdiff_t>(index),
+                       std::make_move_iterator(spliced.begin()),
+                       std::make_move_iterator(spliced.end()));
+    } else {
+        replacement->SetParent(this);
+        m_terms[index] = std::move(replacement);
+    }
+    return previous;
+}
+
+ExpPtr CIntExp::Copy(CExp* parent) const {
+    auto copy = std::make_unique<CIntExp>();
+    for (const ExpPtr& term : m_terms)
+        copy->AppendTerm(term->Copy());
+    return WithSign(std::move(copy), parent);
+}
+
+bool CIntExp::IsEqual(const CExp& other) const {
+    const auto* sum = exp_cast<CIntExp>(&other);
+    if (!sum || sum->m_terms.size() != m_terms.size())
+        return false;
+    for (std::size_t i = 0; i < m_terms.size(); ++i)
+        if (!m_terms[i]->IsEqual(*sum->m_terms[i]))
+            return false;
+    return true;
+}
+
+bool CIntExp::IsConstant() const {
+    return std::all_of(m_terms.begin(), m_terms.end(),
+                       [](const ExpPtr& t) { return t->IsConstant(); });
+}
+
+void CIntExp::Survey() const {
+    for (std::size_t i = 0; i < m_terms.size(); ++i) {
+        m_terms[i]->Survey();
+        if (SolveSurvey.likeVarTerms)
+            continue;
+        for (std::size_t j = i + 1; j < m_terms.size(); ++j) {
+            if (!AreLike(*m_terms[i], *m_terms[j]))
+                continue;
+            if (NumeratorIsConstant(*m_terms[i]))
+                SolveSurvey.likeConstTerms = 1;
+            else
+                SolveSurvey.likeVarTerms = 1;
+        }
+    }
+    // A zero number among other terms is work for the calculation, which
+    // takes it away.
+    if (HoldsZeroAmongOthers())
+        SolveSurvey.likeConstTerms = 1;
+}
+
+std::vector<CExp*> CIntExp::Terms() {
+    std::vector<CExp*> terms;
+    terms.reserve(m_terms.size());
+    for (const ExpPtr& term : m_terms)
+        terms.push_back(term.get());
+    return terms;
+}
+
+ExpPtr CIntExp::RemoveTerm(CExp* term) {
+    const std::size_t index = IndexOf(term);
+    if (index == m_terms.size())
+        return nullptr;
+    ExpPtr removed = std::move(m_terms[index]);
+    m_terms.erase(m_terms.begin() + static_cast<std::ptrdiff_t>(index));
+    removed->SetParent(nullptr);
+    termsChanged = 1;
+    if (m_terms.empty()) {
+        AppendTerm(CMonoExp::Make(0));
+    } else if (m_terms.size() == 1 && GetParent()) {
+        ExpPtr last = std::move(m_terms.front());
+        m_terms.clear();
+        ExpPtr self = ReplaceBy(std::move(last));
+    }
+    return removed;
+}
+
+} // namespace simulations::equations
