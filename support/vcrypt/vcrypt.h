@@ -42,7 +42,3 @@ void rc4(std::string_view key, std::string& data);
 std::optional<std::string> md5(std::string_view bytes);
 
 } // namespace support::vcrypt
-
-// The name the cipher component, the school-script stand-ins and their tests
-// use.
-namespace vcrypt = support::vcrypt;

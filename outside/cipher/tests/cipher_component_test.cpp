@@ -42,7 +42,7 @@ TEST_F(CipherComponent, EnciphersLikeTheCipherLibrary) {
     for (const std::string& plain : texts) {
         std::u16string out = u"untouched";
         ASSERT_EQ(cipher->Encrypt(platform::cp932ToUtf16(plain), &out), S_OK);
-        const std::string expected = vcrypt::encrypt(plain);
+        const std::string expected = support::vcrypt::encrypt(plain);
         EXPECT_EQ(out, std::u16string(expected.begin(), expected.end()));
 
         std::u16string back;

@@ -61,7 +61,7 @@ int Post(const SchoolServer& server, const std::string& url, const std::string& 
 
 std::string Body(const std::string& plain) {
     std::string out = "crypt=";
-    for (const unsigned char c : vcrypt::encrypt(plain)) {
+    for (const unsigned char c : support::vcrypt::encrypt(plain)) {
         if (std::isalnum(c)) {
             out.push_back(static_cast<char>(c));
         } else {
