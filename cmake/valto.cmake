@@ -18,10 +18,8 @@ function(valto_add_test name)
   set_property(TARGET ${name} PROPERTY VALTO_TEST ON)
   # The environment goes through env(1) as the test "emulator": a list given
   # to gtest_discover_tests' PROPERTIES would be split at its semicolons.
-  # test-home/ is only for tests that still bring a main of their own; the
-  # mains above replace it with a private folder per process.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;VALTO_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-home/registry;VALTO_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/data;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;VALTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};VALTO_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set(shared "")
   foreach(suite ${T_SHARED_SUITES})
     # Parameterised suites are named "<prefix>/<suite>".

@@ -109,9 +109,11 @@ private:
                 // Only the socket the watch found: a descriptor closed and
                 // taken again by another file has another inode.
                 struct stat st {};
+                // Marked first: the reader that sees the connection end
+                // must already find it expired.
                 if (::fstat(state->fd, &st) == 0 && st.st_ino == state->inode) {
-                    ::shutdown(state->fd, SHUT_RDWR);
                     state->expired = true;
+                    ::shutdown(state->fd, SHUT_RDWR);
                 }
                 state->fd = -1;
             }

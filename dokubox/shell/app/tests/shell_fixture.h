@@ -40,12 +40,12 @@ inline std::string S(const char* utf8) {
     return platform::sjis(utf8);
 }
 
-class ShellTest : public outside::SchoolServerTest {
+class ShellTest : public outside::SharedSchoolServerTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         // The server first: its folders must stay reachable by its workers.
-        SchoolServerTest::SetUp();
+        SharedSchoolServerTest::SetUp();
         dir.emplace("dokubox-shell-test");
         root = dir->path();
         std::filesystem::create_directories(root + "/tmp");
@@ -56,7 +56,6 @@ protected:
     void TearDown() override {
         runtime.reset();
         tmpdir.reset();
-        SchoolServerTest::TearDown();
         dir.reset();
     }
 
@@ -192,27 +191,12 @@ protected:
     }
 
     // The lines of the server's access log for requests of `method`, the
-    // authentication challenges left out. Apache writes a line once its reply
-    // has gone out, so a request of our own is awaited in the log first: by
-    // then every earlier request is there.
+    // authentication challenges left out.
     std::vector<std::string> Requests(const std::string& method) {
-        const std::string mark = "log-mark-" + std::to_string(++marks);
-        CDavSession session(nullptr);
-        session.SetServerHost(Server().HostPort());
-        session.SetCredentials(outside::SchoolServer::kTeacher,
-                               outside::SchoolServer::kTeacherPassword);
-        DavEntry entry;
-        session.StatPath(Server().DavUrl(mark), entry);
-        for (int i = 0; i < 300 && AccessLogLines("/" + mark + " ").empty(); ++i) {
-            usleep(10000);
-        }
-        return AccessLogLines("\"" + method + " ");
-    }
-    std::vector<std::string> AccessLogLines(const std::string& part) {
-        std::ifstream log(Server().LogDir() + "/access.log");
         std::vector<std::string> lines;
-        for (std::string line; std::getline(log, line);) {
-            if (line.find(part) != std::string::npos && line.find("\" 401 ") == std::string::npos) {
+        for (const std::string& line : Server().AccessLog()) {
+            if (line.find("\"" + method + " ") != std::string::npos &&
+                line.find("\" 401 ") == std::string::npos) {
                 lines.push_back(line);
             }
         }
@@ -223,7 +207,6 @@ protected:
     std::string root;
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
-    int marks = 0;
     std::vector<std::string> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);
