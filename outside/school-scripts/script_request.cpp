@@ -103,7 +103,8 @@ std::optional<ScriptRequest> ReadScriptRequest(std::string& error) {
         return std::nullopt;
     }
     const std::optional<std::string> cipher = FormDecode(body.substr(6));
-    const std::optional<std::string> plain = cipher ? support::vcrypt::decrypt(*cipher) : std::nullopt;
+    const std::optional<std::string> plain =
+        cipher ? support::vcrypt::decrypt(*cipher) : std::nullopt;
     if (!plain) {
         error = "bad cipher text";
         return std::nullopt;
