@@ -34,10 +34,14 @@ int main(int argc, char** argv) {
     if (pacparser_init() == 0 || pacparser_parse_pac_file(argv[1]) == 0) {
         return 1;
     }
+    // The answer lives until the clean-up.
     const char* answer = pacparser_find_proxy(argv[2], argv[3]);
     if (answer == nullptr) {
+        pacparser_cleanup();
         return 1;
     }
     const std::size_t length = std::min<std::size_t>(std::strlen(answer), 1023);
-    return ::write(STDOUT_FILENO, answer, length) == static_cast<ssize_t>(length) ? 0 : 1;
+    const bool written = ::write(STDOUT_FILENO, answer, length) == static_cast<ssize_t>(length);
+    pacparser_cleanup();
+    return written ? 0 : 1;
 }
