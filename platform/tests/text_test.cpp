@@ -25,6 +25,19 @@ TEST(Text, StrictConversionReportsWhatCp932CannotHold) {
     EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80"), "a?");
 }
 
+// Printable ASCII skips the converter; every ASCII byte must come out as the
+// converter gives it.
+TEST(Text, AsciiIsTheSameBytesInBothEncodings) {
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        std::string cp932, utf8;
+        ASSERT_TRUE(tryUtf8ToCp932(one, cp932)) << c;
+        ASSERT_TRUE(tryCp932ToUtf8(one, utf8)) << c;
+        EXPECT_EQ(cp932, utf8ToCp932(one + "\u3042").substr(0, 1)) << c;
+        EXPECT_EQ(utf8, cp932ToUtf8(one + "\x82\xa0").substr(0, 1)) << c;
+    }
+}
+
 TEST(Text, LeadBytesAndSafeCuts) {
     EXPECT_TRUE(isLeadByte(0x81));
     EXPECT_TRUE(isLeadByte(0x9F));

@@ -106,6 +106,37 @@ void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
     ne_add_response_body_reader(request, accept, &GuardBody, this);
 }
 
+bool ReplyBodyGuard::Step(char c) {
+    // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
+    // reply needs a document type, and its entities can expand a small
+    // reply into more memory than the machine has.
+    if (afterBang && (c == 'D' || c == 'E')) {
+        return false;
+    }
+    afterBang = afterLt && c == '!';
+    if (afterLt) {
+        afterLt = false;
+        if (c != '/' && c != '?' && c != '!') {
+            inStartTag = true;
+            if (++depth > kMaxDepth) {
+                return false;
+            }
+        } else if (c == '/') {
+            --depth;
+        }
+    }
+    if (c == '<') {
+        afterLt = true;
+    } else if (c == '>') {
+        if (inStartTag && previous == '/') {
+            --depth;
+        }
+        inStartTag = false;
+    }
+    previous = c;
+    return true;
+}
+
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
     if (watch != nullptr) {
@@ -117,35 +148,26 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     if (!markup) {
         return true;
     }
-    for (std::size_t i = 0; i < len; ++i) {
-        const char c = block[i];
-        // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
-        // reply needs a document type, and its entities can expand a small
-        // reply into more memory than the machine has.
-        if (afterBang && (c == 'D' || c == 'E')) {
+    std::size_t i = 0;
+    while (i < len) {
+        // Between markup, bytes other than "<" and ">" change nothing but
+        // the last byte seen: skip them at once.
+        if (!afterLt && !afterBang) {
+            const std::size_t from = i;
+            while (i < len && block[i] != '<' && block[i] != '>') {
+                ++i;
+            }
+            if (i > from) {
+                previous = block[i - 1];
+            }
+            if (i == len) {
+                break;
+            }
+        }
+        if (!Step(block[i])) {
             return false;
         }
-        afterBang = afterLt && c == '!';
-        if (afterLt) {
-            afterLt = false;
-            if (c != '/' && c != '?' && c != '!') {
-                inStartTag = true;
-                if (++depth > kMaxDepth) {
-                    return false;
-                }
-            } else if (c == '/') {
-                --depth;
-            }
-        }
-        if (c == '<') {
-            afterLt = true;
-        } else if (c == '>') {
-            if (inStartTag && previous == '/') {
-                --depth;
-            }
-            inStartTag = false;
-        }
-        previous = c;
+        ++i;
     }
     return true;
 }

@@ -97,6 +97,10 @@ struct ReplyBodyGuard {
     void Attach(ne_request* request, ne_accept_response accept);
     // False once the body went past a bound.
     bool Take(const char* block, std::size_t len);
+
+private:
+    // One byte of markup; false when it breaks a bound.
+    bool Step(char c);
 };
 
 // The guards of one request: size, depth and markup bounds on a 207 reply,

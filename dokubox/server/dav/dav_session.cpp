@@ -4,6 +4,7 @@
 #include "platform/ascii.h"
 #include "platform/base64.h"
 #include "platform/text.h"
+#include "service/dav/http_dates.h"
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
@@ -78,15 +79,31 @@ public:
         return reply;
     }
 
-    // The members, folders first, into the caller's fixed records.
+    // The members, folders first, into the caller's fixed records. The sort
+    // compares each name's folded form, made once; names equal but for ASCII
+    // case keep their byte order, so the order never depends on the sort.
     void WriteSorted(DavEntryList& list) {
-        std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-            return DavListingOrder((a.flags & DavEntry::FlagCollection) != 0, a.name.c_str(),
-                                   (b.flags & DavEntry::FlagCollection) != 0, b.name.c_str());
+        std::vector<std::string> keys;
+        keys.reserve(members.size());
+        for (const Member& m : members) {
+            keys.push_back(platform::toLowerAscii(m.name));
+        }
+        std::vector<std::uint32_t> order(members.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const bool fa = (members[a].flags & DavEntry::FlagCollection) != 0;
+            const bool fb = (members[b].flags & DavEntry::FlagCollection) != 0;
+            if (fa != fb) {
+                return fa;
+            }
+            const int byKey = keys[a].compare(keys[b]);
+            return byKey != 0 ? byKey < 0 : members[a].name < members[b].name;
         });
         list.resize(members.size());
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const Member& m = members[i];
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Member& m = members[order[i]];
             DavEntry& e = list[i];
             e.creationTime = m.creationTime;
             e.modifiedTime = m.modifiedTime;
@@ -186,9 +203,9 @@ private:
         if (created == nullptr) {
             return false;
         }
-        member.creationTime = ShiftedTime(ne_iso8601_parse(created));
+        member.creationTime = ShiftedTime(service::ParseIso8601Date(created));
         if (const char* v = ne_propset_value(results, &kProps[kModified])) {
-            member.modifiedTime = ShiftedTime(ne_httpdate_parse(v));
+            member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
         }
         if (const char* v = ne_propset_value(results, &kProps[kLength])) {
             member.size = static_cast<std::int32_t>(std::strtol(v, nullptr, 10));
