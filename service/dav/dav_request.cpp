@@ -10,6 +10,8 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <cstring>
+
 namespace service {
 namespace {
 
@@ -148,26 +150,33 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     if (!markup) {
         return true;
     }
+    // Only a few bytes change the state: the one after "<" (and after "<!"),
+    // the next "<", and inside a start tag its ">" with the byte before it.
+    // The rest is skipped at once.
     std::size_t i = 0;
     while (i < len) {
-        // Between markup, bytes other than "<" and ">" change nothing but
-        // the last byte seen: skip them at once.
-        if (!afterLt && !afterBang) {
-            const std::size_t from = i;
-            while (i < len && block[i] != '<' && block[i] != '>') {
-                ++i;
+        if (afterLt || afterBang) {
+            if (!Step(block[i])) {
+                return false;
             }
-            if (i > from) {
-                previous = block[i - 1];
-            }
-            if (i == len) {
-                break;
-            }
+            ++i;
+            continue;
         }
-        if (!Step(block[i])) {
+        const char wanted = inStartTag ? '>' : '<';
+        const void* found = std::memchr(block + i, wanted, len - i);
+        const std::size_t at =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block)
+                             : len;
+        if (at > i) {
+            previous = block[at - 1];
+        }
+        if (at == len) {
+            break;
+        }
+        if (!Step(block[at])) {
             return false;
         }
-        ++i;
+        i = at + 1;
     }
     return true;
 }

@@ -5,11 +5,11 @@
 #include "platform/base64.h"
 #include "platform/text.h"
 #include "service/dav/http_dates.h"
+#include "service/dav/propfind_reader.h"
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
 #include <ne_dates.h>
-#include <ne_props.h>
 #include <ne_socket.h>
 #include <ne_uri.h>
 
@@ -24,10 +24,9 @@ constexpr std::uint32_t kTimeShift = 32400; // the server's nine hours
 
 // The properties of every PROPFIND, in this order.
 enum PropIndex { kCreated, kModified, kLength, kResourceType, kTemplate, kAuthor };
-const ne_propname kProps[] = {
+const service::PropertyName kProps[] = {
     {"DAV:", "creationdate"}, {"DAV:", "getlastmodified"}, {"DAV:", "getcontentlength"},
     {"DAV:", "resourcetype"}, {"QIMB:", "template"},       {"QIMB:", "auther"},
-    {nullptr, nullptr},
 };
 
 std::uint32_t ShiftedTime(time_t t) {
@@ -61,19 +60,30 @@ public:
     // of an earlier attempt.
     service::DavReply Run(ne_session* neon, const std::string& escapedPath) {
         members.clear();
-        const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
-            ne_propfind_create(neon, escapedPath.c_str(), depth), &ne_propfind_destroy);
-        ne_request* request = ne_propfind_get_request(handler.get());
+        const service::NeRequestPtr request(
+            ne_request_create(neon, "PROPFIND", escapedPath.c_str()));
+        ne_uri base{};
+        ne_fill_server_uri(neon, &base);
+        base.path = ne_strdup(escapedPath.c_str());
+        service::PropfindReader reader(
+            kProps, [this](const ne_uri& href, const service::PropfindReader::Values& values) {
+                OnResponse(href, values);
+            });
+        reader.Prepare(request.get(), base, depth);
+        ne_uri_free(&base);
         const service::RequestDeadline deadline(session.allowance);
         service::ConnectionWatch watch(neon, deadline);
         service::ReplyGuards guards(deadline, watch);
-        guards.Attach(request);
+        guards.Attach(request.get());
         service::DavReply reply;
-        reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
-        reply.httpStatus = ne_get_status(request)->code;
+        reply.neonResult = ne_request_dispatch(request.get());
+        reply.httpStatus = ne_get_status(request.get())->code;
         if (watch.Expired()) {
             reply.neonResult = NE_ERROR;
             ne_set_error(neon, "%s", "the request ran out of time");
+        } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+            reply.neonResult = NE_ERROR;
+            ne_set_error(neon, "%s", reader.Error().c_str());
         }
         reply.errorText = ne_get_error(neon);
         return reply;
@@ -124,14 +134,13 @@ private:
         std::string author; // already cut to fit
     };
 
-    static void OnResult(void* userdata, const ne_uri* uri, const ne_prop_result_set* results) {
-        auto* self = static_cast<Propfind*>(userdata);
+    void OnResponse(const ne_uri& uri, const service::PropfindReader::Values& values) {
         Member member;
-        if (!self->MemberName(uri, member.name) || !ReadProperties(results, member)) {
+        if (!MemberName(&uri, member.name) || !ReadProperties(values, member)) {
             return;
         }
-        self->TakeTexts(results, member);
-        self->members.push_back(std::move(member));
+        TakeTexts(values, member);
+        members.push_back(std::move(member));
     }
 
     // The member's name: its path below the listed folder at depth 1, its
@@ -198,24 +207,24 @@ private:
     }
 
     // Times, size and flags; false for a member without a creation date.
-    static bool ReadProperties(const ne_prop_result_set* results, Member& member) {
-        const char* created = ne_propset_value(results, &kProps[kCreated]);
+    static bool ReadProperties(const service::PropfindReader::Values& values, Member& member) {
+        const char* created = values.Get(kCreated);
         if (created == nullptr) {
             return false;
         }
         member.creationTime = ShiftedTime(service::ParseIso8601Date(created));
-        if (const char* v = ne_propset_value(results, &kProps[kModified])) {
+        if (const char* v = values.Get(kModified)) {
             member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
         }
-        if (const char* v = ne_propset_value(results, &kProps[kLength])) {
+        if (const char* v = values.Get(kLength)) {
             member.size = static_cast<std::int32_t>(std::strtol(v, nullptr, 10));
         }
-        if (const char* v = ne_propset_value(results, &kProps[kResourceType])) {
+        if (const char* v = values.Get(kResourceType)) {
             if (std::strstr(v, "collection") != nullptr) {
                 member.flags |= DavEntry::FlagCollection;
             }
         }
-        if (const char* v = ne_propset_value(results, &kProps[kTemplate])) {
+        if (const char* v = values.Get(kTemplate)) {
             if (std::strcmp(v, "1") == 0) {
                 member.flags |= DavEntry::FlagTemplate;
             }
@@ -224,12 +233,12 @@ private:
     }
 
     // The name and the decoded author, each cut to its field.
-    void TakeTexts(const ne_prop_result_set* results, Member& member) {
+    void TakeTexts(const service::PropfindReader::Values& values, Member& member) {
         if (CutToFit(member.name)) {
             ++session.cutTexts;
             session.LogError("[dav propfind]", "name cut to fit: " + member.name);
         }
-        if (const char* v = ne_propset_value(results, &kProps[kAuthor])) {
+        if (const char* v = values.Get(kAuthor)) {
             if (auto author = platform::base64Decode(v)) {
                 member.author = std::move(*author);
                 if (CutToFit(member.author)) {
