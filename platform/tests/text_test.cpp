@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 
 TEST(Text, RoundTripsJapaneseThroughEveryForm) {
@@ -58,6 +60,33 @@ TEST(Text, SjisLiteralIsConvertedOnceAndStaysValid) {
     const std::string& b = sjis("ルート");
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, utf8ToCp932("ルート"));
+}
+
+// Keys compared as bytes must order texts as the collation does.
+TEST(Collate, SortKeysOrderAsTheCollation) {
+    const std::vector<std::string> texts = {"abc",
+                                            sjis("ＡＢＣ"),
+                                            "ABD",
+                                            "a b.doc",
+                                            "ab.doc",
+                                            sjis("か"),
+                                            sjis("が"),
+                                            sjis("あ"),
+                                            sjis("ア"),
+                                            sjis("表.txt"),
+                                            sjis("資料 1"),
+                                            "",
+                                            "z",
+                                            "1",
+                                            "10",
+                                            "2",
+                                            sjis("新しいフォルダ")};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const int keys = sortKey(a).compare(sortKey(b));
+            EXPECT_EQ((keys > 0) - (keys < 0), compareForSort(a, b)) << a << " / " << b;
+        }
+    }
 }
 
 TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {
