@@ -1,24 +1,24 @@
 #pragma once
 // A PROPFIND of a fixed list of properties, its 207 reply read as it arrives
-// through the WebDAV library's multistatus parser, without the library's
-// property sets (a listing of thousands of members would otherwise copy
-// every value and look each one up by name): for each response, its href
-// and the text of each asked property that came in a 2xx propstat.
+// by libxml2's SAX2 parser: for each response, its href (resolved against the
+// request's URL) and the text of each asked property that came in a 2xx
+// propstat. A listing of thousands of members is the folder client's most
+// frequent request and runs on the window's thread: the reader keeps no
+// document, no property set and no string per element, only the values of
+// the response at hand.
 //
 // A property with element children (resourcetype) gives the local names of
 // its children, separated by blanks ("collection"). Elements nested deeper
-// than any WebDAV reply goes inside a property fail the reply.
+// than any WebDAV reply goes, entity references and document types fail the
+// reply; the parser reads nothing from the network or the disk.
 
-#include <ne_207.h>
 #include <ne_request.h>
-#include <ne_session.h>
-#include <ne_xml.h>
+#include <ne_uri.h>
 
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace service {
@@ -47,7 +47,9 @@ public:
     };
     using OnResponse = std::function<void(const ne_uri& href, const Values& values)>;
 
-    static constexpr int kMaxPropertyDepth = 32;
+    // Elements inside each other in a reply: a multistatus of the asked
+    // properties needs six.
+    static constexpr std::size_t kMaxDepth = 32;
 
     PropfindReader(std::span<const PropertyName> names, OnResponse onResponse);
     ~PropfindReader();
@@ -58,34 +60,22 @@ public:
     // 1) and reads its 207 reply; `base` resolves relative hrefs. The request
     // is the caller's to dispatch and destroy; the reader must outlive it.
     void Prepare(ne_request* request, const ne_uri& base, int depth);
-    // After the dispatch: whether the reply's markup failed, and why.
-    bool Failed() const;
-    std::string Error() const;
+    // After the dispatch of a 207 reply: whether its markup failed, and why.
+    bool Failed() const { return !error.empty(); }
+    const std::string& Error() const { return error; }
+
+    struct Parser;
 
 private:
-    struct Response;
-    static void* StartResponse(void* userdata, const ne_uri* uri);
-    static void EndResponse(void* userdata, void* response, const ne_status* status,
-                            const char* description);
-    static void* StartPropstat(void* userdata, void* response);
-    static void EndPropstat(void* userdata, void* propstat, const ne_status* status,
-                            const char* description);
-    static int StartElement(void* userdata, int parent, const char* nspace, const char* name,
-                            const char** attributes);
-    static int CData(void* userdata, int state, const char* text, std::size_t length);
-    static int EndElement(void* userdata, int state, const char* nspace, const char* name);
+    friend struct Parser;
+    static int Read(void* userdata, const char* block, std::size_t length);
 
     std::span<const PropertyName> names;
     OnResponse onResponse;
     std::string body;
-    ne_xml_parser* xml = nullptr;
-    ne_207_parser* multistatus = nullptr;
-    ne_uri href{};
-    bool inResponse = false;
-    Values response;   // what the response's good propstats gave
-    Values propstat;   // what the propstat being read gives
-    int property = -1; // the index of the property being read, -1 for none
-    int childDepth = 0;
+    ne_uri base{};
+    std::unique_ptr<Parser> parser;
+    std::string error;
 };
 
 } // namespace service

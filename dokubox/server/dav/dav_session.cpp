@@ -73,7 +73,7 @@ public:
         ne_uri_free(&base);
         const service::RequestDeadline deadline(session.allowance);
         service::ConnectionWatch watch(neon, deadline);
-        service::ReplyGuards guards(deadline, watch);
+        service::ReplyGuards guards(deadline, watch, service::ReplyGuards::Markup::KeptByTheReader);
         guards.Attach(request.get());
         service::DavReply reply;
         reply.neonResult = ne_request_dispatch(request.get());
@@ -155,15 +155,13 @@ private:
             HasEscapedZero(uri->path)) {
             return false;
         }
-        const std::unique_ptr<char, decltype(&ne_free)> unescaped(ne_path_unescape(uri->path),
-                                                                  &ne_free);
-        if (!unescaped) {
+        if (!service::UnescapeDavPath(uri->path, unescaped)) {
             return false;
         }
         std::string path;
-        if (!platform::tryUtf8ToCp932(unescaped.get(), path)) {
+        if (!platform::tryUtf8ToCp932(unescaped, path)) {
             ++session.unshowable;
-            session.LogError("[dav propfind]", std::string("name not shown: ") + unescaped.get());
+            session.LogError("[dav propfind]", "name not shown: " + unescaped);
             return false;
         }
         if (depth == 0) {
@@ -253,6 +251,7 @@ private:
     const service::DavUrl& url;
     const int depth;
     std::vector<Member> members;
+    std::string unescaped; // of the member at hand
 };
 
 CDavSession::CDavSession(CDebugLog* log) : log(log) {}
