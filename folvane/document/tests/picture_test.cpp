@@ -183,25 +183,25 @@ TEST(PictureTest, FloodFillTakesTheRegionOfOneColour) {
     whole.FloodFill({640, 512}, 0x000000FF);
     EXPECT_EQ(countColour(whole, 0x000000FF), 1280 * 1024);
 
-    // A wall that differs from white only in its blue channel, with a gap
-    // that touches the other side only diagonally.
-    PRIM_PICTURE walled = p.make(10, 10);
-    for (int y = 0; y < 10; ++y) {
-        put(walled, 5, y, 0x00FEFFFF);
+    // Walls that differ from white in one channel each, with a gap that is
+    // open, and then reached only diagonally.
+    for (const uint32_t wall : {0x00FEFFFFu, 0x00FFFEFFu, 0x00FFFFFEu}) {
+        PRIM_PICTURE walled = p.make(10, 10);
+        for (int y = 0; y < 10; ++y) {
+            put(walled, 5, y, wall);
+        }
+        put(walled, 5, 4, 0x00FFFFFF); // the gap
+        walled.FloodFill({1, 1}, 0x000000FF);
+        EXPECT_EQ(countColour(walled, 0x000000FF), 91) << wall; // all but the wall
+        PRIM_PICTURE closed = p.make(10, 10);
+        for (int y = 0; y < 10; ++y) {
+            put(closed, 5, y, wall);
+        }
+        put(closed, 5, 4, 0x00FFFFFF);
+        put(closed, 4, 4, wall); // the gap's only neighbour on this side
+        closed.FloodFill({1, 1}, 0x000000FF);
+        EXPECT_EQ(countColour(closed, 0x000000FF), 49) << wall;
     }
-    put(walled, 5, 4, 0x00FFFFFF); // a gap: open
-    walled.FloodFill({1, 1}, 0x000000FF);
-    EXPECT_EQ(countColour(walled, 0x000000FF), 91); // through the gap, all but the wall
-    PRIM_PICTURE closed = p.make(10, 10);
-    for (int y = 0; y < 10; ++y) {
-        put(closed, 5, y, 0x00FEFFFF);
-    }
-    put(closed, 5, 4, 0x00FFFFFF);
-    put(closed, 4, 4, 0x00FEFFFF); // now only a diagonal step leads through
-    put(closed, 6, 3, 0x00FEFFFF);
-    put(closed, 6, 5, 0x00FEFFFF);
-    closed.FloodFill({1, 1}, 0x000000FF);
-    EXPECT_EQ(countColour(closed, 0x000000FF), 49);
     // Outside the picture nothing is filled.
     PRIM_PICTURE outside = p.make(10, 10);
     outside.FloodFill({10, 3}, 0);
