@@ -200,8 +200,8 @@ TEST(BinderFileTest, PageWrittenBlankKeepsNameAndFlagOnly) {
 
 TEST(BinderFileTest, ObjectOfAKindWithoutItsRecordIsNotSilentlyDropped) {
     DocumentFixture f;
-    f.document->page().shapes[0].prim.InitWithRect({10, 10, 5, 5});
-    const std::string path = f.base.file("shape.qvx");
+    f.document->page().questions[0].prim.InitWithRect({10, 10, 5, 5});
+    const std::string path = f.base.file("question.qvx");
     writeAll(path, {'o', 'l', 'd'});
     EXPECT_EQ(f.document->Save(path), XFILE_STATUS_BAD_VALUE);
     EXPECT_EQ(readAll(path), (std::vector<char>{'o', 'l', 'd'}));
