@@ -58,6 +58,11 @@ public:
         if (!display.display().isEmpty()) {
             environment.insert("DISPLAY", display.display());
             environment.insert("QT_QPA_PLATFORM", "xcb");
+            // The X keyboard library's strndup over its keymap reply trips
+            // AddressSanitizer's strict string checks in sanitized builds.
+            if (environment.contains("ASAN_OPTIONS"))
+                environment.insert("ASAN_OPTIONS",
+                                   environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         } else {
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         }
