@@ -7,22 +7,16 @@
 // slot of such a kind cannot be stored (see slot_record.h).
 
 #include "folvane/document/link_unit.h"
+#include "folvane/document/old_text.h"
 #include "folvane/document/peel_seal.h"
 #include "folvane/document/prim.h"
+#include "folvane/document/rich_text.h"
 
 #include <QImage>
 
 namespace folvane {
 
 class CanvasBitmapPool;
-
-// Old text object, only while a version-14 page is read.
-struct PRIM_TEXT {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_TEXT;
-    static constexpr std::string_view kTag = "e_text";
-    PRIM prim;
-    PrimTransform transform;
-};
 
 // The pixel picture of a picture frame: its size and the pool bitmap that
 // holds its pixels (24 bits, blue, green, red; never freed before exit).
@@ -71,28 +65,6 @@ struct PRIM_SHAPE {
     static constexpr std::string_view kTag = "e_shape";
     PRIM prim;
     PrimTransform transform;
-};
-
-// Text frame ("字"): the only kind with virtual operations; its header
-// follows their table.
-class PRIM_RichTEXT {
-public:
-    static constexpr PRIM_KIND kKind = PRIM_KIND_RICHTEXT;
-    static constexpr std::string_view kTag = "e_rtxt";
-    PRIM_RichTEXT() = default;
-    PRIM_RichTEXT(const PRIM_RichTEXT&) = default;
-    PRIM_RichTEXT& operator=(const PRIM_RichTEXT&) = default;
-    virtual ~PRIM_RichTEXT() = default;
-    virtual void ResetText() {
-        prim.Init();
-        transform.Reset();
-        editing = 0;
-    }
-
-    PRIM prim;
-    PrimTransform transform;
-    // Its text is being edited: the renderer leaves it to the edit canvas.
-    uint8_t editing = 0;
 };
 
 // An empty slot of any kind: the header reset and no transform.
