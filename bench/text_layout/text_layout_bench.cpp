@@ -100,9 +100,9 @@ void writePicture(const std::string& folder) {
     down.linePitch = 120;
     // The marks that vertical writing turns or moves, and turned letters.
     PRIM_RichTEXT& forms = page.richTexts[2];
-    placeFrame(forms, {185, 430, 330, 170});
+    placeFrame(forms, {185, 430, 330, 190});
     TypingAttributes large;
-    large.key.height = 40;
+    large.key.height = 28;
     large.color = 0x404040;
     forms.InsertText(platform::sjis("「ーっ、。」（ャ）\nAb12！？…"), &large);
     forms.vertical = 1;

@@ -116,6 +116,10 @@ enum TextAlign : int32_t {
     TEXT_ALIGN_RIGHT = 2, // bottom in vertical writing
 };
 
+// The badge a frame shows for a line pitch other than 100: "[-20]" for 80,
+// "[+50]" for 150; empty for 100.
+std::string LinePitchBadge(int32_t linePitch);
+
 // The caret's rectangle in the main window's client coordinates.
 struct CaretRect {
     int32_t x = 0, y = 0, width = 0, height = 0;

@@ -12,6 +12,7 @@
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/qt_text_measurer.h"
 #include "folvane/document/rich_text.h"
+#include "folvane/document/rich_text_layout.h"
 #include "platform/text.h"
 
 #include <QPainter>
@@ -185,6 +186,14 @@ void strokeRect(QPainter& g, const QRectF& rect, const QPen& pen) {
 
 } // namespace
 
+std::string LinePitchBadge(int32_t linePitch) {
+    const int64_t change = static_cast<int64_t>(linePitch) - 100;
+    if (change == 0) {
+        return {};
+    }
+    return (change < 0 ? "[" : "[+") + std::to_string(change) + "]";
+}
+
 void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params) const {
     Draw(target, params, DefaultTextMeasurer());
 }
@@ -225,9 +234,9 @@ void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
     if (!editing) {
         const float w2 = static_cast<float>(prim.width / 2);
         const float h2 = static_cast<float>(prim.height / 2);
-        g.setClipRect(QRect(static_cast<int>(-w2 * z), static_cast<int>(-h2 * z),
-                            static_cast<int>(static_cast<float>(prim.width) * z) + 1,
-                            static_cast<int>(static_cast<float>(prim.height) * z) + 1),
+        g.setClipRect(QRect(TruncToInt(-w2 * z), TruncToInt(-h2 * z),
+                            TruncToInt(static_cast<double>(prim.width) * z + 1),
+                            TruncToInt(static_cast<double>(prim.height) * z + 1)),
                       Qt::IntersectClip);
     }
     const int shown = std::min(shownCount > 1 ? shownCount - 1 : shownCount, count() - 1);
@@ -267,13 +276,10 @@ void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
                 g, R,
                 QPen(drawBorder ? ColorFromRef(lineColor) : QColor::fromRgba(kPlainFrame), 1.0));
         }
-        if (linePitch != 100) {
-            const int64_t change = static_cast<int64_t>(linePitch) - 100;
-            const QString badge = change < 0 ? QStringLiteral("[%1]").arg(change)
-                                             : QStringLiteral("[+%1]").arg(change);
+        if (const std::string badge = LinePitchBadge(linePitch); !badge.empty()) {
             g.setFont(ObjectFont(kHintFace, pointPixels(z, kBadgePoints), 0));
-            g.setPen(QColor::fromRgba(change < 0 ? kNarrowBadge : kWideBadge));
-            g.drawText(R, Qt::AlignRight | Qt::AlignTop, badge);
+            g.setPen(QColor::fromRgba(linePitch < 100 ? kNarrowBadge : kWideBadge));
+            g.drawText(R, Qt::AlignRight | Qt::AlignTop, QString::fromStdString(badge));
         }
     } else if (drawBorder) {
         strokeRect(g, R, QPen(ColorFromRef(lineColor), 1.0));
@@ -308,22 +314,22 @@ CaretRect PRIM_RichTEXT::GetCaretRect() const {
     for (int l = 0; l < lineTable.count(); ++l) {
         lineStart = lineStart || lineTable.GetLine(l).firstChar == caret;
     }
-    const int32_t framePixels =
-        static_cast<int32_t>(std::clamp(std::isfinite(pointSize) ? pointSize : 0.0f, 0.0f,
-                                        static_cast<float>(kMaxFontPoints)) *
-                             100 / 72);
+    const int32_t framePixels = TruncToInt(std::clamp(std::isfinite(pointSize) ? pointSize : 0.0f,
+                                                      0.0f, static_cast<float>(kMaxFontPoints)) *
+                                           100 / 72);
     const int32_t size = lineStart ? framePixels : before.PixelSize();
-    CaretRect r;
+    // The layout's coordinate, then the frame's centre and the page's place
+    // in the window, kept to the 32-bit range.
+    const auto place = [](float local, int32_t centre, int32_t offset) {
+        return TruncToInt(static_cast<double>(TruncToInt(local)) + centre + offset);
+    };
+    const int32_t top = vertical ? kPageTopInWindowVertical : kPageTopInWindow;
     if (vertical) {
-        r = {static_cast<int32_t>(lineStart ? at.x : before.x), static_cast<int32_t>(at.y), size,
-             2};
-    } else {
-        r = {static_cast<int32_t>(at.x + 2),
-             static_cast<int32_t>((lineStart ? at.y : before.y) + 2), 2, size};
+        return {place(lineStart ? at.x : before.x, prim.cx, kPageLeftInWindow),
+                place(at.y, prim.cy, top), size, 2};
     }
-    r.x += prim.cx + kPageLeftInWindow;
-    r.y += prim.cy + (vertical ? kPageTopInWindowVertical : kPageTopInWindow);
-    return r;
+    return {place(at.x + 2, prim.cx, kPageLeftInWindow),
+            place((lineStart ? at.y : before.y) + 2, prim.cy, top), 2, size};
 }
 
 } // namespace folvane

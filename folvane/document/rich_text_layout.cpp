@@ -99,10 +99,10 @@ int breakPosition(std::u16string& L, bool vertical) {
 }
 
 // Integer shift of an alignment.
-int alignShift(int32_t align, float frameExtent, float lineExtent, float padding, bool padded) {
-    const int frame = static_cast<int>(frameExtent);
-    const int line = static_cast<int>(lineExtent);
-    const int p = padded ? static_cast<int>(padding) : 0;
+int64_t alignShift(int32_t align, float frameExtent, float lineExtent, float padding, bool padded) {
+    const int64_t frame = TruncToInt(frameExtent);
+    const int64_t line = TruncToInt(lineExtent);
+    const int64_t p = padded ? TruncToInt(padding) : 0;
     switch (align) {
     case TEXT_ALIGN_CENTER:
         return (frame - line) / 2 - p;
@@ -114,6 +114,13 @@ int alignShift(int32_t align, float frameExtent, float lineExtent, float padding
 }
 
 } // namespace
+
+int32_t TruncToInt(double value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
 
 bool IsLineHeadForbidden(char16_t unit, bool vertical) {
     return contains(vertical ? headForbiddenVertical() : headForbiddenHorizontal(), unit);
@@ -364,7 +371,7 @@ void PRIM_RichTEXT::layOut(TextMeasurer& measurer, float scale, float left, floa
         const float end =
             columns ? last.y + (closed ? 0 : last.height) : last.x + (closed ? 0 : last.width);
         float length = end - (columns ? first.y : first.x);
-        int shift = 0;
+        int64_t shift = 0;
         if (columns) {
             if (align == TEXT_ALIGN_RIGHT && last.Key().Has(FONT_STYLE_ITALIC)) {
                 length += last.height / 5;
@@ -439,8 +446,8 @@ int PRIM_RichTEXT::HitTest(float x, float y) const {
                 return k;
             }
         } else {
-            const auto left = static_cast<int32_t>(c.x);
-            const auto right = static_cast<int32_t>(c.x + c.width);
+            const int64_t left = TruncToInt(c.x);
+            const int64_t right = TruncToInt(c.x + c.width);
             if (static_cast<float>(left + (right - left) / 2) >= x) {
                 return k;
             }

@@ -45,6 +45,10 @@ public:
 // Qt's measurer at 96 dpi (needs a QGuiApplication).
 TextMeasurer& DefaultTextMeasurer();
 
+// Truncated toward zero into the 32-bit range (a NaN gives 0): the integer
+// steps of layout, drawing and caret, on frames whatever their size.
+int32_t TruncToInt(double value);
+
 // The line-breaking tables: characters that may not begin a line
 // (horizontal and vertical writing), that may not end one, and the letters
 // and digits of a word that moves to the next line as a whole.

@@ -68,6 +68,10 @@ const QRect kBadgeArea(250, 102, 48, 14);
 const QRect kInside(102, 102, 196, 96);
 
 TEST(RichTextDrawTest, LinePitchBadge) {
+    EXPECT_EQ(LinePitchBadge(80), "[-20]");
+    EXPECT_EQ(LinePitchBadge(150), "[+50]");
+    EXPECT_EQ(LinePitchBadge(100), "");
+    EXPECT_EQ(LinePitchBadge(INT32_MIN), "[-2147483748]");
     const struct {
         int pitch;
         int reddishPixels; // > 0 when expected
@@ -175,6 +179,25 @@ TEST(RichTextDrawTest, PrintingShowsNoHandlesOnASingleSelectedFrame) {
     // The frame being edited is left to the edit canvas.
     frame.editing = 1;
     EXPECT_EQ(countPixels(render(0, PRIM_KIND_NONE), QRect(0, 0, 400, 300), dark), 0);
+}
+
+TEST(RichTextDrawTest, FramesOfAnySizeAFileCanHoldAreDrawn) {
+    const IntRect rects[] = {
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 0, 0}, {10, 10, -40, -40}};
+    for (const IntRect& rect : rects) {
+        for (const bool vertical : {false, true}) {
+            PRIM_RichTEXT frame;
+            frame.prim.InitWithRect(rect);
+            Type(frame, "あa\n", Attrs(24, FONT_STYLE_UNDERLINE));
+            frame.vertical = vertical;
+            frame.linePitch = INT32_MIN;
+            frame.align = TEXT_ALIGN_CENTER;
+            frame.prim.selected = 1;
+            draw(frame);
+            const CaretRect caret = frame.GetCaretRect();
+            EXPECT_GE(caret.width, 0);
+        }
+    }
 }
 
 } // namespace
