@@ -334,10 +334,15 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
         failed = mergeArray(PRIM_KIND_RICHTEXT, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
                             into(richTexts, kAddableTexts));
     } else if (version == kOldTextVersion) {
-        // Old text objects come with their own conversion; none is held.
+        // Old text objects are pasted as the text frames they become.
         PRIM_TEXT scratch;
-        failed = mergeArray(PRIM_KIND_TEXT, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
-                            [](const PRIM_TEXT&) { return -1; });
+        PRIM_RichTEXT converted;
+        const auto addText = into(richTexts, kAddableTexts);
+        failed = mergeArray(PRIM_KIND_RICHTEXT, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
+                            [&](const PRIM_TEXT& old) {
+                                converted.ImportOldText(old);
+                                return addText(converted);
+                            });
     }
     PRIM_LABEL label;
     PRIM_LINKUNIT unit;

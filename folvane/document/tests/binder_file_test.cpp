@@ -395,8 +395,10 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
             // A flip inside a name or a file's bytes may still be a valid binder.
             ASSERT_GE(f.document->pageCount(), 1);
             ASSERT_LE(f.document->pageCount(), CPageDocument::kMaxPages);
-            if (status != XFILE_STATUS_OK) {
-                ASSERT_EQ(f.document->pageCount(), 1);
+            // Refused at its start tag, the document stays as it was;
+            // refused later, it is empty.
+            if (status != XFILE_STATUS_OK && at >= 12) {
+                ASSERT_EQ(f.document->pageCount(), 1) << sample << " " << at;
             }
         }
     }
