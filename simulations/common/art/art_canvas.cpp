@@ -54,7 +54,10 @@ std::vector<std::uint8_t> MakeWave(int sampleRate, const std::vector<std::int16_
         for (int i = 0; i < bytes; ++i)
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    const auto text = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
+    const auto text = [&out](const char* four) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(four[i]));
+    };
     const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
     text("RIFF");
     put(36 + dataSize, 4);
