@@ -1,5 +1,7 @@
 #include "simulations/common/sim_window.h"
 
+#include "simulations/common/close_request.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -48,6 +50,17 @@ void AnswerCloseRequest(QWidget& frame, int& closeRequested) {
     }
     closeRequested = 1;
     QMetaObject::invokeMethod(&frame, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool SimulationWindowEntry::Open(std::string_view titleCp932, CloseRequestHandler onRequestClose) {
+    if (!m_host.open(titleCp932))
+        return false;
+    m_host.setHandler(WM_REQUEST_CLOSE,
+                      [handler = std::move(onRequestClose)](const platform::ReceivedMessage& m) {
+                          handler(m.wParam);
+                          return std::int64_t{0};
+                      });
+    return true;
 }
 
 } // namespace simulations::common

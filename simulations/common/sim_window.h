@@ -4,7 +4,12 @@
 
 #include "simulations/common/startup.h"
 
+#include "platform/window_directory/window_host.h"
+
 #include <QSize>
+
+#include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -34,5 +39,21 @@ void PlaceFixedWindow(QWidget& frame, QSize client, bool hasCaption);
 // flag is set, and a close is posted to the frame, which then closes without
 // the question.
 void AnswerCloseRequest(QWidget& frame, int& closeRequested);
+
+// The main window's entry in the window directory: its handle and title, so
+// that an outside launcher finds it, and the close request's way in. Each
+// WM_REQUEST_CLOSE that arrives goes to the handler with its wParam; the
+// answer is 0 whatever the handler does.
+class SimulationWindowEntry {
+public:
+    using CloseRequestHandler = std::function<void(unsigned long long wParam)>;
+    // titleCp932: the window's title; false when the directory is unusable
+    // (the program then runs without being reachable).
+    bool Open(std::string_view titleCp932, CloseRequestHandler onRequestClose);
+    platform::WindowHandle handle() const { return m_host.handle(); }
+
+private:
+    platform::WindowHost m_host;
+};
 
 } // namespace simulations::common

@@ -56,6 +56,11 @@ long CMainFrame::OnRequestClose(unsigned long long wParam) {
     return 0;
 }
 
+void CMainFrame::RegisterWindow() {
+    m_entry.Open(platform::fromQString(windowTitle()),
+                 [this](unsigned long long wParam) { OnRequestClose(wParam); });
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_view || m_view->OnQueryClose(m_app.m_bCloseRequested != 0) == 1)
         event->accept();
@@ -92,6 +97,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
         return false;
     }
     m_frame->show();
+    m_frame->RegisterWindow();
     return true;
 }
 

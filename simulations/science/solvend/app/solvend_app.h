@@ -8,6 +8,7 @@
 #include "simulations/science/solvend/app/solvend_settings.h"
 
 #include "simulations/common/resources.h"
+#include "simulations/common/sim_window.h"
 
 #include <QWidget>
 
@@ -36,6 +37,9 @@ public:
     // The close request: only with the magic does the frame close, without
     // the question. Answers 0.
     long OnRequestClose(unsigned long long wParam);
+    // Lists the frame in the window directory under its title.
+    void RegisterWindow();
+    platform::WindowHandle windowHandle() const { return m_entry.handle(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +49,7 @@ private:
     CSolvendApp& m_app;
     CMyView* m_view;
     QMenu* m_systemMenu;
+    common::SimulationWindowEntry m_entry;
 };
 
 class CSolvendApp {

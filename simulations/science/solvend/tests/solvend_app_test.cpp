@@ -6,11 +6,13 @@
 #include "simulations/common/startup.h"
 
 #include "platform/text.h"
+#include "platform/window_directory/window_directory.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -337,6 +339,65 @@ TEST_F(SolvendAppTest, CircuitFilesSaveAndLoadThroughTheWindowMenu) {
     }
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"回路図データの読み込みに失敗しました。",
                                                     "回路図データの読み込みに失敗しました。"}));
+}
+
+} // namespace
+} // namespace simulations::solvend::test_support
+
+namespace simulations::solvend::test_support {
+namespace {
+
+// Sends a window message with the command-line tool, as an outside launcher
+// would; the event loop runs meanwhile, so this window can answer.
+int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
+    QProcess tool;
+    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
+               {"send", "--timeout", "5000", QString::number(to), message, wParam});
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
+        return -1;
+    return tool.exitCode();
+}
+
+TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
+    ASSERT_TRUE(Start());
+    const platform::WindowHandle handle = frame()->windowHandle();
+    ASSERT_NE(handle, 0);
+    const std::optional<platform::WindowInfo> listed = platform::findWindow(handle);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(platform::cp932ToUtf8(listed->title), "電気回路ｼﾐｭﾚｰｼｮﾝ");
+
+    for (const char* other : {"0", "0xCDCE", "52684"}) {
+        EXPECT_EQ(SendFromOutside(handle, "WM_USER+10", other), 0) << other;
+        QTest::qWait(50);
+        EXPECT_TRUE(frame()->isVisible()) << other;
+    }
+    EXPECT_EQ(app->m_bCloseRequested, 0);
+    EXPECT_EQ(SendFromOutside(handle, "0x040A", "0xCDCD"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_EQ(app->m_bCloseRequested, 1);
+    EXPECT_TRUE(boxes.empty()) << "no quit question";
+}
+
+TEST_F(SolvendAppTest, TheCloseRequestEndsAnOpenFileDialogFirst) {
+    ASSERT_TRUE(Start("[DATA]\nLOAD=yes\n"));
+    const platform::WindowHandle handle = frame()->windowHandle();
+    bool dialogSeen = false;
+    int sent = -1;
+    QTimer::singleShot(100, [&] {
+        dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        sent = SendFromOutside(handle, "0x040A", "0xCDCD");
+    });
+    QTest::keyClick(frame(), Qt::Key_Space, Qt::AltModifier);
+    QMenu* menu = frame()->systemMenu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return); // 回路図の読み込み: the dialog's loop runs here
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
