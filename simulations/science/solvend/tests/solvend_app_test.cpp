@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <signal.h>
 
 namespace simulations::solvend::test_support {
 namespace {
@@ -398,6 +400,75 @@ TEST_F(SolvendAppTest, TheCloseRequestEndsAnOpenFileDialogFirst) {
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+} // namespace simulations::solvend::test_support
+
+namespace simulations::solvend::test_support {
+namespace {
+
+// The program itself, started as a pupil's launcher starts it.
+class SolvendProgramTest : public ::testing::Test {
+protected:
+    platform::test_support::TempDir runtime;
+    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
+    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    // A question would be answered No and keep the program open.
+    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
+
+    std::unique_ptr<QProcess> Run(const std::string& folder) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(QString::fromStdString(folder));
+        process->start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/solvend",
+                       {});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    static std::vector<platform::WindowInfo> Windows() {
+        std::vector<platform::WindowInfo> found;
+        for (const auto& w : platform::listWindows())
+            if (platform::cp932ToUtf8(w.title) == "電気回路ｼﾐｭﾚｰｼｮﾝ")
+                found.push_back(w);
+        return found;
+    }
+    static bool WaitForWindows(std::size_t count) {
+        return QTest::qWaitFor([&] { return Windows().size() == count; }, 15000);
+    }
+    static bool Ended(QProcess& p) {
+        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    }
+};
+
+TEST_F(SolvendProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
+    platform::test_support::TempDir plain, dup;
+    std::ofstream(dup.file("solvend.ini")) << "[INIT]\nALLOW_DUP=1\n";
+
+    auto first = Run(plain.path());
+    ASSERT_TRUE(WaitForWindows(1));
+    auto second = Run(plain.path());
+    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(Windows().size(), 1u);
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(Ended(*first));
+    auto third = Run(plain.path());
+    ASSERT_TRUE(WaitForWindows(1)) << "the killed program's mutex is gone with it";
+
+    auto withDup = Run(dup.path());
+    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
+
+    for (const platform::WindowInfo& w : Windows()) {
+        platform::WindowMessage request;
+        request.message = 0x040A;
+        request.wParam = 0xCDCD;
+        EXPECT_EQ(platform::postWindowMessage(w.handle, request),
+                  platform::MessageStatus::Delivered);
+    }
+    EXPECT_TRUE(Ended(*third)) << "closed without the question";
+    EXPECT_TRUE(Ended(*withDup));
+    EXPECT_EQ(third->exitCode(), 0);
 }
 
 } // namespace
