@@ -39,7 +39,7 @@ public:
     long OnRequestClose(unsigned long long wParam);
     // Lists the frame in the window directory under its title.
     void RegisterWindow();
-    platform::WindowHandle windowHandle() const { return m_entry.handle(); }
+    platform::WindowHandle directoryHandle() const { return m_entry.handle(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

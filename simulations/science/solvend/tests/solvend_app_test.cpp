@@ -362,7 +362,7 @@ int SendFromOutside(platform::WindowHandle to, const char* message, const char* 
 
 TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
     ASSERT_TRUE(Start());
-    const platform::WindowHandle handle = frame()->windowHandle();
+    const platform::WindowHandle handle = frame()->directoryHandle();
     ASSERT_NE(handle, 0);
     const std::optional<platform::WindowInfo> listed = platform::findWindow(handle);
     ASSERT_TRUE(listed);
@@ -382,7 +382,7 @@ TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) 
 
 TEST_F(SolvendAppTest, TheCloseRequestEndsAnOpenFileDialogFirst) {
     ASSERT_TRUE(Start("[DATA]\nLOAD=yes\n"));
-    const platform::WindowHandle handle = frame()->windowHandle();
+    const platform::WindowHandle handle = frame()->directoryHandle();
     bool dialogSeen = false;
     int sent = -1;
     QTimer::singleShot(100, [&] {
@@ -469,6 +469,38 @@ TEST_F(SolvendProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
     EXPECT_TRUE(Ended(*third)) << "closed without the question";
     EXPECT_TRUE(Ended(*withDup));
     EXPECT_EQ(third->exitCode(), 0);
+}
+
+} // namespace
+} // namespace simulations::solvend::test_support
+
+namespace simulations::solvend::test_support {
+namespace {
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(SolvendAppTest, DebugShowsTheWalksOnTheWindowOnly) {
+    ASSERT_TRUE(Start("[DATA]\nDEBUG=YES\n"));
+    BuildOneLoop();
+    common::CRleBitmap walk;
+    ASSERT_TRUE(walk.Load(common::ResourceModule(), IDB_WALK));
+    const QRgb arrow = walk.surface().pixel(32, 32); // the middle of the up arrow
+    // Ctrl held: no half-second pause per step.
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::ControlModifier,
+                      kSwitchButton.toQRect().center());
+    ASSERT_TRUE(screen().switchedOn());
+    EXPECT_GT(CountColour(screen().windowSurface(), arrow), 0)
+        << "the last arrow stays on the window";
+    EXPECT_EQ(CountColour(screen().backBuffer(), arrow), 0) << "and never reaches the back buffer";
+    // A full repaint from the back buffer takes the walk display away.
+    view()->repaint();
+    EXPECT_EQ(CountColour(screen().windowSurface(), arrow), 0);
 }
 
 } // namespace
