@@ -53,14 +53,26 @@ void CMyView::SetWaitCursor(bool on) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-int CMyView::ShowMessage(const std::string& text, bool yesNoQuestion) {
+namespace {
+
+int showBox(QWidget* owner, const std::string& text, bool question) {
     platform::MessageBoxRequest request;
-    request.owner = window();
+    request.owner = owner;
     request.caption = LoadString(IDS_APP_TITLE);
     request.text = text;
-    request.buttons = yesNoQuestion ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok;
-    request.icon = yesNoQuestion ? platform::BoxIcon::Question : platform::BoxIcon::None;
+    request.buttons = question ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok;
+    request.icon = question ? platform::BoxIcon::Question : platform::BoxIcon::None;
     return platform::showMessageBox(request);
+}
+
+} // namespace
+
+void CMyView::ShowMessage(const std::string& text) {
+    showBox(window(), text, false);
+}
+
+bool CMyView::AskYesNo(const std::string& question) {
+    return showBox(window(), question, true) == platform::BoxYes;
 }
 
 void CMyView::CloseMainWindow() {

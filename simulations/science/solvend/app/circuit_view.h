@@ -27,7 +27,8 @@ public:
     void Pause(int milliseconds) override;
     bool ControlHeld() const override;
     void SetWaitCursor(bool on) override;
-    int ShowMessage(const std::string& text, bool yesNoQuestion) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
     void CloseMainWindow() override;
     std::optional<std::string> AskCircuitPath(bool save) override;
 

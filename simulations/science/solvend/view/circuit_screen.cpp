@@ -7,7 +7,6 @@
 
 #include "platform/file_replace.h"
 #include "platform/fonts.h"
-#include "platform/message_box.h"
 #include "platform/qt_text.h"
 
 #include <QPainter>
@@ -475,7 +474,7 @@ void CircuitScreen::PlayRefusal() {
 }
 
 void CircuitScreen::ShowCircuitError(const std::string& text) {
-    m_host.ShowMessage(text, false);
+    m_host.ShowMessage(text);
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -512,7 +511,7 @@ void CircuitScreen::OnLButtonDown(QPoint pt) {
             ToggleSymbols();
         } else if (kClearButton.contains(pt)) {
             PlayClick();
-            if (m_host.ShowMessage(LoadString(IDS_CLEAR_QUESTION), true) == platform::BoxYes)
+            if (m_host.AskYesNo(LoadString(IDS_CLEAR_QUESTION)))
                 ClearBoard();
             PlayClick();
         } else if (kQuitButton.contains(pt)) {
@@ -754,7 +753,7 @@ int CircuitScreen::OnQueryClose(bool closeRequested) {
         SwitchOff();
     if (closeRequested)
         return 1;
-    return m_host.ShowMessage(LoadString(IDS_QUIT_QUESTION), true) == platform::BoxYes ? 1 : 0;
+    return m_host.AskYesNo(LoadString(IDS_QUIT_QUESTION)) ? 1 : 0;
 }
 
 void CircuitScreen::LoadCircuit() {
@@ -763,7 +762,7 @@ void CircuitScreen::LoadCircuit() {
         return;
     std::ifstream in(*path, std::ios::binary);
     if (!in) {
-        m_host.ShowMessage(LoadString(IDS_LOAD_FAILED), false);
+        m_host.ShowMessage(LoadString(IDS_LOAD_FAILED));
         return;
     }
     std::uint8_t bytes[kCircuitFileSize] = {};
@@ -774,7 +773,7 @@ void CircuitScreen::LoadCircuit() {
         return;
     if (content.status != CircuitFileStatus::Ok) {
         // Short or holding bytes that are no part: refused, the board kept.
-        m_host.ShowMessage(LoadString(IDS_LOAD_FAILED), false);
+        m_host.ShowMessage(LoadString(IDS_LOAD_FAILED));
         return;
     }
     ClearBoard();
@@ -799,7 +798,7 @@ void CircuitScreen::SaveCircuit() {
         CircuitSavePath(*chosen),
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (ec)
-        m_host.ShowMessage(LoadString(IDS_SAVE_FAILED), false);
+        m_host.ShowMessage(LoadString(IDS_SAVE_FAILED));
 }
 
 } // namespace simulations::solvend

@@ -76,9 +76,10 @@ public:
     virtual void Pause(int milliseconds) = 0;
     virtual bool ControlHeld() const = 0;
     virtual void SetWaitCursor(bool on) = 0;
-    // A box with the program's caption: OK only, or Yes and No with the
-    // question icon; returns a platform BoxResult.
-    virtual int ShowMessage(const std::string& text, bool yesNoQuestion) = 0;
+    // Boxes with the program's caption: OK only, and a question with Yes and
+    // No (true for Yes).
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& question) = 0;
     virtual void CloseMainWindow() = 0;
     // The circuit file dialog; nullopt when cancelled. Paths are UTF-8.
     virtual std::optional<std::string> AskCircuitPath(bool save) = 0;
