@@ -1,6 +1,5 @@
-// The controller's entry points that belong to the shell and to the transfer
-// operations. Until those parts are linked in, opening and handing over do
-// nothing and nothing can be pasted.
+// The controller's entry points that belong to the shell. Until those parts
+// are linked in, opening and handing over do nothing.
 
 #include "dokubox/model/core/folder_controller.h"
 
@@ -11,10 +10,6 @@ bool CFolderController::OpenServerFile(CFolderNode* node) {
 }
 
 bool CFolderController::HandOverSelectedFile(CFolderNode* /*node*/) {
-    return false;
-}
-
-bool CFolderController::CanPasteHere() const {
     return false;
 }
 

@@ -141,6 +141,10 @@ public:
     // True when painting was on and is now held back.
     virtual bool HoldPainting() = 0;
     virtual void ResumePainting() = 0;
+    // Runs the properties dialog of the node modally over the active window;
+    // 1 when the user changed something (a rename or the template mark), 2
+    // otherwise.
+    virtual int ShowProperties(CFolderNode* node, bool fromFileList) = 0;
 };
 
 } // namespace dokubox

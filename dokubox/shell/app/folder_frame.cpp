@@ -4,6 +4,7 @@
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/server/util/message_boxes.h"
 #include "dokubox/shell/app/file_list_view.h"
+#include "dokubox/shell/app/file_properties_dialog.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/program_icon.h"
 #include "dokubox/shell/app/shell_commands.h"
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 
+#include <QApplication>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -170,6 +172,14 @@ void CFolderFrame::OnCommand(int command) {
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(statusBar()->isHidden());
         break;
+    case ID_DELETE:
+        // The pane with the keyboard focus deletes its selection.
+        if (tree != nullptr && tree->HasFocus()) {
+            tree->OnDelete();
+        } else if (list != nullptr && list->HasFocus()) {
+            list->OnDelete();
+        }
+        break;
     default:
         break;
     }
@@ -208,6 +218,12 @@ bool CFolderFrame::HoldPainting() {
 
 void CFolderFrame::ResumePainting() {
     setUpdatesEnabled(true);
+}
+
+int CFolderFrame::ShowProperties(CFolderNode* node, bool fromFileList) {
+    QWidget* active = QApplication::activeWindow();
+    CFilePropertiesDialog dialog(node, controller.get(), fromFileList, active ? active : this);
+    return dialog.DoModal();
 }
 
 } // namespace dokubox

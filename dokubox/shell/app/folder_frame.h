@@ -83,6 +83,7 @@ public:
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
     bool HoldPainting() override;
     void ResumePainting() override;
+    int ShowProperties(CFolderNode* node, bool fromFileList) override;
 
 private:
     void BuildPanes();

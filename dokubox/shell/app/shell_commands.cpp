@@ -9,10 +9,6 @@ namespace dokubox {
 
 bool IsCommandBuilt(int command) {
     switch (command) {
-    case ID_COPY:
-    case ID_PASTE:
-    case ID_DELETE:
-    case ID_PROPERTIES:
     case ID_SAVE_HERE:
     case ID_SAVE_HERE_MENU:
         return false;

@@ -25,9 +25,9 @@ enum FrameCommand {
     ID_VIEW_STATUS_BAR = 0xE801,
 };
 
-// Whether the client carries out the command yet. Copy, paste, delete,
-// properties and saving here come with their own operations; until then their
-// items stay disabled whatever the command states say.
+// Whether the client carries out the command yet. Saving here comes with the
+// binder hand-off; until then its items stay disabled whatever the command
+// states say.
 bool IsCommandBuilt(int command);
 
 // A menu item (its text UTF-8) that carries the command id as its data;

@@ -4,6 +4,7 @@
 // and every message box recorded. Context menus are opened by right clicks
 // through the window system and their items picked with the keyboard.
 
+#include "dokubox/model/testing/test_support.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_frame.h"
 #include "dokubox/shell/app/folder_tree_view.h"
@@ -23,8 +24,10 @@
 #include <QTreeView>
 #include <QWindow>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -103,6 +106,49 @@ protected:
         frame->show();
         QApplication::processEvents();
         return frame;
+    }
+
+    // Expands ドクボックス and clicks the school folder, as the user does; the
+    // folder's tree item (none when it is not there).
+    static TreeItem ClickSchoolFolder(CFolderFrame& frame) {
+        CFolderTreeView& tree = *frame.TreeView();
+        const TreeItem area = FindChild(tree, RootItem(tree), S("ドクボックス"));
+        if (area == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        tree.ItemOf(area)->setExpanded(true);
+        const TreeItem school = FindChild(tree, area, S("校内共有のフォルダ"));
+        if (school == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        const QRect rect = tree.visualItemRect(tree.ItemOf(school));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rect.center(),
+                          QApplication::doubleClickInterval() + 10);
+        QApplication::processEvents();
+        return tree.GetSelectedItem() == school ? school : kNoTreeItem;
+    }
+
+    // Acts on the modal dialogs that come up while `trigger` runs (a modal
+    // dialog's own loop keeps the events flowing): `act` gets each new one
+    // and returns true once it has closed the dialog it wanted.
+    static void WhileModal(const std::function<void()>& trigger,
+                           const std::function<bool(QWidget*)>& act) {
+        QTimer poll;
+        poll.setInterval(10);
+        QWidget* seen = nullptr;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == seen || !modal->isVisible()) {
+                return;
+            }
+            seen = modal;
+            if (act(modal)) {
+                poll.stop();
+            }
+        });
+        poll.start();
+        trigger();
+        poll.stop();
     }
 
     static Names ChildNames(const CFolderTreeView& tree, TreeItem item) {
@@ -185,22 +231,52 @@ protected:
             QTest::keyClick(menu, result.picked ? Qt::Key_Return : Qt::Key_Escape);
         });
         poll.start();
+        QWidget* window = widget->window();
         RightClick(widget, at);
         poll.stop();
+        // The closed popup gives the window its activation back a moment later.
+        for (int i = 0; i < 100 && window->isVisible() && !window->isActiveWindow(); ++i) {
+            QTest::qWait(5);
+        }
         return result;
+    }
+
+    // A place to click in a pane, found when the click comes (the panes
+    // change between the clicks).
+    struct Spot {
+        std::function<QWidget*()> widget;
+        std::function<QPoint()> point;
+    };
+    static Spot ListItem(const CFileListView& list, const char* name) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list, name] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    return view->visualRect(view->model()->index(ListRow(list, name), 0)).center();
+                }};
+    }
+    // A point of the list's viewport that no item covers.
+    static Spot ListBlank(const CFileListView& list) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    const QPoint at = view->viewport()->rect().bottomRight() - QPoint(5, 5);
+                    EXPECT_FALSE(view->indexAt(at).isValid());
+                    return at;
+                }};
+    }
+    static void Click(const Spot& spot) {
+        // Far apart from the click before, so that no two make a double click.
+        QTest::mouseClick(spot.widget(), Qt::LeftButton, {}, spot.point(),
+                          QApplication::doubleClickInterval() + 10);
+    }
+    static ShownMenu RightClickMenu(const Spot& spot, const char* pick = nullptr) {
+        return RightClickMenu(spot.widget(), spot.point(), pick);
     }
 
     // The lines of the server's access log for requests of `method`, the
     // authentication challenges left out.
     std::vector<std::string> Requests(const std::string& method) {
-        std::vector<std::string> lines;
-        for (const std::string& line : Server().AccessLog()) {
-            if (line.find("\"" + method + " ") != std::string::npos &&
-                line.find("\" 401 ") == std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return RequestsOf(Server().AccessLog(), method);
     }
 
     std::optional<platform::test_support::TempDir> dir;
@@ -208,9 +284,20 @@ protected:
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
     std::vector<std::string> boxes;
+    // Answers to the Yes/No questions, in turn (then Ok), and a look at each box.
+    std::deque<int> answers;
+    std::function<void(const platform::MessageBoxRequest&)> onBox;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);
-        return platform::BoxOk;
+        if (onBox) {
+            onBox(request);
+        }
+        if (request.buttons == platform::BoxButtons::YesNo && !answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return int(platform::BoxOk);
     }};
 };
 
