@@ -82,6 +82,9 @@ public:
 
     // --- what the user does (public for the frame and the tests)
     void OnCommand(int command);
+    // Save here (the menu's "ここへ保存" and the frame's command): hands the
+    // chosen place to the binder that started the client (save_here.h).
+    void OnSaveHere();
     void OnColumnClick(int column);
     void OnDoubleClick(int index);
     // Keys of the list; true when the key was taken.

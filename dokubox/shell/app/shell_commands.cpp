@@ -13,8 +13,7 @@ bool IsCommandBuilt(int command) {
     case ID_PASTE:
     case ID_DELETE:
     case ID_PROPERTIES:
-    case ID_SAVE_HERE:
-    case ID_SAVE_HERE_MENU:
+    case ID_HOME:
         return false;
     default:
         return true;

@@ -6,6 +6,7 @@
 
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_frame.h"
+#include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
@@ -16,6 +17,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -23,8 +25,10 @@
 #include <QTreeView>
 #include <QWindow>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -122,6 +126,24 @@ protected:
         }
         return kNoTreeItem;
     }
+    // Expands the area below the root and clicks the place in it, as the user
+    // does; kNoTreeItem when the place is not there or did not get selected.
+    static TreeItem ClickPlace(CFolderTreeView& tree, const std::string& area,
+                               const std::string& place) {
+        const TreeItem areaItem = FindChild(tree, RootItem(tree), area);
+        if (areaItem == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        tree.ItemOf(areaItem)->setExpanded(true);
+        const TreeItem item = FindChild(tree, areaItem, place);
+        if (item == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(tree.ItemOf(item)).center());
+        QApplication::processEvents();
+        return tree.GetSelectedItem() == item ? item : kNoTreeItem;
+    }
     static TreeItem RootItem(const CFolderTreeView& tree) {
         return tree.topLevelItemCount() > 0 ? tree.ItemId(tree.topLevelItem(0)) : kNoTreeItem;
     }
@@ -203,14 +225,37 @@ protected:
         return lines;
     }
 
+    // Lets the events run until cond holds; false when it did not within ms.
+    static bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!cond()) {
+            if (clock.elapsed() > ms) {
+                return false;
+            }
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
     std::optional<platform::test_support::TempDir> dir;
     std::string root;
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
+    // Every box shown (its text, and the whole request), answered from
+    // `answers` while it lasts, then with OK.
     std::vector<std::string> boxes;
+    std::vector<platform::MessageBoxRequest> boxRequests;
+    std::deque<int> answers;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);
-        return platform::BoxOk;
+        boxRequests.push_back(request);
+        if (answers.empty()) {
+            return static_cast<int>(platform::BoxOk);
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }};
 };
 

@@ -27,16 +27,8 @@ protected:
 
     // Expands ドクボックス and clicks the school folder, as the user does.
     void ShowSchoolFolder(CFolderFrame& frame) {
-        CFolderTreeView& tree = *frame.TreeView();
-        const TreeItem area = FindChild(tree, RootItem(tree), S("ドクボックス"));
-        ASSERT_NE(area, kNoTreeItem);
-        tree.ItemOf(area)->setExpanded(true);
-        school = FindChild(tree, area, S("校内共有のフォルダ"));
+        school = ClickPlace(*frame.TreeView(), S("ドクボックス"), S("校内共有のフォルダ"));
         ASSERT_NE(school, kNoTreeItem);
-        const QRect rect = tree.visualItemRect(tree.ItemOf(school));
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rect.center());
-        QApplication::processEvents();
-        ASSERT_EQ(tree.GetSelectedItem(), school);
     }
     void ClickHeader(CFileListView& list, int column) {
         QHeaderView* header = list.DetailsView()->header();
