@@ -188,4 +188,22 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     return reply;
 }
 
+DavReply DispatchPropfind(ne_session* session, ne_propfind_handler* handler,
+                          const ne_propname* properties, ne_props_result results, void* userdata,
+                          RequestDeadline deadline) {
+    ne_request* request = ne_propfind_get_request(handler);
+    ConnectionWatch watch(session, deadline);
+    ReplyGuards guards(deadline, watch);
+    guards.Attach(request);
+    DavReply reply;
+    reply.neonResult = ne_propfind_named(handler, properties, results, userdata);
+    reply.httpStatus = ne_get_status(request)->code;
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", "the request ran out of time");
+    }
+    reply.errorText = ne_get_error(session);
+    return reply;
+}
+
 } // namespace service

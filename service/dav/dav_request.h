@@ -11,6 +11,7 @@
 #include "service/dav/request_deadline.h"
 
 #include <ne_207.h>
+#include <ne_props.h>
 #include <ne_request.h>
 #include <ne_session.h>
 
@@ -122,5 +123,12 @@ private:
 // member statuses, bounded in size and depth, and any body in time.
 DavReply DispatchDavRequest(ne_session* session, ne_request* request,
                             RequestDeadline deadline = RequestDeadline());
+
+// Runs the handler's PROPFIND for the named properties (a list ended by a
+// null name), each member's results going to `results`, under the same
+// bounds: size and depth of the 207 reply, the deadline on every byte.
+DavReply DispatchPropfind(ne_session* session, ne_propfind_handler* handler,
+                          const ne_propname* properties, ne_props_result results, void* userdata,
+                          RequestDeadline deadline = RequestDeadline());
 
 } // namespace service

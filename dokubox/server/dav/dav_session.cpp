@@ -62,20 +62,8 @@ public:
         members.clear();
         const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
             ne_propfind_create(neon, escapedPath.c_str(), depth), &ne_propfind_destroy);
-        ne_request* request = ne_propfind_get_request(handler.get());
-        const service::RequestDeadline deadline(session.allowance);
-        service::ConnectionWatch watch(neon, deadline);
-        service::ReplyGuards guards(deadline, watch);
-        guards.Attach(request);
-        service::DavReply reply;
-        reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
-        reply.httpStatus = ne_get_status(request)->code;
-        if (watch.Expired()) {
-            reply.neonResult = NE_ERROR;
-            ne_set_error(neon, "%s", "the request ran out of time");
-        }
-        reply.errorText = ne_get_error(neon);
-        return reply;
+        return service::DispatchPropfind(neon, handler.get(), kProps, &OnResult, this,
+                                         service::RequestDeadline(session.allowance));
     }
 
     // The members, folders first, into the caller's fixed records.
