@@ -23,14 +23,8 @@ VALTO_VERSION_NOTE(3, 14, 15, 92, 2, 7, 1, 65535)
 namespace service {
 namespace {
 
+using platform::test_support::readFile;
 using platform::test_support::TempDir;
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void WriteWhole(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -72,7 +66,7 @@ TEST(VersionNote, ReadsTheNoteOfAFile) {
 // Files that are no ELF file or a broken one give no version, and never a
 // read outside the file.
 TEST(VersionNote, BrokenFilesGiveNoVersion) {
-    const std::string elf = ReadWhole("/proc/self/exe");
+    const std::string elf = readFile("/proc/self/exe");
     ASSERT_GT(elf.size(), 64u);
     const auto patched = [&](std::size_t at, std::string_view bytes) {
         std::string copy = elf;
