@@ -9,10 +9,12 @@
 //   /autoupd/upload.php      an update server's upload: the body stored
 //                            under the "patchpath" header's name
 //   /ksr_established.php     the installation-report script: "p=<school
-//                            code>", answered with "returncode='<code>'"
+//                            code>", answered with the server's reply
 //
 // The environment names the places and values (see conf/*.conf.in). Every
-// request is noted, one line each, in WEB_SCRIPTS_LOG.
+// request is noted, one line each, in WEB_SCRIPTS_LOG. Replies that need a
+// length (Apache sends a CGI program's reply chunked) are handed to Apache's
+// file serving by a local redirect.
 
 #include "platform/ascii.h"
 
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -174,21 +177,32 @@ void PellioInit(const std::string& body) {
     SendText(InitReply("OK", folder));
 }
 
+// Apache serves the file at the path (below its document root) in reply.
+void HandOver(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += platform::hexDigit(u >> 4);
+            escaped += platform::hexDigit(u & 0xF);
+        }
+    }
+    std::cout << "Location: " << escaped << "\r\n\r\n";
+    std::cout.flush();
+}
+
 void Download() {
     const std::string patchPath = Env("HTTP_PATCHPATH");
     Note("download", patchPath);
     const auto path = StorePath(patchPath);
-    std::ifstream in;
-    if (path) {
-        in.open(*path, std::ios::binary);
-    }
-    if (!in) {
+    if (!path || !fs::is_regular_file(*path)) {
         Send("404 Not Found", "text/plain", "no such file\n");
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    Send("200 OK", "application/octet-stream", bytes.str());
+    HandOver("/autoupd-store/" + patchPath);
 }
 
 void Upload(const std::string& body) {
@@ -208,14 +222,14 @@ void Upload(const std::string& body) {
         Send("500 Internal Server Error", "text/plain", "cannot store\n");
         return;
     }
-    SendText("OK\n");
+    HandOver("/web-replies/ok.txt");
 }
 
 void SetupReport(const std::string& body) {
     const auto fields = FormFields(body);
     const auto code = fields.find("p");
     Note("report", code != fields.end() ? code->second : "");
-    SendText("<html><body>returncode='" + Env("REPORT_RETURNCODE") + "'</body></html>\n");
+    HandOver("/web-replies/report.txt");
 }
 
 int Run() {

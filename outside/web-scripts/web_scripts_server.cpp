@@ -75,6 +75,7 @@ std::string PellioAreaPath(const SchoolServer& server) {
 
 SchoolServerOptions WithUpdateScripts(SchoolServerOptions options) {
     options.snippets["update.conf"] = ReadWhole(VALTO_WEB_SCRIPTS_CONF_DIR "/update.conf.in");
+    options.files["web-replies/ok.txt"] = VALTO_WEB_SCRIPTS_CONF_DIR "/ok.txt";
     return WithScriptsProgram(std::move(options));
 }
 
@@ -132,7 +133,10 @@ SchoolServerOptions ReportServerOptions(const TestCertificates& certificates,
                                         std::string returnCode) {
     SchoolServerOptions options;
     options.snippets["report.conf"] = ReadWhole(VALTO_WEB_SCRIPTS_CONF_DIR "/report.conf.in");
-    options.vars["REPORT_RETURNCODE"] = std::move(returnCode);
+    const std::string reply = fs::path(certificates.certificateFile).parent_path() / "report.txt";
+    std::ofstream(reply, std::ios::binary | std::ios::trunc)
+        << "<html><body>returncode='" << returnCode << "'</body></html>\n";
+    options.files["web-replies/report.txt"] = reply;
     options.files["tls/server.pem"] = certificates.certificateFile;
     options.files["tls/server.key"] = certificates.keyFile;
     return WithScriptsProgram(std::move(options));
