@@ -1,0 +1,52 @@
+#include "support/utility/utility_settings.h"
+
+#include "platform/ascii.h"
+#include "platform/registry.h"
+#include "service/dav/dav_url.h"
+#include "service/install/install_registry.h"
+#include "service/text/text_util.h"
+
+namespace support::utility {
+
+bool UtilitySettings::IsUpdateServer(std::string_view hostPort) const {
+    const auto asked = service::ParseHostPort(hostPort);
+    if (!asked) {
+        return false;
+    }
+    for (const std::string& entry : updateServers) {
+        const auto allowed = service::ParseHostPort(entry);
+        if (allowed && platform::equalsIgnoringAsciiCase(allowed->host, asked->host) &&
+            (allowed->port == 0 || allowed->port == (asked->port == 0 ? 80 : asked->port))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+UtilitySettings ReadUtilitySettings() {
+    UtilitySettings settings;
+    if (const auto key =
+            platform::RegistryKey::open(platform::Hive::LocalMachine, kUtilitySettingsKey)) {
+        if (auto user = key->readText("UpdateUser")) {
+            settings.updateLogin.userName = std::move(*user);
+        }
+        if (auto password = key->readText("UpdatePassword")) {
+            settings.updateLogin.password = std::move(*password);
+        }
+        std::vector<std::string> servers;
+        service::SplitString(key->readText("UpdateServers").value_or(""), ";", servers);
+        for (const std::string& server : servers) {
+            if (std::string trimmed = service::TrimBlanks(server); !trimmed.empty()) {
+                settings.updateServers.push_back(std::move(trimmed));
+            }
+        }
+        settings.reportHost = key->readText("ReportHost").value_or("");
+        settings.installerPublisherKey = key->readText("InstallerPublisherKey").value_or("");
+    }
+    if (auto site = service::ReadInstallValue(service::kAccessSiteValue); site && !site->empty()) {
+        settings.updateServers.push_back(std::move(*site));
+    }
+    return settings;
+}
+
+} // namespace support::utility
