@@ -1,5 +1,6 @@
 #include "support/utility/file_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -10,6 +11,9 @@
 namespace support::utility {
 
 FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return {FileDialogAnswer::Failed, {}}; // a host without windows
+    }
     QFileDialog dialog(nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

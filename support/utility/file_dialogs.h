@@ -28,7 +28,8 @@ struct FileDialogAnswer {
 
 using FileDialog = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
-// A modal Qt file dialog (the library's own, not the platform's native one).
+// A modal Qt file dialog (the library's own, not the platform's native one);
+// Failed in a host that has no QApplication.
 FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request);
 
 // The scripted answers when VALTO_FILEDIALOG_ANSWERS is set, else the Qt
