@@ -1,6 +1,6 @@
 #pragma once
 // The publisher of the stand-in installer: a key pair for tests (signing
-// itself is service::SignInstaller) and the stand-in installer program.
+// itself is service::install::SignInstaller) and the stand-in installer program.
 // Library `installer_signing`.
 
 #include <string>

@@ -10,6 +10,8 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <cstring>
+
 namespace service {
 namespace {
 
@@ -106,6 +108,37 @@ void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
     ne_add_response_body_reader(request, accept, &GuardBody, this);
 }
 
+bool ReplyBodyGuard::Step(char c) {
+    // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
+    // reply needs a document type, and its entities can expand a small
+    // reply into more memory than the machine has.
+    if (afterBang && (c == 'D' || c == 'E')) {
+        return false;
+    }
+    afterBang = afterLt && c == '!';
+    if (afterLt) {
+        afterLt = false;
+        if (c != '/' && c != '?' && c != '!') {
+            inStartTag = true;
+            if (++depth > kMaxDepth) {
+                return false;
+            }
+        } else if (c == '/') {
+            --depth;
+        }
+    }
+    if (c == '<') {
+        afterLt = true;
+    } else if (c == '>') {
+        if (inStartTag && previous == '/') {
+            --depth;
+        }
+        inStartTag = false;
+    }
+    previous = c;
+    return true;
+}
+
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
     if (watch != nullptr) {
@@ -117,35 +150,33 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     if (!markup) {
         return true;
     }
-    for (std::size_t i = 0; i < len; ++i) {
-        const char c = block[i];
-        // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
-        // reply needs a document type, and its entities can expand a small
-        // reply into more memory than the machine has.
-        if (afterBang && (c == 'D' || c == 'E')) {
+    // Only a few bytes change the state: the one after "<" (and after "<!"),
+    // the next "<", and inside a start tag its ">" with the byte before it.
+    // The rest is skipped at once.
+    std::size_t i = 0;
+    while (i < len) {
+        if (afterLt || afterBang) {
+            if (!Step(block[i])) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const char wanted = inStartTag ? '>' : '<';
+        const void* found = std::memchr(block + i, wanted, len - i);
+        const std::size_t at =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block)
+                             : len;
+        if (at > i) {
+            previous = block[at - 1];
+        }
+        if (at == len) {
+            break;
+        }
+        if (!Step(block[at])) {
             return false;
         }
-        afterBang = afterLt && c == '!';
-        if (afterLt) {
-            afterLt = false;
-            if (c != '/' && c != '?' && c != '!') {
-                inStartTag = true;
-                if (++depth > kMaxDepth) {
-                    return false;
-                }
-            } else if (c == '/') {
-                --depth;
-            }
-        }
-        if (c == '<') {
-            afterLt = true;
-        } else if (c == '>') {
-            if (inStartTag && previous == '/') {
-                --depth;
-            }
-            inStartTag = false;
-        }
-        previous = c;
+        i = at + 1;
     }
     return true;
 }
@@ -188,19 +219,28 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     return reply;
 }
 
-DavReply DispatchPropfind(ne_session* session, ne_propfind_handler* handler,
-                          const ne_propname* properties, ne_props_result results, void* userdata,
-                          RequestDeadline deadline) {
-    ne_request* request = ne_propfind_get_request(handler);
+DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
+                          std::span<const PropertyName> names,
+                          PropfindReader::OnResponse onResponse, RequestDeadline deadline) {
+    const NeRequestPtr request(ne_request_create(session, "PROPFIND", escapedPath.c_str()));
+    ne_uri base{};
+    ne_fill_server_uri(session, &base);
+    base.path = ne_strdup(escapedPath.c_str());
+    PropfindReader reader(names, std::move(onResponse));
+    reader.Prepare(request.get(), base, depth);
+    ne_uri_free(&base);
     ConnectionWatch watch(session, deadline);
-    ReplyGuards guards(deadline, watch);
-    guards.Attach(request);
+    ReplyGuards guards(deadline, watch, ReplyGuards::Markup::KeptByTheReader);
+    guards.Attach(request.get());
     DavReply reply;
-    reply.neonResult = ne_propfind_named(handler, properties, results, userdata);
-    reply.httpStatus = ne_get_status(request)->code;
+    reply.neonResult = ne_request_dispatch(request.get());
+    reply.httpStatus = ne_get_status(request.get())->code;
     if (watch.Expired()) {
         reply.neonResult = NE_ERROR;
         ne_set_error(session, "%s", "the request ran out of time");
+    } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", reader.Error().c_str());
     }
     reply.errorText = ne_get_error(session);
     return reply;

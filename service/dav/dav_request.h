@@ -7,17 +7,18 @@
 #include "service/dav/connection_watch.h"
 #include "service/dav/credentials.h"
 #include "service/dav/dav_url.h"
+#include "service/dav/propfind_reader.h"
 #include "service/dav/proxy_detect.h"
 #include "service/dav/request_deadline.h"
 
 #include <ne_207.h>
-#include <ne_props.h>
 #include <ne_request.h>
 #include <ne_session.h>
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -98,14 +99,24 @@ struct ReplyBodyGuard {
     void Attach(ne_request* request, ne_accept_response accept);
     // False once the body went past a bound.
     bool Take(const char* block, std::size_t len);
+
+private:
+    // One byte of markup; false when it breaks a bound.
+    bool Step(char c);
 };
 
-// The guards of one request: size, depth and markup bounds on a 207 reply,
-// the time bound on any reply (each byte told to the connection watch).
+// The guards of one request: the size bound on a 207 reply, with the depth
+// and markup bounds unless the reply's reader keeps those itself
+// (PropfindReader does), and the time bound on any reply (each byte told to
+// the connection watch).
 class ReplyGuards {
 public:
-    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch)
-        : multistatus(deadline), any(deadline, false, static_cast<std::size_t>(-1)) {
+    enum class Markup { Checked, KeptByTheReader };
+
+    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch,
+                Markup markup = Markup::Checked)
+        : multistatus(deadline, markup == Markup::Checked),
+          any(deadline, false, static_cast<std::size_t>(-1)) {
         any.watch = &watch;
     }
     // Adds both as body readers; the guards must outlive the dispatch.
@@ -124,11 +135,12 @@ private:
 DavReply DispatchDavRequest(ne_session* session, ne_request* request,
                             RequestDeadline deadline = RequestDeadline());
 
-// Runs the handler's PROPFIND for the named properties (a list ended by a
-// null name), each member's results going to `results`, under the same
-// bounds: size and depth of the 207 reply, the deadline on every byte.
-DavReply DispatchPropfind(ne_session* session, ne_propfind_handler* handler,
-                          const ne_propname* properties, ne_props_result results, void* userdata,
+// Dispatches a PROPFIND of the names at the depth (0 or 1) for the escaped
+// path, each response of its 207 reply to onResponse, under the bounds of
+// every request: the reader's own on the markup, size and time on the reply.
+DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
+                          std::span<const PropertyName> names,
+                          PropfindReader::OnResponse onResponse,
                           RequestDeadline deadline = RequestDeadline());
 
 } // namespace service

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace service {
+namespace service::install {
 namespace {
 
 struct KeyDeleter {
@@ -139,4 +139,4 @@ bool VerifyInstallerSignature(const std::string& path, std::string_view publishe
     return EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
 }
 
-} // namespace service
+} // namespace service::install

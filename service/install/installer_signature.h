@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace service {
+namespace service::install {
 
 inline constexpr std::string_view kInstallerSignatureMagic = "VALTOSG1";
 inline constexpr std::size_t kInstallerTrailerBytes = 12;
@@ -35,4 +35,4 @@ std::optional<std::string> SignInstaller(std::string_view program, std::string_v
 // wrongly signed file, and a key that is no RSA or EC public key, give false.
 bool VerifyInstallerSignature(const std::string& path, std::string_view publisherKeyPem);
 
-} // namespace service
+} // namespace service::install

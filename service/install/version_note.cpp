@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace service {
+namespace service::install {
 namespace {
 
 constexpr std::uint32_t kSectionNote = 7;
@@ -143,4 +143,4 @@ std::optional<VersionInfo> ReadVersionNote(const std::string& path) {
     return std::nullopt;
 }
 
-} // namespace service
+} // namespace service::install

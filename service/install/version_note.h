@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace service {
+namespace service::install {
 
 using ModuleVersion = std::array<std::uint16_t, 4>;
 
@@ -49,17 +49,19 @@ constexpr std::uint32_t VersionHalf(unsigned high, unsigned low) {
 }
 
 } // namespace detail
-} // namespace service
+} // namespace service::install
 
 // An assembler names a section that begins with ".note" a note section.
 #define VALTO_VERSION_NOTE(fa, fb, fc, fd, pa, pb, pc, pd)                                         \
     namespace {                                                                                    \
     [[gnu::section(".note.valto.version"), gnu::used,                                              \
-      gnu::aligned(4)]] const ::service::detail::VersionNote valtoVersionNote = {                  \
+      gnu::aligned(4)]] const ::service::install::detail::VersionNote valtoVersionNote = {         \
         6,                                                                                         \
         16,                                                                                        \
-        ::service::detail::kVersionNoteType,                                                       \
+        ::service::install::detail::kVersionNoteType,                                              \
         {'V', 'a', 'l', 't', 'o', 0, 0, 0},                                                        \
-        {::service::detail::VersionHalf(fa, fb), ::service::detail::VersionHalf(fc, fd),           \
-         ::service::detail::VersionHalf(pa, pb), ::service::detail::VersionHalf(pc, pd)}};         \
+        {::service::install::detail::VersionHalf(fa, fb),                                          \
+         ::service::install::detail::VersionHalf(fc, fd),                                          \
+         ::service::install::detail::VersionHalf(pa, pb),                                          \
+         ::service::install::detail::VersionHalf(pc, pd)}};                                        \
     }

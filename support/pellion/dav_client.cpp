@@ -1,11 +1,10 @@
 #include "support/pellion/dav_client.h"
 
 #include "platform/text.h"
+#include "service/dav/http_dates.h"
 
 #include <ne_alloc.h>
 #include <ne_basic.h>
-#include <ne_dates.h>
-#include <ne_props.h>
 #include <ne_uri.h>
 
 #include <fcntl.h>
@@ -23,9 +22,11 @@ namespace {
 constexpr std::int64_t kTimeShift = 32400; // the server's nine hours
 
 // The properties of every PROPFIND, in this order.
-const ne_propname kProps[] = {
-    {"DAV:", "creationdate"}, {"DAV:", "getlastmodified"}, {"DAV:", "getcontentlength"},
-    {"DAV:", "resourcetype"}, {nullptr, nullptr},
+const service::PropertyName kProps[] = {
+    {"DAV:", "creationdate"},
+    {"DAV:", "getlastmodified"},
+    {"DAV:", "getcontentlength"},
+    {"DAV:", "resourcetype"},
 };
 enum PropIndex { kCreated, kModified, kLength, kResourceType };
 
@@ -167,15 +168,13 @@ int CDavClient::Delete(const std::string& url) {
     return Send(url, "DELETE");
 }
 
-void CDavClient::OnPropfindResult(void* userdata, const ne_uri* uri,
-                                  const ne_prop_result_set* results) {
-    auto* self = static_cast<CDavClient*>(userdata);
-    if (uri == nullptr || uri->path == nullptr) {
+void CDavClient::OnPropfindResult(const ne_uri& uri,
+                                  const service::PropfindReader::Values& values) {
+    if (uri.path == nullptr) {
         return;
     }
     DavListItem item;
-    const std::unique_ptr<char, decltype(&ne_free)> unescaped(ne_path_unescape(uri->path),
-                                                              &ne_free);
+    const std::unique_ptr<char, decltype(&ne_free)> unescaped(ne_path_unescape(uri.path), &ne_free);
     if (!unescaped) {
         return;
     }
@@ -186,23 +185,23 @@ void CDavClient::OnPropfindResult(void* userdata, const ne_uri* uri,
     name.resize(platform::safeCutLength(name, sizeof item.name - 1));
     std::memcpy(item.name, name.data(), name.size());
 
-    const char* created = ne_propset_value(results, &kProps[kCreated]);
+    const char* created = values.Get(kCreated);
     if (created == nullptr) {
         return;
     }
-    item.creationTime = ShiftedTime(ne_iso8601_parse(created));
-    if (const char* v = ne_propset_value(results, &kProps[kModified])) {
-        item.modifiedTime = ShiftedTime(ne_httpdate_parse(v));
+    item.creationTime = ShiftedTime(service::ParseIso8601Date(created));
+    if (const char* v = values.Get(kModified)) {
+        item.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
     }
-    if (const char* v = ne_propset_value(results, &kProps[kLength])) {
+    if (const char* v = values.Get(kLength)) {
         item.size = static_cast<int>(std::strtol(v, nullptr, 10));
     }
-    const char* type = ne_propset_value(results, &kProps[kResourceType]);
+    const char* type = values.Get(kResourceType);
     if (type == nullptr) {
         return;
     }
     item.collection = std::strstr(type, "collection") != nullptr ? 1 : 0;
-    self->items.push_back(item);
+    items.push_back(item);
 }
 
 int CDavClient::Propfind(const service::DavUrl& url, int depth) {
@@ -211,10 +210,11 @@ int CDavClient::Propfind(const service::DavUrl& url, int depth) {
         return kDavBadUrl;
     }
     const service::NeSessionPtr session = OpenSession(url);
-    const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
-        ne_propfind_create(session.get(), path->c_str(), depth == 0 ? 0 : 1), &ne_propfind_destroy);
-    return Finish(
-        service::DispatchPropfind(session.get(), handler.get(), kProps, &OnPropfindResult, this));
+    return Finish(service::DispatchPropfind(
+        session.get(), *path, depth == 0 ? 0 : 1, kProps,
+        [this](const ne_uri& href, const service::PropfindReader::Values& values) {
+            OnPropfindResult(href, values);
+        }));
 }
 
 int CDavClient::List(const std::string& url, int depth) {

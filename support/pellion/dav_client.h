@@ -81,8 +81,7 @@ private:
     int Finish(const service::DavReply& reply);
     int List(const std::string& url, int depth);
     int Propfind(const service::DavUrl& url, int depth);
-    static void OnPropfindResult(void* userdata, const ne_uri* uri,
-                                 const ne_prop_result_set* results);
+    void OnPropfindResult(const ne_uri& uri, const service::PropfindReader::Values& values);
 
     DavRunState& run;
     std::vector<DavListItem> items;

@@ -4,7 +4,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "service/dav/dav_url.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 #include "service/install/installer_signature.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -61,8 +61,7 @@ std::optional<HttpExchange> UpdateExchange(const UtilitySettings& settings, std:
 // The install folder with a trailing "/" (code page 932); empty when the
 // installation records none.
 std::string InstallFolder() {
-    const std::string folder =
-        service::ReadInstallValue(service::kInstallLocationValue).value_or("");
+    const std::string folder = ReadInstallValue(service::install::kInstallLocation).value_or("");
     return folder.empty() ? folder
                           : service::AddTrailingSlash(service::StripTrailingBackslash(folder));
 }
@@ -167,7 +166,7 @@ int KickInstaller(const UtilitySettings& settings, std::string_view fileName,
     }
     const std::string path = platform::cp932ToUtf8(install + "Download/" + std::string(fileName));
     if (settings.installerPublisherKey.empty() ||
-        !service::VerifyInstallerSignature(path, settings.installerPublisherKey)) {
+        !service::install::VerifyInstallerSignature(path, settings.installerPublisherKey)) {
         return 0;
     }
     const std::string url = platform::cp932ToUtf8(showUrl);

@@ -3,7 +3,7 @@
 #include "platform/ascii.h"
 #include "platform/registry.h"
 #include "service/dav/dav_url.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 #include "service/text/text_util.h"
 
 namespace support::utility {
@@ -21,6 +21,10 @@ bool UtilitySettings::IsUpdateServer(std::string_view hostPort) const {
         }
     }
     return false;
+}
+
+std::optional<std::string> ReadInstallValue(std::string_view name) {
+    return service::install::readInstallationValue(name, 260);
 }
 
 UtilitySettings ReadUtilitySettings() {
@@ -43,7 +47,7 @@ UtilitySettings ReadUtilitySettings() {
         settings.reportHost = key->readText("ReportHost").value_or("");
         settings.installerPublisherKey = key->readText("InstallerPublisherKey").value_or("");
     }
-    if (auto site = service::ReadInstallValue(service::kAccessSiteValue); site && !site->empty()) {
+    if (auto site = ReadInstallValue(service::install::kAccessSite); site && !site->empty()) {
         settings.updateServers.push_back(std::move(*site));
     }
     return settings;

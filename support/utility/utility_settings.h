@@ -16,6 +16,7 @@
 
 #include "service/dav/credentials.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,9 @@ struct UtilitySettings {
 // The settings, with the installation's school server among the update
 // servers.
 UtilitySettings ReadUtilitySettings();
+
+// A value the installer recorded, read as the utility reads it: as text into
+// a buffer of 260 bytes.
+std::optional<std::string> ReadInstallValue(std::string_view name);
 
 } // namespace support::utility

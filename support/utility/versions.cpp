@@ -1,9 +1,10 @@
 #include "support/utility/versions.h"
 
 #include "platform/text.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 #include "service/install/version_note.h"
 #include "service/text/path_util.h"
+#include "support/utility/utility_settings.h"
 
 #include <grp.h>
 #include <unistd.h>
@@ -60,17 +61,16 @@ std::string GetClientVersion() {
     if (!IsUserAdministrator()) {
         return "-1";
     }
-    return service::ReadInstallValue(service::kSetupVersionValue).value_or("-1");
+    return ReadInstallValue(service::install::kSetupVersion).value_or("-1");
 }
 
 std::string GetFileProductVersion(const std::string& path) {
-    const auto info = service::ReadVersionNote(path);
-    return info ? service::FormatVersion(info->product) : std::string();
+    const auto info = service::install::ReadVersionNote(path);
+    return info ? service::install::FormatVersion(info->product) : std::string();
 }
 
 std::string GetModuleVersion() {
-    const std::string install =
-        service::ReadInstallValue(service::kInstallLocationValue).value_or("");
+    const std::string install = ReadInstallValue(service::install::kInstallLocation).value_or("");
     if (install.empty()) {
         return {};
     }

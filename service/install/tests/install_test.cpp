@@ -1,12 +1,10 @@
-// What the installer leaves: the uninstall key's values, the version notes of
-// the deliverables, and installer signatures.
+// What the installer leaves besides its values: the version notes of the
+// deliverables, and installer signatures.
 
-#include "service/install/install_registry.h"
 #include "service/install/installer_signature.h"
 #include "service/install/version_note.h"
 
 #include "outside/installer/installer_signing.h"
-#include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +18,7 @@
 
 VALTO_VERSION_NOTE(3, 14, 15, 92, 2, 7, 1, 65535)
 
-namespace service {
+namespace service::install {
 namespace {
 
 using platform::test_support::readFile;
@@ -29,28 +27,6 @@ using platform::test_support::TempDir;
 void WriteWhole(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-TEST(InstallRegistry, ValuesAsTextWithinTheReadersBuffer) {
-    EXPECT_FALSE(ReadInstallValue(kInstallLocationValue)); // no key at all
-    auto key =
-        platform::RegistryKey::create(platform::Hive::LocalMachine, InstallerUninstallKeyPath());
-    ASSERT_TRUE(key);
-    key->writeText(kInstallLocationValue, "/opt/valto/");
-    key->writeDword(kSetupVersionValue, 7);
-    key->writeText(kAccessSiteValue, std::string(259, 'a'));
-    EXPECT_EQ(ReadInstallValue(kInstallLocationValue), "/opt/valto/");
-    EXPECT_EQ(ReadInstallValue("installlocation"), "/opt/valto/");
-    EXPECT_EQ(ReadInstallValue(kSetupVersionValue), "7");
-    EXPECT_EQ(ReadInstallValue(kAccessSiteValue), std::string(259, 'a'));
-    key->writeText(kAccessSiteValue, std::string(260, 'a'));
-    EXPECT_FALSE(ReadInstallValue(kAccessSiteValue));
-    EXPECT_FALSE(ReadInstallValue("missing"));
-    // The key's name holds "ソ", whose second byte is a backslash.
-    EXPECT_EQ(platform::RegistryKey::open(platform::Hive::LocalMachine, InstallerUninstallKeyPath())
-                  ->path(),
-              key->path());
-    platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, InstallerUninstallKeyPath());
 }
 
 TEST(VersionNote, ReadsTheNoteOfAFile) {
@@ -186,4 +162,4 @@ TEST_F(InstallerSignature, KeysOfOtherKindsAreRefused) {
 }
 
 } // namespace
-} // namespace service
+} // namespace service::install

@@ -63,10 +63,10 @@ TEST_F(PellionModule, InterfacesAndTheMethodByName) {
 }
 
 TEST(PellionVersion, TheModuleCarriesItsVersion) {
-    const auto info = service::ReadVersionNote(PELLION_MODULE);
+    const auto info = service::install::ReadVersionNote(PELLION_MODULE);
     ASSERT_TRUE(info);
-    EXPECT_EQ(service::FormatVersion(info->file), "1.0.0.2");
-    EXPECT_EQ(service::FormatVersion(info->product), "1.0.0.2");
+    EXPECT_EQ(service::install::FormatVersion(info->file), "1.0.0.2");
+    EXPECT_EQ(service::install::FormatVersion(info->product), "1.0.0.2");
 }
 
 } // namespace

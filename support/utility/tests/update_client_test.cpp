@@ -11,7 +11,7 @@
 #include "platform/testing/fake_http_peer.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 #include "service/install/installer_signature.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +46,12 @@ public:
     }
     ~Installation() {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::InstallerUninstallKeyPath());
+                                          service::install::uninstallKeyPath());
     }
     static void SetInstallLocation(const std::string& folder) {
         auto key = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                                 service::InstallerUninstallKeyPath());
-        key->writeText(service::kInstallLocationValue, platform::utf8ToCp932(folder));
+                                                 service::install::uninstallKeyPath());
+        key->writeText(service::install::kInstallLocation, platform::utf8ToCp932(folder));
     }
     std::string Downloaded(const std::string& name) const { return folder + "/Download/" + name; }
 
@@ -128,7 +128,7 @@ TEST_F(UpdateServer, RefusedDownloadsLeaveNoFile) {
 
 TEST_F(UpdateServer, NoInstallFolderNoDownload) {
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::InstallerUninstallKeyPath());
+                                      service::install::uninstallKeyPath());
     outside::PutUpdateFile(Server(), "client/setup.bin", "x");
     EXPECT_EQ(DownloadInstaller(installation.settings, Server().HostPort(), "setup.bin"), "");
     EXPECT_TRUE(outside::ReceivedScriptRequests(Server()).empty());
@@ -254,8 +254,8 @@ TEST(UpdateSettings, TheDefaultsAndTheSchoolServer) {
         key->writeText("UpdateServers", " a.example ;b.example:81;");
         key->writeText("ReportHost", "report.example");
         auto install = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                                     service::InstallerUninstallKeyPath());
-        install->writeText(service::kAccessSiteValue, "192.168.0.10");
+                                                     service::install::uninstallKeyPath());
+        install->writeText(service::install::kAccessSite, "192.168.0.10");
     }
     const UtilitySettings set = ReadUtilitySettings();
     EXPECT_EQ(set.updateLogin.userName, "u");
@@ -265,7 +265,7 @@ TEST(UpdateSettings, TheDefaultsAndTheSchoolServer) {
     EXPECT_EQ(set.reportHost, "report.example");
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, kUtilitySettingsKey);
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::InstallerUninstallKeyPath());
+                                      service::install::uninstallKeyPath());
 }
 
 // The stand-in installer notes its arguments in the record file.
@@ -283,7 +283,7 @@ protected:
     }
     std::string StandIn() const { return readFile(outside::InstallerStandInPath()); }
     std::string Signed(const std::string& program, const std::string& key) const {
-        return service::SignInstaller(program, key).value();
+        return service::install::SignInstaller(program, key).value();
     }
     // The record once the installer wrote it (it runs on its own).
     std::string Record() const {
@@ -337,7 +337,7 @@ TEST_F(Installer, NothingIsStartedWithoutAValidSignature) {
     EXPECT_EQ(KickInstaller(installation.settings, "missing.run", "http://s/"), 0);
     EXPECT_EQ(KickInstaller(installation.settings, "../setup.run", "http://s/"), 0);
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::InstallerUninstallKeyPath());
+                                      service::install::uninstallKeyPath());
     Put("setup.run", Signed(StandIn(), keys.privateKeyPem));
     EXPECT_EQ(KickInstaller(installation.settings, "setup.run", "http://s/"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -10,7 +10,7 @@
 #include "platform/com/registration.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(succeeded(registerModule(VALTO_UTILITY_MODULE))); }
     void TearDown() override {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::InstallerUninstallKeyPath());
+                                          service::install::uninstallKeyPath());
     }
     TempDir dir;
 };
@@ -76,8 +76,8 @@ TEST_F(UtilityModule, ModuleVersionsOfTheInstallation) {
     std::filesystem::create_directories(dir.file("valto_Utility"));
     std::filesystem::copy_file(VALTO_UTILITY_MODULE, dir.file("valto_Utility/libValtoUtility.so"));
     platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                  service::InstallerUninstallKeyPath())
-        ->writeText(service::kInstallLocationValue, dir.path());
+                                  service::install::uninstallKeyPath())
+        ->writeText(service::install::kInstallLocation, dir.path());
     const auto call = CallThroughPageHost("", "ValtoUtility.FileUtility", "GetModuleVersion", {});
     EXPECT_EQ(call.output, "ValtoCrypt:\nDokubox:\nFolvane:\nFolvaneViewer:\n"
                            "ValtoUtility:1.0.0.4\nPellion:");

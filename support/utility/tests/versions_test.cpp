@@ -6,7 +6,7 @@
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/unprivileged.h"
-#include "service/install/install_registry.h"
+#include "service/install/installation_values.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::test_support::TempDir;
 
-void SetInstallValue(const char* name, const std::string& value) {
+void SetInstallValue(std::string_view name, const std::string& value) {
     auto key = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                             service::InstallerUninstallKeyPath());
+                                             service::install::uninstallKeyPath());
     ASSERT_TRUE(key);
     key->writeText(name, value);
 }
@@ -29,7 +29,7 @@ class Versions : public ::testing::Test {
 protected:
     void TearDown() override {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::InstallerUninstallKeyPath());
+                                          service::install::uninstallKeyPath());
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(Versions, TheSetupVersionForAdministrators) {
         GTEST_SKIP() << "needs root or a member of the group sudo";
     }
     EXPECT_EQ(GetClientVersion(), "-1"); // nothing installed
-    SetInstallValue(service::kSetupVersionValue, "2.3.0");
+    SetInstallValue(service::install::kSetupVersion, "2.3.0");
     EXPECT_EQ(GetClientVersion(), "2.3.0");
 }
 
@@ -48,7 +48,7 @@ TEST_F(Versions, NoSetupVersionForOthers) {
         if (IsUserAdministrator()) {
             GTEST_SKIP() << "this user is an administrator";
         }
-        SetInstallValue(service::kSetupVersionValue, "2.3.0");
+        SetInstallValue(service::install::kSetupVersion, "2.3.0");
         EXPECT_EQ(GetClientVersion(), "-1");
     });
 }
@@ -65,11 +65,11 @@ TEST_F(Versions, ModuleVersionsBelowTheInstallFolder) {
                                  "ValtoUtility:1.0.0.4\nPellion:1.0.0.2";
     for (const std::string& folder : {install.path(), install.path() + "/"}) {
         SCOPED_TRACE(folder);
-        SetInstallValue(service::kInstallLocationValue, folder);
+        SetInstallValue(service::install::kInstallLocation, folder);
         EXPECT_EQ(GetModuleVersion(), expected);
     }
     // A folder whose paths do not fit gives empty versions.
-    SetInstallValue(service::kInstallLocationValue, "/" + std::string(240, 'd'));
+    SetInstallValue(service::install::kInstallLocation, "/" + std::string(240, 'd'));
     EXPECT_EQ(GetModuleVersion(), "ValtoCrypt:\nDokubox:\nFolvane:\nFolvaneViewer:\n"
                                   "ValtoUtility:\nPellion:");
 }
