@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -207,6 +208,34 @@ TEST(SelfTestSteps, APropfindReplyWithoutUsableItem) {
         EXPECT_EQ(peer.requests()[3].method, "PROPFIND");
         EXPECT_EQ(peer.requests()[3].header("Depth"), "0");
     }
+}
+
+// A download that differs from the upload fails the step; its temporary
+// file used to stay behind.
+TEST(SelfTestSteps, AMismatchedDownloadLeavesNoTemporaryFile) {
+    const TempDir host;
+    const TempDir temp;
+    const platform::test_support::ScopedEnv tmpdir("TMPDIR", temp.path());
+    const std::string multistatus =
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
+        "<D:href>/pellio/main/abc/test/test.txt</D:href><D:propstat><D:prop>"
+        "<D:creationdate>2026-01-01T00:00:00Z</D:creationdate><D:resourcetype/>"
+        "<D:getlastmodified>Thu, 01 Jan 2026 00:00:00 GMT</D:getlastmodified></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+    const PeerScript listing =
+        PeerScript::reply(httpResponse(207, multistatus, "Content-Type: application/xml\r\n"));
+    FakeHttpPeer peer(Text(500, ""));
+    peer.then(Text(200, "dav_access_check\nOK\nabc"))
+        .then(Text(201, ""))
+        .then(Text(201, ""))
+        .then(listing)
+        .then(listing)
+        .then(Text(200, "WebDAV test test tesT"));
+    EXPECT_EQ(RunAgainst(peer, host), Log({"[MKCOL] OK", "[PUT] OK", "[PROPFIND] OK",
+                                           "[GET] error: downloadfile unmatch"}));
+    ASSERT_EQ(peer.requests().size(), 6u);
+    EXPECT_EQ(peer.requests()[5].requestLine, "GET /pellio/main/abc/test/test.txt HTTP/1.1");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 // Where the server and the login come from. The peers ask for a login, so
