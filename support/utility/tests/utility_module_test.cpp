@@ -14,9 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace support::utility {
 namespace {
@@ -26,6 +33,56 @@ using outside::test_support::CallThroughPageHost;
 using platform::test_support::readFile;
 using platform::test_support::ScopedEnv;
 using platform::test_support::TempDir;
+
+// The registration program's exit code, -1 when it could not be run.
+int RunRegsvr(std::vector<std::string> args) {
+    args.insert(args.begin(), VALTO_REGSVR);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int status = 0;
+    if (::posix_spawn(&pid, VALTO_REGSVR, nullptr, nullptr, argv.data(), environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// As deployed: both modules registered by the registration program into a
+// registry of their own, then created by the page; once unregistered, the
+// page finds no class.
+TEST(DeployedModules, RegisteredByTheRegistrationProgramThenCreatedByThePage) {
+    const TempDir dir;
+    const ScopedEnv registry("VALTO_REGISTRY_DIR", dir.file("registry"));
+    const struct {
+        const char* module;
+        const char* progId;
+        const char* method;
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {VALTO_UTILITY_MODULE, "ValtoUtility.FileUtility", "ReadTextFile", {}, ""},
+        // No server is set up in this registry: the init is never reached.
+        {PELLION_MODULE,
+         "Pellion.DavTest",
+         "Pellion",
+         {"", "", ""},
+         "初期化スクリプトへのアクセスに失敗しました。\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progId);
+        EXPECT_EQ(CallThroughPageHost("", c.progId, c.method, c.arguments).exitCode, 1);
+        ASSERT_EQ(RunRegsvr({c.module}), 0);
+        const auto call = CallThroughPageHost("", c.progId, c.method, c.arguments);
+        EXPECT_EQ(call.exitCode, 0);
+        EXPECT_EQ(call.output, c.output);
+        ASSERT_EQ(RunRegsvr({"-u", c.module}), 0);
+        EXPECT_EQ(CallThroughPageHost("", c.progId, c.method, c.arguments).exitCode, 1);
+    }
+}
 
 class UtilityModule : public ::testing::Test {
 protected:
