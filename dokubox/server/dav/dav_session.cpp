@@ -277,6 +277,11 @@ bool CDavSession::Init(std::string_view host) {
     return true;
 }
 
+bool CDavSession::IsSchoolServerUrl(const std::string& url) const {
+    service::DavUrl parsed;
+    return ParseUrl(url, parsed) && login.IsServer(parsed);
+}
+
 bool CDavSession::ParseUrl(const std::string& url, service::DavUrl& parsed) {
     auto result = service::ParseDavUrl(url);
     if (!result) {

@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <signal.h>
 
@@ -263,15 +262,17 @@ TEST_F(SolvendAppTest, AMissingBitmapIsToldAndEndsTheProgram) {
 }
 
 // Types the name into the file dialog once it is open and presses Enter; a
-// dialog that stays open is cancelled, so a failing test ends.
-void AnswerFileDialog(const QString& name) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, tries, poll] {
+// dialog that stays open is cancelled, so a failing test ends. Each poll
+// reschedules a copy of itself, so nothing outlives the last try.
+struct FileDialogAnswer {
+    QString name;
+    int tries = 0;
+
+    void operator()() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (++*tries < 100)
-                QTimer::singleShot(50, *poll);
+            if (++tries < 100)
+                QTimer::singleShot(50, *this);
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -284,8 +285,11 @@ void AnswerFileDialog(const QString& name) {
             ADD_FAILURE() << "the file dialog did not take the name";
             dialog->reject();
         });
-    };
-    QTimer::singleShot(50, *poll);
+    }
+};
+
+void AnswerFileDialog(const QString& name) {
+    QTimer::singleShot(50, FileDialogAnswer{name});
 }
 
 // Picks a window-menu item with the keyboard: Alt+Space, then Down to it.
