@@ -265,7 +265,8 @@ public:
     void UpdateImeFont();
 
     // The clipboard's plain text, lines ended by carriage return and line
-    // feed there. Copy returns 0 when there is no clipboard.
+    // feed there. Copy returns 0 when there is no clipboard; cut then keeps
+    // the selected text.
     int CopyToClipboard() const;
     int CutToClipboard();
     int PasteFromClipboard();

@@ -523,11 +523,14 @@ int PRIM_RichTEXT::CopyToClipboard() const {
 }
 
 int PRIM_RichTEXT::CutToClipboard() {
-    const int copied = CopyToClipboard();
+    // Text that did not reach the clipboard stays in the frame.
+    if (!CopyToClipboard()) {
+        return 0;
+    }
     if (selStart != selEnd) {
         DeleteBackward();
     }
-    return copied;
+    return 1;
 }
 
 int PRIM_RichTEXT::ReadClipboardText(std::string& out) {
