@@ -44,7 +44,7 @@ void CCaret::Release() {
 }
 
 void CCaret::Deactivate() {
-    if (!visible_ || !owner_) {
+    if (!owner_) {
         return;
     }
     const IntPoint at = owner_->SystemCaretPos();
@@ -57,7 +57,7 @@ void CCaret::Deactivate() {
 }
 
 void CCaret::Activate() {
-    if (!visible_ || !owner_) {
+    if (!owner_) {
         return;
     }
     height_ = kStartHeight;

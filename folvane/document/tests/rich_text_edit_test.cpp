@@ -3,6 +3,7 @@
 // mouse selection.
 
 #include "folvane/document/document_messages.h"
+#include "folvane/document/page_data.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/rich_text_layout.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
@@ -10,6 +11,7 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
+#include "folvane/document/tests/page_objects_support.h"
 #include "folvane/document/tests/rich_text_support.h"
 
 #include <QClipboard>
@@ -156,6 +158,41 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     EXPECT_EQ(frame->InsertImeResult(), 0);
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(TextOf(*frame), "a日本b");
+}
+
+TEST_F(EditFixture, TheCaretComesBackWhereItWasAfterADeactivation) {
+    start("abc");
+    ASSERT_TRUE(window.caretShown);
+    const IntPoint where = window.caretPos;
+    const int32_t height = window.caretHeight;
+    MainCaret().Deactivate();
+    EXPECT_FALSE(window.caretExists);
+    MainCaret().Activate();
+    EXPECT_TRUE(window.caretShown);
+    EXPECT_EQ(window.caretPos, where);
+    EXPECT_EQ(window.caretHeight, height);
+    EXPECT_TRUE(MainCaret().visible());
+}
+
+TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
+    auto page = std::make_unique<CPageData>();
+    PRIM_RichTEXT& first = PlaceText(*page, 0, {100, 100, 120, 60, 1, true}, "ab");
+    PRIM_RichTEXT& second = PlaceText(*page, 3, {300, 100, 120, 60, 2}, "cd");
+    first.BeginEditing();
+    page->ShowTextCaret(false);
+    EXPECT_FALSE(window.caretShown);
+    EXPECT_EQ(window.endedCompositions, 1);
+    page->ShowTextCaret(true);
+    EXPECT_TRUE(window.caretShown);
+
+    // The selection moved to the other frame: it is edited instead.
+    first.prim.selected = 0;
+    second.prim.selected = 1;
+    page->EndTextEditingOfUnselected();
+    EXPECT_EQ(first.editing, 0);
+    EXPECT_EQ(second.editing, 1);
+    EXPECT_EQ(page->FindSelectedTextFrame(), 3);
+    second.EndEditing();
 }
 
 TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
