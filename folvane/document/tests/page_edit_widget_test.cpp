@@ -223,6 +223,33 @@ TEST_F(PageEditWidgetTest, ObjectCommandsFromTheirKeys) {
     EXPECT_EQ(a.prim.cx, 360);
 }
 
+TEST_F(PageEditWidgetTest, AttributesOverAMixedSelectionAndLocks) {
+    PRIM_RichTEXT& text = PlaceText(page, 0, {150, 150, 160, 60, 1}, "ab");
+    PRIM_LABEL& seal = PlaceSeal(page, 0, {400, 150, 100, 60, 2});
+    open();
+    click(at(150, 150));
+    click(at(400, 150), Qt::ShiftModifier);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(seal.bold, 1);
+    EXPECT_EQ(text.bold, 1);
+    EXPECT_TRUE(text.chars[0].Key().Has(FONT_STYLE_BOLD));
+
+    // Fully locked, they survive Delete and take no attribute; unlocking
+    // them is a change of the document.
+    key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(seal.prim.lock, LOCK_FULL);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(seal.prim.inUse, 1);
+    EXPECT_EQ(text.prim.inUse, 1);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(seal.bold, 1);
+    f.document->SetModified(false);
+    key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(seal.prim.lock, LOCK_NONE);
+    EXPECT_EQ(text.prim.lock, LOCK_NONE);
+    EXPECT_TRUE(f.document->modified());
+}
+
 struct TextEditingTest : PageEditWidgetTest {
     PRIM_RichTEXT* frame = nullptr;
     void openWithFrame(std::string_view utf8) {
@@ -266,6 +293,18 @@ TEST_F(TextEditingTest, TypingKeysAndTheClipboard) {
     click(at(650, 500));
     EXPECT_EQ(frame->editing, 0);
     EXPECT_FALSE(widget->textEditMode());
+}
+
+TEST_F(TextEditingTest, BoldWhileEditingGoesToTheSelectedCharactersOnly) {
+    openWithFrame("abc");
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(frame->chars[0].Key().Has(FONT_STYLE_BOLD));
+    EXPECT_TRUE(frame->chars[1].Key().Has(FONT_STYLE_BOLD));
+    EXPECT_FALSE(frame->chars[2].Key().Has(FONT_STYLE_BOLD));
+    EXPECT_EQ(TextOf(*frame), "abc");
 }
 
 TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {

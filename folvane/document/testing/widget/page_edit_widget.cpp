@@ -99,6 +99,10 @@ PageEditWidget::PageEditWidget(CPageDocument& document, QWidget* parent)
     addCommand("rotationMode", tr("Rotation mode"), QKeySequence(Qt::CTRL | Qt::Key_T),
                &PageEditWidget::toggleRotationMode);
     command("rotationMode")->setCheckable(true);
+    addCommand("bold", tr("Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), &PageEditWidget::bold);
+    addCommand("lock", tr("Lock"), QKeySequence(Qt::CTRL | Qt::Key_K), &PageEditWidget::lock);
+    addCommand("unlock", tr("Unlock"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+               &PageEditWidget::unlock);
     updateCommands();
 }
 
@@ -173,6 +177,9 @@ void PageEditWidget::updateCommands() {
         command(name)->setEnabled(selected == 1);
     }
     command("rotationMode")->setChecked(rotationMode_);
+    for (const char* name : {"bold", "lock", "unlock"}) {
+        command(name)->setEnabled(selected > 0);
+    }
 }
 
 void PageEditWidget::changed() {
@@ -262,6 +269,41 @@ void PageEditWidget::back() {
 
 void PageEditWidget::toggleRotationMode() {
     rotationMode_ = !rotationMode_;
+}
+
+// Attributes, through the selection's summary.
+
+void PageEditWidget::bold() {
+    SelectionInfo info;
+    document_.page().GetSelectionInfo(info);
+    // Bold off when the first kind's section is uniformly bold.
+    uint8_t on = 1;
+    for (const StatedValue<uint8_t>* seen :
+         {&info.text.bold, &info.label.bold, &info.balloon.bold}) {
+        if (seen->state != 0) {
+            on = seen->state == 1 && seen->value ? 0 : 1;
+            break;
+        }
+    }
+    info.text.bold.Set(on);
+    info.label.bold.Set(on);
+    info.balloon.bold.Set(on);
+    document_.ApplySelectionInfo(info, 4);
+}
+
+void PageEditWidget::setLock(uint16_t value) {
+    SelectionInfo info;
+    document_.page().GetSelectionInfo(info);
+    info.lock.Set(value);
+    document_.ApplySelectionInfo(info, 0);
+}
+
+void PageEditWidget::lock() {
+    setLock(LOCK_FULL);
+}
+
+void PageEditWidget::unlock() {
+    setLock(LOCK_NONE);
 }
 
 // Mouse.

@@ -44,7 +44,7 @@ public:
     // The object commands, by object name: "centre", "group", "ungroup",
     // "rotateRight", "rotateLeft", "flipHorizontal", "flipVertical",
     // "resetTransform", "forward", "backward", "front", "back",
-    // "rotationMode".
+    // "rotationMode", and the attributes "bold", "lock", "unlock".
     QAction* command(const char* name) const;
 
     // TextEditWindow.
@@ -106,6 +106,10 @@ private:
     void front();
     void back();
     void toggleRotationMode();
+    void bold();
+    void lock();
+    void unlock();
+    void setLock(uint16_t value);
 
     CPageDocument& document_;
     TextEditWindow* previousMain_;
