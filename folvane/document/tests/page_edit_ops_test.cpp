@@ -219,6 +219,17 @@ TEST(MoveSelectionTest, SeveralSelectedMoveTogetherOrNotAtAll) {
     EXPECT_EQ(b.prim.cx, 305);
 }
 
+TEST(MoveSelectionTest, OneGroupedObjectIsLimitedByItsGroupsBox) {
+    // The group reaches from -60 to 120: still over the left edge.
+    auto page = std::make_unique<CPageData>();
+    PRIM_LABEL& selected = PlaceSeal(*page, 0, {-40, 100, 40, 40, 1, true});
+    PRIM_LABEL& other = PlaceSeal(*page, 1, {100, 100, 40, 40, 2});
+    selected.prim.groupId = other.prim.groupId = 4;
+    page->MoveSelection(-1, 0, 720, 540);
+    EXPECT_EQ(selected.prim.cx, -41);
+    EXPECT_EQ(other.prim.cx, 100); // only selected objects move
+}
+
 TEST(CenterSelectionTest, SpanCountsEveryObjectButLockedOnesStay) {
     auto page = std::make_unique<CPageData>();
     PRIM_LABEL& a = PlaceSeal(*page, 0, {150, 100, 100, 40, 1, true});

@@ -115,6 +115,18 @@ TEST(PageSelectionTest, HandlesAndGripOnlyOnASingleSelectedObject) {
     EXPECT_EQ(page->HitTestSelection({100, 100}, 1.0f, false), HIT_NONE);
 }
 
+TEST(PageSelectionTest, ThePictureBeingDrawnIntoShowsNoHandles) {
+    auto page = std::make_unique<CPageData>();
+    PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
+    const FloatPoint topLeftHandle{147, 157};
+    const ObjectRef drawing{PRIM_KIND_DRAW, HIT_NONE, 2};
+    EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, drawing), HIT_NONE);
+    PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
+    EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, kNoTarget),
+              HIT_TOP_LEFT);
+    EXPECT_EQ(page->SelectAtPoint({200, 200}, 1.0f, false, false, false, drawing), HIT_BODY);
+}
+
 TEST(PageSelectionTest, RubberBandAddsWhatItTouchesIncludingARotatedCorner) {
     auto page = std::make_unique<CPageData>();
     // Turned by 45 degrees, its corners reach out to about 100 +- 70.7.

@@ -195,6 +195,49 @@ TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
     second.EndEditing();
 }
 
+TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
+    struct Case {
+        const char* name;
+        bool editing;
+        int code;
+        int32_t align, linePitch;
+        uint8_t vertical;
+        bool bold;
+    };
+    // The summary asks for centred, pitch 150, vertical and bold each time.
+    const std::vector<Case> cases = {
+        {"bold", false, 4, TEXT_ALIGN_LEFT, 100, 0, true},
+        {"alignment outside edit mode", false, 10, TEXT_ALIGN_CENTER, 100, 0, false},
+        {"alignment with any code in edit mode", true, 4, TEXT_ALIGN_CENTER, 100, 0, true},
+        {"line pitch", false, 13, TEXT_ALIGN_LEFT, 150, 0, false},
+        {"writing direction", false, 9, TEXT_ALIGN_LEFT, 100, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTextEditWindow window;
+        auto frame = std::make_unique<PRIM_RichTEXT>();
+        frame->InitWithText({200, 150, 200, 100}, "ab");
+        if (c.editing) {
+            frame->BeginEditing();
+            frame->selStart = 0;
+            frame->selEnd = 2;
+        }
+        PRIM_PARAM_RichTEXT info;
+        info.align.Set(TEXT_ALIGN_CENTER);
+        info.lineSpacing.Set(150);
+        info.vertical.Set(1);
+        info.bold.Set(1);
+        frame->ApplySelectionAttribute(info, c.code);
+        EXPECT_EQ(frame->align, c.align);
+        EXPECT_EQ(frame->linePitch, c.linePitch);
+        EXPECT_EQ(frame->vertical, c.vertical);
+        EXPECT_EQ(frame->chars[1].Key().Has(FONT_STYLE_BOLD), c.bold);
+        if (c.editing) {
+            frame->EndEditing();
+        }
+    }
+}
+
 TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
     start("abcdef");
     frame->LayoutForDrawing(DefaultTextMeasurer());
