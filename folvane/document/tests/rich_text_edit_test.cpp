@@ -238,6 +238,26 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
     }
 }
 
+TEST_F(EditFixture, TheCompositionFontFollowsTheWritingDirection) {
+    for (const uint8_t vertical : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        start("ab");
+        frame->vertical = vertical;
+        frame->UpdateImeWindow();
+        ASSERT_FALSE(window.fonts.empty());
+        const ImeFont& font = window.fonts.back();
+        const int32_t height = static_cast<int32_t>(frame->pointSize * 100 / 72);
+        EXPECT_EQ(font.height, vertical ? -height : height);
+        EXPECT_EQ(font.escapement, vertical ? 2700 : 0);
+        EXPECT_EQ(font.face.front() == '@', vertical == 1);
+        // Vertical writing leaves room below the frame.
+        const int32_t bottom = 150 + 50 + 148;
+        EXPECT_EQ(window.forms.back().area.bottom, vertical ? bottom + 60 : bottom);
+        frame->EndImeComposition();
+        frame->EndEditing();
+    }
+}
+
 TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
     start("abcdef");
     frame->LayoutForDrawing(DefaultTextMeasurer());
