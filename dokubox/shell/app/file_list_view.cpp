@@ -108,6 +108,11 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
                 [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
     }
 
+    // The large icons sit in cells of the grid, each as large as its cell:
+    // laying out a big folder measures no names.
+    static_cast<CLabelEditDelegate*>(iconView->itemDelegate())->SetItemSize(iconView->gridSize());
+    iconView->setUniformItemSizes(true);
+
     stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(iconView);
