@@ -28,14 +28,6 @@ void Say(QWidget* owner, const std::string& utf8, platform::BoxIcon icon) {
     platform::showMessageBox(request);
 }
 
-// Ticks from seconds, speeds from percentages, as the dialog gives them.
-std::uint16_t Ticks(unsigned seconds) {
-    return static_cast<std::uint16_t>(seconds * 1000 / kTickMs);
-}
-double Speed(unsigned percent) {
-    return std::max(percent * 0.08326923076923076, 1.7);
-}
-
 } // namespace
 
 CBrevikView::CBrevikView(common::ResourceModule module, RandomSource& random,
@@ -258,14 +250,14 @@ void CBrevikView::TakeOver(const SettingValues& values) {
     const auto& v = values.values;
     m_model.m_nCarnivores = static_cast<std::uint16_t>(v[0]);
     m_model.m_nCarnivoreMeals = static_cast<std::uint16_t>(v[1]);
-    m_model.m_nCarnivoreStarveTicks = Ticks(v[2]);
-    m_model.m_dCarnivoreSpeed = Speed(v[3]);
+    m_model.m_nCarnivoreStarveTicks = TicksFromSeconds(v[2]);
+    m_model.m_dCarnivoreSpeed = SpeedFromPercent(v[3]);
     m_model.m_nHerbivores = static_cast<std::uint16_t>(v[4]);
     m_model.m_nHerbivoreMeals = static_cast<std::uint16_t>(v[5]);
-    m_model.m_nHerbivoreStarveTicks = Ticks(v[6]);
-    m_model.m_dHerbivoreSpeed = Speed(v[7]);
+    m_model.m_nHerbivoreStarveTicks = TicksFromSeconds(v[6]);
+    m_model.m_dHerbivoreSpeed = SpeedFromPercent(v[7]);
     m_model.m_nPlants = static_cast<std::uint16_t>(v[8]);
-    m_model.m_nPlantSpreadTicks = Ticks(v[9]);
+    m_model.m_nPlantSpreadTicks = TicksFromSeconds(v[9]);
 }
 
 void CBrevikView::OpenSettings() {

@@ -106,6 +106,14 @@ enum PlantWord { kGrowth = 2 };
 
 } // namespace
 
+std::uint16_t TicksFromSeconds(unsigned seconds) {
+    return static_cast<std::uint16_t>(seconds * 1000 / kTickMs);
+}
+
+double SpeedFromPercent(unsigned percent) {
+    return std::max(percent * 0.08326923076923076, 1.7);
+}
+
 bool CirclesOverlap(const Box& a, const Box& b) {
     const int hxA = (a.right - a.left) >> 1, hyA = (a.bottom - a.top) >> 1;
     const int hxB = (b.right - b.left) >> 1, hyB = (b.bottom - b.top) >> 1;

@@ -44,6 +44,11 @@ struct Point {
     int x = 0, y = 0;
 };
 
+// The settings dialog's units: 4 ticks per second; a speed percentage as
+// pixels per tick, at least 1.7.
+std::uint16_t TicksFromSeconds(unsigned seconds);
+double SpeedFromPercent(unsigned percent);
+
 bool CirclesOverlap(const Box& a, const Box& b);
 bool PointInEllipse(const Box& ellipse, Point p);
 bool RectTouchesEllipse(const Box& rect, const Box& ellipse);

@@ -100,6 +100,15 @@ TEST(FoodChainGeometry, PredicatesFollowTheirIntegerRules) {
     EXPECT_FALSE(RectTouchesEllipse({0, 0, 3, 3}, e));
 }
 
+TEST(FoodChainSettings, SecondsAndPercentagesBecomeTicksAndPixels) {
+    EXPECT_EQ(SpeedFromPercent(1), 1.7);
+    EXPECT_EQ(SpeedFromPercent(20), 1.7);
+    EXPECT_DOUBLE_EQ(SpeedFromPercent(60), 4.996153846153846);
+    EXPECT_DOUBLE_EQ(SpeedFromPercent(49), 4.0801923076923075);
+    EXPECT_EQ(TicksFromSeconds(19), 76);
+    EXPECT_EQ(TicksFromSeconds(1), 4);
+}
+
 // --- contact tests
 
 TEST_F(FoodChainTest, ContactTestsReportTheFirstHitInTheirOrder) {
