@@ -139,6 +139,35 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
     return kDavOk;
 }
 
+int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
+    if (log != nullptr) {
+        log->Trace("dav put [%s] to [%s]", url.c_str(), localPath.c_str());
+    }
+    const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return kDavLocalUnreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kDavLocalUnreadable;
+    }
+    const auto length = static_cast<ne_off_t>(info.st_size);
+    const auto prepare = [fd, length](ne_request* request) {
+        ne_set_request_body_fd(request, fd, 0, length);
+        return true;
+    };
+    // The body goes out before the reply can come: its time is added at the
+    // rate every reply is allowed.
+    const std::chrono::milliseconds saved = allowance;
+    allowance += std::chrono::milliseconds(static_cast<std::int64_t>(info.st_size) * 1000 /
+                                           service::RequestDeadline::kBytesPerSecond);
+    const int status = SendRequest(url, "PUT", {}, "[dav put]", prepare);
+    allowance = saved;
+    ::close(fd);
+    return status;
+}
+
 int CDavSession::CopyOrMove(const std::string& source, const std::string& destination, int copy) {
     if (log != nullptr) {
         log->Trace("dav copy %d [%s] to [%s]", copy, source.c_str(), destination.c_str());

@@ -11,6 +11,7 @@
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/text.h"
 #include "service/handoff/clipboard_formats.h"
 #include "service/handoff/transfer_blocks.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ne_request.h>
@@ -130,6 +132,29 @@ protected:
         SystemClipboard()->setMimeData(data);
     }
 
+    // A local folder of the test with files (UTF-8 paths below it, "x/"
+    // for folders).
+    std::string LocalTree(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [path, content] : files) {
+            const std::string full = local.path() + "/" + path;
+            if (path.back() == '/') {
+                std::filesystem::create_directories(full);
+                continue;
+            }
+            std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+            std::ofstream(full, std::ios::binary) << content;
+        }
+        return local.path() + "/";
+    }
+    void PutFilesOnClipboard(const std::vector<std::string>& paths) {
+        auto* data = new QMimeData;
+        const std::string list = service::BuildUriList(paths);
+        data->setData(kFileListMimeType,
+                      QByteArray(list.data(), static_cast<qsizetype>(list.size())));
+        SystemClipboard()->setMimeData(data);
+    }
+
+    platform::test_support::TempDir local{"dokubox-local"};
     CFolderController controller;
     FakeTree tree;
     FakeList list;
@@ -512,6 +537,93 @@ TEST_F(ServerOpsTest, ClashesMergesAndAnswers) {
         }
         EXPECT_EQ(boxes, c.boxes);
     }
+}
+
+TEST_F(ServerOpsTest, PastedLocalFilesAndFoldersAreUploadedWithTheirBytes) {
+    const std::string binary("\0\x01\xFF\r\n\x1A end", 10);
+    const std::string base = LocalTree({{"a.txt", "alpha"},
+                                        {"b.bin", binary},
+                                        {"資料.doc", std::string(100000, 'd')},
+                                        {"unit/1.txt", "one"},
+                                        {"unit/deeper/2.txt", "two"}});
+    Server().PutFile(SchoolPath("unit/old.txt"), "kept");
+    Show();
+    PutFilesOnClipboard({base + "a.txt", base + "b.bin", base + "資料.doc", base + "unit"});
+    EXPECT_TRUE(controller.CanPasteHere());
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "alpha");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("b.bin")), binary);
+    EXPECT_EQ(Server().ReadFile(SchoolPath("資料.doc")), std::string(100000, 'd'));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/1.txt")), "one");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/deeper/2.txt")), "two");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/old.txt")), "kept");
+    EXPECT_EQ(Requests("PUT").size(), 5u);
+    // The existing folder is merged, the missing one made.
+    EXPECT_EQ(Requests("MKCOL").size(), 1u);
+    EXPECT_EQ(frame.jobCaptions, (Names{S("アップロードしています・・・")}));
+    EXPECT_EQ(frame.lastJob->upper, 5);
+    EXPECT_EQ(frame.lastJob->steps, 5);
+    EXPECT_EQ(frame.lastJob->texts.front(), "a.txt");
+    EXPECT_TRUE(boxes.empty());
+    // The list shows what came.
+    EXPECT_EQ(list.Names(), (Names{"unit", "a.txt", "b.bin", S("資料.doc")}));
+}
+
+TEST_F(ServerOpsTest, UploadAsksAboutTheServersSpellingAndNoSkipsOnlyThatFile) {
+    const std::string base =
+        LocalTree({{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+    Server().PutFile(SchoolPath("A.TXT"), "old A");
+    Server().PutFile(SchoolPath("c.txt"), "old c");
+    Show();
+    PutFilesOnClipboard({base + "a.txt", base + "b.txt", base + "c.txt"});
+    frame.nextJob.overwriteAnswers = {OVERWRITE_NO, OVERWRITE_YES};
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(frame.lastJob->questions,
+              (Names{S("'A.TXT'ファイルは既に存在します。上書きしますか？"),
+                     S("'c.txt'ファイルは既に存在します。上書きしますか？")}));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("A.TXT")), "old A");
+    EXPECT_FALSE(Server().Exists(SchoolPath("a.txt")));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("b.txt")), "new b");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("c.txt")), "new c");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ServerOpsTest, WhatCouldNotBeUploadedIsNamedAtTheEnd) {
+    const std::string base = LocalTree({{"fine.txt", "f"}, {"♥.txt", "h"}});
+    Show();
+    PutFilesOnClipboard({base + "vanished.txt", base + "fine.txt", base + "♥.txt"});
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(Server().ReadFile(SchoolPath("fine.txt")), "f");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], S("ファイルのアップロードに失敗しました") + "\n\n" +
+                            platform::utf8ToCp932(base + "vanished.txt") + "\n" +
+                            platform::utf8ToCp932(base + "♥.txt"));
+}
+
+// A server that answers the PUT with 404: the file is not reported done.
+TEST_F(ServerOpsTest, APutAnswered404IsAFailure) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::httpResponse;
+    using platform::test_support::PeerScript;
+    const std::string base = LocalTree({{"a.txt", "a"}});
+    FakeHttpPeer peer(PeerScript::reply(httpResponse(500, "")));
+    const std::string listing =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
+        "<D:href>/dav/up/</D:href><D:propstat><D:prop><D:creationdate>2020-01-01T00:00:00Z"
+        "</D:creationdate><D:resourcetype><D:collection/></D:resourcetype></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+    peer.then(PeerScript::reply(
+                  httpResponse(207, listing, "Content-Type: application/xml; charset=utf-8\r\n")))
+        .then(PeerScript::reply(httpResponse(404, "")));
+    controller.GetDavSession().SetServerHost(peer.hostPort());
+    test::ScriptedFolder folder("up", peer.url("/dav/up/"), &controller);
+    std::vector<IdNameRecord> files{{0, base + "a.txt"}};
+    EXPECT_FALSE(folder.PasteLocalFiles(files, 1));
+    ASSERT_TRUE(peer.waitForRequests(2));
+    EXPECT_EQ(peer.requests().at(1).method, "PUT");
+    EXPECT_EQ(peer.requests().at(1).body, "a");
+    EXPECT_EQ(boxes, (Names{S("ファイルのアップロードに失敗しました") + "\n\n" +
+                            platform::utf8ToCp932(base + "a.txt")}));
 }
 
 TEST_F(ServerOpsTest, TemplateMarkOnTheServer) {

@@ -89,7 +89,7 @@ bool CClipboardOps::Paste() {
         return false;
     }
     TransferData data = ReadTransferData(clipboard->mimeData());
-    if (data.kind != TransferKind::ServerItems) {
+    if (data.kind == TransferKind::Nothing) {
         return true;
     }
     if (!data.readable) {
@@ -98,6 +98,17 @@ bool CClipboardOps::Paste() {
     CNodeRef target = GetPasteTargetNode();
     if (target.IsNull()) {
         return false;
+    }
+    if (data.kind == TransferKind::LocalFiles) {
+        if (data.items.empty()) {
+            return false;
+        }
+        if (const char* refusal = Refusal(target, data)) {
+            c.ShowWarning("%s", platform::sjis(refusal).c_str());
+            return false;
+        }
+        target.PasteLocalFiles(data.items, 1);
+        return true;
     }
     c.pasteSourcePath = data.sourcePath;
     if (data.titles) {
@@ -118,7 +129,7 @@ bool CClipboardOps::Paste() {
 bool CClipboardOps::CanPaste() const {
     QClipboard* clipboard = SystemClipboard();
     return clipboard != nullptr &&
-           ReadTransferData(clipboard->mimeData()).kind == TransferKind::ServerItems;
+           ReadTransferData(clipboard->mimeData()).kind != TransferKind::Nothing;
 }
 
 bool CClipboardOps::CanPasteHere() const {
@@ -128,8 +139,8 @@ bool CClipboardOps::CanPasteHere() const {
         return false;
     }
     const TransferData data = ReadTransferData(clipboard->mimeData());
-    if (data.kind != TransferKind::ServerItems || !data.readable || data.items.empty() ||
-        data.sourcePath == target.GetPath()) {
+    if (!data.readable || data.items.empty() ||
+        (data.kind == TransferKind::ServerItems && data.sourcePath == target.GetPath())) {
         return false;
     }
     return Refusal(target, data) == nullptr;
