@@ -85,6 +85,14 @@ public:
     void ResumePainting() override;
     int ShowProperties(CFolderNode* node, bool fromFileList) override;
 
+protected:
+    // The drop target of the window (mode 0 only): the controller decides
+    // for the tree and the list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void BuildPanes();
 
