@@ -34,6 +34,9 @@ public:
     CReleaseWatch(CDragOut& dragOut, QDrag& drag) : out(dragOut) {
         connect(&drag, &QDrag::actionChanged, this,
                 [this](Qt::DropAction action) { accepted = action != Qt::IgnoreAction; });
+        // What the target asked for is its own: another target asks afresh.
+        connect(&drag, &QDrag::targetChanged, this,
+                [this](QObject*) { out.State().askedFormat.clear(); });
         QTimer::singleShot(0, this,
                            [this] { QCoreApplication::instance()->installEventFilter(this); });
     }
