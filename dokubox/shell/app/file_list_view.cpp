@@ -5,6 +5,7 @@
 #include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/label_rules.h"
 #include "dokubox/shell/app/pane_commands.h"
+#include "dokubox/shell/app/save_here.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -515,8 +516,17 @@ void CFileListView::OnCommand(int command) {
             controller->RefreshCurrentFolder();
         }
         break;
+    case ID_SAVE_HERE_MENU:
+        OnSaveHere();
+        break;
     default:
         break;
+    }
+}
+
+void CFileListView::OnSaveHere() {
+    if (CFolderController* controller = GetController()) {
+        SaveHere(*controller);
     }
 }
 

@@ -91,6 +91,9 @@ public:
     // Whether the clipboard holds items and the paste target is a server
     // folder.
     bool CanPasteHere() const;
+    // Save here (the menu's "ここへ保存" and the frame's command): hands the
+    // chosen place to the binder that started the client (save_here.h).
+    void OnSaveHere();
     void OnColumnClick(int column);
     void OnDoubleClick(int index);
     // Keys of the list; true when the key was taken.

@@ -7,6 +7,7 @@
 #include "dokubox/model/testing/test_support.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_frame.h"
+#include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
@@ -17,6 +18,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -111,21 +113,7 @@ protected:
     // Expands ドクボックス and clicks the school folder, as the user does; the
     // folder's tree item (none when it is not there).
     static TreeItem ClickSchoolFolder(CFolderFrame& frame) {
-        CFolderTreeView& tree = *frame.TreeView();
-        const TreeItem area = FindChild(tree, RootItem(tree), S("ドクボックス"));
-        if (area == kNoTreeItem) {
-            return kNoTreeItem;
-        }
-        tree.ItemOf(area)->setExpanded(true);
-        const TreeItem school = FindChild(tree, area, S("校内共有のフォルダ"));
-        if (school == kNoTreeItem) {
-            return kNoTreeItem;
-        }
-        const QRect rect = tree.visualItemRect(tree.ItemOf(school));
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rect.center(),
-                          QApplication::doubleClickInterval() + 10);
-        QApplication::processEvents();
-        return tree.GetSelectedItem() == school ? school : kNoTreeItem;
+        return ClickPlace(*frame.TreeView(), S("ドクボックス"), S("校内共有のフォルダ"));
     }
 
     // Acts on the modal dialogs that come up while `trigger` runs (a modal
@@ -167,6 +155,26 @@ protected:
             }
         }
         return kNoTreeItem;
+    }
+    // Expands the area below the root and clicks the place in it, as the user
+    // does; kNoTreeItem when the place is not there or did not get selected.
+    static TreeItem ClickPlace(CFolderTreeView& tree, const std::string& area,
+                               const std::string& place) {
+        const TreeItem areaItem = FindChild(tree, RootItem(tree), area);
+        if (areaItem == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        tree.ItemOf(areaItem)->setExpanded(true);
+        const TreeItem item = FindChild(tree, areaItem, place);
+        if (item == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        // Later than a double click's interval after any click before.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(tree.ItemOf(item)).center(),
+                          QApplication::doubleClickInterval() + 10);
+        QApplication::processEvents();
+        return tree.GetSelectedItem() == item ? item : kNoTreeItem;
     }
     static TreeItem RootItem(const CFolderTreeView& tree) {
         return tree.topLevelItemCount() > 0 ? tree.ItemId(tree.topLevelItem(0)) : kNoTreeItem;
@@ -279,25 +287,43 @@ protected:
         return RequestsOf(Server().AccessLog(), method);
     }
 
+    // Lets the events run until cond holds; false when it did not within ms.
+    static bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!cond()) {
+            if (clock.elapsed() > ms) {
+                return false;
+            }
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
     std::optional<platform::test_support::TempDir> dir;
     std::string root;
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
+    // Every box shown (its text, and the whole request), answered from
+    // `answers` while it lasts, then with OK.
     std::vector<std::string> boxes;
-    // Answers to the Yes/No questions, in turn (then Ok), and a look at each box.
+    // Answers to the questions (boxes with more than an OK button), in turn
+    // (then the default), and a look at each box.
+    std::vector<platform::MessageBoxRequest> boxRequests;
     std::deque<int> answers;
     std::function<void(const platform::MessageBoxRequest&)> onBox;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);
+        boxRequests.push_back(request);
         if (onBox) {
             onBox(request);
         }
-        if (request.buttons == platform::BoxButtons::YesNo && !answers.empty()) {
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
+        if (request.buttons == platform::BoxButtons::Ok || answers.empty()) {
+            return static_cast<int>(platform::BoxOk);
         }
-        return int(platform::BoxOk);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }};
 };
 

@@ -117,16 +117,6 @@ void DragBetween(Pointer& pointer, QPoint from, QPoint to) {
     QTest::qWait(100);
 }
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 15000) {
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (done()) {
-            return true;
-        }
-        QTest::qWait(20);
-    }
-    return done();
-}
-
 std::string ReadLocal(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
