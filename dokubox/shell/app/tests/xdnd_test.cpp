@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -83,6 +84,11 @@ public:
         XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
         XFlush(display);
     }
+    void Key(KeySym key, bool down) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False,
+                          CurrentTime);
+        XFlush(display);
+    }
 
 private:
     Display* display;
@@ -90,9 +96,14 @@ private:
 
 // A hand that drags from one point to another, one step every 40 ms, driven
 // by a timer so that it goes on inside the modal loops a drag runs.
-void DragBetween(Pointer& pointer, QPoint from, QPoint to) {
+// With a key given, the key is held from before the press to after the
+// release.
+void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol) {
     std::vector<std::function<void()>> steps;
     steps.push_back([&pointer, from] { pointer.MoveTo(from); });
+    if (key != NoSymbol) {
+        steps.push_back([&pointer, key] { pointer.Key(key, true); });
+    }
     steps.push_back([&pointer] { pointer.Button(true); });
     constexpr int kMoves = 12;
     for (int i = 1; i <= kMoves; ++i) {
@@ -102,6 +113,9 @@ void DragBetween(Pointer& pointer, QPoint from, QPoint to) {
     steps.push_back([&pointer, to] { pointer.MoveTo(to + QPoint(1, 1)); });
     steps.push_back([&pointer, to] { pointer.MoveTo(to); });
     steps.push_back([&pointer] { pointer.Button(false); });
+    if (key != NoSymbol) {
+        steps.push_back([&pointer, key] { pointer.Key(key, false); });
+    }
     std::size_t next = 0;
     QTimer timer;
     timer.setInterval(40);
@@ -257,6 +271,50 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     EXPECT_EQ(ReadLocal(peerFolder + "/x.txt"), "ex");
     EXPECT_EQ(ReadLocal(peerFolder + "/y.bin"), binary);
     EXPECT_EQ(Requests("GET").size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Inside the client: a server file dragged from the list onto a folder of
+// the tree is moved there; with Ctrl held it is copied.
+TEST_F(XdndTest, ADragOntoATreeFolderMovesAndWithCtrlCopies) {
+    if (!OnVirtualDisplay()) {
+        return;
+    }
+    Server().PutFile("dx/1/typ/school/x.txt", "ex");
+    Server().PutFile("dx/1/typ/school/y.txt", "why");
+    Server().MakeFolder("dx/1/typ/school/dst");
+    const auto frame = OpenAtTopLeft();
+    CFolderTreeView& tree = *frame->TreeView();
+    tree.ItemOf(school)->setExpanded(true);
+    QApplication::processEvents();
+    const TreeItem dst = FindChild(tree, school, "dst");
+    ASSERT_NE(dst, kNoTreeItem);
+    const QPoint dstAt =
+        tree.viewport()->mapToGlobal(tree.visualItemRect(tree.ItemOf(dst)).center());
+    CFileListView& list = *frame->ListView();
+    QAbstractItemView* view = list.CurrentView();
+    auto itemAt = [&](const char* name) {
+        const int row = ListRow(list, name);
+        EXPECT_GE(row, 0) << name;
+        return view->viewport()->mapToGlobal(
+            view->visualRect(view->model()->index(row, 0)).center());
+    };
+    Pointer pointer;
+    ASSERT_TRUE(pointer.Ready());
+
+    DragBetween(pointer, itemAt("x.txt"), dstAt);
+    ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/x.txt"); }));
+    EXPECT_FALSE(Server().Exists("dx/1/typ/school/x.txt"));
+    EXPECT_EQ(Requests("MOVE").size(), 1u);
+
+    // The list has been read again: y.txt may have moved up.
+    ASSERT_TRUE(WaitFor([&] { return ListRow(list, "x.txt") < 0; }));
+    DragBetween(pointer, itemAt("y.txt"), dstAt, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/y.txt"); }));
+    EXPECT_EQ(Server().ReadFile("dx/1/typ/school/y.txt"), "why");
+    EXPECT_EQ(Server().ReadFile("dx/1/typ/school/dst/y.txt"), "why");
+    EXPECT_EQ(Requests("COPY").size(), 1u);
+    EXPECT_EQ(Requests("MOVE").size(), 1u);
     EXPECT_TRUE(boxes.empty());
 }
 
