@@ -74,6 +74,16 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
     if (status < 0) {
         return status;
     }
+    const DavEntry* found = FindInListing(listing, last, except);
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
+}
+
+const DavEntry* CDavSession::FindInListing(const DavEntryList& listing, std::string_view last,
+                                           std::string_view except) {
     const auto others = [&](auto&& matches) -> const DavEntry* {
         for (const DavEntry& candidate : listing) {
             const std::string_view name = candidate.name;
@@ -96,21 +106,22 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
         found = others(
             [&](std::string_view name) { return platform::compareForSort(name, last) == 0; });
     }
-    if (found == nullptr) {
-        return kDavNotFound;
-    }
-    entry = *found;
-    return kDavOk;
+    return found;
 }
 
 int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
-    if (log != nullptr) {
-        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
-    }
     DavEntry found;
     const int stat = StatPath(url, found);
     if (stat != kDavOk) {
         return stat;
+    }
+    return GetFile(localPath, url, found);
+}
+
+int CDavSession::GetFile(const std::string& localPath, const std::string& url,
+                         const DavEntry& found) {
+    if (log != nullptr) {
+        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
     }
     CFileHandle file;
     if (!file.Create(localPath, CFileHandle::AccessWrite, CFileHandle::Disposition::CreateAlways,

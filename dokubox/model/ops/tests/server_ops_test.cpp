@@ -750,6 +750,21 @@ TEST_F(ServerOpsTest, UploadAsksAboutTheServersSpellingAndNoSkipsOnlyThatFile) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A file the job itself has just sent is a clash for a later one of the
+// same name but for case: the question names it, "いいえ" keeps it.
+TEST_F(ServerOpsTest, AFileTheJobSentClashesWithALaterOneOfTheSameName) {
+    const std::string base = LocalTree({{"x/a.txt", "first"}, {"y/A.TXT", "second"}});
+    Show();
+    PutFilesOnClipboard({base + "x/a.txt", base + "y/A.TXT"});
+    frame.nextJob.overwriteAnswers = {OVERWRITE_NO};
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(frame.lastJob->questions,
+              (Names{S("'a.txt'ファイルは既に存在します。上書きしますか？")}));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "first");
+    EXPECT_FALSE(Server().Exists(SchoolPath("A.TXT")));
+    EXPECT_EQ(Requests("PUT").size(), 1u);
+}
+
 TEST_F(ServerOpsTest, WhatCouldNotBeUploadedIsNamedAtTheEnd) {
     const std::string base = LocalTree({{"fine.txt", "f"}, {"♥.txt", "h"}});
     Show();

@@ -57,6 +57,7 @@ bool CDownloadJob::Run(DOWNLOAD_KIND runKind, const std::vector<IdNameRecord>& l
 int CDownloadJob::RunDavItems(IJobProgress& dialog) {
     localPaths.clear();
     failures.clear();
+    listings.clear();
     int total = 0;
     for (const IdNameRecord& item : *items) {
         std::string folder;
@@ -74,7 +75,7 @@ int CDownloadJob::RunDavItems(IJobProgress& dialog) {
         std::string name;
         SplitItem(item.name, folder, name);
         std::string made;
-        DownloadTree(dialog, service::AddTrailingSlash(folder), name, localRoot, &made);
+        DownloadTree(dialog, service::AddTrailingSlash(folder), name, localRoot, &made, {});
         if (dialog.IsCancelled()) {
             localPaths.clear();
             return 1;
@@ -91,40 +92,67 @@ int CDownloadJob::RunDavItems(IJobProgress& dialog) {
     return 0;
 }
 
+const DavEntryList* CDownloadJob::Listing(const std::string& folderUrl) {
+    auto known = listings.find(folderUrl);
+    if (known == listings.end()) {
+        DavEntryList entries;
+        const int status = session.ListFolder(folderUrl, entries);
+        known =
+            listings.emplace(folderUrl, status < 0 ? std::nullopt : std::optional(entries)).first;
+    }
+    return known->second ? &*known->second : nullptr;
+}
+
+std::optional<DavEntry> CDownloadJob::Listed(const std::string& folder, const std::string& name) {
+    if (const DavEntryList* entries = Listing(service::AddTrailingSlash(folder))) {
+        for (const DavEntry& entry : *entries) {
+            if (name == entry.name) {
+                return entry;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void CDownloadJob::CountFiles(const std::string& folder, const std::string& name, int& counter) {
-    DavEntry found;
-    if (session.FindInParentListing(folder + name, found) != kDavOk) {
+    const std::optional<DavEntry> found = Listed(folder, name);
+    if (!found) {
         return;
     }
-    if (found.IsCollection() == 0) {
+    if (found->IsCollection() == 0) {
         ++counter;
         return;
     }
-    const std::string inner = service::AddTrailingSlash(folder) + found.name + "/";
-    DavEntryList entries;
-    if (session.ListFolder(inner, entries) < 0) {
-        return;
-    }
-    for (const DavEntry& entry : entries) {
-        CountFiles(inner, entry.name, counter);
+    const std::string inner = service::AddTrailingSlash(folder) + found->name + "/";
+    if (const DavEntryList* entries = Listing(inner)) {
+        for (const DavEntry& entry : *entries) {
+            CountFiles(inner, entry.name, counter);
+        }
     }
 }
 
 void CDownloadJob::DownloadTree(IJobProgress& dialog, const std::string& serverFolder,
                                 const std::string& name, const std::string& localFolder,
-                                std::string* made) {
+                                std::string* made, std::optional<DavEntry> entry) {
     const std::string url = serverFolder + name;
-    DavEntry entry;
-    if (session.StatPath(url, entry) != kDavOk && session.StatPath(url + "/", entry) != kDavOk) {
+    if (!entry) {
+        entry = Listed(serverFolder, name);
+    }
+    DavEntry stat;
+    if (!entry &&
+        (session.StatPath(url, stat) == kDavOk || session.StatPath(url + "/", stat) == kDavOk)) {
+        entry = stat;
+    }
+    if (!entry) {
         failures.push_back(platform::cp932ToUtf8(name));
         return;
     }
     const std::string local = localFolder + SafeLocalName(name);
-    if (entry.IsCollection() == 0) {
+    if (entry->IsCollection() == 0) {
         dialog.SetText(name);
         dialog.StepIt();
         // Not found now, or a local file that cannot be made: not there.
-        if (session.GetFile(local, url) != kDavOk) {
+        if (session.GetFile(local, url, *entry) != kDavOk) {
             failures.push_back(platform::cp932ToUtf8(name));
             return;
         }
@@ -136,15 +164,15 @@ void CDownloadJob::DownloadTree(IJobProgress& dialog, const std::string& serverF
         ::mkdir(local.c_str(), 0700) == 0 ||
         (errno == EEXIST && ::lstat(local.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     const std::string inner = url + "/";
-    DavEntryList entries;
-    if (!folderThere || session.ListFolder(inner, entries) < 0) {
+    const DavEntryList* entries = folderThere ? Listing(inner) : nullptr;
+    if (entries == nullptr) {
         failures.push_back(platform::cp932ToUtf8(name));
         return;
     }
     *made = local;
-    for (const DavEntry& child : entries) {
+    for (const DavEntry& child : *entries) {
         std::string ignored;
-        DownloadTree(dialog, inner, child.name, local + "/", &ignored);
+        DownloadTree(dialog, inner, child.name, local + "/", &ignored, child);
         if (dialog.IsCancelled()) {
             return;
         }

@@ -9,7 +9,11 @@
 // end and left out of the local paths, so a drop never names a file that is
 // not there.
 
+#include "dokubox/server/dav/dav_entry.h"
 #include "dokubox/server/scripts/script_records.h"
+
+#include <map>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -45,9 +49,16 @@ private:
     bool Run(DOWNLOAD_KIND runKind, const std::vector<IdNameRecord>& list);
     // Downloads serverFolder + name into localFolder (ending in "/");
     // `made` gets the local path when the item arrived.
+    // `entry`: the item's entry when a listing gave it.
     void DownloadTree(IJobProgress& dialog, const std::string& serverFolder,
-                      const std::string& name, const std::string& localFolder, std::string* made);
+                      const std::string& name, const std::string& localFolder, std::string* made,
+                      std::optional<DavEntry> entry);
     void CountFiles(const std::string& folder, const std::string& name, int& counter);
+    // The folder's listing, read once a job (the counting pass reads what
+    // the download then takes); null when it could not be read.
+    const DavEntryList* Listing(const std::string& folderUrl);
+    // The entry of exactly that name in the folder's listing.
+    std::optional<DavEntry> Listed(const std::string& folder, const std::string& name);
 
     CFolderController* owner;
     CDavSession& session;
@@ -56,6 +67,7 @@ private:
     const std::vector<IdNameRecord>* items = nullptr;
     std::vector<std::string> localPaths;
     std::vector<std::string> failures; // server names, UTF-8
+    std::map<std::string, std::optional<DavEntryList>> listings;
 };
 
 } // namespace dokubox

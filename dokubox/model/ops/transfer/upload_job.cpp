@@ -151,13 +151,15 @@ void CUploadJob::UploadTree(IJobProgress& dialog, const std::string& localFolder
     // A folder: the server's own when it has one of that name, else a new one.
     std::string folderUrl = serverFolder + *serverName + "/";
     DavEntry found;
-    const int lookup = session.FindInParentListing(folderUrl, found);
+    const int lookup = Lookup(serverFolder, *serverName, found);
     if (lookup == kDavOk && found.IsCollection() != 0) {
         folderUrl = serverFolder + found.name + "/";
     } else if (lookup != kDavNotFound || MakeCollection(session, folderUrl) != kDavOk) {
         // Its content cannot go anywhere.
         failures.push_back(path);
         return;
+    } else {
+        Made(serverFolder, *serverName, true);
     }
     const std::optional<std::vector<std::string>> entries = FolderEntries(path);
     if (!entries) {
@@ -177,7 +179,7 @@ void CUploadJob::UploadFile(IJobProgress& dialog, const std::string& localPath,
                             const std::string& serverFolder) {
     std::string url = serverFolder + serverName;
     DavEntry found;
-    const int lookup = session.FindInParentListing(url, found);
+    const int lookup = Lookup(serverFolder, serverName, found);
     if (lookup < 0) {
         failures.push_back(localPath);
         return;
@@ -202,8 +204,41 @@ void CUploadJob::UploadFile(IJobProgress& dialog, const std::string& localPath,
     }
     dialog.SetText(platform::utf8ToCp932(name));
     dialog.StepIt();
-    if (send && session.PutFile(localPath, url) != kDavOk) {
+    if (!send) {
+        return;
+    }
+    if (session.PutFile(localPath, url) != kDavOk) {
         failures.push_back(localPath);
+    } else if (lookup == kDavNotFound) {
+        Made(serverFolder, serverName, false);
+    }
+}
+
+int CUploadJob::Lookup(const std::string& serverFolder, const std::string& name, DavEntry& entry) {
+    auto known = listings.find(serverFolder);
+    if (known == listings.end()) {
+        DavEntryList entries;
+        const int status = session.ListFolder(serverFolder, entries);
+        if (status < 0) {
+            return status; // asked again for the next item
+        }
+        known = listings.emplace(serverFolder, std::move(entries)).first;
+    }
+    const DavEntry* found = CDavSession::FindInListing(known->second, name);
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
+}
+
+void CUploadJob::Made(const std::string& serverFolder, const std::string& name, bool folder) {
+    DavEntry entry;
+    name.copy(entry.name, sizeof entry.name - 1);
+    entry.flags = folder ? DavEntry::FlagCollection : 0;
+    listings[serverFolder].push_back(entry);
+    if (folder) {
+        listings[serverFolder + name + "/"]; // a new folder holds nothing yet
     }
 }
 

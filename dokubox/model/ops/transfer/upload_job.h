@@ -8,9 +8,11 @@
 // PUT) is named in one warning at the end; the job goes on with the others.
 
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_entry.h"
 #include "dokubox/server/scripts/script_records.h"
 #include "dokubox/server/wait/job_progress.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,13 +43,19 @@ private:
     void UploadFile(IJobProgress& dialog, const std::string& localPath, const std::string& name,
                     const std::string& serverName, const std::string& serverFolder);
     static void CountLocalFiles(const std::string& path, int& counter);
+    // The server folder's entry for the name (FindInParentListing's rules)
+    // in its listing, read once a job and kept up to date with what the job
+    // makes: a status of the WebDAV layer.
+    int Lookup(const std::string& serverFolder, const std::string& name, DavEntry& entry);
+    void Made(const std::string& serverFolder, const std::string& name, bool folder);
 
     CFolderController* owner;
     CDavSession& session;
     std::string targetUrl;
     const std::vector<IdNameRecord>* files = nullptr;
     int overwriteAnswer = OVERWRITE_YES;
-    std::vector<std::string> failures; // local names, UTF-8
+    std::vector<std::string> failures;            // local names, UTF-8
+    std::map<std::string, DavEntryList> listings; // server folder URL -> entries
     bool started = false;
 };
 
