@@ -19,6 +19,14 @@
 
 extern char** environ;
 
+// On the virtual display Qt's X platform asks the message bus for desktop
+// services; with no bus there, the bus library keeps its error buffer until
+// the process ends, which the leak checker of sanitized builds would report
+// for every test of this program.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so";
+}
+
 namespace dokubox::test {
 namespace {
 
@@ -97,8 +105,9 @@ private:
 // A hand that drags from one point to another, one step every 40 ms, driven
 // by a timer so that it goes on inside the modal loops a drag runs.
 // With a key given, the key is held from before the press to after the
-// release.
-void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol) {
+// release; with `escape`, Escape is pressed at the end before the release.
+void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol,
+                 bool escape = false) {
     std::vector<std::function<void()>> steps;
     steps.push_back([&pointer, from] { pointer.MoveTo(from); });
     if (key != NoSymbol) {
@@ -112,6 +121,10 @@ void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol
     }
     steps.push_back([&pointer, to] { pointer.MoveTo(to + QPoint(1, 1)); });
     steps.push_back([&pointer, to] { pointer.MoveTo(to); });
+    if (escape) {
+        steps.push_back([&pointer] { pointer.Key(XK_Escape, true); });
+        steps.push_back([&pointer] { pointer.Key(XK_Escape, false); });
+    }
     steps.push_back([&pointer] { pointer.Button(false); });
     if (key != NoSymbol) {
         steps.push_back([&pointer, key] { pointer.Key(key, false); });
@@ -272,6 +285,16 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     EXPECT_EQ(ReadLocal(peerFolder + "/y.bin"), binary);
     EXPECT_EQ(Requests("GET").size(), 2u);
     EXPECT_TRUE(boxes.empty());
+
+    // Escape before the release ends the drag: nothing is fetched, nothing
+    // arrives.
+    std::filesystem::remove(peerFolder + "/x.txt");
+    std::filesystem::remove(peerFolder + "/y.bin");
+    DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre(), NoSymbol,
+                true);
+    QTest::qWait(500);
+    EXPECT_FALSE(std::filesystem::exists(peerFolder + "/x.txt"));
+    EXPECT_EQ(Requests("GET").size(), 2u);
 }
 
 // Inside the client: a server file dragged from the list onto a folder of
