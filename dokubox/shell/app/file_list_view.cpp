@@ -52,6 +52,7 @@ protected:
         Base::keyPressEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override { pane->OnContextMenu(event); }
+    void startDrag(Qt::DropActions /*supportedActions*/) override { pane->OnBeginDrag(); }
 
 private:
     CFileListView* pane;
@@ -104,6 +105,10 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
             },
             view));
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        // Drags start here; drops go to the frame, which decides for both panes.
+        view->setDragEnabled(true);
+        view->setAcceptDrops(false);
+        view->viewport()->setAcceptDrops(false);
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
     }
@@ -248,6 +253,27 @@ CFolderNode* CFileListView::NodeFromPoint(int x, int y) const {
 
 bool CFileListView::IsPointInside(int x, int y) const {
     return rect().contains(mapFromGlobal(QPoint(x, y)));
+}
+
+void CFileListView::ScreenToClient(int& x, int& y) const {
+    const QPoint at = mapFromGlobal(QPoint(x, y));
+    x = at.x();
+    y = at.y();
+}
+
+void CFileListView::OnBeginDrag() {
+    CFolderController* controller = GetController();
+    CNodeList selected;
+    GetSelectedNodes(selected);
+    if (controller == nullptr || selected.GetCount() == 0) {
+        return;
+    }
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        if (!selected.GetAt(i).CanCopy()) {
+            return;
+        }
+    }
+    controller->BeginDrag(this, selected, nullptr);
 }
 
 void CFileListView::SetDropHighlight(int index) {

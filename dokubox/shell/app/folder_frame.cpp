@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +32,23 @@
 namespace dokubox {
 
 namespace {
+
+// The frame's proposal: copy when Ctrl is held and the source allows
+// copying, else move (1 copy, 2 move).
+int ProposedEffect(const QDropEvent& event) {
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    return ctrl && (event.possibleActions() & Qt::CopyAction) != 0 ? 1 : 2;
+}
+
+void ApplyEffect(QDropEvent& event, int effect) {
+    if (effect == 0) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(effect == 1 ? Qt::CopyAction : Qt::MoveAction);
+    event.accept();
+}
+
 constexpr int kTreePaneWidth = 230;
 constexpr int kMinimumPaneWidth = 30;
 constexpr int kCommandStateInterval = 200; // ms
@@ -105,6 +124,8 @@ bool CFolderFrame::Create(std::string commandLine) {
         WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
         return false;
     }
+    // Only a normal start takes drops.
+    setAcceptDrops(values.mode == 0);
     if (values.mode != 0) {
         setWindowTitle(
             platform::qsjis(values.saveLoad == "Save" ? "サーバーへほぞん" : "サーバーからひらく"));
@@ -343,6 +364,35 @@ bool CFolderFrame::HoldPainting() {
 
 void CFolderFrame::ResumePainting() {
     setUpdatesEnabled(true);
+}
+
+void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
+    controller->OnDragEnter(event->mimeData());
+    dragMoveEvent(event);
+    // The enter is taken even where nothing may be dropped, so that the
+    // moves over the panes are asked about.
+    if (!event->isAccepted()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
+}
+
+void CFolderFrame::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint at = mapToGlobal(event->position().toPoint());
+    int effect = ProposedEffect(*event);
+    controller->OnDragOver(at.x(), at.y(), &effect, event->mimeData());
+    ApplyEffect(*event, effect);
+}
+
+void CFolderFrame::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
+    controller->OnDragLeave();
+}
+
+void CFolderFrame::dropEvent(QDropEvent* event) {
+    const QPoint at = mapToGlobal(event->position().toPoint());
+    int effect = ProposedEffect(*event);
+    controller->OnDrop(at.x(), at.y(), &effect, event->mimeData());
+    ApplyEffect(*event, effect);
 }
 
 int CFolderFrame::ShowProperties(CFolderNode* node, bool fromFileList) {

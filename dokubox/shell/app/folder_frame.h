@@ -91,6 +91,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+protected:
+    // The drop target of the window (mode 0 only): the controller decides
+    // for the tree and the list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void BuildPanes();
     void OpenWindowEntry();
