@@ -1,0 +1,58 @@
+#include "plandra/paint/paint_history.h"
+
+namespace plandra {
+
+void CPaintHistory::SetDepth(int depth) {
+    if (depth <= 0)
+        depth = 1;
+    if (depth == depth_)
+        return;
+    depth_ = depth;
+    ClearUndo();
+    ClearRedo();
+}
+
+std::unique_ptr<CBitmapDC> CPaintHistory::Snapshot(const CBitmapDC& canvas) const {
+    auto snapshot = std::make_unique<CBitmapDC>();
+    if (!snapshot->CopyFrom(canvas))
+        return nullptr;
+    return snapshot;
+}
+
+void CPaintHistory::Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) const {
+    stack.push_front(std::move(snapshot));
+    while (static_cast<int>(stack.size()) > depth_)
+        stack.pop_back();
+}
+
+void CPaintHistory::Save(const CBitmapDC& canvas) {
+    if (!canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0)
+        return;
+    auto snapshot = Snapshot(canvas);
+    if (!snapshot)
+        return;
+    Push(undo_, std::move(snapshot));
+    ClearRedo();
+}
+
+void CPaintHistory::Step(CBitmapDC& canvas, Stack& from, Stack& to) {
+    if (!canvas.HasContext() || from.empty())
+        return;
+    auto current = Snapshot(canvas);
+    if (!current)
+        return;
+    Push(to, std::move(current));
+    const std::unique_ptr<CBitmapDC> previous = std::move(from.front());
+    from.pop_front();
+    canvas.BitBlt(0, 0, canvas.GetWidth(), canvas.GetHeight(), *previous, 0, 0);
+}
+
+void CPaintHistory::Undo(CBitmapDC& canvas) {
+    Step(canvas, undo_, redo_);
+}
+
+void CPaintHistory::Redo(CBitmapDC& canvas) {
+    Step(canvas, redo_, undo_);
+}
+
+} // namespace plandra
