@@ -47,12 +47,10 @@ QCursor LoadCursorNumber(int number) {
     default:
         break;
     }
-    for (const CursorSpot& spot : kCursorSpots) {
-        if (spot.number != number)
-            continue;
+    if (const CursorSpot* spot = FindCursorSpot(number)) {
         const QPixmap picture(QStringLiteral(":/plandra/cursors/%1.png").arg(number));
         if (!picture.isNull())
-            return QCursor(picture, spot.x, spot.y);
+            return QCursor(picture, spot->x, spot->y);
     }
     return QCursor(Qt::CrossCursor);
 }

@@ -23,6 +23,9 @@ inline constexpr CursorSpot kCursorSpots[] = {
     {163, 15, 15}, // cross
 };
 
+// The hot spot of an application cursor; none for another number.
+const CursorSpot* FindCursorSpot(int number);
+
 // Tool bar 207: free line, eraser, colour pick, stamp; row end; line, arrow,
 // ellipse, rectangle. 16 x 15 pictures.
 inline constexpr std::uint16_t kToolBar207Items[] = {32772, 32773, 32784, 32783, 32900,
