@@ -201,10 +201,13 @@ void PrepareToolMenu(QMenu& menu, int toolBit, const std::vector<QPixmap>& image
     for (const ToolCommand& tool : kToolCommands)
         if (tool.bit == toolBit)
             position = tool.menuPosition;
+    // One radio mark over the first eight positions.
+    auto* tools = new QActionGroup(&menu);
     const QList<QAction*> actions = menu.actions();
     for (int i = 0; i < 8 && i < actions.size(); ++i) {
         QAction* item = actions[i];
         item->setCheckable(true);
+        tools->addAction(item);
         item->setChecked(i == position);
     }
 }
