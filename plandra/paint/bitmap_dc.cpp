@@ -104,6 +104,19 @@ bool CBitmapDC::CopyFrom(const CBitmapDC& other) {
         return HasContext();
     if (!other.HasContext())
         return false;
+    if (image_.size() == other.image_.size() && image_.format() == other.image_.format() &&
+        image_.bytesPerLine() == other.image_.bytesPerLine() && image_.isDetached()) {
+        // The same size: the picture goes into the bitmap this object has,
+        // without a new allocation.
+        std::memcpy(image_.bits(), other.image_.constBits(),
+                    static_cast<std::size_t>(image_.sizeInBytes()));
+        transparent = 0;
+        transparentColor = 0xFFFFFF;
+        position_ = QPoint();
+        rop_ = RasterOp::CopyPen;
+        clip_.reset();
+        return true;
+    }
     QImage copy = other.image_.copy();
     if (copy.isNull())
         return false;

@@ -12,11 +12,20 @@ void CPaintHistory::SetDepth(int depth) {
     ClearRedo();
 }
 
-std::unique_ptr<CBitmapDC> CPaintHistory::Snapshot(const CBitmapDC& canvas) const {
-    auto snapshot = std::make_unique<CBitmapDC>();
+std::unique_ptr<CBitmapDC> CPaintHistory::Snapshot(const CBitmapDC& canvas,
+                                                   std::unique_ptr<CBitmapDC> reuse) {
+    auto snapshot = reuse ? std::move(reuse) : std::make_unique<CBitmapDC>();
     if (!snapshot->CopyFrom(canvas))
         return nullptr;
     return snapshot;
+}
+
+std::unique_ptr<CBitmapDC> CPaintHistory::TakeOldest(Stack& stack) const {
+    if (static_cast<int>(stack.size()) < depth_)
+        return nullptr;
+    std::unique_ptr<CBitmapDC> oldest = std::move(stack.back());
+    stack.pop_back();
+    return oldest;
 }
 
 void CPaintHistory::Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) const {
@@ -28,7 +37,14 @@ void CPaintHistory::Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) cons
 void CPaintHistory::Save(const CBitmapDC& canvas) {
     if (!canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0)
         return;
-    auto snapshot = Snapshot(canvas);
+    // Snapshots are whole screens: the one a full stack drops, or a redo
+    // snapshot that the save empties, takes the new picture.
+    std::unique_ptr<CBitmapDC> spare = TakeOldest(undo_);
+    if (!spare && !redo_.empty()) {
+        spare = std::move(redo_.back());
+        redo_.pop_back();
+    }
+    auto snapshot = Snapshot(canvas, std::move(spare));
     if (!snapshot)
         return;
     Push(undo_, std::move(snapshot));
@@ -38,7 +54,7 @@ void CPaintHistory::Save(const CBitmapDC& canvas) {
 void CPaintHistory::Step(CBitmapDC& canvas, Stack& from, Stack& to) {
     if (!canvas.HasContext() || from.empty())
         return;
-    auto current = Snapshot(canvas);
+    auto current = Snapshot(canvas, TakeOldest(to));
     if (!current)
         return;
     Push(to, std::move(current));

@@ -30,8 +30,13 @@ public:
 private:
     using Stack = std::deque<std::unique_ptr<CBitmapDC>>;
 
-    std::unique_ptr<CBitmapDC> Snapshot(const CBitmapDC& canvas) const;
+    // A copy of the canvas, made in the given snapshot's bitmap when it has
+    // one of the same size.
+    static std::unique_ptr<CBitmapDC> Snapshot(const CBitmapDC& canvas,
+                                               std::unique_ptr<CBitmapDC> reuse = nullptr);
     void Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) const;
+    // The snapshot a push would drop from a full stack, to be reused.
+    std::unique_ptr<CBitmapDC> TakeOldest(Stack& stack) const;
     void Step(CBitmapDC& canvas, Stack& from, Stack& to);
 
     int depth_ = 1;
