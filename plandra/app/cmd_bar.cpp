@@ -247,21 +247,25 @@ void CCmdBar::closeEvent(QCloseEvent* event) {
     frame_.StopPresentation();
 }
 
+const StyleEntry* CCmdBar::StyleFieldEntry() const {
+    if (app_.styleListMode == 0) {
+        std::size_t entry = 2; // "20ﾄﾞｯﾄ" when no entry fits
+        for (std::size_t i = 0; i < kWidths.size(); ++i)
+            if (kWidths[i] == app_.Engine()->penWidth)
+                entry = i;
+        return &kWidthEntries[entry];
+    }
+    if (app_.styleListMode == 1)
+        return &kStampEntries[static_cast<std::size_t>(app_.stampIndex) % kStampEntries.size()];
+    return nullptr;
+}
+
 void CCmdBar::DrawStyleItem(QPainter& painter, const OwnerDrawItem& item) {
     const int mode = app_.styleListMode;
     const std::vector<QPixmap>& images = app_.Images();
     if (item.index < 0) {
-        if (mode == 0) {
-            const int width = app_.Engine()->penWidth;
-            std::size_t entry = 2; // "20ﾄﾞｯﾄ" when no entry fits
-            for (std::size_t i = 0; i < kWidths.size(); ++i)
-                if (kWidths[i] == width)
-                    entry = i;
-            DrawEntry(painter, item.rect, kWidthEntries[entry], images);
-        } else if (mode == 1) {
-            DrawEntry(painter, item.rect,
-                      kStampEntries[static_cast<std::size_t>(app_.stampIndex) % 4], images);
-        }
+        if (const StyleEntry* entry = StyleFieldEntry())
+            DrawEntry(painter, item.rect, *entry, images);
         return;
     }
     FillItem(painter, *styleList_, item);

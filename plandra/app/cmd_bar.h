@@ -21,6 +21,7 @@ class CPlandraApp;
 class COwnerDrawCombo;
 class CToolBarCtrl;
 struct OwnerDrawItem;
+struct StyleEntry;
 
 class CCmdBar : public QWidget, public IPaintNotifyTarget {
 public:
@@ -48,6 +49,10 @@ public:
     QPushButton* ActionButton(int index) const {
         return actions_.at(static_cast<std::size_t>(index));
     }
+
+    // The entry the style list's field shows: the width entry of the pen
+    // width ("20ﾄﾞｯﾄ" when none fits), the chosen stamp, or none.
+    const StyleEntry* StyleFieldEntry() const;
 
     // Dialog units of the bar's font in pixels.
     QPoint DialogUnits(int x, int y) const;

@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 
+#include "plandra/app/cmd_tables.h"
 #include "plandra/app/owner_draw_combo.h"
 #include "plandra/app/tool_bar_ctrl.h"
 #include "plandra/app/tool_menu.h"
@@ -90,6 +91,8 @@ TEST_F(CmdBarTest, AWidthSetsThePenAndTheEraserAlike) {
     EXPECT_EQ(Engine().eraserWidth, 30);
     QTest::mouseClick(bar->ToolBar()->ButtonOf(32772), Qt::LeftButton);
     EXPECT_EQ(Engine().penWidth, 30) << "the width stays with the other tool";
+    ASSERT_NE(bar->StyleFieldEntry(), nullptr);
+    EXPECT_EQ(platform::qsjis(bar->StyleFieldEntry()->text), platform::qsjis("30ﾄﾞｯﾄ"));
     Drag({{100, 100}, {300, 100}});
     EXPECT_EQ(Canvas().GetPixel(200, 113), 0x0000FFu);
     EXPECT_EQ(Canvas().GetPixel(200, 118), Photo(200, 118));
@@ -126,6 +129,8 @@ TEST_F(CmdBarTest, StampsComeFromTheListAndTheToolMenu) {
     EXPECT_EQ(stamp->StampBitmap().Size(), QSize(64, 64));
     EXPECT_TRUE(bar->ToolBar()->IsChecked(32783));
     EXPECT_EQ(bar->StyleLabel()->text(), platform::qsjis("ｽﾀﾝﾌﾟの種類"));
+    ASSERT_NE(bar->StyleFieldEntry(), nullptr);
+    EXPECT_EQ(platform::qsjis(bar->StyleFieldEntry()->text), platform::qsjis("(小) 矢印"));
 
     // A press and release 100 pixels away leaves one stamp, where released.
     Drag({{200, 200}, {250, 200}, {300, 200}});
@@ -148,6 +153,10 @@ TEST_F(CmdBarTest, ColourPickEmptiesTheStyleListAndTakesAPixel) {
     QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(150, 100));
     EXPECT_EQ(Engine().GetColor(), 0x0000FFu) << "red from the stroke";
     EXPECT_EQ(bar->ColorList()->currentIndex(), chosen) << "the list's choice stays";
+    // The list's field shows the picked colour.
+    const QImage field = bar->ColorList()->grab().toImage();
+    EXPECT_EQ(field.pixel(field.width() / 3, field.height() / 2), qRgb(255, 0, 0));
+    EXPECT_EQ(bar->StyleFieldEntry(), nullptr) << "nothing in the style field";
 }
 
 TEST_F(CmdBarTest, TheColourDialogCanBeCancelledOrChooses) {
@@ -246,6 +255,12 @@ TEST_F(SaveTest, TheScreenIsSavedAsAJpegOfItsSizeWithItsColours) {
     const QImage saved(QString::fromStdString(folder.file("board.jpg")), "JPG");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), Canvas().Size());
+    // Quality 75: the luminance table starts with 8 (16 at quality 50).
+    std::ifstream in(folder.file("board.jpg"), std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t table = jpeg.find("\xFF\xDB");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[table + 5]), 8);
     const QColor red = saved.pixelColor(200, 100);
     const QColor blue = saved.pixelColor(200, 300);
     EXPECT_GT(red.red(), 200);

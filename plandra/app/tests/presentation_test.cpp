@@ -128,7 +128,11 @@ TEST_F(PresentationTest, BlankPageAsksThenPaintsWhiteAndCanBeUndone) {
     EXPECT_TRUE(Action(2)->isEnabled());
     EXPECT_TRUE(Action(0)->isEnabled());
     ClickAction(0);
-    EXPECT_EQ(Canvas().GetPixel(150, 100), kRed);
+    EXPECT_EQ(Canvas().GetPixel(150, 100), kRed) << "the undo brings the drawing back";
+    // The eraser still paints white, not the photo.
+    QTest::mouseClick(bar->ToolBar()->ButtonOf(32773), Qt::LeftButton);
+    Drag({{100, 100}, {200, 100}});
+    EXPECT_EQ(Canvas().GetPixel(150, 100), kWhite);
     EXPECT_EQ(Engine().GetBackground(), nullptr) << "until the next start";
 }
 
