@@ -144,12 +144,13 @@ void CMainFrame::StartPresentation() {
     tray_->SetIdle(false);
     const QRect screen = ScreenRect();
     PlaceFullScreen(screen);
-    const bool captured =
-        capture_.HasContext()
-            ? (capture_.Resize(screen.width(), screen.height()), true)
-            : capture_.Create(screen.width(), screen.height(), CBitmapDC::kScreenCompatible);
+    if (capture_.HasContext())
+        capture_.Resize(screen.width(), screen.height());
+    else
+        capture_.Create(screen.width(), screen.height(), CBitmapDC::kScreenCompatible);
     CBitmapDC* canvas = Engine().GetCanvasBitmap(this);
-    if (captured && capture_.Size() == screen.size()) {
+    // Without a photo of the screen's size the canvas keeps what it shows.
+    if (capture_.HasContext() && capture_.Size() == screen.size()) {
         if (QScreen* primary = QGuiApplication::primaryScreen()) {
             const QImage shot =
                 primary->grabWindow(0, 0, 0, screen.width(), screen.height()).toImage();

@@ -77,7 +77,6 @@ void CTrayIcon::SetIdle(bool idle) {
 }
 
 void CTrayIcon::ShowTrayMenu(const QPoint& globalPosition) {
-    frame_.activateWindow();
     const std::unique_ptr<QMenu> menu = LoadTrayMenu(&frame_);
     const int command = CommandOf(menu->exec(globalPosition));
     if (command != 0)

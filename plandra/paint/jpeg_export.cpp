@@ -80,13 +80,49 @@ void TermDestination(j_compress_ptr cinfo) {
         ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
-// Compresses the rows into fd. Holds nothing that needs a destructor, as
-// the error exit jumps back here over the library's frames.
-bool Compress(int fd, const CDibImage& image, std::size_t rowBytes, int quality) {
-    const BitmapInfoHeader& header = *image.header;
+struct Job {
+    int fd;
+    const CDibImage* image;
+    std::size_t rowBytes;
+    int quality;
+};
+
+// Everything between the creation and the destruction of the compress
+// object. Kept out of Compress, whose frame the error exit jumps back to,
+// so that no variable of that frame changes after its setjmp.
+[[gnu::noinline]] void WriteImage(jpeg_compress_struct& cinfo, Destination& destination,
+                                  const Job& job) {
+    const BitmapInfoHeader& header = *job.image->header;
     const bool bottomUp = header.biHeight > 0;
     const auto height = static_cast<JDIMENSION>(bottomUp ? header.biHeight : -header.biHeight);
+    destination.pub.init_destination = InitDestination;
+    destination.pub.empty_output_buffer = EmptyOutputBuffer;
+    destination.pub.term_destination = TermDestination;
+    destination.fd = job.fd;
+    destination.buffer = nullptr;
+    cinfo.dest = &destination.pub;
 
+    cinfo.image_width = static_cast<JDIMENSION>(header.biWidth);
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    // The DIB's pixels are blue, green, red: the library reads them so.
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, job.quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    // The picture's top line is the DIB's last row.
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const JDIMENSION line = cinfo.next_scanline;
+        const std::size_t row = bottomUp ? height - 1 - line : line;
+        JSAMPROW rows[1] = {const_cast<JSAMPROW>(job.image->bits.data() + row * job.rowBytes)};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+}
+
+// Compresses the rows into the job's file. Holds nothing that needs a
+// destructor, as the error exit jumps back here over the library's frames.
+bool Compress(const Job& job) {
     jpeg_compress_struct cinfo;
     ErrorManager error;
     Destination destination;
@@ -98,29 +134,7 @@ bool Compress(int fd, const CDibImage& image, std::size_t rowBytes, int quality)
         return false;
     }
     jpeg_create_compress(&cinfo);
-    destination.pub.init_destination = InitDestination;
-    destination.pub.empty_output_buffer = EmptyOutputBuffer;
-    destination.pub.term_destination = TermDestination;
-    destination.fd = fd;
-    destination.buffer = nullptr;
-    cinfo.dest = &destination.pub;
-
-    cinfo.image_width = static_cast<JDIMENSION>(header.biWidth);
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    // The DIB's pixels are blue, green, red: the library reads them so.
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    // The picture's top line is the DIB's last row.
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const JDIMENSION line = cinfo.next_scanline;
-        const std::size_t row = bottomUp ? height - 1 - line : line;
-        JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.bits.data() + row * rowBytes)};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
+    WriteImage(cinfo, destination, job);
     jpeg_destroy_compress(&cinfo);
     return true;
 }
@@ -141,7 +155,7 @@ int SaveDibAsJpeg(const std::string& path, const CDibImage* image, int quality) 
     if (quality <= 0 || quality > 100)
         quality = 100;
     platform::FileReplacement file(path);
-    if (file.error() || !Compress(file.fd(), *image, rowBytes, quality))
+    if (file.error() || !Compress(Job{file.fd(), image, rowBytes, quality}))
         return 0;
     return file.commit() ? 0 : 1;
 }
