@@ -52,4 +52,30 @@ int compareForSort(std::string_view a, std::string_view b) {
                           std::u16string_view(cp932ToUtf16(b)));
 }
 
+std::string sortKey(std::string_view cp932) {
+    const std::u16string text = cp932ToUtf16(cp932);
+    icu::Collator* c = japaneseCollator();
+    if (!c) {
+        // Without a collator the texts compare by their code units, as above.
+        std::string key;
+        for (const char16_t unit : text) {
+            key += static_cast<char>(unit >> 8);
+            key += static_cast<char>(unit & 0xFF);
+        }
+        return key;
+    }
+    std::string key(text.size() * 4 + 16, '\0');
+    const auto* units = reinterpret_cast<const UChar*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t needed = c->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data()),
+                                   static_cast<int32_t>(key.size()));
+    if (needed > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(needed));
+        needed = c->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data()), needed);
+    }
+    // The key ends with its terminating zero, which is no part of the order.
+    key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
+    return key;
+}
+
 } // namespace platform

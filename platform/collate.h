@@ -5,6 +5,7 @@
 // unvoiced kana ("か" and "が") compare EQUAL, as do "abc" and "ＡＢＣ", "あ"
 // and "ア"; punctuation and blanks are ignored.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,5 +14,10 @@ namespace platform {
 int compareForSort(std::string_view a, std::string_view b);
 // The same for UTF-16 texts.
 int compareForSort(std::u16string_view a, std::u16string_view b);
+
+// The text's sort key: comparing two keys as bytes gives the sign that
+// compareForSort gives for their texts. Made once per text, it spares a
+// sort of many texts the conversion and collation of every comparison.
+std::string sortKey(std::string_view cp932);
 
 } // namespace platform

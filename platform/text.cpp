@@ -197,12 +197,36 @@ std::string utf8ToCp932(std::string_view utf8) {
     return utf16ToCp932(utf8ToUtf16(utf8));
 }
 
+namespace {
+
+// Printable ASCII is the same bytes in UTF-8 and in code page 932 (the
+// converter keeps 0x5C and 0x7E as they are; it is some control bytes it
+// moves), so most server names need no converter.
+bool IsPrintableAscii(std::string_view text) {
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
+    if (IsPrintableAscii(utf8)) {
+        out.assign(utf8);
+        return true;
+    }
     std::u16string wide;
     return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true);
 }
 
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out) {
+    if (IsPrintableAscii(cp932)) {
+        out.assign(cp932);
+        return true;
+    }
     std::u16string wide;
     return toUtf16(cp932, wide, true) && utf16To8(wide, out, true);
 }

@@ -4,7 +4,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-libneon27-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
+libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk

@@ -1,7 +1,8 @@
 // Times CDavSession::ListFolder of a folder of 10,000 files against one raw
 // PROPFIND of the same six properties sent with neon in the same run (body
-// read and dropped), and prints both with their ratio. The listing should
-// stay within 1.3 times the raw request.
+// read and dropped), and prints both with their ratio, wall time and the CPU
+// time of this thread. Goals: wall time at most 1.1 times the raw request,
+// the listing's CPU at most 5 us per entry.
 //
 //   bench_dav_listing [entries] [rounds]
 
@@ -23,6 +24,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 const char kBody[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                      "<propfind xmlns=\"DAV:\"><prop>"
@@ -91,24 +99,31 @@ int main(int argc, char** argv) {
 
     std::vector<double> client;
     std::vector<double> raw;
+    std::vector<double> clientCpu;
+    std::vector<double> rawCpu;
     std::size_t bodyBytes = 0;
     std::size_t listed = 0;
     // One warm-up of each, then alternating rounds.
     RawPropfind(server.Port(), "/dav/bench/");
     for (int round = 0; round <= rounds; ++round) {
         dokubox::DavEntryList list;
+        const double c0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         if (session.ListFolder(url, list) != 0) {
             std::fprintf(stderr, "listing failed\n");
             return 1;
         }
         const auto t1 = Clock::now();
+        const double c1 = ThreadCpuMs();
         bodyBytes = RawPropfind(server.Port(), "/dav/bench/");
         const auto t2 = Clock::now();
+        const double c2 = ThreadCpuMs();
         listed = list.size();
         if (round > 0) {
             client.push_back(Ms(t1 - t0));
             raw.push_back(Ms(t2 - t1));
+            clientCpu.push_back(c1 - c0);
+            rawCpu.push_back(c2 - c1);
         }
     }
     const double c = Median(client);
@@ -117,6 +132,10 @@ int main(int argc, char** argv) {
     std::printf("reply body            %zu bytes\n", bodyBytes);
     std::printf("ListFolder (median)   %.1f ms\n", c);
     std::printf("raw PROPFIND (median) %.1f ms\n", r);
-    std::printf("ratio                 %.2f (limit 1.30)\n", c / r);
+    std::printf("ratio                 %.2f (goal 1.10)\n", c / r);
+    const double cc = Median(clientCpu);
+    std::printf("ListFolder CPU        %.1f ms, %.2f us per entry (goal 5)\n", cc,
+                cc * 1000.0 / static_cast<double>(listed));
+    std::printf("raw PROPFIND CPU      %.1f ms\n", Median(rawCpu));
     return 0;
 }

@@ -28,6 +28,10 @@ QTransform ObjectWorldTransform(const PRIM& prim, const PrimTransform& transform
 
 // Style bits of the object fonts.
 enum FontStyleBits : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
+inline int FontStyle(bool bold, bool italic, bool underline, bool strikeout) {
+    return (bold ? FONT_BOLD : 0) | (italic ? FONT_ITALIC : 0) | (underline ? FONT_UNDERLINE : 0) |
+           (strikeout ? FONT_STRIKEOUT : 0);
+}
 // The installed family for a Windows face name at a pixel height.
 QFont ObjectFont(std::u16string_view face, double pixels, int styleBits);
 // Points drawn at zoom: zoom x points x 100 / 72 pixels.

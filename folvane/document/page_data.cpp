@@ -64,7 +64,7 @@ void CPageData::Reset() {
     resetSlots(questions);
     resetSlots(shapes);
     for (PRIM_RichTEXT& text : richTexts) {
-        text.ResetText();
+        text.Reset();
     }
 }
 
@@ -92,10 +92,15 @@ bool CPageData::readSlots(XFILE& stream, int version) {
             return true;
         }
     } else if (version == kOldTextVersion) {
-        // Old text objects become the text frames of the same slots; the
-        // conversion comes with the old text record.
+        // Old text objects become the text frames of the same slots.
         if (readSlotArray(stream, oldTexts)) {
             return true;
+        }
+        for (std::size_t i = 0; i < oldTexts.size(); ++i) {
+            if (oldTexts[i].prim.inUse) {
+                richTexts[i].ImportOldText(oldTexts[i]);
+                ResetSlot(oldTexts[i]);
+            }
         }
     }
     return readSlotArray(stream, pictures) || readSlotArray(stream, labels) ||

@@ -73,6 +73,21 @@ public:
     bool AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
                          PasteAttachments& attachments);
     int AddPeelSealCopy(const PRIM_LABEL& source, PasteAttachments& attachments);
+    bool AddBalloon(const IntRect& rect);
+    bool AddShape(const IntRect& rect, int32_t shapeType);
+    // The import's prepared shape (groups not kept); out gets (5, shape
+    // type in hit, slot).
+    bool AddShapeFrom(const PRIM_SHAPE& source, ObjectRef& out, PasteAttachments& attachments);
+    // A white frame for rect; out gets (2, slot).
+    bool AddPictureFrame(const IntRect& rect, ObjectRef& out, bool deselect);
+    int AddPictureFrameCopy(const PRIM_DRAW& source, PasteAttachments& attachments);
+    // A frame showing an image (or rect's width x height pixels, 24 bits,
+    // blue, green, red, rows without gaps) placed at rect, shrunk to fit
+    // the page and the frame's largest picture when it does not.
+    bool AddPictureFromBitmap(const QImage& image, int32_t pageWidth, int32_t pageHeight,
+                              const IntRect& rect);
+    bool AddPictureFromPixels(const uint8_t* pixels, int32_t pageWidth, int32_t pageHeight,
+                              const IntRect& rect);
     // Reads one page record and adds its objects as the new selection, above
     // the page's own objects in their stored order; the page keeps its name,
     // material and captions. True on failure (the status is the stream's).

@@ -34,8 +34,8 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
-    freehand_.bitmap = pool_.Allocate(&freehand_.pixels);
-    freehand_.scratchFrame.TakeBitmap(&pool_);
+    freehand_.TakeBitmaps(pool_);
+    freehand_.Reset();
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();

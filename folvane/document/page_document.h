@@ -5,6 +5,7 @@
 // page; the other pages live in page files in the work folder.
 
 #include "folvane/document/attachment_tables.h"
+#include "folvane/document/draw_undo.h"
 #include "folvane/document/kyozai_data.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_list.h"
@@ -24,16 +25,6 @@ class CanvasBitmapPool;
 class DocumentHost;
 class PageThumbnailCache;
 class XFILE;
-
-// The freehand tools' target and undo snapshots; for now only the bitmap the
-// document takes from the pool for them.
-struct DrawUndoState {
-    QImage* bitmap = nullptr;
-    uint8_t* pixels = nullptr;
-    // The picture frames of a pasted page record are read into it before
-    // they are copied onto the page.
-    PRIM_DRAW scratchFrame;
-};
 
 // The files of a folder that match a pattern ("*.*" matches every name):
 // names and full paths.

@@ -9,8 +9,11 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 namespace folvane {
@@ -72,34 +75,41 @@ int CPageData::SelectedCount() const {
     return count;
 }
 
-bool CPageData::AddPeelSeal(const IntRect& rect) {
-    const int32_t z = NextZOrder();
-    DeselectAll();
-    const int slot = firstFree(labels, kAddableLabels);
-    if (slot < 0) {
-        return false;
+namespace {
+
+// A new object in the first free slot, made by init, selected and on top;
+// its slot or -1. The z-order is taken before the slot is filled.
+template <typename Kind, std::size_t N, typename Init>
+int placeNew(CPageData& page, std::array<Kind, N>& array, int limit, bool deselect, Init&& init) {
+    const int32_t z = page.NextZOrder();
+    if (deselect) {
+        page.DeselectAll();
     }
-    PRIM_LABEL& seal = labels[static_cast<std::size_t>(slot)];
-    seal.InitNew(rect, u"");
-    seal.prim.selected = 1;
-    seal.prim.zOrder = stackOnTop(z);
-    return true;
+    const int slot = firstFree(array, limit);
+    if (slot < 0) {
+        return -1;
+    }
+    Kind& object = array[static_cast<std::size_t>(slot)];
+    init(object);
+    object.prim.selected = 1;
+    object.prim.zOrder = stackOnTop(z);
+    return slot;
+}
+
+} // namespace
+
+bool CPageData::AddPeelSeal(const IntRect& rect) {
+    return placeNew(*this, labels, kAddableLabels, true,
+                    [&rect](PRIM_LABEL& seal) { seal.InitNew(rect, u""); }) >= 0;
 }
 
 template <typename Kind, std::size_t N>
 int CPageData::addCopy(std::array<Kind, N>& array, int limit, const Kind& source,
                        PasteAttachments& attachments) {
-    const int32_t z = NextZOrder();
-    const int slot = firstFree(array, limit);
-    if (slot < 0) {
-        return -1;
-    }
-    Kind& target = array[static_cast<std::size_t>(slot)];
-    SlotRecord<Kind>::CopyForPaste(source, target, attachments);
-    target.prim.inUse = 1;
-    target.prim.selected = 1;
-    target.prim.zOrder = stackOnTop(z);
-    return slot;
+    return placeNew(*this, array, limit, false, [&](Kind& target) {
+        SlotRecord<Kind>::CopyForPaste(source, target, attachments);
+        target.prim.inUse = 1;
+    });
 }
 
 int CPageData::AddPeelSealCopy(const PRIM_LABEL& source, PasteAttachments& attachments) {
@@ -108,18 +118,118 @@ int CPageData::AddPeelSealCopy(const PRIM_LABEL& source, PasteAttachments& attac
 
 bool CPageData::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
                                 PasteAttachments& attachments) {
-    const int32_t z = NextZOrder();
-    const int slot = firstFree(linkUnits, kAddableLinkUnits);
+    const int slot =
+        placeNew(*this, linkUnits, kAddableLinkUnits, false, [&](PRIM_LINKUNIT& target) {
+            PRIM_LINKUNIT::CopyForPaste(false, target, source, attachments);
+            target.prim.inUse = 1;
+        });
     if (slot < 0) {
         return false;
     }
-    PRIM_LINKUNIT& target = linkUnits[static_cast<std::size_t>(slot)];
-    PRIM_LINKUNIT::CopyForPaste(false, target, source, attachments);
-    target.prim.inUse = 1;
-    target.prim.selected = 1;
-    target.prim.zOrder = stackOnTop(z);
     out = {PRIM_KIND_LINKUNIT, HIT_NONE, slot};
     return true;
+}
+
+bool CPageData::AddBalloon(const IntRect& rect) {
+    return placeNew(*this, balloons, kAddableBalloons, true,
+                    [&rect](PRIM_BALLOON& balloon) { balloon.InitNew(rect, u""); }) >= 0;
+}
+
+bool CPageData::AddShape(const IntRect& rect, int32_t shapeType) {
+    return placeNew(*this, shapes, kAddableShapes, true,
+                    [&](PRIM_SHAPE& shape) { shape.Create(rect, shapeType); }) >= 0;
+}
+
+bool CPageData::AddShapeFrom(const PRIM_SHAPE& source, ObjectRef& out,
+                             PasteAttachments& attachments) {
+    const int slot = placeNew(*this, shapes, kAddableShapes, false, [&](PRIM_SHAPE& target) {
+        PRIM_SHAPE::CopyFrom(false, target, source, attachments);
+        target.prim.inUse = 1;
+    });
+    if (slot < 0) {
+        return false;
+    }
+    out = {PRIM_KIND_SHAPE, shapes[static_cast<std::size_t>(slot)].shapeType, slot};
+    return true;
+}
+
+bool CPageData::AddPictureFrame(const IntRect& rect, ObjectRef& out, bool deselect) {
+    const int slot =
+        placeNew(*this, pictures, kAddablePictures, deselect,
+                 [&rect](PRIM_DRAW& frame) { frame.Init(rect, rect.right, rect.bottom); });
+    out = {PRIM_KIND_DRAW, HIT_NONE, slot};
+    return slot >= 0;
+}
+
+int CPageData::AddPictureFrameCopy(const PRIM_DRAW& source, PasteAttachments& attachments) {
+    return addCopy(pictures, kAddablePictures, source, attachments);
+}
+
+namespace {
+
+// A new picture's rectangle fitted into the page and, on a page larger than
+// a frame can show, into the largest frame picture about its centre; true
+// when it changed.
+bool fitPicture(int32_t pageWidth, int32_t pageHeight, IntRect& rect) {
+    bool changed = FitRectIntoPage(pageWidth, pageHeight, rect);
+    if (rect.right > PRIM_PICTURE::kMaxWidth || rect.bottom > PRIM_PICTURE::kMaxHeight) {
+        const double s = std::min(static_cast<double>(PRIM_PICTURE::kMaxWidth) / rect.right,
+                                  static_cast<double>(PRIM_PICTURE::kMaxHeight) / rect.bottom);
+        rect.right = std::clamp(RoundHalfAway(rect.right * s), 8, PRIM_PICTURE::kMaxWidth);
+        rect.bottom = std::clamp(RoundHalfAway(rect.bottom * s), 8, PRIM_PICTURE::kMaxHeight);
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+bool CPageData::AddPictureFromBitmap(const QImage& image, int32_t pageWidth, int32_t pageHeight,
+                                     const IntRect& rect) {
+    ObjectRef added;
+    if (!AddPictureFrame(rect, added, true)) {
+        return false;
+    }
+    PRIM_DRAW& frame = pictures[static_cast<std::size_t>(added.slot)];
+    IntRect fitted = rect;
+    if (!fitPicture(pageWidth, pageHeight, fitted)) {
+        if (!image.isNull()) {
+            frame.picture.LoadFromImage(image);
+        }
+        return true;
+    }
+    frame.prim.cx = fitted.left;
+    frame.prim.cy = fitted.top;
+    frame.prim.width = fitted.right;
+    frame.prim.height = fitted.bottom;
+    if (image.isNull()) {
+        frame.picture.FillWhite(fitted.right, fitted.bottom);
+    } else {
+        frame.picture.LoadFromImage(image.scaled(fitted.right, fitted.bottom, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation));
+    }
+    return true;
+}
+
+bool CPageData::AddPictureFromPixels(const uint8_t* pixels, int32_t pageWidth, int32_t pageHeight,
+                                     const IntRect& rect) {
+    IntRect fitted = rect;
+    if (!pixels || rect.right < 1 || rect.bottom < 1 ||
+        !fitPicture(pageWidth, pageHeight, fitted)) {
+        ObjectRef added;
+        if (!AddPictureFrame(rect, added, true)) {
+            return false;
+        }
+        pictures[static_cast<std::size_t>(added.slot)].picture.LoadFromPixels(pixels, rect);
+        return true;
+    }
+    // The capture as an opaque image, drawn scaled like any other picture.
+    QImage image(rect.right, rect.bottom, QImage::Format_BGR888);
+    const std::size_t row = static_cast<std::size_t>(rect.right) * 3;
+    for (int32_t y = 0; y < rect.bottom; ++y) {
+        std::memcpy(image.scanLine(y), pixels + row * static_cast<std::size_t>(y), row);
+    }
+    return AddPictureFromBitmap(image, pageWidth, pageHeight, rect);
 }
 
 bool CPageData::AnyPeelSealOpen() const {
@@ -224,10 +334,15 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
         failed = mergeArray(PRIM_KIND_RICHTEXT, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
                             into(richTexts, kAddableTexts));
     } else if (version == kOldTextVersion) {
-        // Old text objects come with their own conversion; none is held.
+        // Old text objects are pasted as the text frames they become.
         PRIM_TEXT scratch;
-        failed = mergeArray(PRIM_KIND_TEXT, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
-                            [](const PRIM_TEXT&) { return -1; });
+        PRIM_RichTEXT converted;
+        const auto addText = into(richTexts, kAddableTexts);
+        failed = mergeArray(PRIM_KIND_RICHTEXT, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
+                            [&](const PRIM_TEXT& old) {
+                                converted.ImportOldText(old);
+                                return addText(converted);
+                            });
     }
     PRIM_LABEL label;
     PRIM_LINKUNIT unit;

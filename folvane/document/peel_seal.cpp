@@ -70,8 +70,7 @@ std::u16string_view PRIM_LABEL::FontFace() const {
 }
 
 int PRIM_LABEL::StyleBits() const {
-    return (bold ? FONT_BOLD : 0) | (italic ? FONT_ITALIC : 0) | (underline ? FONT_UNDERLINE : 0) |
-           (strikeout ? FONT_STRIKEOUT : 0);
+    return FontStyle(bold, italic, underline, strikeout);
 }
 
 FloatPoint PRIM_LABEL::DogEar(float boxWidth, float boxHeight) {

@@ -246,6 +246,20 @@ void PRIM::CopyForPaste(const PRIM& source, PRIM& target, bool keepGroups,
     }
 }
 
+uint32_t PRIM::SelectionArgb() const {
+    if (groupId != 0) {
+        return 0xFFFF00FF;
+    }
+    switch (lock) {
+    case LOCK_FULL:
+        return 0x40FF0000;
+    case LOCK_MOVE:
+        return 0x80FF0000;
+    default:
+        return 0xFFFF0000;
+    }
+}
+
 SelectionFrame PRIM::FrameAt(float zoom) const {
     // Integer halves toward zero, then rounded half away from zero.
     const double z = zoom;
@@ -258,17 +272,7 @@ SelectionFrame PRIM::FrameAt(float zoom) const {
 namespace {
 
 QColor frameColour(const PRIM& prim) {
-    if (prim.groupId != 0) {
-        return QColor::fromRgba(0xFFFF00FF);
-    }
-    switch (prim.lock) {
-    case LOCK_FULL:
-        return QColor::fromRgba(0x40FF0000);
-    case LOCK_MOVE:
-        return QColor::fromRgba(0x80FF0000);
-    default:
-        return QColor::fromRgba(0xFFFF0000);
-    }
+    return QColor::fromRgba(prim.SelectionArgb());
 }
 
 struct HandleSquare {

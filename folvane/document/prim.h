@@ -110,6 +110,9 @@ struct PRIM {
     void Corners(float zoom, const PrimTransform& transform, IntPoint out[4]) const;
 
     SelectionFrame FrameAt(float zoom) const;
+    // The colour of the selection marks (ARGB): magenta for a grouped object,
+    // else red, fainter the stronger the lock.
+    uint32_t SelectionArgb() const;
     void DrawSelectionFrame(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
     void DrawHandles(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
     PRIM_HIT HitTestHandles(FloatPoint point, float zoom, const PrimTransform& transform,

@@ -1,9 +1,12 @@
 // Feeds each input to the binder reader as a whole binder file, and to the
-// page-record reader alone, with a document and work folders of its own.
+// page-record reader alone, with a document and work folders of its own; the
+// text frames read are laid out in rows and in columns.
 
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/rich_text_layout.h"
 #include "folvane/document/work_folders.h"
 #include "folvane/document/xfile.h"
 
@@ -51,6 +54,45 @@ struct Harness {
     }
 };
 
+// Sizes from the point size alone: the fuzzer runs without fonts.
+class FixedMeasurer final : public TextMeasurer {
+public:
+    TextExtent CharExtent(const CSharedFont& font, char16_t unit, float scale) override {
+        const float points = static_cast<float>(font.GetKey().height) * scale;
+        return {unit < 0x100 ? points / 2 : points, points};
+    }
+    float StringStartPadding(float points) override { return points / 6; }
+    int MeasureParagraph(const CSharedFont&, float pixels, std::u16string_view text, float width,
+                         CharBox* boxes) override {
+        float x = 0;
+        float y = 0;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (k > 0 && x + pixels > width) {
+                x = 0;
+                y += pixels;
+            }
+            boxes[k] = {x, y, pixels, pixels};
+            x += pixels;
+        }
+        return static_cast<int>(text.size());
+    }
+};
+
+void layOutTexts(const CPageData& page) {
+    static FixedMeasurer measurer;
+    for (const PRIM_RichTEXT& frame : page.richTexts) {
+        if (!frame.prim.inUse) {
+            continue;
+        }
+        const float w = static_cast<float>(frame.prim.width / 2);
+        const float h = static_cast<float>(frame.prim.height / 2);
+        frame.LayoutVertical(measurer, 1, -w, -h, w, h);
+        frame.LayoutHorizontal(measurer, 1, -w, -h, w, h);
+        (void)frame.HitTest(0, 0);
+        (void)frame.GetCaretRect();
+    }
+}
+
 void runOne(const uint8_t* data, size_t size) {
     static Harness harness;
     {
@@ -64,6 +106,7 @@ void runOne(const uint8_t* data, size_t size) {
         CPageData& page = harness.document->page();
         if (!stream.OpenReadBytes(data, size)) {
             page.Read(stream);
+            layOutTexts(page);
         }
     }
     harness.tidy();

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the binder reader's fuzz target with clang (libFuzzer and
 # AddressSanitizer over the whole tree) in its own build folder and runs it
-# for a while, seeded with the sample binders.
+# for a while, seeded with the sample binders and the page records in seeds/.
 #   fuzz/binder_reader/run.sh [seconds] [build folder]
 set -eu
 seconds=${1:-30}
@@ -13,6 +13,8 @@ build=${2:-$root/build-fuzz}
 corpus="$build/fuzz-binder-corpus"
 mkdir -p "$corpus"
 cp "$root"/folvane/document/tests/data/*.qvx "$corpus"/
+# Page records alone (a page file), for the page reader's own entry.
+cp "$root"/fuzz/binder_reader/seeds/* "$corpus"/
 # Leaks of the process-wide harness at exit are not findings.
 ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_binder_reader" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "$corpus"

@@ -99,7 +99,10 @@ std::string HomeFolderScript(SchoolDb& db, const ScriptRequest& request) {
 }
 
 std::string RetrieveScript(SchoolDb& db, const ScriptRequest& request) {
-    if (Field(request, "func") != "0" || Field(request, "RequestID").empty())
+    // Request numbers are the server's own: digits only.
+    const std::string requestId = Field(request, "RequestID");
+    if (Field(request, "func") != "0" || requestId.empty() ||
+        requestId.find_first_not_of("0123456789") != std::string::npos)
         return "DX2_RETRV\nNG\nbad request\n";
     db.Prepare("INSERT INTO retrievals (login, user_type, user_id, request_id, path_name, "
                "file_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")

@@ -22,6 +22,8 @@ PrivateTestHome::PrivateTestHome() : owner_(::getpid()) {
     ::setenv(kVariable, path_.c_str(), 1);
     ::setenv("VALTO_REGISTRY_DIR", (path_ + "/registry").c_str(), 1);
     ::setenv("VALTO_DATA_DIR", (path_ + "/data").c_str(), 1);
+    // Made on first use, by whoever registers a window first.
+    ::setenv("VALTO_WINDOW_DIR", (path_ + "/windows").c_str(), 1);
 }
 
 PrivateTestHome::~PrivateTestHome() {

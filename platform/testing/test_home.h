@@ -1,9 +1,10 @@
 #pragma once
-// The private folders of one test process: a fresh registry (VALTO_REGISTRY_DIR)
-// and data folder (VALTO_DATA_DIR) below a temporary folder, removed when the
-// process ends. Child processes inherit them; a test process started by
-// another one (a death test, a test that runs its own executable) keeps its
-// parent's instead of making its own.
+// The private folders of one test process: a fresh registry
+// (VALTO_REGISTRY_DIR), data folder (VALTO_DATA_DIR) and window directory
+// (VALTO_WINDOW_DIR) below a temporary folder, removed when the process ends.
+// Child processes inherit them; a test process started by another one (a
+// death test, a test that runs its own executable) keeps its parent's instead
+// of making its own.
 
 #include "platform/testing/temp_dir.h"
 

@@ -93,6 +93,7 @@ std::vector<ChildResult> parseResults(const std::string& data, bool& finished) {
     ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
     ::setenv("VALTO_REGISTRY_DIR", (home + "/registry").c_str(), 1);
     ::setenv("VALTO_DATA_DIR", (home + "/data").c_str(), 1);
+    ::setenv("VALTO_WINDOW_DIR", (home + "/run/windows").c_str(), 1);
 
     // The child's results go to the parent, which reports them; this also
     // takes them past a failure spy the parent has around the call.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 
 TEST(Text, RoundTripsJapaneseThroughEveryForm) {
@@ -25,6 +27,19 @@ TEST(Text, StrictConversionReportsWhatCp932CannotHold) {
     EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80"), "a?");
 }
 
+// Printable ASCII skips the converter; every ASCII byte must come out as the
+// converter gives it.
+TEST(Text, AsciiIsTheSameBytesInBothEncodings) {
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        std::string cp932, utf8;
+        ASSERT_TRUE(tryUtf8ToCp932(one, cp932)) << c;
+        ASSERT_TRUE(tryCp932ToUtf8(one, utf8)) << c;
+        EXPECT_EQ(cp932, utf8ToCp932(one + "\u3042").substr(0, 1)) << c;
+        EXPECT_EQ(utf8, cp932ToUtf8(one + "\x82\xa0").substr(0, 1)) << c;
+    }
+}
+
 TEST(Text, LeadBytesAndSafeCuts) {
     EXPECT_TRUE(isLeadByte(0x81));
     EXPECT_TRUE(isLeadByte(0x9F));
@@ -45,6 +60,33 @@ TEST(Text, SjisLiteralIsConvertedOnceAndStaysValid) {
     const std::string& b = sjis("ルート");
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, utf8ToCp932("ルート"));
+}
+
+// Keys compared as bytes must order texts as the collation does.
+TEST(Collate, SortKeysOrderAsTheCollation) {
+    const std::vector<std::string> texts = {"abc",
+                                            sjis("ＡＢＣ"),
+                                            "ABD",
+                                            "a b.doc",
+                                            "ab.doc",
+                                            sjis("か"),
+                                            sjis("が"),
+                                            sjis("あ"),
+                                            sjis("ア"),
+                                            sjis("表.txt"),
+                                            sjis("資料 1"),
+                                            "",
+                                            "z",
+                                            "1",
+                                            "10",
+                                            "2",
+                                            sjis("新しいフォルダ")};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const int keys = sortKey(a).compare(sortKey(b));
+            EXPECT_EQ((keys > 0) - (keys < 0), compareForSort(a, b)) << a << " / " << b;
+        }
+    }
 }
 
 TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {

@@ -10,6 +10,8 @@
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <cstring>
+
 namespace service {
 namespace {
 
@@ -106,6 +108,37 @@ void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
     ne_add_response_body_reader(request, accept, &GuardBody, this);
 }
 
+bool ReplyBodyGuard::Step(char c) {
+    // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
+    // reply needs a document type, and its entities can expand a small
+    // reply into more memory than the machine has.
+    if (afterBang && (c == 'D' || c == 'E')) {
+        return false;
+    }
+    afterBang = afterLt && c == '!';
+    if (afterLt) {
+        afterLt = false;
+        if (c != '/' && c != '?' && c != '!') {
+            inStartTag = true;
+            if (++depth > kMaxDepth) {
+                return false;
+            }
+        } else if (c == '/') {
+            --depth;
+        }
+    }
+    if (c == '<') {
+        afterLt = true;
+    } else if (c == '>') {
+        if (inStartTag && previous == '/') {
+            --depth;
+        }
+        inStartTag = false;
+    }
+    previous = c;
+    return true;
+}
+
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
     if (watch != nullptr) {
@@ -117,35 +150,33 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     if (!markup) {
         return true;
     }
-    for (std::size_t i = 0; i < len; ++i) {
-        const char c = block[i];
-        // "<!DOCTYPE" and "<!ENTITY" (XML spells both in capitals): no WebDAV
-        // reply needs a document type, and its entities can expand a small
-        // reply into more memory than the machine has.
-        if (afterBang && (c == 'D' || c == 'E')) {
+    // Only a few bytes change the state: the one after "<" (and after "<!"),
+    // the next "<", and inside a start tag its ">" with the byte before it.
+    // The rest is skipped at once.
+    std::size_t i = 0;
+    while (i < len) {
+        if (afterLt || afterBang) {
+            if (!Step(block[i])) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const char wanted = inStartTag ? '>' : '<';
+        const void* found = std::memchr(block + i, wanted, len - i);
+        const std::size_t at =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block)
+                             : len;
+        if (at > i) {
+            previous = block[at - 1];
+        }
+        if (at == len) {
+            break;
+        }
+        if (!Step(block[at])) {
             return false;
         }
-        afterBang = afterLt && c == '!';
-        if (afterLt) {
-            afterLt = false;
-            if (c != '/' && c != '?' && c != '!') {
-                inStartTag = true;
-                if (++depth > kMaxDepth) {
-                    return false;
-                }
-            } else if (c == '/') {
-                --depth;
-            }
-        }
-        if (c == '<') {
-            afterLt = true;
-        } else if (c == '>') {
-            if (inStartTag && previous == '/') {
-                --depth;
-            }
-            inStartTag = false;
-        }
-        previous = c;
+        i = at + 1;
     }
     return true;
 }

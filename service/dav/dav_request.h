@@ -97,14 +97,24 @@ struct ReplyBodyGuard {
     void Attach(ne_request* request, ne_accept_response accept);
     // False once the body went past a bound.
     bool Take(const char* block, std::size_t len);
+
+private:
+    // One byte of markup; false when it breaks a bound.
+    bool Step(char c);
 };
 
-// The guards of one request: size, depth and markup bounds on a 207 reply,
-// the time bound on any reply (each byte told to the connection watch).
+// The guards of one request: the size bound on a 207 reply, with the depth
+// and markup bounds unless the reply's reader keeps those itself
+// (PropfindReader does), and the time bound on any reply (each byte told to
+// the connection watch).
 class ReplyGuards {
 public:
-    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch)
-        : multistatus(deadline), any(deadline, false, static_cast<std::size_t>(-1)) {
+    enum class Markup { Checked, KeptByTheReader };
+
+    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch,
+                Markup markup = Markup::Checked)
+        : multistatus(deadline, markup == Markup::Checked),
+          any(deadline, false, static_cast<std::size_t>(-1)) {
         any.watch = &watch;
     }
     // Adds both as body readers; the guards must outlive the dispatch.

@@ -133,4 +133,23 @@ std::optional<std::string> EscapeDavPath(std::string_view cp932Path) {
     return std::string(escaped.get());
 }
 
+bool UnescapeDavPath(std::string_view escaped, std::string& out) {
+    out.clear();
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '%') {
+            out += escaped[i];
+            continue;
+        }
+        const int high = i + 2 < escaped.size() ? platform::hexDigitValue(escaped[i + 1]) : -1;
+        const int low = high >= 0 ? platform::hexDigitValue(escaped[i + 2]) : -1;
+        if (low < 0) {
+            return false;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
 } // namespace service

@@ -39,4 +39,8 @@ std::optional<HostPort> ParseHostPort(std::string_view text);
 // when the bytes are not valid code page 932.
 std::optional<std::string> EscapeDavPath(std::string_view cp932Path);
 
+// A request path's %XX escapes decoded into out; false, out unspecified, for
+// a "%" not followed by two hex digits (as the WebDAV library's unescape).
+bool UnescapeDavPath(std::string_view escaped, std::string& out);
+
 } // namespace service

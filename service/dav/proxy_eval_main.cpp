@@ -21,6 +21,13 @@ int Silent(const char*, va_list) {
 
 } // namespace
 
+// The script library leaves a few bytes of every answer behind; this short
+// program ends right after one answer, so the leak checker of sanitized
+// builds is told to pass over them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpacparser";
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         return 1;

@@ -1,21 +1,18 @@
-// The controller's entry points that belong to the shell and to the transfer
-// operations. Until those parts are linked in, opening and handing over do
-// nothing and nothing can be pasted.
+// The controller's entry points that belong to the shell: opening and handing
+// over a file are its frame's.
 
 #include "dokubox/model/core/folder_controller.h"
 
 namespace dokubox {
 
 bool CFolderController::OpenServerFile(CFolderNode* node) {
-    return node != nullptr && node->IsFolder();
+    if (node == nullptr || node->IsFolder())
+        return node != nullptr;
+    return frame != nullptr && frame->OpenServerFile(node);
 }
 
-bool CFolderController::HandOverSelectedFile(CFolderNode* /*node*/) {
-    return false;
-}
-
-bool CFolderController::CanPasteHere() const {
-    return false;
+bool CFolderController::HandOverSelectedFile(CFolderNode* node) {
+    return node != nullptr && frame != nullptr && frame->HandOverSelectedFile(node);
 }
 
 } // namespace dokubox

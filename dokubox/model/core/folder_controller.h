@@ -23,9 +23,11 @@
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/ops/command_states.h"
+#include "dokubox/model/ops/delete_job.h"
 #include "dokubox/model/ops/folder_ops.h"
 #include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/navigation.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
 #include "dokubox/model/profile/user_profile.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
@@ -170,9 +172,21 @@ public:
     void SetListColumnMode(int mode) { listPane.SetColumnMode(mode); }
     void SetListImageSource(int source) { listPane.SetImageSource(source); }
 
-    // --- folder operations (ops/folder_ops.h)
+    // --- folder operations (ops/folder_ops.h, ops/delete_job.h)
     void CreateSubfolder() { folderOps.CreateSubfolder(); }
     bool SaveHomeFolder(CFolderNode* node) { return folderOps.SaveHomeFolder(node); }
+    bool DeleteSelection(const CNodeList& nodes, int* started) {
+        return deleteJob.DeleteSelection(nodes, started);
+    }
+    bool ShowProperties(CFolderNode* node, bool fromFileList) {
+        return folderOps.ShowProperties(node, fromFileList);
+    }
+    bool GetTemplateFlag(const std::string& url, int* isTemplate) {
+        return folderOps.GetTemplateFlag(url, isTemplate);
+    }
+    bool SetTemplateFlag(const std::string& url, int on) {
+        return folderOps.SetTemplateFlag(url, on);
+    }
     static bool ParseInstanceFolderName(const std::string& name, int* number) {
         return CInstanceArea::ParseFolderName(name, number);
     }
@@ -187,8 +201,14 @@ public:
     // the nodes call these.
     bool OpenServerFile(CFolderNode* node);
     bool HandOverSelectedFile(CFolderNode* node);
-    // Whether the clipboard's items may be pasted here (copy and paste).
-    bool CanPasteHere() const;
+
+    // --- copy and paste (ops/transfer/clipboard_ops.h)
+    bool CopySelection(const CNodeList& nodes) { return clipboardOps.CopySelection(nodes); }
+    bool Paste() { return clipboardOps.Paste(); }
+    bool CanPaste() const { return clipboardOps.CanPaste(); }
+    // Whether the clipboard's items may be pasted onto the paste target.
+    bool CanPasteHere() const { return clipboardOps.CanPasteHere(); }
+    CFolderNode* GetPasteTargetNode() const { return clipboardOps.GetPasteTargetNode(); }
 
     // --- folder-kind list (core/folder_kind_list.h)
     void LoadFolderKindTable(std::span<const FolderKindInfo> table) { folderKinds.Load(table); }
@@ -255,6 +275,8 @@ private:
     CNavigation navigation{*this};
     CCommandStates commandStates{*this};
     CFolderOps folderOps{*this};
+    CDeleteJob deleteJob{*this};
+    CClipboardOps clipboardOps{*this};
     CListPane listPane{*this};
 };
 

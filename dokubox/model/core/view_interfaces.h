@@ -141,6 +141,15 @@ public:
     // True when painting was on and is now held back.
     virtual bool HoldPainting() = 0;
     virtual void ResumePainting() = 0;
+    // Runs the properties dialog of the node modally over the active window;
+    // 1 when the user changed something (a rename or the template mark), 2
+    // otherwise.
+    virtual int ShowProperties(CFolderNode* node, bool fromFileList) = 0;
+    // What the shell does with a file the user opens: shows it (mode 0) or
+    // hands it over to the program that started the client (other modes).
+    // Without a shell nothing happens.
+    virtual bool OpenServerFile(CFolderNode* /*node*/) { return false; }
+    virtual bool HandOverSelectedFile(CFolderNode* /*node*/) { return false; }
 };
 
 } // namespace dokubox

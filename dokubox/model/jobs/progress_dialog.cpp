@@ -1,5 +1,6 @@
 #include "dokubox/model/jobs/progress_dialog.h"
 
+#include "dokubox/model/jobs/overwrite_dialog.h"
 #include "dokubox/server/wait/busy_animation.h"
 #include "platform/qt_text.h"
 
@@ -50,7 +51,9 @@ int CProgressDialog::DoModal(QWidget* owner) {
     setWindowTitle(platform::toQString(caption));
     CentreOver(this, owner);
     QTimer::singleShot(kStartDelayMs, this, [this] { StartWorker(); });
-    return exec();
+    const int ended = exec();
+    ReactivateOwner(owner);
+    return ended;
 }
 
 void CProgressDialog::StartWorker() {
@@ -111,6 +114,13 @@ void CProgressDialog::Complete() {
     OnUiThread([this] {
         position = upper;
         ShowBar();
+    });
+}
+
+int CProgressDialog::AskOverwrite(const std::string& question) {
+    return bridge.run([&question](QWidget* parent) {
+        COverwriteDialog dialog(question, parent);
+        return dialog.DoModal();
     });
 }
 

@@ -48,10 +48,9 @@ public:
     void Cancel() override { stopFlag = true; }
     bool IsCancelled() const override { return stopFlag; }
 
-    // The answer of the job's last overwrite question; the worker's own.
-    int overwriteAnswer = 0;
-
     IUiBridge& Ui() override { return bridge; }
+    // COverwriteDialog over this dialog.
+    int AskOverwrite(const std::string& question) override;
 
     // The bar as the user sees it; user-interface thread only.
     int Position() const { return position; }

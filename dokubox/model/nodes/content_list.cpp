@@ -1,6 +1,6 @@
 #include "dokubox/model/nodes/content_list.h"
 
-#include "dokubox/server/util/display_text.h"
+#include "platform/collate.h"
 
 #include <algorithm>
 #include <numeric>
@@ -140,15 +140,17 @@ void CContentList::Sort() {
     if (kind != CONTENT_DAV_ENTRIES && kind != CONTENT_RESOURCE_ROOM_ITEMS) {
         return;
     }
-    auto nameAt = [this](std::size_t position) -> std::string_view {
-        if (kind == CONTENT_DAV_ENTRIES) {
-            return std::string_view(davEntries[position].name);
-        }
-        return resourceRoomItems[position].folder;
-    };
-    std::sort(items.begin(), items.end(), [&](std::size_t a, std::size_t b) {
-        return CompareTextForSort(nameAt(a), nameAt(b)) < 0;
-    });
+    // One sort key per name, made once: the collation of a large folder
+    // would otherwise convert and compare both names at every comparison.
+    std::vector<std::string> keys(kind == CONTENT_DAV_ENTRIES ? davEntries.size()
+                                                              : resourceRoomItems.size());
+    for (const std::size_t position : items) {
+        keys[position] = platform::sortKey(
+            kind == CONTENT_DAV_ENTRIES ? std::string_view(davEntries[position].name)
+                                        : std::string_view(resourceRoomItems[position].folder));
+    }
+    std::sort(items.begin(), items.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 }
 
 } // namespace dokubox

@@ -4,6 +4,8 @@
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/ops/dav_ops.h"
+#include "dokubox/model/ops/job_messages.h"
+#include "dokubox/model/ops/server_paste.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
@@ -113,9 +115,28 @@ bool CDavListingNode::CreateFolder(const std::string& name) {
     return true;
 }
 
-bool CDavListingNode::PasteServerItems(const std::vector<IdNameRecord>& items, int /*copy*/) {
-    // Server copies run as transfer jobs, which are not part of this library.
-    return items.empty();
+bool CDavListingNode::PasteServerItems(const std::vector<IdNameRecord>& items, int copy) {
+    if (items.empty()) {
+        return true;
+    }
+    CFileOperation job(this, owner);
+    bool done = false;
+    switch (items.front().id) {
+    case NODE_DAV_SUBFOLDER:
+    case NODE_DAV_FILE:
+        done = job.PasteDavItems(items, copy);
+        break;
+    case NODE_BINDER_DOCUMENT:
+        done = job.PasteBinderDocuments(items, copy);
+        break;
+    default:
+        // Resource-room entries come with the resource room's own copies.
+        return false;
+    }
+    if (job.Started()) {
+        owner->RefreshIfCurrent(this);
+    }
+    return done;
 }
 
 bool CDavListingNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, int /*copy*/) {
@@ -240,20 +261,35 @@ bool CDavItemNode::UpdateFromContent(int index, const CContentList& content) {
     return true;
 }
 
+std::string CDavItemNode::DeleteUrl() const {
+    const std::string url = GetPath();
+    return IsFolder() ? url : service::StripTrailingSlash(url);
+}
+
 bool CDavItemNode::Delete() {
     if (!CanDelete()) {
         return false;
     }
-    std::string url = GetPath();
-    if (!IsFolder()) {
-        url = service::StripTrailingSlash(url);
-    }
-    const int status = DeleteResource(owner->GetDavSession(), url);
+    const int status = DeleteResource(owner->GetDavSession(), DeleteUrl());
     if (status < 0) {
         ShowDavError(owner, status);
         return false;
     }
     return true;
+}
+
+NodeJobStep CDavItemNode::PrepareDelete() {
+    if (!CanDelete()) {
+        return {};
+    }
+    return [session = &owner->GetDavSession(), url = DeleteUrl()](IJobProgress& progress) {
+        const int status = DeleteResource(*session, url);
+        if (status < 0) {
+            JobWarning(progress, GetDavErrorText(status));
+            return false;
+        }
+        return true;
+    };
 }
 
 bool CDavItemNode::Rename(const std::string& newName, bool* editAgain) {

@@ -26,6 +26,8 @@ public:
     bool CanAccept(int sourceKind, const std::string& sourceUrl) const override;
     // MKCOL of the node's path + name.
     bool CreateFolder(const std::string& name) override;
+    // Server files and folders and binder documents, copied or moved on the
+    // server (CFileOperation); the node is listed again when it is shown.
     bool PasteServerItems(const std::vector<IdNameRecord>& items, int copy) override;
     bool PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) override;
 
@@ -106,6 +108,7 @@ public:
     bool UpdateFromContent(int index, const CContentList& content) override;
     // DELETE; a file's URL loses its trailing "/", a folder's keeps it.
     bool Delete() override;
+    NodeJobStep PrepareDelete() override;
     // MOVE within the folder after a check of the name; a change of letter
     // case only is allowed.
     bool Rename(const std::string& newName, bool* editAgain) override;
@@ -115,6 +118,9 @@ public:
 
 protected:
     DavEntry entry;
+
+private:
+    std::string DeleteUrl() const;
 };
 
 } // namespace dokubox

@@ -294,6 +294,9 @@ bool CNodeRef::CanAccept(int sourceKind, const std::string& sourceUrl) const {
 bool CNodeRef::Delete() const {
     return Get() && Get()->Delete();
 }
+NodeJobStep CNodeRef::PrepareDelete() const {
+    return Get() ? Get()->PrepareDelete() : NodeJobStep();
+}
 bool CNodeRef::Rename(const std::string& newName, bool* editAgain) const {
     return Get() && Get()->Rename(newName, editAgain);
 }

@@ -16,6 +16,7 @@
 #include "dokubox/server/scripts/script_records.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ namespace dokubox {
 class CContentList;
 class CFolderController;
 class CNodeList;
+class IJobProgress;
+
+// One change of a node that a job carries out on its worker thread. It is
+// made on the user-interface thread with everything it needs, so it reads no
+// view and no node; it shows its own failure over the job's dialog and
+// returns whether it succeeded.
+using NodeJobStep = std::function<bool(IJobProgress& progress)>;
 
 class CFolderNode {
 public:
@@ -61,6 +69,9 @@ public:
     // The child node of one content item, or null.
     virtual std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) = 0;
     virtual bool Delete() = 0;
+    // The node's deletion as a job step; empty when the node cannot be
+    // deleted.
+    virtual NodeJobStep PrepareDelete() { return {}; }
     // editAgain is set when the user should get the label editor once more.
     virtual bool Rename(const std::string& newName, bool* editAgain) = 0;
     virtual bool CreateFolder(const std::string& name) = 0;
@@ -151,6 +162,7 @@ public:
     bool IsFolder() const;
     bool CanAccept(int sourceKind, const std::string& sourceUrl) const;
     bool Delete() const;
+    NodeJobStep PrepareDelete() const;
     bool Rename(const std::string& newName, bool* editAgain) const;
     bool Open() const;
     bool CreateFolder(const std::string& name) const;

@@ -1,6 +1,9 @@
 #pragma once
 // The folder operations of the controller's own: a new folder under the
-// tree's selection, and the home folder.
+// tree's selection, the home folder, the properties dialog and the template
+// mark of binder documents.
+
+#include <string>
 
 namespace dokubox {
 
@@ -17,6 +20,16 @@ public:
     // Stores a place that others can see as the user's home; the text of
     // the refusal otherwise.
     bool SaveHomeFolder(CFolderNode* node);
+    // The properties dialog of the node; the current folder is listed again
+    // when the user changed something. Always true.
+    bool ShowProperties(CFolderNode* node, bool fromFileList);
+    // Whether the server file carries the template mark (the "template"
+    // property); false without a request for a URL that is not "http://",
+    // false when the look-up fails. An item the server does not report has
+    // no mark.
+    bool GetTemplateFlag(const std::string& url, int* isTemplate);
+    // Sets or removes the mark; false as above or when the server refuses.
+    bool SetTemplateFlag(const std::string& url, int on);
 
 private:
     CFolderController& c;

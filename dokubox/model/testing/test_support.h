@@ -36,6 +36,33 @@ private:
     platform::test_support::ScopedEnv runtime{"XDG_RUNTIME_DIR", root + "/run"};
 };
 
+// The request lines of one method in a server's access log; the challenge
+// that precedes each authenticated request is left out.
+inline std::vector<std::string> RequestsOf(const std::vector<std::string>& accessLog,
+                                           const std::string& method) {
+    std::vector<std::string> lines;
+    for (const std::string& line : accessLog) {
+        if (line.find("\"" + method + " ") != std::string::npos &&
+            line.find("\" 401 ") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Points the controller at school 12 of the server ("host:port") and signs
+// the user in: a teacher (user type 1) or a pupil (2) with that WebDAV login.
+inline void SignInToServer(CFolderController& controller, const std::string& hostPort,
+                           const std::string& account, const std::string& password, bool teacher) {
+    StartValues values = controller.GetStartValues();
+    values.serverUrl = "http://" + hostPort;
+    values.schoolId = 12;
+    controller.SetStartValues(values);
+    controller.GetDavSession().SetServerHost(hostPort);
+    controller.GetProfile().SetAuthCredentials(account, password);
+    controller.SetUserProfile(teacher ? "1" : "2", "t", "p", "T", "1", "1");
+}
+
 inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint32_t size = 0) {
     DavEntry entry;
     entry.flags = folder ? 1 : 0;

@@ -4,11 +4,12 @@
 #include "platform/ascii.h"
 #include "platform/base64.h"
 #include "platform/text.h"
+#include "service/dav/http_dates.h"
+#include "service/dav/propfind_reader.h"
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
 #include <ne_dates.h>
-#include <ne_props.h>
 #include <ne_socket.h>
 #include <ne_uri.h>
 
@@ -23,10 +24,9 @@ constexpr std::uint32_t kTimeShift = 32400; // the server's nine hours
 
 // The properties of every PROPFIND, in this order.
 enum PropIndex { kCreated, kModified, kLength, kResourceType, kTemplate, kAuthor };
-const ne_propname kProps[] = {
+const service::PropertyName kProps[] = {
     {"DAV:", "creationdate"}, {"DAV:", "getlastmodified"}, {"DAV:", "getcontentlength"},
     {"DAV:", "resourcetype"}, {"QIMB:", "template"},       {"QIMB:", "auther"},
-    {nullptr, nullptr},
 };
 
 std::uint32_t ShiftedTime(time_t t) {
@@ -60,33 +60,60 @@ public:
     // of an earlier attempt.
     service::DavReply Run(ne_session* neon, const std::string& escapedPath) {
         members.clear();
-        const std::unique_ptr<ne_propfind_handler, decltype(&ne_propfind_destroy)> handler(
-            ne_propfind_create(neon, escapedPath.c_str(), depth), &ne_propfind_destroy);
-        ne_request* request = ne_propfind_get_request(handler.get());
+        const service::NeRequestPtr request(
+            ne_request_create(neon, "PROPFIND", escapedPath.c_str()));
+        ne_uri base{};
+        ne_fill_server_uri(neon, &base);
+        base.path = ne_strdup(escapedPath.c_str());
+        service::PropfindReader reader(
+            kProps, [this](const ne_uri& href, const service::PropfindReader::Values& values) {
+                OnResponse(href, values);
+            });
+        reader.Prepare(request.get(), base, depth);
+        ne_uri_free(&base);
         const service::RequestDeadline deadline(session.allowance);
         service::ConnectionWatch watch(neon, deadline);
-        service::ReplyGuards guards(deadline, watch);
-        guards.Attach(request);
+        service::ReplyGuards guards(deadline, watch, service::ReplyGuards::Markup::KeptByTheReader);
+        guards.Attach(request.get());
         service::DavReply reply;
-        reply.neonResult = ne_propfind_named(handler.get(), kProps, &OnResult, this);
-        reply.httpStatus = ne_get_status(request)->code;
+        reply.neonResult = ne_request_dispatch(request.get());
+        reply.httpStatus = ne_get_status(request.get())->code;
         if (watch.Expired()) {
             reply.neonResult = NE_ERROR;
             ne_set_error(neon, "%s", "the request ran out of time");
+        } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+            reply.neonResult = NE_ERROR;
+            ne_set_error(neon, "%s", reader.Error().c_str());
         }
         reply.errorText = ne_get_error(neon);
         return reply;
     }
 
-    // The members, folders first, into the caller's fixed records.
+    // The members, folders first, into the caller's fixed records. The sort
+    // compares each name's folded form, made once; names equal but for ASCII
+    // case keep their byte order, so the order never depends on the sort.
     void WriteSorted(DavEntryList& list) {
-        std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-            return DavListingOrder((a.flags & DavEntry::FlagCollection) != 0, a.name.c_str(),
-                                   (b.flags & DavEntry::FlagCollection) != 0, b.name.c_str());
+        std::vector<std::string> keys;
+        keys.reserve(members.size());
+        for (const Member& m : members) {
+            keys.push_back(platform::toLowerAscii(m.name));
+        }
+        std::vector<std::uint32_t> order(members.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const bool fa = (members[a].flags & DavEntry::FlagCollection) != 0;
+            const bool fb = (members[b].flags & DavEntry::FlagCollection) != 0;
+            if (fa != fb) {
+                return fa;
+            }
+            const int byKey = keys[a].compare(keys[b]);
+            return byKey != 0 ? byKey < 0 : members[a].name < members[b].name;
         });
         list.resize(members.size());
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const Member& m = members[i];
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Member& m = members[order[i]];
             DavEntry& e = list[i];
             e.creationTime = m.creationTime;
             e.modifiedTime = m.modifiedTime;
@@ -107,14 +134,13 @@ private:
         std::string author; // already cut to fit
     };
 
-    static void OnResult(void* userdata, const ne_uri* uri, const ne_prop_result_set* results) {
-        auto* self = static_cast<Propfind*>(userdata);
+    void OnResponse(const ne_uri& uri, const service::PropfindReader::Values& values) {
         Member member;
-        if (!self->MemberName(uri, member.name) || !ReadProperties(results, member)) {
+        if (!MemberName(&uri, member.name) || !ReadProperties(values, member)) {
             return;
         }
-        self->TakeTexts(results, member);
-        self->members.push_back(std::move(member));
+        TakeTexts(values, member);
+        members.push_back(std::move(member));
     }
 
     // The member's name: its path below the listed folder at depth 1, its
@@ -129,15 +155,13 @@ private:
             HasEscapedZero(uri->path)) {
             return false;
         }
-        const std::unique_ptr<char, decltype(&ne_free)> unescaped(ne_path_unescape(uri->path),
-                                                                  &ne_free);
-        if (!unescaped) {
+        if (!service::UnescapeDavPath(uri->path, unescaped)) {
             return false;
         }
         std::string path;
-        if (!platform::tryUtf8ToCp932(unescaped.get(), path)) {
+        if (!platform::tryUtf8ToCp932(unescaped, path)) {
             ++session.unshowable;
-            session.LogError("[dav propfind]", std::string("name not shown: ") + unescaped.get());
+            session.LogError("[dav propfind]", "name not shown: " + unescaped);
             return false;
         }
         if (depth == 0) {
@@ -181,24 +205,24 @@ private:
     }
 
     // Times, size and flags; false for a member without a creation date.
-    static bool ReadProperties(const ne_prop_result_set* results, Member& member) {
-        const char* created = ne_propset_value(results, &kProps[kCreated]);
+    static bool ReadProperties(const service::PropfindReader::Values& values, Member& member) {
+        const char* created = values.Get(kCreated);
         if (created == nullptr) {
             return false;
         }
-        member.creationTime = ShiftedTime(ne_iso8601_parse(created));
-        if (const char* v = ne_propset_value(results, &kProps[kModified])) {
-            member.modifiedTime = ShiftedTime(ne_httpdate_parse(v));
+        member.creationTime = ShiftedTime(service::ParseIso8601Date(created));
+        if (const char* v = values.Get(kModified)) {
+            member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
         }
-        if (const char* v = ne_propset_value(results, &kProps[kLength])) {
+        if (const char* v = values.Get(kLength)) {
             member.size = static_cast<std::int32_t>(std::strtol(v, nullptr, 10));
         }
-        if (const char* v = ne_propset_value(results, &kProps[kResourceType])) {
+        if (const char* v = values.Get(kResourceType)) {
             if (std::strstr(v, "collection") != nullptr) {
                 member.flags |= DavEntry::FlagCollection;
             }
         }
-        if (const char* v = ne_propset_value(results, &kProps[kTemplate])) {
+        if (const char* v = values.Get(kTemplate)) {
             if (std::strcmp(v, "1") == 0) {
                 member.flags |= DavEntry::FlagTemplate;
             }
@@ -207,12 +231,12 @@ private:
     }
 
     // The name and the decoded author, each cut to its field.
-    void TakeTexts(const ne_prop_result_set* results, Member& member) {
+    void TakeTexts(const service::PropfindReader::Values& values, Member& member) {
         if (CutToFit(member.name)) {
             ++session.cutTexts;
             session.LogError("[dav propfind]", "name cut to fit: " + member.name);
         }
-        if (const char* v = ne_propset_value(results, &kProps[kAuthor])) {
+        if (const char* v = values.Get(kAuthor)) {
             if (auto author = platform::base64Decode(v)) {
                 member.author = std::move(*author);
                 if (CutToFit(member.author)) {
@@ -227,6 +251,7 @@ private:
     const service::DavUrl& url;
     const int depth;
     std::vector<Member> members;
+    std::string unescaped; // of the member at hand
 };
 
 CDavSession::CDavSession(CDebugLog* log) : log(log) {}
@@ -250,6 +275,11 @@ bool CDavSession::Init(std::string_view host) {
         }
     }
     return true;
+}
+
+bool CDavSession::IsSchoolServerUrl(const std::string& url) const {
+    service::DavUrl parsed;
+    return ParseUrl(url, parsed) && login.IsServer(parsed);
 }
 
 bool CDavSession::ParseUrl(const std::string& url, service::DavUrl& parsed) {

@@ -43,6 +43,9 @@ public:
     bool Init(std::string_view serverHost);
     // The server whose authentication challenges are answered; Init sets it.
     void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
+    // Whether the URL parses and names that server: the only one the
+    // client's login and its changes may go to.
+    bool IsSchoolServerUrl(const std::string& url) const;
 
     void SetCredentials(std::string userName, std::string password) {
         login.SetCredentials(std::move(userName), std::move(password));

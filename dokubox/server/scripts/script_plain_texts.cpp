@@ -80,4 +80,20 @@ std::string BuildHomeFolderPlainText(bool store, int kadaiId, const std::string&
     return plain;
 }
 
+bool BuildRetrievePlainText(const RetrieveChoice& choice, std::string& plain) {
+    plain.clear();
+    for (const std::string* value :
+         {&choice.userId, &choice.requestId, &choice.pathName, &choice.fileName}) {
+        if (service::HasScriptSeparator(*value))
+            return false;
+    }
+    service::AppendScriptPair(plain, "func", 0);
+    service::AppendScriptPair(plain, "UserType", choice.userType);
+    service::AppendScriptPair(plain, "UserID", choice.userId);
+    service::AppendScriptPair(plain, "RequestID", choice.requestId);
+    service::AppendScriptPair(plain, "PathName", choice.pathName);
+    service::AppendScriptPair(plain, "FileName", choice.fileName);
+    return true;
+}
+
 } // namespace dokubox

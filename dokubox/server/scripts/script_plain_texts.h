@@ -22,4 +22,8 @@ std::string BuildUserDirectoryPlainText(int kind, int sid, int yearId, int group
 // Home folder: a load (store false) or a store of the home text.
 std::string BuildHomeFolderPlainText(bool store, int kadaiId, const std::string& home);
 
+// Retrieve: the chosen material (func 0). False, with plain empty, when a
+// value holds a byte that would end its pair.
+bool BuildRetrievePlainText(const RetrieveChoice& choice, std::string& plain);
+
 } // namespace dokubox

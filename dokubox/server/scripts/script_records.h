@@ -56,4 +56,13 @@ struct HomeFolderInfo {
     bool operator==(const HomeFolderInfo&) const = default;
 };
 
+// What the retrieve script is told of a material chosen as an exercise.
+struct RetrieveChoice {
+    int userType = 0;
+    std::string userId;    // "UserID" of the start command
+    std::string requestId; // "RequestID" of the start command
+    std::string pathName;  // the material's server path
+    std::string fileName;  // its display name
+};
+
 } // namespace dokubox

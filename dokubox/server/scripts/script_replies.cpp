@@ -170,6 +170,11 @@ bool ParseHomeFolderReply(const std::string& reply, bool store, std::string& dat
     return true;
 }
 
+bool ParseRetrieveReply(const std::string& reply) {
+    const std::vector<std::string> lines = SplitReplyLines(reply);
+    return lines.size() >= 2 && lines[0] == "DX2_RETRV" && lines[1] == kOk;
+}
+
 std::string HomeFolderText(const HomeFolderInfo& info) {
     return service::IntToString(info.kind) + '\x0B' + info.path + '\x0B' + info.homeKey;
 }

@@ -38,6 +38,10 @@ bool ParseResourceRoomStatusReply(const std::string& reply, int func);
 bool ParseUserDirectoryReply(const std::string& reply, int kind, std::vector<IdNameRecord>& list);
 bool ParseUserDirectoryReply(const std::string& reply, int kind, std::vector<StudentRecord>& list);
 
+// Retrieve: "DX2_RETRV", "OK". The choice counts as set only with its "OK"
+// line: an error page or a refusal must not let the teacher believe it was.
+bool ParseRetrieveReply(const std::string& reply);
+
 // Home folder: "DX2_HOME", "OK" and, for a load, the data line.
 bool ParseHomeFolderReply(const std::string& reply, bool store, std::string& data);
 

@@ -82,4 +82,10 @@ void CentreOver(QWidget* widget, QWidget* owner) {
     widget->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
+void ReactivateOwner(QWidget* owner) {
+    if (owner != nullptr && owner->window()->isVisible()) {
+        owner->window()->activateWindow();
+    }
+}
+
 } // namespace dokubox

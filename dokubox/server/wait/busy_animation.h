@@ -45,4 +45,9 @@ QFont DialogFont();
 // over the available screen area when there is no visible owner.
 void CentreOver(QWidget* widget, QWidget* owner);
 
+// Gives the owner's window the activation back once a modal dialog over it
+// has closed, so that its focus widget takes the keys again (a window
+// manager may leave no window active).
+void ReactivateOwner(QWidget* owner);
+
 } // namespace dokubox

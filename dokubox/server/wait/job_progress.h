@@ -14,6 +14,14 @@ namespace dokubox {
 
 class IUiBridge;
 
+// The answers of the overwrite question ("上書き確認").
+enum OVERWRITE_ANSWER : int {
+    OVERWRITE_YES = 0,    // "はい": overwrite this item
+    OVERWRITE_NO = 1,     // "いいえ": leave this item as it is
+    OVERWRITE_ALL = 2,    // "すべて上書き": overwrite this and every later clash
+    OVERWRITE_CANCEL = 3, // "ｷｬﾝｾﾙ": stop the job
+};
+
 class IJobProgress {
 public:
     virtual ~IJobProgress() = default;
@@ -28,6 +36,9 @@ public:
     virtual void Cancel() = 0;
     // Questions and boxes, shown over the dialog on the user-interface thread.
     virtual IUiBridge& Ui() = 0;
+    // The overwrite question with the text (code page 932), over the dialog;
+    // an OVERWRITE_ANSWER. From the worker thread.
+    virtual int AskOverwrite(const std::string& question) = 0;
 };
 
 // The job: non-zero means success.

@@ -4,6 +4,8 @@
 #include "dokubox/shell/app/file_list_model.h"
 #include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/label_rules.h"
+#include "dokubox/shell/app/pane_commands.h"
+#include "dokubox/shell/app/save_here.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -223,7 +225,9 @@ int CFileListView::GetFirstSelectedItem() const {
 }
 
 bool CFileListView::HasFocus() const {
-    return iconView->hasFocus() || detailsView->hasFocus() || hasFocus();
+    // The window's focus widget, as in the tree.
+    const QWidget* focus = window()->focusWidget();
+    return focus == iconView || focus == detailsView || focus == this;
 }
 
 CFolderNode* CFileListView::NodeFromPoint(int x, int y) const {
@@ -331,12 +335,27 @@ bool CFileListView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             controller->GoToParentFolder();
         }
         return true;
+    case Qt::Key_Delete:
+        OnDelete();
+        return true;
     case Qt::Key_F2:
         OnRename();
         return true;
     case Qt::Key_A:
         if (ctrl) {
             SelectAll();
+            return true;
+        }
+        return false;
+    case Qt::Key_C:
+        if (ctrl) {
+            OnCopy();
+            return true;
+        }
+        return false;
+    case Qt::Key_V:
+        if (ctrl) {
+            OnPaste();
             return true;
         }
         return false;
@@ -404,6 +423,24 @@ void CFileListView::OnOpen() {
     }
 }
 
+void CFileListView::OnProperties() {
+    const int first = GetFirstSelectedItem();
+    CFolderNode* node = first >= 0 ? model->NodeAt(first) : nullptr;
+    if (node != nullptr && GetController() != nullptr) {
+        GetController()->ShowProperties(node, true);
+    }
+}
+
+void CFileListView::OnSelectionCommand(int command) {
+    CNodeList selected;
+    GetSelectedNodes(selected);
+    RunSelectionCommand(GetController(), command, selected);
+}
+
+bool CFileListView::CanPasteHere() const {
+    return PaneCanPaste(GetController());
+}
+
 void CFileListView::OnCreateFolder() {
     CFolderController* controller = GetController();
     if (controller == nullptr) {
@@ -434,6 +471,14 @@ void CFileListView::OnCommand(int command) {
     case ID_RENAME:
         OnRename();
         break;
+    case ID_DELETE:
+    case ID_COPY:
+    case ID_PASTE:
+        OnSelectionCommand(command);
+        break;
+    case ID_PROPERTIES:
+        OnProperties();
+        break;
     case ID_VIEW_ICONS:
         SetViewStyle(LIST_STYLE_ICONS);
         break;
@@ -445,8 +490,17 @@ void CFileListView::OnCommand(int command) {
             controller->RefreshCurrentFolder();
         }
         break;
+    case ID_SAVE_HERE_MENU:
+        OnSaveHere();
+        break;
     default:
         break;
+    }
+}
+
+void CFileListView::OnSaveHere() {
+    if (CFolderController* controller = GetController()) {
+        SaveHere(*controller);
     }
 }
 

@@ -7,6 +7,7 @@
 // IFileListView, and it turns the user's clicks, keys, menus and label edits
 // into calls of the controller, which it reaches through its listener part.
 
+#include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/model/nodes/folder_node.h"
@@ -82,6 +83,16 @@ public:
 
     // --- what the user does (public for the frame and the tests)
     void OnCommand(int command);
+    // The frame's copy and delete go to the pane with the focus.
+    void OnCopy() { OnSelectionCommand(ID_COPY); }
+    void OnDelete() { OnSelectionCommand(ID_DELETE); }
+    void OnPaste() { OnSelectionCommand(ID_PASTE); }
+    // Whether the clipboard holds items and the paste target is a server
+    // folder.
+    bool CanPasteHere() const;
+    // Save here (the menu's "ここへ保存" and the frame's command): hands the
+    // chosen place to the binder that started the client (save_here.h).
+    void OnSaveHere();
     void OnColumnClick(int column);
     void OnDoubleClick(int index);
     // Keys of the list; true when the key was taken.
@@ -104,12 +115,15 @@ public:
     QListView* IconView() const { return iconView; }
 
 private:
+    // Copy, paste or delete of the selection.
+    void OnSelectionCommand(int command);
     // Opens the editor on the row; with a text, the editor starts with it.
     void EditLabel(int index, const std::optional<QString>& text);
     void Sort();
     void OnCreateFolder();
     void OnOpen();
     void OnRename();
+    void OnProperties();
     void SelectAll();
 
     int m_viewStyle = LIST_STYLE_ICONS;

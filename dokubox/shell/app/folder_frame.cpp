@@ -3,18 +3,29 @@
 #include "dokubox/model/jobs/progress_dialog.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/server/util/message_boxes.h"
+#include "dokubox/shell/app/binder_answers.h"
+#include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/file_list_view.h"
+#include "dokubox/shell/app/file_properties_dialog.h"
+#include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/program_icon.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "dokubox/shell/app/start_command.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
+#include "platform/text.h"
+#include "service/handoff/handoff_texts.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 namespace dokubox {
 
@@ -39,22 +50,13 @@ void CFolderSplitter::SetRightPaneAlone(bool alone) {
     }
 }
 
-CToolbarPlace::CToolbarPlace(QWidget* parent) : QWidget(parent) {
-    setObjectName("toolbarPane");
-    setFixedHeight(kHeight);
-}
-
-int CToolbarPlace::IsCommandEnabled(int commandId) const {
-    const auto it = enabledCommands.find(commandId);
-    return it == enabledCommands.end() ? -1 : (it->second ? 1 : 0);
-}
-
 CFolderFrame::CFolderFrame(std::unique_ptr<CFolderController> given)
     : controller(given ? std::move(given) : std::make_unique<CFolderController>()) {
     resize(960, 680); // leaves room for the window frame on a 1024 x 768 screen
 }
 
 CFolderFrame::~CFolderFrame() {
+    window.close();
     if (commandTimer != nullptr) {
         commandTimer->stop();
     }
@@ -79,13 +81,12 @@ bool CFolderFrame::Create(std::string commandLine) {
 
     setWindowIcon(MakeProgramIcon());
     setWindowTitle(MainTitle());
+    OpenWindowEntry();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    toolbarPlace = new CToolbarPlace(central);
-    layout->addWidget(toolbarPlace);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
 
@@ -112,6 +113,23 @@ bool CFolderFrame::Create(std::string commandLine) {
     controller->SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
                                profile.userName, profile.grade, profile.classId);
     controller->GetDavSession().Init(values.serverUrl);
+
+    // The binder learns the client's window before the views exist.
+    if (values.mode == 3 && !controller->replySent) {
+        if (const platform::WindowHandle binder = BinderWindow(params); binder != 0)
+            SendBinderAnswer(binder, WindowAnswer(window.handle()));
+    }
+
+    toolbarPane = new CFolderToolbarPane(controller.get(), central);
+    layout->addWidget(toolbarPane);
+    toolbarPane->resize(width(), CFolderToolbarPane::kHeight);
+    toolbarPane->Create();
+    toolbarPane->ShowHomeButton(controller->GetProfile().HasKadai());
+    // Posted, as the toolbar posts its commands to its parent.
+    toolbarPane->SetCommandSink([this](int command) {
+        QMetaObject::invokeMethod(
+            this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+    });
 
     splitter = new CFolderSplitter(central);
     layout->addWidget(splitter, 1);
@@ -158,10 +176,29 @@ void CFolderFrame::BuildPanes() {
     splitter->setSizes({kTreePaneWidth, width() - kTreePaneWidth});
 }
 
+void CFolderFrame::OpenWindowEntry() {
+    window.setHandler(platform::kWmClose, [this](const platform::ReceivedMessage& m) {
+        RequestClose(m.wParam);
+        return std::int64_t{0};
+    });
+    window.setHandler(kWmCommand, [this](const platform::ReceivedMessage& m) {
+        OnCommand(static_cast<int>(m.wParam & 0xFFFF));
+        return std::int64_t{0};
+    });
+    // Without an entry no other program can reach the client, which still works.
+    window.open(platform::fromQString(windowTitle()));
+    connect(this, &QWidget::windowTitleChanged, this,
+            [this](const QString& title) { window.setTitle(platform::fromQString(title)); });
+}
+
 void CFolderFrame::OnCommand(int command) {
+    if (!IsCommandBuilt(command)) {
+        return;
+    }
     switch (command) {
     case ID_APP_EXIT:
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RequestClose(0); }, Qt::QueuedConnection);
         break;
     case ID_VIEW_TOOLBAR:
         // The bar band holds no band of its own: only the flag changes.
@@ -170,15 +207,113 @@ void CFolderFrame::OnCommand(int command) {
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(statusBar()->isHidden());
         break;
+    case ID_PARENT_FOLDER:
+        controller->GoToParentFolder();
+        break;
+    case ID_TOGGLE_VIEW_STYLE:
+        if (list != nullptr) {
+            list->ToggleViewStyle();
+        }
+        break;
+    case ID_TOGGLE_TREE:
+        controller->ToggleFolderTree();
+        break;
+    case ID_COPY:
+    case ID_DELETE:
+        RouteToFocusedPane(command);
+        break;
+    case ID_PASTE:
+        // Whichever pane has the focus, the paste goes to the controller's target.
+        if (list != nullptr) {
+            list->OnCommand(ID_PASTE);
+        }
+        break;
+    case ID_SAVE_HERE:
+        if (list != nullptr) {
+            list->OnSaveHere();
+        }
+        break;
     default:
         break;
     }
 }
 
-void CFolderFrame::OnTimer() {
-    if (toolbarPlace != nullptr) {
-        controller->UpdateCommandUI(*toolbarPlace);
+void CFolderFrame::RouteToFocusedPane(int command) {
+    if (tree != nullptr && tree->HasFocus()) {
+        tree->OnCommand(command);
+    } else if (list != nullptr && list->HasFocus()) {
+        list->OnCommand(command);
     }
+}
+
+void CFolderFrame::OnTimer() {
+    if (toolbarPane != nullptr) {
+        controller->UpdateCommandUI(*toolbarPane);
+    }
+}
+
+void CFolderFrame::RequestClose(std::uint64_t wParam) {
+    closeWParam = wParam;
+    close();
+}
+
+void CFolderFrame::closeEvent(QCloseEvent* event) {
+    const std::uint64_t wParam = std::exchange(closeWParam, 0);
+    if (OnClose(wParam)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool CFolderFrame::OnClose(std::uint64_t wParam) {
+    if (closed) {
+        return true;
+    }
+    if (closing) {
+        return false; // the question of an earlier close is still open
+    }
+    closing = true;
+    if (controller->GetMode() == 3 && !controller->replySent &&
+        static_cast<std::uint32_t>(wParam) != service::kCloseWithoutAsking) {
+        if (Confirm(platform::sjis("検索モード"), platform::BoxYes,
+                    platform::sjis("ファイル検索を中止してフォルヴァンに戻りますか？")) !=
+            platform::BoxYes) {
+            closing = false;
+            return false;
+        }
+        const auto hwnd = StartParameters().values.find(std::string(service::kStartKeyWindow));
+        controller->GetLog().TraceTagged(
+            "[HWND]", hwnd != StartParameters().values.end() ? hwnd->second : std::string());
+        if (const platform::WindowHandle binder = BinderWindow(StartParameters()); binder != 0) {
+            SendBinderAnswer(binder, std::string(service::kReplyCanceled));
+        }
+    }
+    closed = true;
+    closing = false;
+    if (commandTimer != nullptr) {
+        commandTimer->stop();
+    }
+    window.close();
+    hide();
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::processEvents();
+    }
+    if (quitHandler) {
+        quitHandler();
+    }
+    return true;
+}
+
+bool CFolderFrame::HandOverSelectedFile(CFolderNode* node) {
+    if (controller->GetMode() == 3) {
+        // The list's save here decides, whatever node was opened.
+        if (list != nullptr) {
+            list->OnSaveHere();
+        }
+        return true;
+    }
+    return node != nullptr && HandOverForExercise(*controller, *node);
 }
 
 void CFolderFrame::ShowInfo(const std::string& text) {
@@ -208,6 +343,12 @@ bool CFolderFrame::HoldPainting() {
 
 void CFolderFrame::ResumePainting() {
     setUpdatesEnabled(true);
+}
+
+int CFolderFrame::ShowProperties(CFolderNode* node, bool fromFileList) {
+    QWidget* active = QApplication::activeWindow();
+    CFilePropertiesDialog dialog(node, controller.get(), fromFileList, active ? active : this);
+    return dialog.DoModal();
 }
 
 } // namespace dokubox

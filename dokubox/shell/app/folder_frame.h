@@ -2,7 +2,8 @@
 // The main window of the folder client: the band of the toolbar pane at the
 // top, the splitter with the folder tree (left) and the file list (right),
 // and the status bar. The frame owns the one CFolderController of the run;
-// it keeps no state of its own beyond its child windows.
+// it keeps no state of its own beyond its child windows and its entry in the
+// window directory, through which other programs reach it.
 //
 // Member order matters: the controller is declared first, so that it is the
 // last to go, and the destructor takes the views down explicitly before any
@@ -10,10 +11,12 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/view_interfaces.h"
+#include "platform/window_directory/window_host.h"
 
 #include <QMainWindow>
 #include <QSplitter>
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,7 @@ class QTimer;
 namespace dokubox {
 
 class CFileListView;
+class CFolderToolbarPane;
 class CFolderTreeView;
 
 // The splitter of the two panes; the left one keeps its width on resizes.
@@ -32,21 +36,8 @@ public:
     void SetRightPaneAlone(bool alone) override;
 };
 
-// The place of the toolbar pane (70 pixels high). Until the pane itself is
-// built it keeps the enabled state of each toolbar command.
-class CToolbarPlace : public QWidget, public ICommandToolbar {
-public:
-    static constexpr int kHeight = 70;
-    explicit CToolbarPlace(QWidget* parent);
-    void EnableCommand(int commandId, bool enabled) override {
-        enabledCommands[commandId] = enabled;
-    }
-    // -1 when the command's state was never set.
-    int IsCommandEnabled(int commandId) const;
-
-private:
-    std::map<int, bool> enabledCommands;
-};
+// Window messages the frame answers besides WM_CLOSE and WM_COPYDATA.
+inline constexpr std::uint32_t kWmCommand = 0x0111; // wParam: the command id
 
 class CFolderFrame : public QMainWindow, public IFrameWindow {
 public:
@@ -55,24 +46,35 @@ public:
     ~CFolderFrame() override;
 
     // The creation sequence: reads and checks the start command named by
-    // `commandLine`, fills the profile, sets up the WebDAV session, builds the
-    // panes, lists the root and starts the command-state timer. False, after
-    // the numbered message, when a required start value is missing; the
-    // program then ends.
+    // `commandLine`, fills the profile, sets up the WebDAV session, enters
+    // the window directory (announcing itself to the binder in mode 3),
+    // builds the panes, lists the root and starts the command-state timer.
+    // False, after the numbered message, when a required start value is
+    // missing; the program then ends.
     bool Create(std::string commandLine);
 
     CFolderController& Controller() { return *controller; }
     CFolderTreeView* TreeView() const { return tree; }
     CFileListView* ListView() const { return list; }
     CFolderSplitter* Splitter() const { return splitter; }
-    CToolbarPlace* ToolbarPlace() const { return toolbarPlace; }
+    CFolderToolbarPane* ToolbarPane() const { return toolbarPane; }
     QTimer* CommandTimer() const { return commandTimer; }
+    // The frame's handle in the window directory; 0 before Create and after closing.
+    platform::WindowHandle WindowHandle() const { return window.handle(); }
 
-    // Commands that other programs may send; the rest are the frame's
-    // command handling.
+    // The frame's commands (toolbar, other programs).
     void OnCommand(int command);
     // Timer 3: the toolbar's commands follow the command states.
     void OnTimer();
+    // WM_CLOSE: the close of the main window, with its wParam. In search
+    // mode, unless the binder has its answer or asks with 0xFFFFFFFF, the
+    // user is asked first and the binder told "+CANCELED+". False when the
+    // window stays open.
+    bool OnClose(std::uint64_t wParam);
+    bool IsClosed() const { return closed; }
+    // What ends the program once the frame has closed (the application's
+    // event loop in the program; tests leave it empty).
+    void SetQuitHandler(std::function<void()> handler) { quitHandler = std::move(handler); }
 
     static QString MainTitle();
 
@@ -83,17 +85,34 @@ public:
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
     bool HoldPainting() override;
     void ResumePainting() override;
+    int ShowProperties(CFolderNode* node, bool fromFileList) override;
+    bool HandOverSelectedFile(CFolderNode* node) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildPanes();
+    void OpenWindowEntry();
+    // A close asked for by another program: the close the user makes, with
+    // the message's wParam.
+    void RequestClose(std::uint64_t wParam);
+    void OnHome();
+    // Copy and delete go to the pane that has the keyboard focus.
+    void RouteToFocusedPane(int command);
 
     std::unique_ptr<CFolderController> controller; // first: destroyed last
-    CToolbarPlace* toolbarPlace = nullptr;
+    platform::WindowHost window;
+    CFolderToolbarPane* toolbarPane = nullptr;
     CFolderSplitter* splitter = nullptr;
     CFolderTreeView* tree = nullptr;
     CFileListView* list = nullptr;
     QTimer* commandTimer = nullptr;
+    std::function<void()> quitHandler;
+    std::uint64_t closeWParam = 0;
     bool toolbarShown = true;
+    bool closing = false;
+    bool closed = false;
 };
 
 } // namespace dokubox

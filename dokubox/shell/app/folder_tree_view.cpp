@@ -3,6 +3,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/label_rules.h"
+#include "dokubox/shell/app/pane_commands.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -209,7 +210,9 @@ void CFolderTreeView::Invalidate(bool /*eraseBackground*/) {
 }
 
 bool CFolderTreeView::HasFocus() const {
-    return hasFocus();
+    // The window's focus widget, which takes the keys while the window is
+    // active: a menu that has just closed may hold the activation a moment.
+    return window()->focusWidget() == this;
 }
 
 CFolderNode* CFolderTreeView::NodeFromPoint(int x, int y) const {
@@ -279,12 +282,46 @@ void CFolderTreeView::OnRightClick(const QPoint& viewportPoint) {
     CNodeRef(GetItemNode(item)).Refresh(false);
 }
 
-bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers /*modifiers*/) {
-    if (key == Qt::Key_F2) {
+bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+    switch (key) {
+    case Qt::Key_F2:
         EditLabel(GetSelectedItem());
         return true;
+    case Qt::Key_Delete:
+        OnDelete();
+        return true;
+    case Qt::Key_C:
+        if (ctrl) {
+            OnCopy();
+        }
+        return ctrl;
+    case Qt::Key_V:
+        if (ctrl) {
+            OnPaste();
+        }
+        return ctrl;
+    default:
+        return false;
     }
-    return false;
+}
+
+void CFolderTreeView::OnSelectionCommand(int command) {
+    CNodeList selected;
+    GetSelectedNodes(selected);
+    RunSelectionCommand(GetController(), command, selected);
+}
+
+bool CFolderTreeView::CanPasteHere() const {
+    return PaneCanPaste(GetController());
+}
+
+void CFolderTreeView::OnProperties() {
+    CFolderController* controller = GetController();
+    CFolderNode* node = GetItemNode(GetSelectedItem());
+    if (controller != nullptr && node != nullptr) {
+        controller->ShowProperties(node, false);
+    }
 }
 
 void CFolderTreeView::EditLabel(TreeItem item) {
@@ -349,6 +386,14 @@ void CFolderTreeView::OnCommand(int command) {
     case ID_RENAME:
         EditLabel(selected);
         break;
+    case ID_DELETE:
+    case ID_COPY:
+    case ID_PASTE:
+        OnSelectionCommand(command);
+        break;
+    case ID_PROPERTIES:
+        OnProperties();
+        break;
     default:
         break;
     }
@@ -374,8 +419,8 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
         add("展開", ID_EXPAND, false);
     }
     menu->addSeparator();
-    const bool canPaste = controller != nullptr && controller->CanPasteHere() &&
-                          (node.GetFlags() & NODE_FLAG_CAN_PASTE) != 0;
+    const bool canPaste =
+        controller != nullptr && CanPasteHere() && (node.GetFlags() & NODE_FLAG_CAN_PASTE) != 0;
     add("コピー", ID_COPY, HasSelection() && node.CanCopy());
     add("貼り付け", ID_PASTE, canPaste);
     menu->addSeparator();

@@ -6,6 +6,7 @@
 // clicks, keys, menus and label edits into calls of the nodes and of the
 // controller, which it reaches through its listener part.
 
+#include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/model/nodes/folder_node.h"
@@ -55,6 +56,14 @@ public:
 
     // --- what the user does (public for the frame and the tests)
     void OnCommand(int command);
+    // The frame's copy and delete go to the pane with the focus.
+    void OnCopy() { OnSelectionCommand(ID_COPY); }
+    void OnDelete() { OnSelectionCommand(ID_DELETE); }
+    void OnPaste() { OnSelectionCommand(ID_PASTE); }
+    void OnProperties();
+    // Whether the clipboard holds items and the paste target is a server
+    // folder.
+    bool CanPasteHere() const;
     void OnItemExpanding(TreeItem item, bool expanding);
     // A selection change; byUser is false for a selection made by the program.
     void OnSelChanged(TreeItem selected, bool byUser);
@@ -78,6 +87,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Copy, paste or delete of the selection.
+    void OnSelectionCommand(int command);
     class CNodeItem;
     friend class CNodeItem;
     void Forget(TreeItem item) { items.erase(item); }

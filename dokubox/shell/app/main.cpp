@@ -24,6 +24,9 @@ std::string CommandLine(int argc, char** argv) {
 
 int RunMainFrame(const std::string& commandLine) {
     dokubox::CFolderFrame frame;
+    // The close ends the loop (the frame's window going does not).
+    QApplication::setQuitOnLastWindowClosed(false);
+    frame.SetQuitHandler([] { QCoreApplication::exit(0); });
     if (!frame.Create(commandLine)) {
         return 0;
     }

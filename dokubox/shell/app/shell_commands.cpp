@@ -9,12 +9,7 @@ namespace dokubox {
 
 bool IsCommandBuilt(int command) {
     switch (command) {
-    case ID_COPY:
-    case ID_PASTE:
-    case ID_DELETE:
-    case ID_PROPERTIES:
-    case ID_SAVE_HERE:
-    case ID_SAVE_HERE_MENU:
+    case ID_HOME:
         return false;
     default:
         return true;

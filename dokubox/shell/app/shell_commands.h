@@ -13,6 +13,7 @@ enum ShellCommand {
     ID_VIEW_ICONS = 32779,
     ID_VIEW_DETAILS = 32780,
     ID_REFRESH_FOLDER = 32782,
+    ID_HOME = 32784,
     ID_TOGGLE_VIEW_STYLE = 32786,
 };
 
@@ -25,9 +26,8 @@ enum FrameCommand {
     ID_VIEW_STATUS_BAR = 0xE801,
 };
 
-// Whether the client carries out the command yet. Copy, paste, delete,
-// properties and saving here come with their own operations; until then their
-// items stay disabled whatever the command states say.
+// Whether the client carries out the command yet. Home comes with the home
+// node; until then its button stays disabled whatever the command states say.
 bool IsCommandBuilt(int command);
 
 // A menu item (its text UTF-8) that carries the command id as its data;

@@ -200,8 +200,8 @@ TEST(BinderFileTest, PageWrittenBlankKeepsNameAndFlagOnly) {
 
 TEST(BinderFileTest, ObjectOfAKindWithoutItsRecordIsNotSilentlyDropped) {
     DocumentFixture f;
-    f.document->page().shapes[0].prim.InitWithRect({10, 10, 5, 5});
-    const std::string path = f.base.file("shape.qvx");
+    f.document->page().questions[0].prim.InitWithRect({10, 10, 5, 5});
+    const std::string path = f.base.file("question.qvx");
     writeAll(path, {'o', 'l', 'd'});
     EXPECT_EQ(f.document->Save(path), XFILE_STATUS_BAD_VALUE);
     EXPECT_EQ(readAll(path), (std::vector<char>{'o', 'l', 'd'}));
@@ -395,8 +395,10 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
             // A flip inside a name or a file's bytes may still be a valid binder.
             ASSERT_GE(f.document->pageCount(), 1);
             ASSERT_LE(f.document->pageCount(), CPageDocument::kMaxPages);
-            if (status != XFILE_STATUS_OK) {
-                ASSERT_EQ(f.document->pageCount(), 1);
+            // Refused at its start tag, the document stays as it was;
+            // refused later, it is empty.
+            if (status != XFILE_STATUS_OK && at >= 12) {
+                ASSERT_EQ(f.document->pageCount(), 1) << sample << " " << at;
             }
         }
     }

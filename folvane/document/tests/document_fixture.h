@@ -26,6 +26,11 @@ struct DocumentFixture {
 
     DocumentFixture() { document->SetHost(&host); }
 
+    // Where pasted objects bring their attachments in.
+    PasteAttachments pasteAttachments() {
+        return {document->sounds(), document->files(), folders.workRoot, folders.workFolder};
+    }
+
 private:
     std::unique_ptr<CPageDocument> makeDocument() {
         auto doc = std::make_unique<CPageDocument>(pool, thumbnails);

@@ -60,11 +60,17 @@ TEST(PageDocumentTest, PoolRefusesTheEighteenthBitmap) {
 }
 
 TEST(PageDocumentTest, DocumentTakesItsBitmapsFromThePool) {
-    // The freehand state, its scratch frame and the 11 picture frames.
+    // The 11 picture frames, and the freehand state's four snapshots, its
+    // scratch picture and its scratch frame: all 17.
     DocumentFixture f;
-    EXPECT_EQ(f.pool.handedOut(), 13);
-    EXPECT_NE(f.document->freehand().bitmap, nullptr);
-    EXPECT_NE(f.document->freehand().scratchFrame.picture.bitmap, nullptr);
+    EXPECT_EQ(f.pool.handedOut(), CanvasBitmapPool::kBitmaps);
+    const DrawUndoState& undo = f.document->freehand();
+    for (const DrawUndoState::Snapshot& snapshot : undo.snapshots) {
+        EXPECT_NE(snapshot.picture.bitmap, nullptr);
+    }
+    EXPECT_NE(undo.scratchPicture.bitmap, nullptr);
+    EXPECT_NE(undo.scratchFrame.picture.bitmap, nullptr);
+    EXPECT_EQ(undo.target, -1);
     for (const PRIM_DRAW& frame : f.document->page().pictures) {
         ASSERT_NE(frame.picture.pixels, nullptr);
         EXPECT_EQ(frame.picture.width, 8);

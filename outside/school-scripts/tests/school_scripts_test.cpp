@@ -201,6 +201,13 @@ TEST_F(SchoolScripts, RetrieveRecordsTheChosenMaterial) {
                    reply),
               200);
     EXPECT_EQ(reply, "DX2_RETRV\nNG\nbad request\n");
+    ASSERT_EQ(Post(Server(), retrv,
+                   Body("func\x0C"
+                        "0\x09RequestID\x0C"
+                        "x1\x09"),
+                   reply),
+              200);
+    EXPECT_EQ(reply, "DX2_RETRV\nNG\nbad request\n") << "request numbers are digits";
 }
 
 } // namespace

@@ -26,6 +26,7 @@ TEST(PrivateTestHome, TheMainGaveThisProcessItsOwnFolders) {
     EXPECT_EQ(home.rfind(fs::temp_directory_path().string() + "/valto-test-home-", 0), 0u) << home;
     EXPECT_EQ(env("VALTO_REGISTRY_DIR"), home + "/registry");
     EXPECT_EQ(env("VALTO_DATA_DIR"), home + "/data");
+    EXPECT_EQ(env("VALTO_WINDOW_DIR"), home + "/windows");
     EXPECT_TRUE(fs::is_directory(home + "/registry"));
     EXPECT_EQ(fs::status(home).permissions() & fs::perms::all, fs::perms::owner_all);
 }
@@ -42,6 +43,7 @@ TEST(PrivateTestHome, AFreshHomeIsRemovedByItsOwnerOnly) {
     const ScopedEnv noHome(PrivateTestHome::kVariable, std::nullopt);
     const ScopedEnv registry("VALTO_REGISTRY_DIR", std::nullopt);
     const ScopedEnv data("VALTO_DATA_DIR", std::nullopt);
+    const ScopedEnv windows("VALTO_WINDOW_DIR", std::nullopt);
     std::string path;
     {
         auto home = std::make_unique<PrivateTestHome>();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ne_alloc.h>
+#include <ne_uri.h>
+
 namespace {
 
 TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
@@ -73,6 +76,24 @@ TEST(EscapeDavPathTest, ConvertsToUtf8AndEscapes) {
     EXPECT_EQ(*escaped, "/%e8%b3%87%e6%96%99%201/a%20b.doc");
     // A lead byte without its second byte is no code page 932 text.
     EXPECT_FALSE(service::EscapeDavPath("/a\x82"));
+}
+
+// The listing decodes every member's path: the same results as the WebDAV
+// library's unescape, refusals included.
+TEST(DavUrlTest, UnescapeAgreesWithTheLibrary) {
+    const char* paths[] = {
+        "/dav/a%20b/", "/dav/%E8%A1%A8.txt", "/x%2f%2F", "%", "%4", "%zz", "/a%4g", "/plain", "",
+        "%25%2525"};
+    for (const char* path : paths) {
+        std::string ours;
+        const bool ok = service::UnescapeDavPath(path, ours);
+        char* theirs = ne_path_unescape(path);
+        EXPECT_EQ(ok, theirs != nullptr) << path;
+        if (ok && theirs != nullptr) {
+            EXPECT_EQ(ours, theirs) << path;
+        }
+        ne_free(theirs);
+    }
 }
 
 } // namespace

@@ -30,14 +30,8 @@ protected:
     void SetUp() override {
         SharedSchoolServerTest::SetUp();
         Server().MakeFolder("dx/12/typ/school");
-        StartValues values;
-        values.serverUrl = "http://" + Server().HostPort();
-        values.schoolId = 12;
-        controller.SetStartValues(values);
-        controller.GetProfile().SetAuthCredentials(outside::SchoolServer::kTeacher,
-                                                   outside::SchoolServer::kTeacherPassword);
-        controller.GetDavSession().SetServerHost(Server().HostPort());
-        controller.SetUserProfile("1", "t", "p", "T", "1", "1");
+        test::SignInToServer(controller, Server().HostPort(), outside::SchoolServer::kTeacher,
+                             outside::SchoolServer::kTeacherPassword, true);
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
         controller.SetFrame(&frame);
@@ -52,14 +46,7 @@ protected:
     // The request lines of one method in the server's access log; the
     // challenge that precedes each authenticated request is left out.
     std::vector<std::string> Requests(const std::string& method) {
-        std::vector<std::string> lines;
-        for (const std::string& line : Server().AccessLog()) {
-            if (line.find("\"" + method + " ") != std::string::npos &&
-                line.find("\" 401 ") == std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return test::RequestsOf(Server().AccessLog(), method);
     }
     CFolderNode* ListNode(const std::string& name) {
         for (int i = 0; i < list.GetItemCount(); ++i) {

@@ -189,6 +189,39 @@ TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
     EXPECT_EQ(session.StatPath(server.url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
 }
 
+// Properties count only where their propstat says 2xx; a property nested
+// deeper than any reply needs fails the reply.
+TEST(ListingReplyTest, PropstatStatusAndNestingInsideAProperty) {
+    const std::string failedDate =
+        "<D:response><D:href>/dav/a/gone.txt</D:href>"
+        "<D:propstat><D:prop><D:getcontentlength>3</D:getcontentlength></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat>"
+        "<D:propstat><D:prop><D:creationdate>2026-01-02T03:04:05Z</D:creationdate></D:prop>"
+        "<D:status>HTTP/1.1 404 Not Found</D:status></D:propstat></D:response>";
+    FakeHttpPeer server(
+        PeerScript::reply(Response(207, Multistatus(Member("/dav/a/ok.txt") + failedDate))));
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].name, "ok.txt");
+
+    std::string nested;
+    for (int i = 0; i < 40; ++i) {
+        nested += "<D:x>";
+    }
+    for (int i = 0; i < 40; ++i) {
+        nested += "</D:x>";
+    }
+    const std::string deep = "<D:response><D:href>/dav/a/deep.txt</D:href><D:propstat><D:prop>"
+                             "<D:resourcetype>" +
+                             nested +
+                             "</D:resourcetype></D:prop>"
+                             "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    FakeHttpPeer deepServer(PeerScript::reply(Response(207, Multistatus(deep))));
+    EXPECT_EQ(session.ListFolder(deepServer.url("/dav/a/"), list), dokubox::kDavFailed);
+}
+
 // Runs the listing in a child with at most 512 MB of address space; the
 // child's exit code carries the status (+ 100).
 int ListInBoundedChild(const std::string& url) {

@@ -159,6 +159,20 @@ TEST(HomeFolderReply, LoadAndStore) {
     EXPECT_FALSE(ParseHomeFolderReply("", true, data));
 }
 
+TEST(RetrieveReply, TakenOnlyWithItsOkLine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"DX2_RETRV\nOK\n", true},
+        {"DX2_RETRV\nOK", true},
+        {"DX2_RETRV\nNG\nbad request\n", false},
+        {"DX2_RETRV\n", false},
+        {"DX2_RETRV\r\nOK\r\n", false},
+        {"no such script\n", false},
+        {"", false},
+    };
+    for (const auto& [reply, taken] : cases)
+        EXPECT_EQ(ParseRetrieveReply(reply), taken) << reply;
+}
+
 TEST(HomeFolderText, RoundTripAndKinds) {
     const HomeFolderInfo info{4, "http://h/dav/12/p/", ""};
     EXPECT_EQ(HomeFolderText(info), "4\x0Bhttp://h/dav/12/p/\x0B");

@@ -3,6 +3,7 @@
 
 #include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/server/scripts/resource_room_request.h"
+#include "dokubox/server/scripts/retrieve_request.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/scripts/user_directory_request.h"
 #include "dokubox/server/util/debug_log.h"
@@ -224,6 +225,39 @@ TEST_F(ScriptRequests, HomeIsStoredAndLoadedAndKeptOnlyWhenConfirmed) {
     HomeFolderInfo untouched{1, "x", "y"};
     EXPECT_FALSE(other.Load(untouched));
     EXPECT_EQ(untouched, (HomeFolderInfo{1, "x", "y"}));
+}
+
+TEST_F(ScriptRequests, TheRetrieveScriptGetsTheChoiceAndItsRefusalIsAFailure) {
+    const std::string url = outside::SchoolScriptUrl(Server(), SchoolScript::Retrieve);
+    RetrieveChoice choice{1, "T0001", "77", Server().DavUrl(sjis("12/typ/school/れい.qvx")),
+                          sjis("れい.qvx")};
+    CRetrieveRequest request(*owner, url);
+    ASSERT_TRUE(request.Send(choice, &owner->window));
+    auto received = outside::ReceivedRequests(Server());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].script, "retrv");
+    EXPECT_EQ(received[0].plain, "func\x0C"
+                                 "0\x09UserType\x0C"
+                                 "1\x09UserID\x0C"
+                                 "T0001\x09RequestID\x0C"
+                                 "77\x09PathName\x0C" +
+                                     choice.pathName + "\x09" + "FileName\x0C" + choice.fileName +
+                                     "\x09");
+
+    // Answered "NG": not taken.
+    choice.requestId = "x1";
+    EXPECT_FALSE(request.Send(choice, &owner->window));
+    EXPECT_EQ(ReceivedCount(), 2u);
+    // A name that would add a field of its own is never sent.
+    choice.requestId = "77";
+    choice.fileName = "a\x09RequestID\x0C"
+                      "99";
+    EXPECT_FALSE(request.Send(choice, &owner->window));
+    EXPECT_EQ(ReceivedCount(), 2u);
+    // No script there: the post fails.
+    CRetrieveRequest missing(*owner, url + "-missing");
+    choice.fileName = "a.qvx";
+    EXPECT_FALSE(missing.Send(choice, &owner->window));
 }
 
 TEST_F(ScriptRequests, PostsGoThroughTheDetectedProxy) {

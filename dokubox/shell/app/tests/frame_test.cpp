@@ -122,7 +122,7 @@ TEST_F(FrameTest, FrameHasItsTitleBarsPanesAndTimer) {
     EXPECT_EQ(frame->windowTitle(),
               QString::fromUtf8("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1"));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(frame->ToolbarPlace()->height(), CToolbarPlace::kHeight);
+    EXPECT_EQ(frame->ToolbarPane()->height(), CFolderToolbarPane::kHeight);
     ASSERT_EQ(frame->Splitter()->count(), 2);
     EXPECT_EQ(frame->Splitter()->widget(0), frame->TreeView());
     EXPECT_EQ(frame->Splitter()->widget(1), frame->ListView());
@@ -137,9 +137,6 @@ TEST_F(FrameTest, FrameHasItsTitleBarsPanesAndTimer) {
     frame->resize(frame->width() + 100, frame->height());
     QApplication::processEvents();
     EXPECT_EQ(frame->Splitter()->sizes().at(0), 230);
-
-    frame->OnTimer();
-    EXPECT_NE(frame->ToolbarPlace()->IsCommandEnabled(ID_COPY), -1);
 
     EXPECT_TRUE(frame->statusBar()->isVisible());
     frame->OnCommand(0xE801);

@@ -4,8 +4,10 @@
 // and every message box recorded. Context menus are opened by right clicks
 // through the window system and their items picked with the keyboard.
 
+#include "dokubox/model/testing/test_support.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/folder_frame.h"
+#include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
@@ -16,6 +18,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -23,8 +26,10 @@
 #include <QTreeView>
 #include <QWindow>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -105,6 +110,35 @@ protected:
         return frame;
     }
 
+    // Expands ドクボックス and clicks the school folder, as the user does; the
+    // folder's tree item (none when it is not there).
+    static TreeItem ClickSchoolFolder(CFolderFrame& frame) {
+        return ClickPlace(*frame.TreeView(), S("ドクボックス"), S("校内共有のフォルダ"));
+    }
+
+    // Acts on the modal dialogs that come up while `trigger` runs (a modal
+    // dialog's own loop keeps the events flowing): `act` gets each new one
+    // and returns true once it has closed the dialog it wanted.
+    static void WhileModal(const std::function<void()>& trigger,
+                           const std::function<bool(QWidget*)>& act) {
+        QTimer poll;
+        poll.setInterval(10);
+        QWidget* seen = nullptr;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == seen || !modal->isVisible()) {
+                return;
+            }
+            seen = modal;
+            if (act(modal)) {
+                poll.stop();
+            }
+        });
+        poll.start();
+        trigger();
+        poll.stop();
+    }
+
     static Names ChildNames(const CFolderTreeView& tree, TreeItem item) {
         Names names;
         for (TreeItem child = tree.GetFirstChildItem(item); child != kNoTreeItem;
@@ -121,6 +155,26 @@ protected:
             }
         }
         return kNoTreeItem;
+    }
+    // Expands the area below the root and clicks the place in it, as the user
+    // does; kNoTreeItem when the place is not there or did not get selected.
+    static TreeItem ClickPlace(CFolderTreeView& tree, const std::string& area,
+                               const std::string& place) {
+        const TreeItem areaItem = FindChild(tree, RootItem(tree), area);
+        if (areaItem == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        tree.ItemOf(areaItem)->setExpanded(true);
+        const TreeItem item = FindChild(tree, areaItem, place);
+        if (item == kNoTreeItem) {
+            return kNoTreeItem;
+        }
+        // Later than a double click's interval after any click before.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(tree.ItemOf(item)).center(),
+                          QApplication::doubleClickInterval() + 10);
+        QApplication::processEvents();
+        return tree.GetSelectedItem() == item ? item : kNoTreeItem;
     }
     static TreeItem RootItem(const CFolderTreeView& tree) {
         return tree.topLevelItemCount() > 0 ? tree.ItemId(tree.topLevelItem(0)) : kNoTreeItem;
@@ -185,32 +239,91 @@ protected:
             QTest::keyClick(menu, result.picked ? Qt::Key_Return : Qt::Key_Escape);
         });
         poll.start();
+        QWidget* window = widget->window();
         RightClick(widget, at);
         poll.stop();
+        // The closed popup gives the window its activation back a moment later.
+        for (int i = 0; i < 100 && window->isVisible() && !window->isActiveWindow(); ++i) {
+            QTest::qWait(5);
+        }
         return result;
+    }
+
+    // A place to click in a pane, found when the click comes (the panes
+    // change between the clicks).
+    struct Spot {
+        std::function<QWidget*()> widget;
+        std::function<QPoint()> point;
+    };
+    static Spot ListItem(const CFileListView& list, const char* name) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list, name] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    return view->visualRect(view->model()->index(ListRow(list, name), 0)).center();
+                }};
+    }
+    // A point of the list's viewport that no item covers.
+    static Spot ListBlank(const CFileListView& list) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    const QPoint at = view->viewport()->rect().bottomRight() - QPoint(5, 5);
+                    EXPECT_FALSE(view->indexAt(at).isValid());
+                    return at;
+                }};
+    }
+    static void Click(const Spot& spot) {
+        // Far apart from the click before, so that no two make a double click.
+        QTest::mouseClick(spot.widget(), Qt::LeftButton, {}, spot.point(),
+                          QApplication::doubleClickInterval() + 10);
+    }
+    static ShownMenu RightClickMenu(const Spot& spot, const char* pick = nullptr) {
+        return RightClickMenu(spot.widget(), spot.point(), pick);
     }
 
     // The lines of the server's access log for requests of `method`, the
     // authentication challenges left out.
     std::vector<std::string> Requests(const std::string& method) {
-        std::vector<std::string> lines;
-        for (const std::string& line : Server().AccessLog()) {
-            if (line.find("\"" + method + " ") != std::string::npos &&
-                line.find("\" 401 ") == std::string::npos) {
-                lines.push_back(line);
+        return RequestsOf(Server().AccessLog(), method);
+    }
+
+    // Lets the events run until cond holds; false when it did not within ms.
+    static bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!cond()) {
+            if (clock.elapsed() > ms) {
+                return false;
             }
+            QTest::qWait(10);
         }
-        return lines;
+        return true;
     }
 
     std::optional<platform::test_support::TempDir> dir;
     std::string root;
     std::optional<platform::test_support::ScopedEnv> tmpdir, runtime;
     bool created = false;
+    // Every box shown (its text, and the whole request), answered from
+    // `answers` while it lasts, then with OK.
     std::vector<std::string> boxes;
+    // Answers to the questions (boxes with more than an OK button), in turn
+    // (then the default), and a look at each box.
+    std::vector<platform::MessageBoxRequest> boxRequests;
+    std::deque<int> answers;
+    std::function<void(const platform::MessageBoxRequest&)> onBox;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request.text);
-        return platform::BoxOk;
+        boxRequests.push_back(request);
+        if (onBox) {
+            onBox(request);
+        }
+        if (request.buttons == platform::BoxButtons::Ok || answers.empty()) {
+            return static_cast<int>(platform::BoxOk);
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }};
 };
 

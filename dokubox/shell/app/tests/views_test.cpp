@@ -25,18 +25,9 @@ protected:
         Server().MakeFolder("dx/1/typ/school/afolder");
     }
 
-    // Expands ドクボックス and clicks the school folder, as the user does.
     void ShowSchoolFolder(CFolderFrame& frame) {
-        CFolderTreeView& tree = *frame.TreeView();
-        const TreeItem area = FindChild(tree, RootItem(tree), S("ドクボックス"));
-        ASSERT_NE(area, kNoTreeItem);
-        tree.ItemOf(area)->setExpanded(true);
-        school = FindChild(tree, area, S("校内共有のフォルダ"));
+        school = ClickSchoolFolder(frame);
         ASSERT_NE(school, kNoTreeItem);
-        const QRect rect = tree.visualItemRect(tree.ItemOf(school));
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rect.center());
-        QApplication::processEvents();
-        ASSERT_EQ(tree.GetSelectedItem(), school);
     }
     void ClickHeader(CFileListView& list, int column) {
         QHeaderView* header = list.DetailsView()->header();
@@ -72,29 +63,6 @@ protected:
         QTest::keyClick(&editor, Qt::Key_Return);
         QApplication::processEvents();
     }
-    // A place to click in a pane, found when the click comes (the panes
-    // change between the clicks).
-    struct Spot {
-        std::function<QWidget*()> widget;
-        std::function<QPoint()> point;
-    };
-    static Spot ListItem(const CFileListView& list, const char* name) {
-        return {[&list] { return list.CurrentView()->viewport(); },
-                [&list, name] {
-                    const QAbstractItemView* view = list.CurrentView();
-                    return view->visualRect(view->model()->index(ListRow(list, name), 0)).center();
-                }};
-    }
-    // A point of the list's viewport that no item covers.
-    static Spot ListBlank(const CFileListView& list) {
-        return {[&list] { return list.CurrentView()->viewport(); },
-                [&list] {
-                    const QAbstractItemView* view = list.CurrentView();
-                    const QPoint at = view->viewport()->rect().bottomRight() - QPoint(5, 5);
-                    EXPECT_FALSE(view->indexAt(at).isValid());
-                    return at;
-                }};
-    }
     // A folder inside the school folder, whose tree item this opens.
     Spot SchoolTreeFolder(CFolderTreeView& tree, const char* name) {
         tree.ItemOf(school)->setExpanded(true);
@@ -103,15 +71,6 @@ protected:
                     return tree.visualItemRect(tree.ItemOf(FindChild(tree, school, name))).center();
                 }};
     }
-    static void Click(const Spot& spot) {
-        // Far apart from the click before, so that no two make a double click.
-        QTest::mouseClick(spot.widget(), Qt::LeftButton, {}, spot.point(),
-                          QApplication::doubleClickInterval() + 10);
-    }
-    static ShownMenu RightClickMenu(const Spot& spot, const char* pick = nullptr) {
-        return ShellTest::RightClickMenu(spot.widget(), spot.point(), pick);
-    }
-
     TreeItem school = kNoTreeItem;
 };
 
@@ -257,13 +216,11 @@ TEST_F(ViewsTest, ContextMenusCarryTheirItemsAndStates) {
     const Items items = texts(*selected);
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0], (std::pair<QString, bool>{q("開く"), true}));
-    // Copy, paste, delete and the properties stay disabled until the client
-    // carries them out.
-    EXPECT_EQ(items[1], (std::pair<QString, bool>{q("コピー"), false}));
-    EXPECT_EQ(items[2], (std::pair<QString, bool>{q("貼り付け"), false}));
-    EXPECT_EQ(items[3], (std::pair<QString, bool>{q("削除"), false}));
+    EXPECT_EQ(items[1], (std::pair<QString, bool>{q("コピー"), true}));
+    EXPECT_EQ(items[2], (std::pair<QString, bool>{q("貼り付け"), false})); // nothing copied
+    EXPECT_EQ(items[3], (std::pair<QString, bool>{q("削除"), true}));
     EXPECT_EQ(items[4].first, q("名前の変更"));
-    EXPECT_EQ(items[5], (std::pair<QString, bool>{q("プロパティ"), false}));
+    EXPECT_EQ(items[5], (std::pair<QString, bool>{q("プロパティ"), true}));
 
     CFolderTreeView& tree = *frame->TreeView();
     std::unique_ptr<QMenu> expanded = tree.BuildContextMenu(tree.GetParentItem(school));
@@ -273,7 +230,7 @@ TEST_F(ViewsTest, ContextMenusCarryTheirItemsAndStates) {
     const Items leafItems = texts(*leaf);
     ASSERT_EQ(leafItems.size(), 6u);
     EXPECT_EQ(leafItems[0].first, q("展開"));
-    EXPECT_EQ(leafItems[5], (std::pair<QString, bool>{q("プロパティ"), false}));
+    EXPECT_EQ(leafItems[5], (std::pair<QString, bool>{q("プロパティ"), true}));
     EXPECT_TRUE(leafItems[4].second); // a server folder may be renamed
 }
 

@@ -1,0 +1,138 @@
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/ops/transfer/transfer_data.h"
+#include "platform/text.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QMimeData>
+
+namespace dokubox {
+
+bool CClipboardOps::CopySelection(const CNodeList& nodes) {
+    if (nodes.GetCount() == 0) {
+        return true;
+    }
+    std::vector<IdNameRecord> items;
+    CNodeRef parent;
+    for (int i = 0; i < nodes.GetCount(); ++i) {
+        const CNodeRef node = nodes.GetAt(i);
+        if (!node.CanCopy()) {
+            return false;
+        }
+        if (i == 0) {
+            parent = node.GetParent();
+        }
+        items.push_back(IdNameRecord{node.GetKind(), node.GetPath()});
+    }
+    QClipboard* clipboard = SystemClipboard();
+    if (clipboard == nullptr) {
+        return true;
+    }
+    std::vector<std::string> titles;
+    const bool binder = nodes.GetAt(0).GetKind() == NODE_BINDER_DOCUMENT;
+    if (binder) {
+        for (int i = 0; i < nodes.GetCount(); ++i) {
+            titles.push_back(nodes.GetAt(i).GetName());
+        }
+    }
+    auto data = std::make_unique<QMimeData>();
+    PutServerItems(*data, items, parent.GetPath(), binder ? &titles : nullptr);
+    clipboard->setMimeData(data.release());
+    return true;
+}
+
+CFolderNode* CClipboardOps::GetPasteTargetNode() const {
+    IFolderTreeView* tree = c.GetTreeView();
+    IFileListView* list = c.GetListView();
+    const QPoint cursor = QCursor::pos();
+    bool inTree = tree != nullptr && tree->IsPointInside(cursor.x(), cursor.y());
+    bool inList = !inTree && list != nullptr && list->IsPointInside(cursor.x(), cursor.y());
+    if (!inTree && !inList) {
+        inTree = tree != nullptr && tree->HasFocus();
+        inList = !inTree && list != nullptr && list->HasFocus();
+    }
+    if (inTree) {
+        return tree->GetSelectedNode();
+    }
+    if (!inList) {
+        return nullptr;
+    }
+    const int first = list->GetFirstSelectedItem();
+    if (first < 0) {
+        return c.GetCurrentFolder();
+    }
+    CFolderNode* node = list->GetItemNode(first);
+    return node != nullptr && node->IsFolder() ? node : nullptr;
+}
+
+const char* CClipboardOps::Refusal(const CNodeRef& target, const TransferData& data) const {
+    if (target.IsStudentRestricted()) {
+        return "生徒は貼り付けできません。";
+    }
+    for (const IdNameRecord& item : data.items) {
+        // The user's login goes to the school server only: items another
+        // program names elsewhere are not taken.
+        const bool foreign = data.kind == TransferKind::ServerItems &&
+                             !c.GetDavSession().IsSchoolServerUrl(item.name);
+        if (foreign || !target.CanAccept(item.id, item.name)) {
+            return "コピーは許可されていません";
+        }
+    }
+    return nullptr;
+}
+
+bool CClipboardOps::Paste() {
+    QClipboard* clipboard = SystemClipboard();
+    if (clipboard == nullptr) {
+        return false;
+    }
+    TransferData data = ReadTransferData(clipboard->mimeData());
+    if (data.kind != TransferKind::ServerItems) {
+        return true;
+    }
+    if (!data.readable) {
+        return false;
+    }
+    CNodeRef target = GetPasteTargetNode();
+    if (target.IsNull()) {
+        return false;
+    }
+    c.pasteSourcePath = data.sourcePath;
+    if (data.titles) {
+        c.pasteTitles = *data.titles;
+    }
+    if (target.GetPath() == c.pasteSourcePath) {
+        c.ShowWarning("%s", platform::sjis("コピー元とコピー先が同じです").c_str());
+        return false;
+    }
+    if (const char* refusal = Refusal(target, data)) {
+        c.ShowWarning("%s", platform::sjis(refusal).c_str());
+        return false;
+    }
+    target.PasteServerItems(data.items, 1);
+    return true;
+}
+
+bool CClipboardOps::CanPaste() const {
+    QClipboard* clipboard = SystemClipboard();
+    return clipboard != nullptr &&
+           ReadTransferData(clipboard->mimeData()).kind == TransferKind::ServerItems;
+}
+
+bool CClipboardOps::CanPasteHere() const {
+    QClipboard* clipboard = SystemClipboard();
+    const CNodeRef target = GetPasteTargetNode();
+    if (clipboard == nullptr || target.IsNull()) {
+        return false;
+    }
+    const TransferData data = ReadTransferData(clipboard->mimeData());
+    if (data.kind != TransferKind::ServerItems || !data.readable || data.items.empty() ||
+        data.sourcePath == target.GetPath()) {
+        return false;
+    }
+    return Refusal(target, data) == nullptr;
+}
+
+} // namespace dokubox

@@ -1,0 +1,141 @@
+// The rules behind the frame's toolbar and hand-offs, without a window.
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/node_kinds.h"
+#include "dokubox/server/crypt/valto_crypt.h"
+#include "dokubox/shell/app/binder_answers.h"
+#include "dokubox/shell/app/exercise_handoff.h"
+#include "dokubox/shell/app/save_here.h"
+#include "dokubox/shell/app/save_name_dialog.h"
+#include "dokubox/shell/app/shell_commands.h"
+#include "dokubox/shell/app/toolbar_resource.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace dokubox {
+namespace {
+
+using Style = ToolbarStyle;
+
+TEST(ToolbarBuilder, TheMainToolbarTakesItsStylesAndPicturesFromItsMarkers) {
+    const auto resource = LoadToolbarResource(kFolderToolbarResource);
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->pictureWidth, 55);
+    EXPECT_EQ(resource->pictureHeight, 55);
+    EXPECT_EQ(BuildToolbarEntries(resource->items),
+              (std::vector<ToolbarEntry>{{ID_HOME, Style::Button, 1, false},
+                                         {32785, Style::Button, 2, false},
+                                         {32786, Style::Button, 3, false},
+                                         {32787, Style::Check, 5, false},
+                                         {32774, Style::Button, 7, false},
+                                         {32775, Style::Button, 8, false},
+                                         {32770, Style::Button, 9, false},
+                                         {32799, Style::Button, 10, false}}));
+    EXPECT_FALSE(LoadToolbarResource(218));
+}
+
+TEST(ToolbarBuilder, SeparatorsWrapsAndTheStyleBeforeAnyMarker) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> items;
+        std::vector<ToolbarEntry> entries;
+    };
+    const Case cases[] = {
+        {"no marker first: check-group",
+         {100, 101},
+         {{100, Style::CheckGroup, 0}, {101, Style::CheckGroup, 1}}},
+        {"a separator takes no picture",
+         {100, 0, 101},
+         {{100, Style::CheckGroup, 0}, {0, Style::Separator, 0}, {101, Style::CheckGroup, 1}}},
+        {"a wrap ends the row and takes a picture",
+         {TOOLBAR_MARK_BUTTON, 100, TOOLBAR_MARK_WRAP, 101},
+         {{100, Style::Button, 1, true}, {101, Style::Button, 3, false}}},
+        {"drop-down", {TOOLBAR_MARK_DROPDOWN, 100}, {{100, Style::DropDown, 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildToolbarEntries(c.items), c.entries) << c.name;
+
+    const std::uint16_t shortOfItems[] = {1, 55, 55, 3, 100, 101};
+    const std::uint16_t wrongVersion[] = {2, 55, 55, 1, 100};
+    EXPECT_FALSE(ParseToolbarResource(shortOfItems));
+    EXPECT_FALSE(ParseToolbarResource(wrongVersion));
+}
+
+TEST(ToolbarTips, TextsOfTheStringTable) {
+    EXPECT_EQ(ToolbarTipString(kHomeTipPupil), platform::sjis("先生の指定した場所に移動します"));
+    EXPECT_EQ(ToolbarTipString(kHomeTipTeacher),
+              platform::sjis("生徒に開かせたい場所を設定します\n生徒側ではホームボタンを押して\n"
+                             "指定したフォルダに移動します"));
+    EXPECT_EQ(ToolbarTipString(32787), platform::sjis("フォルダーツリーを表示します"));
+    EXPECT_EQ(ToolbarTipString(ID_SAVE_HERE), "");
+    EXPECT_EQ(ToolbarTipString(ID_HOME), "") << "Home has strings of its own";
+}
+
+TEST(SaveHereRules, TheBinderExtensionIsAddedUnlessThere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "abc.qvx"}, {"abc.QVX", "abc.QVX"},         {"abc.Qvx", "abc.Qvx"},
+        {"qvx", "qvx.qvx"}, {"data.txt", "data.txt.qvx"},   {".qvx", ".qvx"},
+        {" ", " .qvx"},     {"a.qvx.bak", "a.qvx.bak.qvx"},
+    };
+    for (const auto& [name, sent] : cases)
+        EXPECT_EQ(WithBinderExtension(name), sent) << name;
+}
+
+TEST(SaveHereRules, ANameThatWouldLeaveItsFolderIsRefused) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {" ", true},
+        {"x..y", true},
+        {"..x", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"a\tb", false},
+        {std::string("a\x7F"), false},
+        {std::string("a\0b", 3), false},
+        {platform::sjis("表"), true}, // 95 5C: its second byte is no backslash
+        {platform::sjis("ソフト"), true},
+    };
+    for (const auto& [name, accepted] : cases)
+        EXPECT_EQ(IsAcceptableSaveName(name), accepted) << platform::hexText(name);
+}
+
+TEST(ExerciseRules, AreasThatMaySetExercisesAndTheNamesOfTheRest) {
+    for (const int kind : {NODE_SCHOOL_SHARED, NODE_CLASS_BINDER, NODE_RESOURCE_ROOM,
+                           NODE_RESOURCE_FOLDER, NODE_RESOURCE_ITEM, NODE_CLASS_BINDER_LIST})
+        EXPECT_FALSE(ExerciseRefusal(kind)) << kind;
+    const std::string tail = platform::sjis(
+        "]にある教材は出題できません。\n\n出題したい教材を、\n"
+        "[校内共有のフォルダ][学級のフォルヴァン][資料室]などに\nコピーしてから出題してください。");
+    const std::pair<int, const char*> refused[] = {
+        {0, "ホーム"},
+        {NODE_PERSONAL_FOLDER, "個人のフォルダ"},
+        {NODE_TEACHER_SHARED, "先生共有のフォルダ"},
+        {NODE_DAV_SUBFOLDER, "ホーム"},
+        {NODE_PERSONAL_BINDER, "個人のフォルヴァン"},
+        {NODE_BINDER_SUBFOLDER, "学級のフォルヴァン"},
+        {NODE_STUDENT_BINDER_LIST, "生徒の個人フォルヴァン"},
+        {NODE_STUDENT_FOLDER_CLASS, "生徒の個人フォルダ"},
+        {32, "ホーム"},
+        {NODE_MUNICIPALITY_SHARED, "自治体共有のフォルダ"},
+    };
+    for (const auto& [kind, name] : refused)
+        EXPECT_EQ(ExerciseRefusal(kind), "[" + platform::sjis(name) + tail) << kind;
+    EXPECT_EQ(ExerciseRefusal(99), "");
+}
+
+TEST(BinderAnswers, TheBindersWindowAndTheAnnouncement) {
+    CValtoCrypt params("kSR3kdb");
+    EXPECT_EQ(BinderWindow(params), 0);
+    for (const auto& [text, handle] : std::vector<std::pair<std::string, int>>{
+             {"1312", 1312}, {"-5", -5}, {"12ab", 12}, {"x", 0}, {"", 0}}) {
+        params.values["HWND"] = text;
+        EXPECT_EQ(BinderWindow(params), handle) << text;
+    }
+    EXPECT_EQ(WindowAnswer(1312), "+HWND+1312");
+    EXPECT_FALSE(SendBinderAnswer(0, "+CANCELED+"));
+}
+
+} // namespace
+} // namespace dokubox

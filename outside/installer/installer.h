@@ -1,0 +1,23 @@
+#pragma once
+// Stand-in of the service's installer: records an installation in the local
+// machine's registry store (VALTO_REGISTRY_DIR) as the real one leaves it,
+// so that tests and demos can prepare a machine.
+
+#include <optional>
+#include <string>
+
+namespace outside {
+
+// Texts in code page 932; a value left empty (nullopt) is not written.
+struct InstallationRecord {
+    std::optional<std::string> accessSite;
+    std::optional<std::string> setupVersion;
+    std::optional<std::string> installLocation;
+};
+
+// Creates the uninstall key and writes the values given; true on success.
+bool recordInstallation(const InstallationRecord& record);
+// Removes the uninstall key with everything in it.
+bool removeInstallation();
+
+} // namespace outside

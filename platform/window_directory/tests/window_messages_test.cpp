@@ -1,0 +1,400 @@
+// Window messages between processes: the directory, send and post, dead and
+// hung receivers, other users, garbled requests.
+
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
+#include "platform/text.h"
+#include "platform/window_directory/message_wire.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_host.h"
+#include "platform/window_directory/window_messages.h"
+#include "window_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using window_test::Peer;
+using window_test::whileServing;
+namespace fs = std::filesystem;
+
+bool listed(WindowHandle handle) {
+    for (const WindowInfo& w : listWindows()) {
+        if (w.handle == handle)
+            return true;
+    }
+    return false;
+}
+
+// Files of the directory that belong to this handle.
+int entriesOf(WindowHandle handle) {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(*windowDirectory()))
+        count += e.path().filename().string().rfind(std::to_string(handle) + ".", 0) == 0;
+    return count;
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A raw connection to a window's socket, as a misbehaving peer makes it.
+int connectRaw(const std::string& dir, WindowHandle handle) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = dir + "/" + std::to_string(handle) + ".sock";
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return fd;
+}
+
+// What the window answers on a raw connection before it closes it.
+std::string exchangeRaw(WindowHandle handle, std::string_view request) {
+    const int fd = connectRaw(*windowDirectory(), handle);
+    if (fd < 0)
+        return "<no connection>";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[64];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0)
+        reply += "<timed out>";
+    ::close(fd);
+    return reply;
+}
+
+TEST(WindowDirectory, ListsAnotherProcesssWindowAndSweepsItWhenTheProcessDies) {
+    Peer peer("サーバーへほぞん");
+    ASSERT_GT(peer.handle(), 0);
+    const auto info = findWindow(peer.handle());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pid, peer.pid());
+    EXPECT_EQ(info->title, sjis("サーバーへほぞん"));
+    const auto byTitle = findWindowByTitlePart(sjis("へほぞ"));
+    ASSERT_TRUE(byTitle);
+    EXPECT_EQ(byTitle->handle, peer.handle());
+    EXPECT_FALSE(findWindowByTitlePart(sjis("ひらく")));
+
+    WindowMessage rename;
+    rename.message = kWmUser + 5;
+    rename.lParam = 7;
+    ASSERT_EQ(sendWindowMessage(peer.handle(), rename).answer, 1);
+    EXPECT_EQ(findWindow(peer.handle())->title, "renamed 7");
+
+    const std::string dir = *windowDirectory();
+    EXPECT_EQ(modeOf(dir), 0700u);
+    const std::string stem = dir + "/" + std::to_string(peer.handle());
+    EXPECT_EQ(modeOf(stem + ".sock") & 0077, 0u);
+    EXPECT_EQ(modeOf(stem + ".info") & 0077, 0u);
+
+    // Killed: nothing cleans up after it but the next one who looks.
+    peer.killNow();
+    WindowMessage close;
+    close.message = kWmClose;
+    const MessageStatus posted = postWindowMessage(peer.handle(), close);
+    EXPECT_TRUE(posted == MessageStatus::ReceiverGone || posted == MessageStatus::NoSuchWindow)
+        << messageStatusText(posted);
+    EXPECT_FALSE(listed(peer.handle()));
+    EXPECT_FALSE(findWindow(peer.handle()));
+    EXPECT_EQ(entriesOf(peer.handle()), 0);
+    EXPECT_EQ(postWindowMessage(peer.handle(), close), MessageStatus::NoSuchWindow);
+}
+
+TEST(WindowMessages, ASendCarriesEveryFieldAndReturnsTheAnswer) {
+    Peer peer("peer");
+    ASSERT_GT(peer.handle(), 0);
+    struct Case {
+        std::uint64_t wParam;
+        std::int64_t lParam;
+        std::int64_t answer;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{0xFFFFFFFF, -5, 2 * 0xFFFFFFFFll - 5},
+          Case{1ull << 61, 1, (1ll << 62) + 1}, Case{3, -1ll << 40, 6 - (1ll << 40)}}) {
+        WindowMessage m;
+        m.message = kWmUser + 1;
+        m.wParam = c.wParam;
+        m.lParam = c.lParam;
+        const SendResult r = sendWindowMessage(peer.handle(), m);
+        EXPECT_EQ(r.status, MessageStatus::Delivered) << c.wParam;
+        EXPECT_EQ(r.answer, c.answer) << c.wParam;
+    }
+
+    const std::string big(1 << 20, '\xA5');
+    const std::string binary("\0\xFF\x81\x5C\0", 5);
+    for (const WindowMessage& m :
+         {copyDataText("+HWND+1312"), copyDataText(sjis("TEMPLATE=ON;http://h/ほぞん/"), 9),
+          WindowMessage{kWmCopyData, 0, 0, CopyData{0, ""}},
+          WindowMessage{kWmCopyData, 0, 0, CopyData{1, binary}},
+          WindowMessage{kWmCopyData, 0, 0, CopyData{2, big}}}) {
+        const SendResult r = sendWindowMessage(peer.handle(), m);
+        EXPECT_EQ(r.status, MessageStatus::Delivered);
+        EXPECT_EQ(r.answer, static_cast<std::int64_t>(m.copyData->bytes.size()));
+        EXPECT_EQ(peer.nextLine(), "copydata " + std::to_string(m.copyData->id) + " " +
+                                       window_test::digestOf(m.copyData->bytes));
+    }
+    // "+HWND+1312" travels with its zero byte: cbData 11.
+    EXPECT_EQ(copyDataText("+HWND+1312").copyData->bytes.size(), 11u);
+
+    WindowMessage tooBig{kWmCopyData, 0, 0, CopyData{0, std::string(kMaxCopyDataBytes + 1, 'x')}};
+    EXPECT_EQ(sendWindowMessage(peer.handle(), tooBig).status, MessageStatus::Refused);
+    EXPECT_EQ(postWindowMessage(peer.handle(), tooBig), MessageStatus::Refused);
+
+    // A message nobody handles answers 0; the handler sees the wParam of WM_CLOSE.
+    WindowMessage unhandled;
+    unhandled.message = kWmUser + 99;
+    EXPECT_EQ(sendWindowMessage(peer.handle(), unhandled).answer, 0);
+    WindowMessage close;
+    close.message = kWmClose;
+    close.wParam = 0xFFFFFFFF;
+    EXPECT_TRUE(sendWindowMessage(peer.handle(), close).ok());
+    EXPECT_EQ(peer.nextLine(), "close 4294967295");
+    EXPECT_TRUE(peer.process().waitForFinished(10000));
+}
+
+TEST(WindowMessages, APostDoesNotWaitForTheHandlerAndASendWaitsOnlyItsTime) {
+    Peer peer("busy");
+    ASSERT_GT(peer.handle(), 0);
+    WindowMessage busy;
+    busy.message = kWmUser + 3;
+    busy.lParam = 1500; // ms the handler keeps the peer's thread
+    EXPECT_EQ(postWindowMessage(peer.handle(), busy), MessageStatus::Delivered);
+
+    WindowMessage ask;
+    ask.message = kWmUser + 1;
+    ask.wParam = 21;
+    // Had the post waited for its handler, the peer would answer this at once.
+    EXPECT_EQ(sendWindowMessage(peer.handle(), ask, 200ms).status, MessageStatus::TimedOut);
+    // A receiver that works long within the time given is answered.
+    const SendResult late = sendWindowMessage(peer.handle(), ask, 20s);
+    EXPECT_EQ(late.status, MessageStatus::Delivered);
+    EXPECT_EQ(late.answer, 42);
+}
+
+TEST(WindowMessages, AReceiverThatDiesInItsHandlerFailsTheSendAtOnce) {
+    Peer peer("dies");
+    ASSERT_GT(peer.handle(), 0);
+    WindowMessage die;
+    die.message = kWmUser + 2;
+    // Far longer than the test may take: the end of the connection decides.
+    const SendResult r = sendWindowMessage(peer.handle(), die, 600s);
+    EXPECT_EQ(r.status, MessageStatus::ReceiverGone);
+    EXPECT_TRUE(peer.process().waitForFinished(10000));
+    EXPECT_EQ(peer.process().exitCode(), 7);
+}
+
+TEST(WindowMessages, AReceiverThatNeverAnswersTimesOut) {
+    // Registered and listening, but its thread never serves the socket: a
+    // hung program. A post is still taken, as the system queues it.
+    const window_test::HungWindow hung;
+    ASSERT_GT(hung.handle(), 0);
+
+    WindowMessage m;
+    m.message = kWmUser + 1;
+    EXPECT_EQ(sendWindowMessage(hung.handle(), m, 300ms).status, MessageStatus::TimedOut);
+    EXPECT_EQ(postWindowMessage(hung.handle(), m), MessageStatus::Delivered);
+}
+
+TEST(WindowMessages, UnknownHandlesFailAtOnce) {
+    WindowMessage m;
+    m.message = kWmClose;
+    for (const WindowHandle h : {0, -1, 12345, 0x7FFFFFFF}) {
+        EXPECT_EQ(sendWindowMessage(h, m, 600s).status, MessageStatus::NoSuchWindow) << h;
+        EXPECT_EQ(postWindowMessage(h, m), MessageStatus::NoSuchWindow) << h;
+    }
+}
+
+TEST(WindowHost, AnswersSendsOfItsOwnThreadDirectlyAndServesPostsFromItsLoop) {
+    WindowHost host;
+    std::vector<std::pair<bool, pid_t>> seen;
+    host.setHandler(kWmUser + 7, [&seen](const ReceivedMessage& m) -> std::int64_t {
+        seen.emplace_back(m.sent, m.senderPid);
+        return static_cast<std::int64_t>(m.wParam) + 1;
+    });
+    ASSERT_TRUE(host.open("self"));
+    WindowMessage m;
+    m.message = kWmUser + 7;
+    m.wParam = 41;
+    // No event loop runs here: a send to a window of this thread cannot wait.
+    const SendResult r = sendWindowMessage(host.handle(), m, 600s);
+    EXPECT_EQ(r.status, MessageStatus::Delivered);
+    EXPECT_EQ(r.answer, 42);
+
+    EXPECT_EQ(postWindowMessage(host.handle(), m), MessageStatus::Delivered);
+    ASSERT_EQ(seen.size(), 1u); // posted: handled when the loop runs
+    for (int i = 0; i < 100 && seen.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].first);
+    EXPECT_FALSE(seen[1].first);
+    EXPECT_EQ(seen[1].second, ::getpid());
+
+    // Sends from another thread of the process go through the loop.
+    const SendResult fromThread =
+        whileServing([&] { return sendWindowMessage(host.handle(), m, 20s); });
+    EXPECT_EQ(fromThread.answer, 42);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(WindowHost, AHandlerMayDestroyItsOwnWindowAndStillAnswer) {
+    auto host = std::make_unique<WindowHost>();
+    host->setHandler(kWmClose, [&host](const ReceivedMessage& m) -> std::int64_t {
+        host.reset(); // the frame goes on WM_CLOSE
+        return static_cast<std::int64_t>(m.wParam & 0xFF);
+    });
+    ASSERT_TRUE(host->open("closing"));
+    const WindowHandle handle = host->handle();
+    WindowMessage close;
+    close.message = kWmClose;
+    close.wParam = 0xFFFFFFFF;
+    const SendResult r = whileServing([&] { return sendWindowMessage(handle, close, 20s); });
+    EXPECT_EQ(r.status, MessageStatus::Delivered);
+    EXPECT_EQ(r.answer, 0xFF);
+    EXPECT_EQ(host, nullptr);
+    EXPECT_FALSE(findWindow(handle));
+    EXPECT_EQ(postWindowMessage(handle, close), MessageStatus::NoSuchWindow);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
+    WindowHost host;
+    int handled = 0;
+    host.setHandler(kWmUser + 1,
+                    [&handled](const ReceivedMessage&) -> std::int64_t { return ++handled; });
+    ASSERT_TRUE(host.open("target"));
+    const WindowHandle h = host.handle();
+    WindowMessage m;
+    m.message = kWmUser + 1;
+    const std::string good = window_wire::encodeRequest(window_wire::Kind::Send, m);
+    std::string badKind = good;
+    badKind[8] = 9;
+    std::string hugeLength = good;
+    hugeLength[7] = '\x7F';
+    const std::vector<std::string> garbled = {"GET / HTTP/1.0\r\n\r\n", badKind, hugeLength,
+                                              std::string("VWM1\0\0\0\0", 8)};
+    const std::vector<std::string> replies = whileServing([&] {
+        std::vector<std::string> out;
+        for (const std::string& g : garbled)
+            out.push_back(exchangeRaw(h, g));
+        out.push_back(exchangeRaw(h, good));
+        return out;
+    });
+    ASSERT_EQ(replies.size(), garbled.size() + 1);
+    for (std::size_t i = 0; i < garbled.size(); ++i)
+        EXPECT_EQ(replies[i], "") << i; // closed without an answer
+    EXPECT_EQ(replies.back(), window_wire::encodeAnswer(1));
+    EXPECT_EQ(handled, 1);
+}
+
+TEST(WindowHost, AConnectionOfAnotherUserIsNeverServed) {
+    if (!test_support::runsAsRoot())
+        GTEST_SKIP() << "needs root to run a sender as another user";
+    // A directory other users could reach, as a mistake might leave it.
+    test_support::TempDir base("valto-windows");
+    ASSERT_EQ(::chmod(base.path().c_str(), 0711), 0);
+    const std::string dir = base.file("windows");
+    const test_support::ScopedEnv env("VALTO_WINDOW_DIR", dir);
+    // The host serves on a thread of its own while the sender runs as nobody.
+    QThread thread;
+    auto* context = new QObject;
+    context->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, context, &QObject::deleteLater);
+    thread.start();
+    WindowHost* host = nullptr;
+    std::atomic<int> handled = 0;
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            host = new WindowHost;
+            host->setHandler(kWmUser + 1, [&handled](const ReceivedMessage&) -> std::int64_t {
+                return ++handled;
+            });
+            host->open("guarded");
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(host->isOpen());
+    const WindowHandle h = host->handle();
+    ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod((dir + "/" + std::to_string(h) + ".sock").c_str(), 0666), 0);
+    WindowMessage m;
+    m.message = kWmUser + 1;
+    const std::string request = window_wire::encodeRequest(window_wire::Kind::Send, m);
+    test_support::runUnprivileged([&](const std::string&) {
+        const int fd = connectRaw(dir, h);
+        ASSERT_GE(fd, 0) << "the sender could not even connect";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char reply[16];
+        // Closed unread (a reset, as data was left unread), not answered.
+        const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << errno;
+        ::close(fd);
+    });
+    EXPECT_EQ(handled.load(), 0);
+    QMetaObject::invokeMethod(
+        context, [&] { delete host; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+TEST(WindowDirectory, RefusesAFolderThatIsNotPrivate) {
+    test_support::TempDir base("valto-windows");
+    const std::string link = base.file("link");
+    ASSERT_EQ(::symlink(base.path().c_str(), link.c_str()), 0);
+    const test_support::ScopedEnv env("VALTO_WINDOW_DIR", link);
+    EXPECT_FALSE(windowDirectory());
+    WindowHost host;
+    EXPECT_FALSE(host.open("x"));
+    EXPECT_TRUE(listWindows().empty());
+    EXPECT_EQ(registerWindowMessage("x"), 0u);
+}
+
+TEST(WindowDirectory, RegisteredMessagesAreSharedByName) {
+    const std::uint32_t a = registerWindowMessage("ValtoStartUpdate");
+    const std::uint32_t b = registerWindowMessage("Other");
+    EXPECT_GE(a, kFirstRegisteredMessage);
+    EXPECT_LE(a, 0xFFFFu);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(registerWindowMessage("ValtoStartUpdate"), a);
+    for (const std::string_view bad :
+         {std::string_view(""), std::string_view("a\nb"), std::string_view("a\0b", 3)})
+        EXPECT_EQ(registerWindowMessage(bad), 0u);
+
+    // Another process gets the same number for the same name.
+    WindowHost host;
+    int got = 0;
+    host.setHandler(a, [&got](const ReceivedMessage&) -> std::int64_t { return ++got; });
+    ASSERT_TRUE(host.open("registered"));
+    const auto run = whileServing([&] {
+        return window_test::runTool({"send", QString::number(host.handle()), "@ValtoStartUpdate"});
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(got, 1);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// A PROPFIND of a fixed list of properties, its 207 reply read as it arrives
+// by libxml2's SAX2 parser: for each response, its href (resolved against the
+// request's URL) and the text of each asked property that came in a 2xx
+// propstat. A listing of thousands of members is the folder client's most
+// frequent request and runs on the window's thread: the reader keeps no
+// document, no property set and no string per element, only the values of
+// the response at hand.
+//
+// A property with element children (resourcetype) gives the local names of
+// its children, separated by blanks ("collection"). Elements nested deeper
+// than any WebDAV reply goes, entity references and document types fail the
+// reply; the parser reads nothing from the network or the disk.
+
+#include <ne_request.h>
+#include <ne_uri.h>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace service {
+
+struct PropertyName {
+    const char* nspace;
+    const char* name;
+};
+
+class PropfindReader {
+public:
+    // The values of one response, indexed as the property names; a property
+    // that did not come (or came in a failed propstat) is absent.
+    class Values {
+    public:
+        bool Has(std::size_t index) const { return present[index]; }
+        // The text, terminated; null when absent.
+        const char* Get(std::size_t index) const {
+            return present[index] ? texts[index].c_str() : nullptr;
+        }
+
+    private:
+        friend class PropfindReader;
+        std::vector<std::string> texts;
+        std::vector<bool> present;
+    };
+    using OnResponse = std::function<void(const ne_uri& href, const Values& values)>;
+
+    // Elements inside each other in a reply: a multistatus of the asked
+    // properties needs six.
+    static constexpr std::size_t kMaxDepth = 32;
+
+    PropfindReader(std::span<const PropertyName> names, OnResponse onResponse);
+    ~PropfindReader();
+    PropfindReader(const PropfindReader&) = delete;
+    PropfindReader& operator=(const PropfindReader&) = delete;
+
+    // Makes the request a PROPFIND of these properties at the depth (0 or
+    // 1) and reads its 207 reply; `base` resolves relative hrefs. The request
+    // is the caller's to dispatch and destroy; the reader must outlive it.
+    void Prepare(ne_request* request, const ne_uri& base, int depth);
+    // After the dispatch of a 207 reply: whether its markup failed, and why.
+    bool Failed() const { return !error.empty(); }
+    const std::string& Error() const { return error; }
+
+    struct Parser;
+
+private:
+    friend struct Parser;
+    static int Read(void* userdata, const char* block, std::size_t length);
+
+    std::span<const PropertyName> names;
+    OnResponse onResponse;
+    std::string body;
+    ne_uri base{};
+    std::unique_ptr<Parser> parser;
+    std::string error;
+};
+
+} // namespace service

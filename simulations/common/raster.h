@@ -1,0 +1,29 @@
+#pragma once
+// Copies between 32-bit surfaces with the raster operations the simulations
+// draw with: SRCCOPY, and the mask pair SRCPAINT (OR) then SRCAND (AND) that
+// puts a part with transparent surroundings onto a background. Surfaces are
+// QImage in Format_RGB32; rectangles are clipped to both images.
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace simulations::common {
+
+enum class Rop : std::uint32_t {
+    SrcCopy = 0x00CC0020,
+    SrcAnd = 0x008800C6,
+    SrcPaint = 0x00EE0086,
+};
+
+// A new surface of the size, filled black.
+QImage MakeSurface(int width, int height);
+
+// Copies width by height pixels from (sx, sy) of src to (x, y) of dest.
+bool BitBlt(QImage& dest, int x, int y, int width, int height, const QImage& src, int sx, int sy,
+            Rop rop = Rop::SrcCopy);
+// Stretches the source rectangle onto the destination one (nearest pixel).
+bool StretchBlt(QImage& dest, int x, int y, int width, int height, const QImage& src, int sx,
+                int sy, int srcWidth, int srcHeight, Rop rop = Rop::SrcCopy);
+
+} // namespace simulations::common

@@ -1,0 +1,126 @@
+#include "simulations/science/solvend/app/circuit_view.h"
+
+#include "simulations/science/solvend/view/solvend_strings.h"
+
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace simulations::solvend {
+
+CMyView::CMyView(common::ResourceModule module, bool debugWalk, QWidget* parent)
+    : QWidget(parent), m_screen(*this, std::move(module), debugWalk) {
+    setFixedSize(640, 480);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CMyView::Update(const QRect& area) {
+    update(area);
+}
+
+void CMyView::RepaintNow(const QRect& area) {
+    m_direct = true;
+    repaint(area);
+    m_direct = false;
+}
+
+void CMyView::Pause(int milliseconds) {
+    // The window keeps painting; the pupil's clicks wait until the pause ends,
+    // as they wait for a sleeping window.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CMyView::ControlHeld() const {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+void CMyView::SetWaitCursor(bool on) {
+    if (on)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+int showBox(QWidget* owner, const std::string& text, bool question) {
+    platform::MessageBoxRequest request;
+    request.owner = owner;
+    request.caption = LoadString(IDS_APP_TITLE);
+    request.text = text;
+    request.buttons = question ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok;
+    request.icon = question ? platform::BoxIcon::Question : platform::BoxIcon::None;
+    return platform::showMessageBox(request);
+}
+
+} // namespace
+
+void CMyView::ShowMessage(const std::string& text) {
+    showBox(window(), text, false);
+}
+
+bool CMyView::AskYesNo(const std::string& question) {
+    return showBox(window(), question, true) == platform::BoxYes;
+}
+
+void CMyView::CloseMainWindow() {
+    if (QWidget* frame = window(); frame != this)
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+}
+
+std::optional<std::string> CMyView::AskCircuitPath(bool save) {
+    // The library's own dialog, so that a close request can cancel it.
+    QFileDialog dialog(nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("回路図データ (*.cct)"));
+    dialog.setDefaultSuffix(QStringLiteral("cct"));
+    dialog.setDirectory(QDir::currentPath());
+    dialog.selectFile(QStringLiteral("回路.cct"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+void CMyView::paintEvent(QPaintEvent* event) {
+    const QImage& surface = m_screen.Present(m_direct ? QRegion() : event->region());
+    QPainter p(this);
+    if (surface.isNull()) {
+        p.fillRect(event->rect(), Qt::white);
+        return;
+    }
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), surface, r);
+}
+
+void CMyView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_screen.OnLButtonDown(pt);
+    else if (event->button() == Qt::RightButton)
+        m_screen.OnRButtonDown(pt);
+}
+
+void CMyView::mouseMoveEvent(QMouseEvent* event) {
+    m_screen.OnMouseMove(event->position().toPoint());
+}
+
+void CMyView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    m_screen.OnSetFocus();
+}
+
+} // namespace simulations::solvend

@@ -1,0 +1,18 @@
+// solvend: the circuit simulation.
+
+#include "simulations/science/solvend/app/solvend_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::solvend::CSolvendApp solvend;
+    if (!solvend.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    solvend.ExitInstance();
+    return rc;
+}
