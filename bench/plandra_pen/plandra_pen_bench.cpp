@@ -62,12 +62,16 @@ void Send(QWidget* frame, QEvent::Type type, const QPointF& at, Qt::MouseButtons
     QApplication::sendEvent(frame, &event);
 }
 
-// A 200-point stroke across the screen: a wave of one and a half periods.
-std::vector<QPointF> Stroke() {
+// A 200-point stroke across the screen: a wave of one and a half periods,
+// on whatever screen the platform gives (full HD unless told otherwise).
+std::vector<QPointF> Stroke(QSize screen) {
+    const double width = screen.width();
+    const double height = screen.height();
     std::vector<QPointF> points;
     for (int i = 0; i < 200; ++i) {
         const double t = i / 199.0;
-        points.emplace_back(100 + 1700 * t, 540 + 300 * std::sin(t * 3 * M_PI));
+        points.emplace_back(width * (0.05 + 0.9 * t),
+                            height * (0.5 + 0.28 * std::sin(t * 3 * M_PI)));
     }
     return points;
 }
@@ -85,7 +89,7 @@ int Run(int rounds) {
     PaintCounter counter;
     frame->installEventFilter(&counter);
     std::vector<double> perPoint;
-    const std::vector<QPointF> stroke = Stroke();
+    const std::vector<QPointF> stroke = Stroke(frame->size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < stroke.size(); ++i) {
             const int painted = counter.paints;
@@ -93,8 +97,13 @@ int Run(int rounds) {
             Send(frame, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, stroke[i],
                  Qt::LeftButton);
             // The update request paints the dirty box and flushes it.
-            while (counter.paints == painted)
+            while (counter.paints == painted) {
                 QApplication::processEvents(QEventLoop::AllEvents);
+                if (MsSince(start) > 5000) {
+                    std::fprintf(stderr, "bench_plandra_pen: point %zu was never painted\n", i);
+                    return 1;
+                }
+            }
             perPoint.push_back(MsSince(start));
         }
         Send(frame, QEvent::MouseButtonRelease, stroke.back(), Qt::NoButton);

@@ -208,9 +208,18 @@ TEST_F(PresentationTest, ToolMenuActionsEndThePresentation) {
 }
 
 TEST_F(PresentationTest, TheTrayMenusEndLeavesTheProgram) {
-    WhenPopup([](QMenu* menu) { ClickItem(menu, platform::qsjis("提示ツールの終了")); });
-    QTest::mouseClick(frame->Tray().StandIn(), Qt::RightButton);
-    ASSERT_TRUE(WaitFor([this] { return app.Frame() == nullptr; }));
+    // The end leaves the program's event loop, run here as main() runs it;
+    // the guard ends a loop the command fails to leave.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QTimer::singleShot(0, [this] {
+        WhenPopup([](QMenu* menu) { ClickItem(menu, platform::qsjis("提示ツールの終了")); });
+        QTest::mouseClick(frame->Tray().StandIn(), Qt::RightButton);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(app.Frame(), nullptr) << "the frame is gone";
     frame = nullptr;
 }
 
