@@ -65,8 +65,11 @@ protected:
             ADD_FAILURE() << "Xvfb did not start";
             return false;
         }
-        platform::test_support::inFreshProcess(
-            {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}});
+        // No session bus: the virtual screen has no tray, and libdbus would
+        // otherwise try to start a bus for the display (and leak doing so).
+        platform::test_support::inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
+                                                {"DISPLAY", server.Display()},
+                                                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
         return false;
     }
 
