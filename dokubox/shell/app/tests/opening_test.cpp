@@ -5,6 +5,7 @@
 #include "dokubox/shell/app/open_or_save_dialog.h"
 #include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/version_check.h"
+#include "dokubox/shell/app/version_up_dialog.h"
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
 #include "platform/window_directory/window_messages.h"
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace dokubox::test {
@@ -227,6 +229,73 @@ TEST_F(OpeningTest, AFailedFetchIsNeverOpened) {
     QTest::qWait(300);
     EXPECT_TRUE(outside::ReadRecordings(records).empty());
     EXPECT_FALSE(fs::exists(frame->Controller().GetInstanceTempFolder() + "/d.docx"));
+}
+
+TEST_F(OpeningTest, TheOpenOrSaveDialogAnswersByKeyAndButton) {
+    const std::string longName(120, 'n');
+    const std::string text =
+        platform::sjis("ファイル名：「 ") + longName + ".ppt" + platform::sjis(" 」");
+    struct Case {
+        const char* name;
+        std::function<void(COpenOrSaveDialog&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter opens", [](COpenOrSaveDialog& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         COpenOrSaveDialog::Open},
+        {"save button",
+         [](COpenOrSaveDialog& d) {
+             QTest::mouseClick(d.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+         },
+         COpenOrSaveDialog::Save},
+        {"Esc cancels", [](COpenOrSaveDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         COpenOrSaveDialog::Cancel},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.show();
+        COpenOrSaveDialog dialog(text);
+        QString shown;
+        OnModal<COpenOrSaveDialog> answer([&](COpenOrSaveDialog& d) {
+            shown = d.FileLabel()->text();
+            c.act(d);
+        });
+        EXPECT_EQ(dialog.DoModal(&parent), c.result) << c.name;
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "a long name is cut: " << shown.toStdString();
+        EXPECT_LE(dialog.FileLabel()->fontMetrics().horizontalAdvance(shown),
+                  dialog.FileLabel()->width())
+            << c.name;
+    }
+}
+
+// The dialog's worker is told to stop; Esc before it has returned does not
+// end the dialog, and the result follows the worker's.
+TEST_F(OpeningTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
+    for (const int workerResult : {0, 1}) {
+        QWidget parent; // outlives the dialog it parents
+        parent.show();
+        std::atomic<bool> returned{false};
+        CVersionUpDialog dialog([&](IVersionProgress& progress) {
+            progress.SetMessage(platform::sjis("バージョンを確認しています..."));
+            while (!progress.IsStopRequested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // Still finishing a transfer after the stop.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            returned = true;
+            return workerResult;
+        });
+        bool upAfterEsc = false;
+        OnModal<CVersionUpDialog> press([&](CVersionUpDialog& d) {
+            QTest::mouseClick(d.StopButton(), Qt::LeftButton);
+            QTest::keyClick(&d, Qt::Key_Escape);
+            upAfterEsc = d.isVisible();
+        });
+        EXPECT_EQ(dialog.DoModal(&parent), workerResult != 0 ? 1 : 2) << workerResult;
+        EXPECT_TRUE(press.ran);
+        EXPECT_TRUE(upAfterEsc) << "Esc while the worker runs";
+        EXPECT_TRUE(returned);
+    }
 }
 
 TEST_F(OpeningTest, WithoutAViewerTheUserIsTold) {
