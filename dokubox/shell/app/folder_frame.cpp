@@ -10,8 +10,12 @@
 #include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/program_icon.h"
+#include "dokubox/shell/app/program_start.h"
+#include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "dokubox/shell/app/start_command.h"
+#include "dokubox/shell/app/version_check.h"
+#include "dokubox/shell/app/version_up_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
@@ -27,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace dokubox {
@@ -202,6 +207,12 @@ void CFolderFrame::OpenWindowEntry() {
         RequestClose(m.wParam);
         return std::int64_t{0};
     });
+    window.setHandler(kWmStartUpdate, [this](const platform::ReceivedMessage&) {
+        // The check runs in a modal dialog: the sender is answered first.
+        QMetaObject::invokeMethod(
+            this, [this] { OnStartUpdate(); }, Qt::QueuedConnection);
+        return std::int64_t{0};
+    });
     window.setHandler(kWmCommand, [this](const platform::ReceivedMessage& m) {
         OnCommand(static_cast<int>(m.wParam & 0xFFFF));
         return std::int64_t{0};
@@ -324,6 +335,54 @@ bool CFolderFrame::OnClose(std::uint64_t wParam) {
         quitHandler();
     }
     return true;
+}
+
+bool CFolderFrame::OpenServerFile(CFolderNode* node) {
+    return node != nullptr && dokubox::OpenServerFile(*controller, *node, window.handle()) != 0;
+}
+
+void CFolderFrame::OnStartUpdate() {
+    if (closed || updating) {
+        return; // one check at a time
+    }
+    const std::string folder = platform::programDir();
+    // No updater, or a program folder it could not write to: nothing to do.
+    if (::access((folder + "/" + kUpdaterName).c_str(), R_OK) != 0 ||
+        ::access(folder.c_str(), W_OK) != 0) {
+        return;
+    }
+    VersionCheckPlaces places;
+    places.updateFolderUrl =
+        controller->GetStartValues().serverUrl + std::string(kUpdateFolderPath);
+    places.programFolder = folder;
+    places.tempFolder = controller->GetInstanceTempFolder();
+    places.clientPath = QCoreApplication::applicationFilePath().toStdString();
+    if (places.tempFolder.empty()) {
+        return;
+    }
+    CDavSession& session = controller->GetDavSession();
+    const CValtoCrypt& params = StartParameters();
+    CVersionUpDialog dialog([&](IVersionProgress& progress) {
+        return RunVersionCheck(progress, session, params, places);
+    });
+    updating = true;
+    const int ended = dialog.DoModal(this);
+    updating = false;
+    if (ended != 1) {
+        return;
+    }
+    if (!StartUpdater()) {
+        // Nothing will read them: the kick file carries the start values.
+        std::remove((folder + "/" + kKickFileName).c_str());
+        std::remove((folder + "/" + kUpdaterListName).c_str());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { RequestClose(0); }, Qt::QueuedConnection);
+}
+
+bool CFolderFrame::StartUpdater() {
+    return StartProgram(platform::programDir() + "/" + kUpdaterName, {});
 }
 
 bool CFolderFrame::HandOverSelectedFile(CFolderNode* node) {
