@@ -59,9 +59,13 @@ double Atof(std::string_view text) {
     double value = 0;
     const char* first = text.data() + i;
     const auto result =
-        std::from_chars(first, text.data() + text.size(), value, std::chars_format::fixed);
+        std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr == first)
         return negative ? -0.0 : 0.0;
+    // "nan" reads as a number but no limit holds it: it counts as 0. An
+    // infinity is held at the limits like any large value.
+    if (std::isnan(value))
+        return 0.0;
     return negative ? -value : value;
 }
 

@@ -27,8 +27,8 @@ struct GraphValue {
 
 // printf("%.<places>f") with halves rounded away from zero.
 std::string FormatFixed(double value, int places);
-// atof: leading blanks, a sign, digits with one "."; the longest prefix that
-// reads as a number, 0 when none does.
+// atof: leading blanks, a sign, digits with one "." and an exponent; the
+// longest prefix that reads as a number, 0 when none does (and for "nan").
 double Atof(std::string_view text);
 
 // The value's text: a leading "-" when withSign and the value is negative,

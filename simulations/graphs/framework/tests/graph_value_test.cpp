@@ -23,6 +23,8 @@ TEST(GraphValue, FormattingRoundsHalvesAwayFromZeroAndReadsLikeAtof) {
     EXPECT_DOUBLE_EQ(Atof("  -1.25xyz"), -1.25);
     EXPECT_DOUBLE_EQ(Atof("abc"), 0);
     EXPECT_DOUBLE_EQ(Atof("5."), 5);
+    EXPECT_DOUBLE_EQ(Atof("1e2"), 100);
+    EXPECT_DOUBLE_EQ(Atof("nan"), 0);
 }
 
 TEST(GraphValue, ValueTextByKind) {

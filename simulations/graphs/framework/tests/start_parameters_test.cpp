@@ -66,6 +66,9 @@ TEST(StartParameters, ValuesAreNormalisedClampedAndRounded) {
         {"cut to five characters", "ｂ=1.23456\r\n", 1, 1.23, 2, "1.23"},
         {"unreadable text", "ａ=abc\r\n", 0, 0, 0, "0"},
         {"zoom above the range", "倍率=99\r\n", 4, 50, 0, "50"},
+        {"an exponent", "ａ=1e5\r\n", 0, 50, 0, "50"},
+        {"infinite", "ｂ=-inf\r\n", 1, -50, 0, "-50"},
+        {"not a number", "ｃ=nan\r\n", 2, 0, 0, "0"},
     };
     for (const Case& c : cases) {
         const GraphSlots s = Read(c.line);
