@@ -1,5 +1,7 @@
 #include "simulations/graphs/quenby/quenby_program.h"
 
+#include "simulations/graphs/framework/model/formula_text.h"
+
 #include "platform/text.h"
 
 #include <map>
@@ -47,6 +49,11 @@ const graphs::GraphProgram& QuenbyProgram() {
         graphs::ConstantLimits{
             {{-50, -50, 50}, {-50, -50, 50}, {-50, -50, 50}, {1, 0.1, 50}, {1, 1, 50}}},
         "0123456789()-+/=.BabcinopqstxyRSC",
+        graphs::kQuadratic,
+        sjis("２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
+        graphs::FormulaText,
+        graphs::IDS_HELP_ENTRY,
+        QPoint(580, 730),
     };
     return program;
 }

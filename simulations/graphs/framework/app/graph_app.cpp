@@ -230,7 +230,7 @@ CMainFrame::CMainFrame(CGraphApp& app, const GraphProgram& program, common::Reso
     common::PlaceFixedWindow(*this, QSize(640, 480), !switches.topMost);
     m_view->move(0, 0);
     setFocusProxy(m_view);
-    setWindowTitle(platform::toQString(program.strings(IDS_APP_TITLE)));
+    setWindowTitle(platform::toQString(program.frameTitle));
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {

@@ -7,10 +7,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +69,25 @@ void DrawColourPixels(QImage& skin);
 // The four cursors as 32 x 32 PNG images: 130 normal, 131 drag, 132 over a
 // graph (erase), 133 over a button.
 QByteArray CursorPng(int id);
+
+// A 48-pixel label picture (white, the text bold at 20 pixels high).
+void Label(QImage& skin, int x, int y, const QString& text, int height,
+           const QColor& ink = pal::black);
+
+// What one program's skin shows that the others do not.
+struct SkinDesign {
+    QString title;              // at the top right
+    std::vector<QString> forms; // the captions of the form pictures and the list rows
+    QString aLabel;             // beside the first constant field
+    QString stepLabel;          // beside the x-step field
+    bool pointsTicked = false;  // the screen's "points" box ticked, "line" not (else the reverse)
+    QPoint resetPictures{580, 730};
+    std::string alphabet; // the glyph cells
+};
+
+// The 640 x 800 skin: the screen picture, and below it the pictures the
+// screen copies, at the places the framework copies them from.
+QImage DrawGraphSkin(const SkinDesign& design);
 
 // Writes <folder>/rlefile/101 (the skin as RLE8) and the cursors
 // <folder>/cursor/<id>; false on a write failure.

@@ -40,7 +40,8 @@ constexpr HelpArea kHelpAreas[] = {
     {kQuitButton, IDS_HELP_QUIT},
 };
 
-constexpr QRect kFormList(473, 101, 125, 37);
+// The form list's top-left corner; one row of 17 pixels per form.
+constexpr QPoint kFormList(473, 101);
 constexpr QRect kHelpLine(11, 454, 403, 14);
 
 } // namespace
@@ -165,7 +166,7 @@ void GraphScreen::HitTest() {
         if (kSpinButtons[b].In(mouse))
             hoverId = kHoverSpin + b;
     for (int j = 0; j < 3; ++j)
-        if (kCheckBoxes[j].In(mouse))
+        if (CheckBox(j).In(mouse))
             hoverId = kHoverCheckBox + j;
 }
 
@@ -182,6 +183,8 @@ void GraphScreen::OnFieldClick() {
     if (formListState != 0)
         return;
     int under = FieldAt(mouse);
+    if (under >= 0 && !Uses(under))
+        under = -1; // an unused constant's field cannot be opened
     if (activeField >= 0) {
         if (under != activeField || mouseEvent == kRightDown)
             FillBoth(NumberArea(activeField), kWhite);
@@ -229,7 +232,7 @@ int GraphScreen::SpinState(int b) {
     const bool up = b % 2 == 0;
     const bool atBound =
         ClampConstant(graph, m_program.limits[i], i, up ? kUpperBound : kLowerBound);
-    if (atBound || (i == kStepField && graph.showPoints == 0) ||
+    if (atBound || !Uses(i) || (i == kStepField && graph.showPoints == 0) ||
         (i <= 2 && graph.value(i).isFraction()))
         return 2;
     if (hoverId == kHoverSpin + b && kSpinButtons[b].In(mouse))
@@ -249,10 +252,10 @@ void GraphScreen::UpdateButtons() {
     }
 
     for (int j = 0; j < 3; ++j) {
-        const LayoutRect& box = kCheckBoxes[j];
+        const LayoutRect& box = CheckBox(j);
         const QRgb pixel = PixelAt(m_back, box.left + 8, box.top + 11);
         const int drawn = pixel == kWhite ? 0 : (pixel == kBlack ? 1 : 2);
-        int value = j == 0 ? graph.showPoints : (j == 1 ? graph.showLine : graph.keepState);
+        int value = CheckBoxValue(j);
         if (hoverId == kHoverCheckBox + j && box.In(mouse))
             value = value == 0 ? 1 : 0;
         if (j == 2) {
@@ -260,19 +263,21 @@ void GraphScreen::UpdateButtons() {
                 value = kKeepDisabled;
             else if (value == kKeepDisabled)
                 value = kKeepOff;
-            if (graph.FirstFree() < 0)
+            if (graph.FirstFree() < 0 || IsDegenerate(m_program.variant, graph, graph.current))
                 value = kKeepDisabled;
         }
-        (j == 0 ? graph.showPoints : (j == 1 ? graph.showLine : graph.keepState)) = value;
+        CheckBoxValue(j) = value;
         if (value == drawn)
             continue;
-        Blt(m_back, box.left + 3, box.top + 3, 442, kCheckBoxes[value].top + 3, 12, 12);
+        Blt(m_back, box.left + 3, box.top + 3, 442, CheckBox(value).top + 3, 12, 12);
         ToWindow(QRect(box.left + 3, box.top + 3, 12, 12));
         if (j == 2)
             DrawFreeSlotCounter();
         graph.show[graph.current] = graph.showPoints + 2 * graph.showLine;
-        if (j == 0)
+        if (IsPointsBox(j)) {
+            DrawStepLabel();
             FillBoth(QRect(547, 280, 49, 16), graph.showPoints ? kWhite : kGrey);
+        }
         DrawFormulaLine();
         DrawPlane();
         DrawGraphs();
@@ -290,7 +295,8 @@ void GraphScreen::UpdateButtons() {
     const bool reset = hoverId == kHoverReset && kResetButton.Contains(mouse);
     if (reset != m_resetPressed) {
         m_resetPressed = reset;
-        SkinToWindow(454, 450, 580, reset ? 755 : 730, 60, 24);
+        const QPoint picture = m_program.resetPictures + QPoint(0, reset ? 25 : 0);
+        SkinToWindow(454, 450, picture.x(), picture.y(), 60, 24);
         if (!reset && kResetButton.Contains(mouse)) {
             ResetGraphs();
             DrawPlane();
@@ -320,8 +326,8 @@ void GraphScreen::UpdateFormList() {
     if (hoverId == kHoverFormButton && formListState == 0) {
         formListState = 1;
         m_listRow = -1;
-        Blt(m_back, kFormList.x(), kFormList.y(), 403, 480, 125, 37);
-        ToWindow(kFormList);
+        Blt(m_back, kFormList.x(), kFormList.y(), 403, 480, 125, FormListHeight());
+        ToWindow(FormListArea());
         return;
     }
     if (formListState == 0)
@@ -332,10 +338,10 @@ void GraphScreen::UpdateFormList() {
             row = f;
     if (row != m_listRow) {
         m_listRow = row;
-        Blt(m_back, kFormList.x(), kFormList.y(), 403, 480, 125, 37);
+        Blt(m_back, kFormList.x(), kFormList.y(), 403, 480, 125, FormListHeight());
         if (row >= 0)
-            Blt(m_back, 475, 103 + 17 * row, 405, 518 + 17 * row, 121, 17);
-        ToWindow(kFormList);
+            Blt(m_back, 475, 103 + 17 * row, 405, 481 + FormListHeight() + 17 * row, 121, 17);
+        ToWindow(FormListArea());
     }
     if (mouseEvent == kRightDown) {
         CloseFormList(-1);
@@ -348,9 +354,9 @@ void GraphScreen::UpdateFormList() {
 }
 
 void GraphScreen::CloseFormList(int row) {
-    Blt(m_back, kFormList.x(), kFormList.y(), kFormList.x(), kFormList.y(), kFormList.width(),
-        kFormList.height());
-    ToWindow(kFormList);
+    const QRect list = FormListArea();
+    Blt(m_back, list.x(), list.y(), list.x(), list.y(), list.width(), list.height());
+    ToWindow(list);
     formListState = 0;
     m_listRow = -1;
     if (row >= 0) {
@@ -374,7 +380,7 @@ void GraphScreen::UpdateHelp() {
     const QPoint p = m_host.CursorPos();
     int id = 0;
     if (activeField != -1) {
-        id = kFields[activeField % 10].Contains(p) ? IDS_HELP_ENTRY : 0;
+        id = kFields[activeField % 10].Contains(p) ? m_program.entryHelpId : 0;
     } else if (kOverview.Contains(p)) {
         id = zoom() > 1 ? IDS_HELP_SCROLL : 0;
     } else if (!kPlane.Contains(p)) {

@@ -35,6 +35,17 @@ int trunc(double v) {
 
 } // namespace
 
+bool UsesConstant(int variant, int form, int constant) {
+    if (variant != kMiddleSchool || constant == 0 || constant > 2)
+        return true;
+    return constant == 1 ? (form == 2 || form == 3) : form == 3;
+}
+
+bool IsDegenerate(int variant, const GraphSlots& g, int slot) {
+    return variant == kMiddleSchool && g.form[slot] == 3 && g.values[0][slot].value == 0 &&
+           g.values[1][slot].value == 0;
+}
+
 GraphScreen::GraphScreen(GraphHost& host, const GraphProgram& program,
                          common::ResourceModule module)
     : m_host(host), m_program(program), m_module(std::move(module)) {}
@@ -67,13 +78,17 @@ void GraphScreen::Start(const std::string& iniPath) {
     common::BitBlt(m_back, 0, 0, 640, 480, m_skin, 0, 0);
     DrawFormPicture();
     DrawFieldLabels();
-    DrawFreeSlotCounter();
+    if (m_program.variant != kMiddleSchool)
+        DrawFreeSlotCounter();
+    DrawStepLabel();
     if (graph.showPoints == 0)
         FillArea(m_back, QRect(547, 280, 49, 16), kGrey);
     DrawPlane();
     DrawGraphs();
     DrawZoomOverview();
     UpdateButtons();
+    if (m_program.variant == kMiddleSchool)
+        DrawFreeSlotCounter();
     DrawConstantFields(true);
     DrawFormulaLine();
     m_window = m_back.copy();
@@ -105,7 +120,8 @@ void GraphScreen::FillBoth(const QRect& area, QRgb colour) {
 void GraphScreen::OnSetFocus() {
     m_window = m_back.copy();
     m_host.Update(QRect(0, 0, 640, 480));
-    DrawPanelList();
+    if (m_program.variant != kMiddleSchool)
+        DrawPanelList();
 }
 
 // ---- glyphs ---------------------------------------------------------------
@@ -139,9 +155,10 @@ void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, in
 }
 
 void GraphScreen::DrawFormulaLine() {
-    const std::string text = FormulaText(graph, graph.currentForm(), graph.current);
+    const std::string text = m_program.formula(graph, graph.currentForm(), graph.current);
     const int n = static_cast<int>(text.size());
-    const bool shown = graph.showPoints != 0 || graph.showLine != 0;
+    const bool degenerate = IsDegenerate(m_program.variant, graph, graph.current);
+    const bool shown = (graph.showPoints != 0 || graph.showLine != 0) && !degenerate;
     int style = 0;
     FillArea(m_back, QRect(101, 16, 225, 12), shown ? kWhite : kGrey);
     if (!shown) {
@@ -294,6 +311,33 @@ void GraphScreen::DrawZoomOverview() {
 
 // ---- curves ---------------------------------------------------------------
 
+namespace {
+
+// A slot's curve at x; the middle school's divisions may give an infinity.
+double CurveValue(int variant, int form, double a, double b, double c, double x) {
+    if (variant != kMiddleSchool)
+        return form == 0 ? a * x * x + b * x + c : std::pow(x - b, 2) * a + c;
+    switch (form) {
+    case 0:
+        return x * a;
+    case 1:
+        return a != 0 ? a / x : 0;
+    case 2:
+        return x * a + b;
+    case 3:
+        return (c - x * a) / b;
+    default:
+        return x * (x * a);
+    }
+}
+
+} // namespace
+
+void GraphScreen::DrawPlusMark(int x, int y, QRgb colour) {
+    GdiRectangle(m_back, x - 2, y - 1, x + 3, y + 2, colour, colour);
+    GdiRectangle(m_back, x - 1, y - 2, x + 2, y + 3, colour, colour);
+}
+
 void GraphScreen::DrawSlot(int k) {
     const double z = zoom();
     const int ox = origin.x();
@@ -302,13 +346,28 @@ void GraphScreen::DrawSlot(int k) {
     const double b = graph.values[1][k].value;
     const double c = graph.values[2][k].value;
     const int form = graph.form[k];
+    const int variant = m_program.variant;
     const QRgb colour = m_graphColours[k];
+    if (IsDegenerate(variant, graph, k))
+        return;
+    const bool hyperbola = variant == kMiddleSchool && form == 1 && a != 0;
     for (int pass = 0; pass < 2; ++pass) {
         const bool points = pass == 0;
         const int show = graph.show[k];
         if (points ? !(show == kShowPoints || show == kShowBoth)
                    : !(show == kShowLine || show == kShowBoth))
             continue;
+        if (variant == kMiddleSchool && form == 3 && b == 0) {
+            // the vertical line x = c / a
+            const int X = ox + trunc(4 * z * c / a);
+            if (X >= 13 && X <= 413) {
+                if (!points)
+                    GdiLine(m_back, X, 39, X, 441, colour);
+                else if (oy >= 40 && oy <= 440)
+                    DrawPlusMark(X, oy, colour);
+            }
+            continue;
+        }
         const double r = points ? graph.values[3][k].value : 50 / z * 0.005;
         if (!(r > 0))
             continue;
@@ -318,32 +377,44 @@ void GraphScreen::DrawSlot(int k) {
             ++s;
         double x = s * r;
         int prevX = 0, prevY = 0;
+        double prevRow = 0;
         bool first = true;
         for (int column = ox + trunc(scale * s); column <= 413;
              ++s, x += r, column = ox + trunc(scale * s)) {
-            const double y = form == 0 ? a * x * x + b * x + c : std::pow(x - b, 2) * a + c;
-            const double offset = -4 * z * y;
-            if (!std::isfinite(offset))
-                continue;
+            const double offset = -4 * z * CurveValue(variant, form, a, b, c, x);
+            // what cannot be placed stands at row 0, above the plane
+            const double row = std::isfinite(offset) ? oy + offset : 0.0;
             if (points) {
-                const double yy = oy + offset;
-                if (yy < 40 || yy >= 441)
+                if (row < 40 || row >= 441 || (hyperbola && column == ox))
                     continue;
-                const int Y = static_cast<int>(yy);
-                GdiRectangle(m_back, column - 2, Y - 1, column + 3, Y + 2, colour, colour);
-                GdiRectangle(m_back, column - 1, Y - 2, column + 2, Y + 3, colour, colour);
+                DrawPlusMark(column, static_cast<int>(row), colour);
                 continue;
             }
-            const int Y = static_cast<int>(std::clamp(oy + offset, 39.0, 441.0));
+            const int Y = static_cast<int>(std::clamp(row, 39.0, 441.0));
             if (first) {
                 prevX = column;
                 prevY = Y;
+                prevRow = row;
                 first = false;
+            }
+            if (hyperbola) {
+                // the break at x = 0: each branch runs out of the plane and
+                // the two are never joined
+                if (a > 0 && prevRow > row && prevRow >= oy && row <= oy) {
+                    GdiLine(m_back, column, Y, column, 39, colour);
+                    GdiLine(m_back, prevX, prevY, prevX, 441, colour);
+                } else if (a < 0 && prevRow < row && prevRow <= oy && row >= oy) {
+                    GdiLine(m_back, column, Y, column, 441, colour);
+                    GdiLine(m_back, prevX, prevY, prevX, 39, colour);
+                }
+                if ((a > 0 && Y < prevY) || (a < 0 && Y > prevY))
+                    prevY = Y;
             }
             if ((prevY >= 40 || Y >= 40) && (prevY <= 440 || Y <= 440))
                 GdiLine(m_back, prevX, prevY, column, Y, colour);
             prevX = column;
             prevY = Y;
+            prevRow = row;
         }
     }
 }
@@ -459,7 +530,7 @@ void GraphScreen::DrawPanelPicture() {
     for (int k = 0; k < kSlotCount; ++k) {
         if (k == graph.current || graph.show[k] == kShowNone)
             continue;
-        const std::string text = FormulaText(graph, graph.form[k], k);
+        const std::string text = m_program.formula(graph, graph.form[k], k);
         const int n = static_cast<int>(text.size());
         int style = 4;
         if (k == picked) {
@@ -504,7 +575,47 @@ void GraphScreen::DrawFormPicture() {
     ToWindow(QRect(475, 81, 121, 16));
 }
 
+const LayoutRect& GraphScreen::CheckBox(int j) const {
+    if (m_program.variant == kMiddleSchool && j < 2)
+        return kCheckBoxes[1 - j];
+    return kCheckBoxes[j];
+}
+
+bool GraphScreen::IsPointsBox(int j) const {
+    return &CheckBox(j) == &kCheckBoxes[0];
+}
+
+int& GraphScreen::CheckBoxValue(int j) {
+    if (j == 2)
+        return graph.keepState;
+    return IsPointsBox(j) ? graph.showPoints : graph.showLine;
+}
+
+bool GraphScreen::Uses(int constant) const {
+    return UsesConstant(m_program.variant, graph.currentForm(), constant);
+}
+
+void GraphScreen::DrawInactiveConstants() {
+    for (int i = 0; i < 3; ++i)
+        FillBoth(QRect(547, 146 + 26 * i, 49, 16), Uses(i) ? kWhite : kGrey);
+    for (int k = 0; k < 2; ++k) {
+        Blt(m_back, 494, 171 + 26 * k, Uses(k + 1) ? 543 : 592, 749 + 19 * k, 48, 18);
+        ToWindow(QRect(494, 171 + 26 * k, 48, 18));
+    }
+}
+
+void GraphScreen::DrawStepLabel() {
+    if (m_program.variant != kMiddleSchool)
+        return;
+    Blt(m_back, 494, 279, graph.showPoints ? 543 : 592, 730, 48, 18);
+    ToWindow(QRect(494, 279, 48, 18));
+}
+
 void GraphScreen::DrawFieldLabels() {
+    if (m_program.variant == kMiddleSchool) {
+        DrawInactiveConstants();
+        return;
+    }
     for (int k = 0; k < 2; ++k) {
         Blt(m_back, 494, 170 + 26 * k, 531, 538 + 21 * (2 * graph.currentForm() + k), 48, 20);
         ToWindow(QRect(494, 170 + 26 * k, 48, 20));
@@ -517,7 +628,7 @@ void GraphScreen::DrawField(int i) {
     int style = 0;
     if (activeField == i || activeField == i + 10)
         style = 3;
-    else if (i == kStepField && graph.showPoints == 0)
+    else if ((i == kStepField && graph.showPoints == 0) || !Uses(i))
         style = 2;
     if (i == kZoomField)
         DrawGlyphText(m_back, text, f.right - 17, f.top + 5, 4, style, 3, true);

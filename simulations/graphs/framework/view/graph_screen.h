@@ -100,6 +100,11 @@ enum HelpId : int {
 
 inline constexpr int IDB_SKIN = 101;
 
+// The program variants: the quadratic forms, and the middle-school forms
+// (proportion, inverse proportion, linear function, linear equation, y = ax²)
+// with their constants in use.
+enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0 };
+
 // What makes one graph program of the framework.
 struct GraphProgram {
     const char* iniName;                            // ".\quenby.ini"
@@ -108,7 +113,18 @@ struct GraphProgram {
     StartParameterKeys keys;
     ConstantLimits limits;
     std::string alphabet; // the glyph cells of the skin, in order
+    int variant = kQuadratic;
+    std::string frameTitle; // CP932; the caption of the boxes is IDS_APP_TITLE
+    std::function<std::string(const GraphSlots&, int form, int slot)> formula;
+    int entryHelpId = 13;           // the help of an active field
+    QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
 };
+
+// Whether a form of the variant uses a constant (0 to 2); an unused one is
+// greyed and cannot change.
+bool UsesConstant(int variant, int form, int constant);
+// A linear equation with a = b = 0 has no graph.
+bool IsDegenerate(int variant, const GraphSlots& g, int slot);
 
 // What the screen needs of its window.
 class GraphHost {
@@ -207,9 +223,21 @@ private:
     void DrawFreeSlotCounter();
     void DrawZoomOverview();
     void DrawFieldLabels();
+    // The middle school's greyed constants and the x-step label.
+    void DrawInactiveConstants();
+    void DrawStepLabel();
+    // The check boxes in the order the skin walks them: "points", "line",
+    // "keep" (the middle school: "line", "points", "keep").
+    const LayoutRect& CheckBox(int j) const;
+    int& CheckBoxValue(int j);
+    bool IsPointsBox(int j) const;
+    bool Uses(int constant) const;
+    int FormListHeight() const { return 3 + 17 * m_program.keys.formCount; }
+    QRect FormListArea() const { return {473, 101, 125, FormListHeight()}; }
     void DrawFormPicture();
     void DrawPanelList();
     void DrawSlot(int slot);
+    void DrawPlusMark(int x, int y, QRgb colour);
 
     // state changes
     void ClampOrigin();
