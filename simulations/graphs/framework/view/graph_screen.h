@@ -26,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace simulations::graphs {
@@ -119,6 +120,15 @@ struct GraphProgram {
     int entryHelpId = 13;           // the help of an active field
     QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
 };
+
+// The start keys of every graph program's INI, for its number of forms.
+StartParameterKeys StandardStartKeys(int formCount);
+// The limits of a, b, c, the x step and the zoom.
+extern const ConstantLimits kStandardLimits;
+inline constexpr const char* kStandardAlphabet = "0123456789()-+/=.BabcinopqstxyRSC";
+// A text of a program's string table (code page 932): its own (UTF-8), else
+// the one the graph programs share; empty when neither has it.
+const std::string& ProgramText(const std::map<int, const char*>& own, int id);
 
 // Whether a form of the variant uses a constant (0 to 2); an unused one is
 // greyed and cannot change.

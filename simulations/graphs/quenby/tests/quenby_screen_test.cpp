@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QTest>
 
-#include <cstdlib>
-
 namespace simulations::quenby::test_support {
 namespace {
 
@@ -44,12 +42,6 @@ int CountInRow(const QImage& image, int y, QRgb colour) {
     return n;
 }
 
-// Saves the window when VALTO_SCREENSHOTS names a folder, for looking at.
-void Screenshot(graphs::CMainFrame* frame, const char* name) {
-    if (const char* folder = std::getenv("VALTO_SCREENSHOTS"))
-        frame->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
-
 TEST_F(QuenbyAppTest, TheFirstScreenShowsYEqualsXSquaredOnTheWindow) {
     ASSERT_TRUE(Start());
     const QImage shown = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -64,7 +56,7 @@ TEST_F(QuenbyAppTest, TheFirstScreenShowsYEqualsXSquaredOnTheWindow) {
     EXPECT_EQ(shown.pixel(447, 290), 0xFFFFFFFFu) << "points unchecked";
     EXPECT_EQ(shown.pixel(447, 312), 0xFFFFFFFFu) << "keep unchecked";
     EXPECT_EQ(shown.pixel(550, 285), kGrey) << "the x-step number is greyed";
-    Screenshot(frame(), "quenby-first-screen");
+    Screenshot("quenby-first-screen");
 }
 
 TEST_F(QuenbyAppTest, TheVertexFormWithoutADrawsAHorizontalLine) {
@@ -201,7 +193,7 @@ TEST_F(QuenbyAppTest, TheLabelStepFollowsTheZoom) {
         ASSERT_TRUE(Start(ini.c_str()));
         EXPECT_EQ(GlyphAt(screen(), screen().backBuffer(), c.glyph, c.x, 242), c.shown);
         if (std::string(c.zoom) == "5")
-            Screenshot(frame(), "quenby-zoom-5");
+            Screenshot("quenby-zoom-5");
         app->m_bCloseRequested = 1;
         frame()->close();
         app->ExitInstance();
@@ -223,7 +215,7 @@ TEST_F(QuenbyAppTest, KeepingAndErasingGraphs) {
     EXPECT_TRUE(GlyphAt(screen(), screen().backBuffer(), '8', 589, 305, 1)) << "8 slots free";
     EXPECT_EQ(screen().backBuffer().pixel(217, 236), kRed) << "the kept graph";
     EXPECT_EQ(screen().backBuffer().pixel(217, 232), kBlue) << "y = 2x²";
-    Screenshot(frame(), "quenby-kept-graph");
+    Screenshot("quenby-kept-graph");
 
     // the pointer on the panel sends it to the other side
     Move(QPoint(60, 47));
