@@ -39,7 +39,8 @@ GROUP_SHARED = {"simulations/graphs/framework/": "simulations/graphs/"}
 
 @dataclass(frozen=True)
 class Zone:
-    kind: str  # platform, service, simcommon, groupshared, program, outside, driver, other
+    kind: str  # platform, service, simcommon, program, outside, driver, other
+    # (and groupshared: a folder that the programs of one group share)
     prefix: str = ""
     simulation: bool = False
 
