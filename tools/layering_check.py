@@ -32,6 +32,10 @@ OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 # Layers inside a program, lowest first: a part includes and links only its
 # own and those below it.
 PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
+# Folders of a simulation group that its programs share: each is a zone of its
+# own, included by the programs of its group and by the group's other shared
+# folders, never by another simulation.
+GROUP_SHARED = {"simulations/equations/": ("engine", "shared")}
 
 
 @dataclass(frozen=True)
@@ -39,6 +43,7 @@ class Zone:
     kind: str  # platform, service, simcommon, program, outside, driver, other
     prefix: str = ""
     simulation: bool = False
+    group: str = ""  # for a group's shared folder: the group's folder
 
     def describe(self):
         return self.prefix or self.kind
@@ -57,7 +62,9 @@ def zone_of(rel):
         if parts[1] == "common":
             return Zone("simcommon", "simulations/common/")
         prefix = "/".join(parts[:3 if len(parts) > 3 else 2]) + "/"
-        return Zone("program", prefix, simulation=True)
+        group = "/".join(parts[:2]) + "/"
+        shared = len(parts) > 3 and parts[2] in GROUP_SHARED.get(group, ())
+        return Zone("program", prefix, simulation=True, group=group if shared else "")
     if top == "support" and len(parts) > 2:
         return Zone("program", "support/%s/" % parts[1])
     return Zone("other")
@@ -247,6 +254,8 @@ def zone_rule(src_rel, dst_rel, src_test):
         return None if src.simulation else "only the simulations include simulations/common/"
     if dst.kind == "program" and dst.prefix == src.prefix:
         return program_layer_rule(src_rel, dst_rel, src_test)
+    if dst.kind == "program" and dst.group and src.prefix.startswith(dst.group):
+        return None
     return "a program never includes another program's folder (%s)" % dst.prefix
 
 
