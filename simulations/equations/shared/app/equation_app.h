@@ -31,6 +31,7 @@ public:
     // Only with the magic does the frame close, without the question.
     long OnRequestClose(unsigned long long wParam);
     void RegisterWindow(const std::string& titleCp932);
+    platform::WindowHandle directoryHandle() const { return m_entry.handle(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
