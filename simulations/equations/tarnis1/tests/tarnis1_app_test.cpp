@@ -146,6 +146,35 @@ TEST_F(Tarnis1Test, ALineTooWideForTheTextAreaUndoesItsLastCharacter) {
     EXPECT_EQ(text, std::string(32, '1') + " ");
 }
 
+TEST_F(Tarnis1Test, AKeypadButtonActsOnlyWhenReleasedOnIt) {
+    ASSERT_TRUE(Start());
+    std::string afterOutside, afterInside;
+    std::vector<bool> arrows;
+    script.Then([&](QWidget* dialog) {
+        CExpEditWnd* editor = EditorOf(dialog);
+        const QPoint seven = EditorButtons()[BTN_DIGIT_0 + 7].screen.Inside().center();
+        QTest::mousePress(editor, Qt::LeftButton, Qt::NoModifier, seven);
+        QTest::mouseMove(editor, QPoint(300, 60));
+        QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, QPoint(300, 60));
+        afterOutside = editor->GetText();
+        QTest::mousePress(editor, Qt::LeftButton, Qt::NoModifier, seven);
+        QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, seven);
+        afterInside = editor->GetText();
+        // Up and down work inside a fraction only.
+        arrows.push_back(editor->editor().IsEnabled(BTN_UP));
+        Keypad(dialog, {BTN_FRACTION});
+        arrows.push_back(editor->editor().IsEnabled(BTN_UP));
+        arrows.push_back(editor->editor().IsEnabled(BTN_DOWN));
+        Keys(dialog, "{Esc}");
+    });
+    Press(ID_EDIT_EQUATION);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(afterOutside, " ");
+    EXPECT_EQ(afterInside, "7 ");
+    EXPECT_EQ(arrows, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(Current(), "(none)");
+}
+
 TEST_F(Tarnis1Test, ManualStepsTakeCheckedValuesAndTheKeypadsRefuse) {
     ASSERT_TRUE(Start());
     EnterEquation(ID_EDIT_EQUATION, "2x=6");
