@@ -326,6 +326,19 @@ TEST_F(Tarnis1Test, TheExitButtonAsksFirst) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 2000));
 }
 
+TEST_F(Tarnis1Test, TheWindowSwitchesOfTheIni) {
+    ASSERT_TRUE(Start("[WINDOW]\nTOPMOST=1\nMINIMIZE=1\n[INIT]\nALLOW_DUP=1\n"));
+    EXPECT_TRUE(frame()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(frame()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(frame()->size(), QSize(640, 480 - 19));
+    // It holds no mutex: a second simulation starts beside it.
+    CMyApp second(Program());
+    const char* args[] = {"tarnis1"};
+    EXPECT_TRUE(second.InitInstance(1, args, DataFolder()));
+    second.m_bCloseRequested = 1;
+    second.ExitInstance();
+}
+
 TEST_F(Tarnis1Test, ASecondSimulationEndsAtOnce) {
     ASSERT_TRUE(Start());
     CMyApp second(Program());
