@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(HERE))
 import layering_check  # noqa: E402
 
 # A clean tree: platform < service < a program; a test that uses an outside/
-# fixture and the test support; a simulation on simulations/common.
+# fixture and the test support; a simulation on simulations/common; two
+# simulations of a group on the group's shared engine.
 FILES = {
     "platform/text.h": "#pragma once\n",
     "platform/text.cpp": '#include "platform/text.h"\n',
@@ -50,6 +51,12 @@ FILES = {
     "simulations/graphs/framework/plane.h": '#pragma once\n#include "simulations/common/skin.h"\n',
     "simulations/graphs/framework/plane.cpp": '#include "simulations/graphs/framework/plane.h"\n',
     "simulations/graphs/quenby/main.cpp": '#include "simulations/graphs/framework/plane.h"\n',
+    "simulations/equations/engine/exp.h": "#pragma once\n",
+    "simulations/equations/engine/exp.cpp": '#include "simulations/equations/engine/exp.h"\n',
+    "simulations/equations/tarnis1/view.h":
+        '#pragma once\n#include "simulations/equations/engine/exp.h"\n',
+    "simulations/equations/tarnis1/view.cpp": '#include "simulations/equations/tarnis1/view.h"\n',
+    "simulations/equations/tarnis2/view.cpp": '#include "simulations/equations/engine/exp.h"\n',
 }
 
 
@@ -78,6 +85,11 @@ TARGETS = [
            kind="EXECUTABLE"),
     target("graphs_plane", "simulations/graphs/framework", ["plane.cpp"], ["sim_common"]),
     target("quenby", "simulations/graphs/quenby", ["main.cpp"], ["graphs_plane"],
+           kind="EXECUTABLE"),
+    target("equations_engine", "simulations/equations/engine", ["exp.cpp"], ["platform_core"]),
+    target("tarnis1", "simulations/equations/tarnis1", ["view.cpp"], ["equations_engine"],
+           kind="EXECUTABLE"),
+    target("tarnis2", "simulations/equations/tarnis2", ["view.cpp"], ["equations_engine"],
            kind="EXECUTABLE"),
 ]
 
@@ -216,16 +228,37 @@ class LayeringRules(unittest.TestCase):
                     "simulations/graphs/framework/plane.h"),
                 lambda f, t: link(t, "solvend", "graphs_plane")),
                 ['simulations/science/solvend/engine.cpp:2: includes '
-                 '"simulations/graphs/framework/plane.h": only the programs of '
-                 'simulations/graphs/ include simulations/graphs/framework/']),
+                 '"simulations/graphs/framework/plane.h": a program never includes another '
+                 "program's folder (simulations/graphs/framework/)"]),
             case("a group's shared folder includes none of its programs", both(
                 inc("simulations/graphs/framework/plane.cpp", "simulations/graphs/quenby/main.cpp"),
                 lambda f, t: link(t, "graphs_plane", "quenby")),
                 ['simulations/graphs/framework/plane.cpp:2: includes '
-                 '"simulations/graphs/quenby/main.cpp": simulations/graphs/framework/ includes '
-                 'only platform/, service/, simulations/common/ and itself',
+                 '"simulations/graphs/quenby/main.cpp": a program never includes another '
+                 "program's folder (simulations/graphs/quenby/)",
                  "simulations/graphs/quenby/CMakeLists.txt:1: quenby links graphs_plane: links "
                  "form a cycle (graphs_plane -> quenby -> graphs_plane)"]),
+            case("a simulation of another group uses a group's shared folder", both(
+                inc("simulations/science/solvend/engine.cpp", "simulations/equations/engine/exp.h"),
+                lambda f, t: link(t, "solvend", "equations_engine")),
+                ['simulations/science/solvend/engine.cpp:2: includes '
+                 '"simulations/equations/engine/exp.h": a program never includes another '
+                 "program's folder (simulations/equations/engine/)"]),
+            case("a program of a group includes its sibling", both(
+                inc("simulations/equations/tarnis2/view.cpp", "simulations/equations/tarnis1/view.h"),
+                lambda f, t: link(t, "tarnis2", "tarnis1")),
+                ['simulations/equations/tarnis2/view.cpp:2: includes '
+                 '"simulations/equations/tarnis1/view.h": a program never includes another '
+                 "program's folder (simulations/equations/tarnis1/)"]),
+            case("a group's shared folder includes one of its programs", both(
+                inc("simulations/equations/engine/exp.cpp", "simulations/equations/tarnis1/view.h"),
+                lambda f, t: link(t, "equations_engine", "tarnis1")),
+                ['simulations/equations/engine/exp.cpp:2: includes '
+                 '"simulations/equations/tarnis1/view.h": a program never includes another '
+                 "program's folder (simulations/equations/tarnis1/)",
+                 "simulations/equations/tarnis1/CMakeLists.txt:1: tarnis1 links "
+                 "equations_engine: links form a cycle (equations_engine -> tarnis1 -> "
+                 "equations_engine)"]),
             case("a lower part of a program uses a higher one", both(
                 inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
                 lambda f, t: link(t, "dokubox_model", "dokubox_shell")),

@@ -1,0 +1,123 @@
+#include "simulations/equations/shared/app/step_list_wnd.h"
+
+#include "simulations/equations/shared/view/term_drawing.h"
+
+#include "simulations/common/raster.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace simulations::equations {
+
+namespace {
+
+// The client area a list window of that outer size keeps beside its bars
+// and its 2-pixel edge.
+QSize ClientOf(const QRect& rect, const QWidget& probe) {
+    const int bar = probe.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return {rect.width() - 4 - bar, rect.height() - 4 - bar};
+}
+
+} // namespace
+
+CCalcWnd::CCalcWnd(Variant variant, const QRect& rect, QWidget* parent)
+    : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("CalcWnd"));
+    setWindowTitle(QStringLiteral("CalcWnd"));
+    setGeometry(rect);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(2);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_list = std::make_unique<CStepList>(variant, ClientOf(rect, *this), GlyphSheet());
+    m_list->onChanged = [this] { Sync(); };
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnAction(Qt::Horizontal, action); });
+    Sync();
+}
+
+void CCalcWnd::Sync() {
+    const auto set = [](QScrollBar* bar, CStepList::ScrollRange range, int position) {
+        const QSignalBlocker block(bar);
+        bar->setRange(0, std::max(range.maximum, 0));
+        bar->setPageStep(range.page);
+        bar->setEnabled(range.enabled());
+        bar->setValue(position);
+    };
+    set(verticalScrollBar(), m_list->VerticalRange(), m_list->scrollY());
+    set(horizontalScrollBar(), m_list->HorizontalRange(), m_list->scrollX());
+    viewport()->update();
+}
+
+void CCalcWnd::OnAction(Qt::Orientation orientation, int action) {
+    QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    ScrollRequest request;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        request = ScrollRequest::LineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        request = ScrollRequest::LineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        request = ScrollRequest::PageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        request = ScrollRequest::PageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        request = ScrollRequest::Top;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        request = ScrollRequest::Bottom;
+        break;
+    case QAbstractSlider::SliderMove:
+        request = ScrollRequest::Thumb;
+        break;
+    default:
+        return;
+    }
+    m_list->Scroll(orientation, request, bar->sliderPosition());
+    bar->setSliderPosition(orientation == Qt::Vertical ? m_list->scrollY() : m_list->scrollX());
+    viewport()->update();
+}
+
+void CCalcWnd::paintEvent(QPaintEvent*) {
+    QImage picture = common::MakeSurface(m_list->client().width(), m_list->client().height());
+    m_list->Paint(picture);
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Qt::white);
+    p.drawImage(0, 0, picture);
+}
+
+CHeadWnd::CHeadWnd(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(2);
+}
+
+void CHeadWnd::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    m_picture = common::MakeSurface(contentsRect().width(), contentsRect().height());
+    m_picture.fill(Qt::white);
+}
+
+void CHeadWnd::Clear() {
+    m_picture.fill(Qt::white);
+    update();
+}
+
+void CHeadWnd::SetExp(const CExp& term) {
+    Clear();
+    DrawTerm(GlyphSheet(), m_picture, term, QPoint(5, 20));
+}
+
+void CHeadWnd::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter(this).drawImage(contentsRect().topLeft(), m_picture);
+}
+
+} // namespace simulations::equations

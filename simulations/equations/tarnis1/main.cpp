@@ -1,0 +1,20 @@
+// tarnis1: the plain-equation simulation.
+
+#include "simulations/equations/tarnis1/tarnis1_program.h"
+
+#include "simulations/equations/shared/app/equation_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::equations::CMyApp tarnis(simulations::tarnis1::Program());
+    if (!tarnis.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    tarnis.ExitInstance();
+    return rc;
+}

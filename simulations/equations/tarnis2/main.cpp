@@ -1,0 +1,20 @@
+// tarnis2: the applied-problem simulation.
+
+#include "simulations/equations/tarnis2/tarnis2_program.h"
+
+#include "simulations/equations/shared/app/equation_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::equations::CMyApp tarnis(simulations::tarnis2::Program());
+    if (!tarnis.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    tarnis.ExitInstance();
+    return rc;
+}
