@@ -26,6 +26,9 @@ protected:
     // and starts the program; waits until its window is active.
     bool Start(const char* ini = nullptr, std::vector<const char*> args = {"graph"},
                common::ResourceModule module = common::ResourceModule());
+    // Closes the program as the close request does and ends it; Start may
+    // follow (the INI file is removed first when Start writes none).
+    void Stop();
     CMainFrame* frame() { return app->mainFrame(); }
     CMyView* view() { return frame()->activeView(); }
     GraphScreen& screen() { return view()->screen(); }
