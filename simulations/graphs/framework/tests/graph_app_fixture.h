@@ -4,6 +4,7 @@
 // boxes, and real mouse and key events on the view.
 
 #include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/framework/model/graph_value.h"
 
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace simulations::graphs::test_support {
+
+// What the checks compare the screen with: slot 0's colour, the grey of
+// disabled looks; a constant's record of a whole number.
+inline constexpr QRgb kRed = 0xFFFF0000;
+inline constexpr QRgb kGrey = 0xFFC0C0C0;
+inline GraphValue Whole(double v) {
+    return {kWhole, v, 1, v};
+}
 
 class GraphAppTest : public ::testing::Test {
 protected:
@@ -52,6 +61,8 @@ protected:
     static QPoint Spin(int constant, bool up);
     // The text a constant's field shows.
     std::string FieldText(int constant);
+    // A pixel of the back buffer.
+    QRgb At(int x, int y) { return screen().backBuffer().pixel(x, y); }
 
     std::vector<std::string> BoxTexts() const;
     // Saves the window as <name>.png when VALTO_SCREENSHOTS names a folder,

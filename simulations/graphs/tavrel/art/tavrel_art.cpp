@@ -44,6 +44,8 @@ QImage Skin() {
     DrawGlyphCells(skin, 209, 30, "R", {{'R', kDegree}});
     DrawGlyphCells(skin, 209, 32, "C", {{'C', kTheta}});
     DrawGlyphCells(skin, 481, 0, "sincostan");
+    // the axis name θ is copied from (464, 729), a row above glyph row 0
+    QPainter(&skin).fillRect(464, 729, 9, 1, pal::white);
     // the step field's degree sign, black and grey
     DegreeSign(skin, 449, 730, pal::black, pal::white);
     DegreeSign(skin, 449, 756, pal::darkGrey, pal::grey);

@@ -20,15 +20,12 @@ namespace {
 
 using graphs::GraphValue;
 using graphs::kFields;
+using graphs::test_support::kGrey;
+using graphs::test_support::kRed;
+using graphs::test_support::Whole;
 
-constexpr QRgb kRed = 0xFFFF0000; // slot 0
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kGrey = 0xFFC0C0C0;
-
-GraphValue Whole(double v) {
-    return {graphs::kWhole, v, 1, v};
-}
 
 TEST(TavrelFormulaText, TheThreeFormsWithThetaDegreesAndNames) {
     struct Case {
@@ -84,7 +81,6 @@ TEST(TavrelEntry, ThePhaseTakesWholeDegreesAndZeroAfterMinusIsNoLeadingZero) {
 class TavrelAppTest : public graphs::test_support::GraphAppTest {
 protected:
     TavrelAppTest() : GraphAppTest(TavrelProgram(), "tavrel.ini") {}
-    QRgb At(int x, int y) { return screen().backBuffer().pixel(x, y); }
     bool RedNear(int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
