@@ -90,25 +90,48 @@ struct GlyphStyle {
 
 } // namespace
 
-void DrawPixelChar(QImage& image, int x, int y, char c, const QColor& ink, int maxRows) {
-    const auto& font = PixelFont();
-    const auto it = font.find(c);
-    if (it == font.end())
-        return;
+void DrawPixelPattern(QImage& image, int x, int y, const PixelPattern& pattern, const QColor& ink,
+                      int maxRows) {
     for (int row = 0; row < 9 && row < maxRows; ++row)
         for (int col = 0; col < 5; ++col)
-            if (it->second[row][col] == '#' && image.rect().contains(x + col, y + row))
+            if (pattern[row][col] == '#' && image.rect().contains(x + col, y + row))
                 image.setPixel(x + col, y + row, ink.rgb());
 }
 
+void DrawPixelChar(QImage& image, int x, int y, char c, const QColor& ink, int maxRows) {
+    const auto& font = PixelFont();
+    const auto it = font.find(c);
+    if (it != font.end())
+        DrawPixelPattern(image, x, y, it->second, ink, maxRows);
+}
+
+namespace {
+const GlyphStyle kGlyphStyles[] = {
+    {730, 7, 12, 8, 2, pal::black, pal::white},   {743, 7, 12, 8, 2, pal::navy, pal::white},
+    {756, 7, 12, 8, 2, pal::darkGrey, pal::grey}, {769, 7, 12, 8, 2, pal::white, pal::navy},
+    {782, 6, 8, 7, 0, pal::black, pal::white},    {791, 6, 8, 7, 0, pal::white, pal::navy},
+};
+} // namespace
+
+void DrawGlyphCells(QImage& skin, int x0, int firstCell, std::string_view text,
+                    const std::map<char, PixelPattern>& own) {
+    for (const GlyphStyle& s : kGlyphStyles) {
+        const int left = x0 + s.advance * firstCell;
+        QPainter(&skin).fillRect(left, s.y, s.advance * static_cast<int>(text.size()), s.height,
+                                 s.paper);
+        for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+            const int x = left + s.advance * i + (s.width == 7 ? 1 : 0);
+            if (const auto it = own.find(text[i]); it != own.end())
+                DrawPixelPattern(skin, x, s.y + s.top, it->second, s.ink, s.height - s.top);
+            else
+                DrawPixelChar(skin, x, s.y + s.top, text[i], s.ink, s.height - s.top);
+        }
+    }
+}
+
 void DrawGlyphRows(QImage& skin, std::string_view alphabet) {
-    const GlyphStyle styles[] = {
-        {730, 7, 12, 8, 2, pal::black, pal::white},   {743, 7, 12, 8, 2, pal::navy, pal::white},
-        {756, 7, 12, 8, 2, pal::darkGrey, pal::grey}, {769, 7, 12, 8, 2, pal::white, pal::navy},
-        {782, 6, 8, 7, 0, pal::black, pal::white},    {791, 6, 8, 7, 0, pal::white, pal::navy},
-    };
     QPainter p(&skin);
-    for (const GlyphStyle& s : styles) {
+    for (const GlyphStyle& s : kGlyphStyles) {
         const int cells = static_cast<int>(alphabet.size()) + 1;
         p.fillRect(209, s.y, s.advance * cells, s.height, s.paper);
         p.end();
@@ -297,15 +320,15 @@ QImage DrawGraphSkin(const SkinDesign& design) {
     p.end();
     DrawText(skin, QRect(432, 10, 200, 24), design.title, 16, pal::title, true, true);
 
-    Group(skin, QRect(433, 45, 188, 63), QStringLiteral("式の形"));
+    Group(skin, QRect(433, 45, 188, 63), design.captions[0]);
     DrawField(skin, QRect(472, 78, 144, 22));
-    Group(skin, QRect(433, 113, 188, 109), QStringLiteral("定数"));
+    Group(skin, QRect(433, 113, 188, 109), design.captions[1]);
     for (const QRect& r :
          {QRect(496, 143, 101, 22), QRect(496, 169, 101, 22), QRect(496, 195, 101, 22),
           QRect(496, 277, 101, 22), QRect(439, 359, 53, 22)})
         DrawField(skin, r);
     Label(skin, 494, 144, design.aLabel, 20);
-    Group(skin, QRect(433, 228, 188, 95), QStringLiteral("表示"));
+    Group(skin, QRect(433, 228, 188, 95), design.captions[2]);
     DrawText(skin, QRect(458, 257, 30, 18), QStringLiteral("線"), 12);
     DrawText(skin, QRect(458, 279, 30, 18), QStringLiteral("点"), 12);
     DrawField(skin, QRect(496, 277, 101, 22));
@@ -316,7 +339,7 @@ QImage DrawGraphSkin(const SkinDesign& design) {
     DrawCheckBox(skin, 442, 304, 2);                           // "keep" disabled
     KeepLabel(skin, 459, 301, false);
     Group(skin, QRect(433, 329, 188, 108), QString());
-    DrawText(skin, QRect(439, 336, 70, 18), QStringLiteral("倍率"), 12, pal::title, false, true);
+    DrawText(skin, QRect(439, 336, 70, 18), design.captions[3], 12, pal::title, false, true);
     DrawField(skin, QRect(439, 359, 53, 22));
     p.begin(&skin);
     p.fillRect(518, 332, 101, 101, pal::grey);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,15 @@ void DrawGlyphRows(QImage& skin, std::string_view alphabet);
 // One character of the pixel font at (x, y) (5 x 9 pixels), rows cut at
 // maxRows.
 void DrawPixelChar(QImage& image, int x, int y, char c, const QColor& ink, int maxRows = 9);
+// A 5 x 9 picture in the pixel font's manner ("#" ink, else untouched).
+using PixelPattern = std::array<const char*, 9>;
+void DrawPixelPattern(QImage& image, int x, int y, const PixelPattern& pattern, const QColor& ink,
+                      int maxRows = 9);
+// Redraws cells of every glyph row: the text's characters from the cell at
+// x0 + advance x firstCell on, each from `own` when it has one, else from the
+// pixel font, on the row's paper.
+void DrawGlyphCells(QImage& skin, int x0, int firstCell, std::string_view text,
+                    const std::map<char, PixelPattern>& own = {});
 
 // 12 x 12 check box pictures: 0 unchecked, 1 checked, 2 disabled. The pixel
 // (5, 8) of the picture tells them apart: white, black, grey.
@@ -83,6 +93,9 @@ struct SkinDesign {
     bool pointsTicked = false;  // the screen's "points" box ticked, "line" not (else the reverse)
     QPoint resetPictures{580, 730};
     std::string alphabet; // the glyph cells
+    // the captions of the form, constants, display and zoom groups
+    std::array<QString, 4> captions{QStringLiteral("式の形"), QStringLiteral("定数"),
+                                    QStringLiteral("表示"), QStringLiteral("倍率")};
 };
 
 // The 640 x 800 skin: the screen picture, and below it the pictures the

@@ -22,7 +22,7 @@ int length(const std::string& entry) {
     return n;
 }
 
-bool digitAllowed(const std::string& entry, int field, char d) {
+bool digitAllowed(const std::string& entry, int field, char d, bool angleEntry) {
     const char last = entry[5];
     const char beforeLast = entry[4];
     const bool empty = length(entry) == 0;
@@ -50,7 +50,7 @@ bool digitAllowed(const std::string& entry, int field, char d) {
             whole.erase(0, 1);
         return d == '0' || whole != "50";
     }
-    if (last == '0')
+    if (last == '0' && (!angleEntry || length(entry) == 1))
         return false;
     if (beforeLast != 'S' && beforeLast != '-')
         return false;
@@ -67,16 +67,39 @@ std::string stripped(const std::string& text) {
     return out;
 }
 
+// The phase in whole degrees: "-" first, then up to three digits, none after
+// a lone "0".
+void TypePhaseKey(std::string& entry, int key) {
+    const std::string text = stripped(entry);
+    const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (key >= '0' && key <= '9') {
+        if (digits.size() < 3 && digits != "0")
+            append(entry, static_cast<char>(key));
+    } else if (key == VK_SUBTRACT || key == VK_OEM_MINUS) {
+        if (text.empty())
+            append(entry, '-');
+    } else if (key == VK_BACK) {
+        entry.pop_back();
+        entry.insert(entry.begin(), 'S');
+    } else if (key == VK_DELETE) {
+        entry = EmptyEntry();
+    }
+}
+
 } // namespace
 
-void TypeKey(std::string& entry, int field, int key) {
+void TypeKey(std::string& entry, int field, int key, bool angleEntry) {
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
         key = '0' + (key - VK_NUMPAD0);
+    if (angleEntry && field == 2) {
+        TypePhaseKey(entry, key);
+        return;
+    }
     const char last = entry[5];
     const bool hasPoint = entry.find('.') != std::string::npos;
     const bool hasSlash = entry.find('/') != std::string::npos;
     if (key >= '0' && key <= '9') {
-        if (digitAllowed(entry, field, static_cast<char>(key)))
+        if (digitAllowed(entry, field, static_cast<char>(key), angleEntry))
             append(entry, static_cast<char>(key));
     } else if (key == VK_SUBTRACT || key == VK_OEM_MINUS) {
         if (field <= 2 && (length(entry) == 0 || last == '/'))

@@ -37,8 +37,11 @@ inline std::string EmptyEntry() {
 }
 
 // Applies one key other than Enter to the entry of a field (0 to 4); refused
-// keys leave it unchanged.
-void TypeKey(std::string& entry, int field, int key);
+// keys leave it unchanged. With angle entry (the trigonometric program)
+// field 2 is the phase in whole degrees: a leading "-" and up to three
+// digits, no "." or "/"; and in the other fields a digit after a final "0"
+// is refused only when that "0" is the whole entry.
+void TypeKey(std::string& entry, int field, int key, bool angleEntry = false);
 
 // Stores the entry in the current slot's constant; false (nothing stored)
 // when the entry is empty or ends in "-", "." or "/". The caller clamps.

@@ -35,10 +35,11 @@ void ReadStartParameters(GraphSlots& slots, const std::string& iniPath,
         ClampConstant(slots, limits[i], i, kUpperBound);
         ClampConstant(slots, limits[i], i, kLowerBound);
     }
-    // At most one place for the x step and the zoom, two for a, b and c: a
-    // third place would make the record's kind that of a fraction.
+    // At most one place for the x step and the zoom, two for a, b and c (a
+    // third place would make the record's kind that of a fraction), fewer
+    // where the program says so.
     for (int i = 0; i < kMaxConstants; ++i)
-        slots.decimals[i][0] = std::min(slots.decimals[i][0], i >= 3 ? 1 : 2);
+        slots.decimals[i][0] = std::min(slots.decimals[i][0], keys.maxPlaces[i]);
     RoundConstant(slots, 0, 2);
     RoundConstant(slots, 1, 2);
     RoundConstant(slots, 2, 0);
@@ -53,9 +54,8 @@ void ReadStartParameters(GraphSlots& slots, const std::string& iniPath,
         slots.form[k] = slots.form[0];
 }
 
-void ResetSlots(GraphSlots& slots) {
+void ResetSlots(GraphSlots& slots, const std::array<double, kMaxConstants>& start) {
     slots = GraphSlots();
-    const double start[kMaxConstants] = {1, 0, 0, 1, 1};
     for (int i = 0; i < kMaxConstants; ++i)
         slots.values[i][0].value = start[i];
     slots.showPoints = 0;

@@ -17,6 +17,8 @@ struct StartParameterKeys {
     std::array<std::string, kMaxConstants> constantKeys;
     std::array<std::string, kMaxConstants> constantDefaults;
     int formCount = 2;
+    // The most decimal places each constant's text may give.
+    std::array<int, kMaxConstants> maxPlaces{2, 2, 2, 1, 1};
 };
 
 // The limits of the constants, in the order a, b, c, x step, zoom.
@@ -27,8 +29,9 @@ using ConstantLimits = std::array<ConstantLimit, kMaxConstants>;
 void ReadStartParameters(GraphSlots& slots, const std::string& iniPath,
                          const StartParameterKeys& keys, const ConstantLimits& limits);
 
-// The state after the reset button: slot 0 alone, a = 1, b = c = 0, x step 1,
-// zoom 1, the line shown.
-void ResetSlots(GraphSlots& slots);
+// The state after the reset button: slot 0 alone with the start values (a,
+// b, c, x step, zoom), the line shown.
+void ResetSlots(GraphSlots& slots,
+                const std::array<double, kMaxConstants>& start = {1, 0, 0, 1, 1});
 
 } // namespace simulations::graphs

@@ -60,6 +60,14 @@ void GraphAppTest::DoubleClick(QPoint pt) {
     QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, pt);
 }
 
+void GraphAppTest::Stop() {
+    app->m_bCloseRequested = 1;
+    frame()->close();
+    app->ExitInstance();
+    app.reset();
+    std::filesystem::remove(work.file(iniName));
+}
+
 void GraphAppTest::Press(QPoint pt) {
     QTest::mouseMove(view(), pt);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, pt);

@@ -4,6 +4,7 @@
 // boxes, and real mouse and key events on the view.
 
 #include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/framework/model/graph_value.h"
 
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
@@ -17,6 +18,14 @@
 
 namespace simulations::graphs::test_support {
 
+// What the checks compare the screen with: slot 0's colour, the grey of
+// disabled looks; a constant's record of a whole number.
+inline constexpr QRgb kRed = 0xFFFF0000;
+inline constexpr QRgb kGrey = 0xFFC0C0C0;
+inline GraphValue Whole(double v) {
+    return {kWhole, v, 1, v};
+}
+
 class GraphAppTest : public ::testing::Test {
 protected:
     GraphAppTest(const GraphProgram& program, std::string iniName);
@@ -26,6 +35,9 @@ protected:
     // and starts the program; waits until its window is active.
     bool Start(const char* ini = nullptr, std::vector<const char*> args = {"graph"},
                common::ResourceModule module = common::ResourceModule());
+    // Closes the program as the close request does and ends it; Start may
+    // follow (the INI file is removed first when Start writes none).
+    void Stop();
     CMainFrame* frame() { return app->mainFrame(); }
     CMyView* view() { return frame()->activeView(); }
     GraphScreen& screen() { return view()->screen(); }
@@ -49,6 +61,8 @@ protected:
     static QPoint Spin(int constant, bool up);
     // The text a constant's field shows.
     std::string FieldText(int constant);
+    // A pixel of the back buffer.
+    QRgb At(int x, int y) { return screen().backBuffer().pixel(x, y); }
 
     std::vector<std::string> BoxTexts() const;
     // Saves the window as <name>.png when VALTO_SCREENSHOTS names a folder,

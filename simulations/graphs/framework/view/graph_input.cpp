@@ -141,7 +141,7 @@ void GraphScreen::OnKey(int key) {
         CommitEntry();
         return;
     }
-    TypeKey(entryText, activeField, key);
+    TypeKey(entryText, activeField, key, m_program.variant == kTrigonometric);
     DrawEntry();
 }
 
@@ -211,7 +211,9 @@ void GraphScreen::OnFieldClick() {
             return;
         if (under == kZoomField)
             planeCached = false;
-        CycleDecimals(graph, under);
+        // the phase in degrees is always whole
+        if (!(m_program.variant == kTrigonometric && under == 2))
+            CycleDecimals(graph, under);
         DrawConstantFields(true);
         if (under == kZoomField) {
             ClampOrigin();
@@ -276,7 +278,7 @@ void GraphScreen::UpdateButtons() {
         graph.show[graph.current] = graph.showPoints + 2 * graph.showLine;
         if (IsPointsBox(j)) {
             DrawStepLabel();
-            FillBoth(QRect(547, 280, 49, 16), graph.showPoints ? kWhite : kGrey);
+            FillStepNumberArea();
         }
         DrawFormulaLine();
         DrawPlane();
@@ -380,7 +382,10 @@ void GraphScreen::UpdateHelp() {
     const QPoint p = m_host.CursorPos();
     int id = 0;
     if (activeField != -1) {
-        id = kFields[activeField % 10].Contains(p) ? m_program.entryHelpId : 0;
+        const int field = activeField % 10;
+        id = kFields[field].Contains(p) ? m_program.entryHelpId : 0;
+        if (id != 0 && field == 2 && m_program.variant == kTrigonometric)
+            id = IDS_HELP_ENTRY; // the phase has no decimal places to change
     } else if (kOverview.Contains(p)) {
         id = zoom() > 1 ? IDS_HELP_SCROLL : 0;
     } else if (!kPlane.Contains(p)) {

@@ -82,7 +82,9 @@ void GraphScreen::Start(const std::string& iniPath) {
         DrawFreeSlotCounter();
     DrawStepLabel();
     if (graph.showPoints == 0)
-        FillArea(m_back, QRect(547, 280, 49, 16), kGrey);
+        FillArea(m_back, QRect(547, 280, NumberArea(kStepField).width(), 16), kGrey);
+    if (m_program.variant == kTrigonometric)
+        Blt(m_back, 587, 281, 449, 756, 7, 12);
     DrawPlane();
     DrawGraphs();
     DrawZoomOverview();
@@ -120,7 +122,7 @@ void GraphScreen::FillBoth(const QRect& area, QRgb colour) {
 void GraphScreen::OnSetFocus() {
     m_window = m_back.copy();
     m_host.Update(QRect(0, 0, 640, 480));
-    if (m_program.variant != kMiddleSchool)
+    if (m_program.variant == kQuadratic)
         DrawPanelList();
 }
 
@@ -137,9 +139,19 @@ void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, in
     else if (alignment == 3)
         start = x + 2 - s.advance * count;
     const int length = static_cast<int>(text.size());
-    for (int n = 0; n < count; ++n) {
+    // From the last cell to the first: a function name "!", code, "!" (the
+    // trigonometric skin's sin, cos, tan) fills this cell and the two before.
+    const bool names = m_program.alphabet.find('!') != std::string::npos;
+    for (int n = count - 1; n >= 0; --n) {
         const int index = length - count + n;
         const char c = index < 0 ? 'S' : text[index];
+        if (names && c == '!' && index >= 1) {
+            const int code = std::clamp(text[index - 1] - 1, 0, 2);
+            Blt(dest, start + s.advance * (n - 2), y, 481 + 3 * s.advance * code, s.y,
+                3 * s.width + 2, s.height);
+            n -= 2;
+            continue;
+        }
         auto cell = m_program.alphabet.find(c);
         if (cell == std::string::npos)
             cell = m_program.alphabet.size();
@@ -205,10 +217,15 @@ void GraphScreen::DrawPlane() {
     GdiRectangle(m_back, 11, 38, 416, 443, kBlack, kWhite);
     constexpr int kSpacing[3] = {4, 20, 40};
     constexpr int kCount[3] = {51, 11, 6};
+    // the angle axis: 15, 45 and 90 degrees
+    constexpr int kAngleSpacing[3] = {6, 18, 36};
+    constexpr int kAngleCount[3] = {34, 12, 6};
+    const bool angle = m_program.variant == kTrigonometric;
     for (int level = 0; level < 3; ++level) {
         const QRgb pen = m_gridPens[level];
-        for (int j = 0; j < kCount[level]; ++j) {
-            const int d = trunc(z * j * kSpacing[level]);
+        const int spacing = angle ? kAngleSpacing[level] : kSpacing[level];
+        for (int j = 0; j < (angle ? kAngleCount[level] : kCount[level]); ++j) {
+            const int d = trunc(z * j * spacing);
             for (int x : {ox + d, ox - d})
                 if (x >= 13 && x <= 413)
                     GdiLine(m_back, x, 40, x, 440, pen);
@@ -226,41 +243,48 @@ void GraphScreen::DrawPlane() {
         GdiLine(m_back, 13, oy, 414, oy, m_gridPens[3]);
 
     const double step = z < 5 ? 10 : (z < 10 ? 5 : 1);
+    // a unit of the angle axis is 10 degrees, of its value axis 0.1
+    const double angleStep = z >= 10 ? 1.5 : (z >= 5 ? 4.5 : (z >= 2 ? 9 : 18));
+    const double xStep = angle ? angleStep : step;
+    const double yStep = angle ? 10 : step;
     const bool originInside = kPlane.In(origin);
     double u = 0;
     while (ox + trunc(4 * z * u) >= 13)
-        u -= step;
+        u -= xStep;
     for (;;) {
         const int position = ox + trunc(4 * z * u);
         if (position > 413)
             break;
-        const std::string text = FormatFixed(u, 0);
+        const std::string text = angle ? FormatFixed(10 * u, 0) + "R" : FormatFixed(u, 0);
         const int length = static_cast<int>(text.size());
         const int h = (8 * length - 1) / 2;
         const int x = std::min(std::max(position, 13 + h), 413 - h);
         const int y = std::clamp(oy + 2, 41, 428);
         if (!(u == 0 && originInside) && position >= 13)
             DrawGlyphText(m_back, text, x, y, length, 0, 2, false);
-        u += step;
+        u += xStep;
     }
     double v = 0;
     while (oy + trunc(4 * z * v) >= 40)
-        v -= step;
+        v -= yStep;
     for (;;) {
         const int position = oy + trunc(4 * z * v);
         if (position > 440)
             break;
-        const std::string text = v == 0 ? std::string("0") : FormatFixed(-v, 0);
+        const std::string text = v == 0 ? std::string("0") : FormatFixed(angle ? -v * 0.1 : -v, 0);
         const int length = static_cast<int>(text.size());
         const int x = std::min(std::max(ox - 2, 13 + 8 * length + 2), 412);
         const int y = std::clamp(position - 6, 41, 428);
         if (!(v == 0 && originInside) && position >= 40)
             DrawGlyphText(m_back, text, x, y, length, 0, 3, false);
-        v += step;
+        v += yStep;
     }
     if (originInside)
         Blt(m_back, std::max(ox - 13, 16), std::min(oy + 2, 425), 440, 782, 11, 14);
-    Blt(m_back, 402, std::clamp(oy + 2, 42, 430), 432, 732, 9, 9);
+    if (angle)
+        Blt(m_back, 402, std::clamp(oy + 2, 42, 428), 464, 729, 9, 12); // θ
+    else
+        Blt(m_back, 402, std::clamp(oy + 2, 42, 430), 432, 732, 9, 9);
     Blt(m_back, std::clamp(ox - 12, 15, 403), 41, 440, 731, 9, 11);
 }
 
@@ -313,8 +337,18 @@ void GraphScreen::DrawZoomOverview() {
 
 namespace {
 
+// Degrees to radians with the program's value of pi / 180.
+constexpr double kRadiansPerDegree = 0.017453292519444445;
+
 // A slot's curve at x; the middle school's divisions may give an infinity.
+// The angle variant: b is the angle factor, c the phase in degrees, x ten
+// degrees and the value ten times the function's.
 double CurveValue(int variant, int form, double a, double b, double c, double x) {
+    if (variant == kTrigonometric) {
+        const double angle = (c + b * (10 * x)) * kRadiansPerDegree;
+        return 10 * a *
+               (form == 0 ? std::sin(angle) : (form == 1 ? std::cos(angle) : std::tan(angle)));
+    }
     if (variant != kMiddleSchool)
         return form == 0 ? a * x * x + b * x + c : std::pow(x - b, 2) * a + c;
     switch (form) {
@@ -351,6 +385,10 @@ void GraphScreen::DrawSlot(int k) {
     if (IsDegenerate(variant, graph, k))
         return;
     const bool hyperbola = variant == kMiddleSchool && form == 1 && a != 0;
+    // the tangent's branches: rising on the screen when a and k have one
+    // sign, falling when they differ
+    const bool tangent = variant == kTrigonometric && form == 2 && a != 0 && b != 0;
+    const bool rising = (a > 0) == (b > 0);
     for (int pass = 0; pass < 2; ++pass) {
         const bool points = pass == 0;
         const int show = graph.show[k];
@@ -368,7 +406,13 @@ void GraphScreen::DrawSlot(int k) {
             }
             continue;
         }
-        const double r = points ? graph.values[3][k].value : 50 / z * 0.005;
+        double r = points ? graph.values[3][k].value : 50 / z * 0.005;
+        if (variant == kTrigonometric) {
+            if (points)
+                r *= 0.1; // the step is in degrees
+            else if (z < 3 && b > 10)
+                r = 50 / z * 0.0025; // half a column for a fast curve
+        }
         if (!(r > 0))
             continue;
         const double scale = 4 * z * r;
@@ -408,6 +452,18 @@ void GraphScreen::DrawSlot(int k) {
                     GdiLine(m_back, prevX, prevY, prevX, 39, colour);
                 }
                 if ((a > 0 && Y < prevY) || (a < 0 && Y > prevY))
+                    prevY = Y;
+            }
+            if (tangent) {
+                // the asymptote: each branch runs out of the plane
+                if (rising && prevRow < row) {
+                    GdiLine(m_back, column, Y, column, 441, colour);
+                    GdiLine(m_back, prevX, prevY, prevX, 39, colour);
+                } else if (!rising && prevRow > row) {
+                    GdiLine(m_back, column, Y, column, 39, colour);
+                    GdiLine(m_back, prevX, prevY, prevX, 441, colour);
+                }
+                if ((rising && prevY < Y) || (!rising && prevY > Y))
                     prevY = Y;
             }
             if ((prevY >= 40 || Y >= 40) && (prevY <= 440 || Y <= 440))
@@ -559,7 +615,7 @@ void GraphScreen::ResetGraphs() {
     m_host.HidePanel();
     origin = kHome;
     planeCached = false;
-    ResetSlots(graph);
+    ResetSlots(graph, m_program.resetValues);
     DrawFormPicture();
 }
 
@@ -567,7 +623,36 @@ void GraphScreen::ResetGraphs() {
 
 QRect GraphScreen::NumberArea(int field) const {
     const LayoutRect& f = kFields[field];
-    return QRect(f.right - 49, f.top + 3, 49, 16);
+    int width = 49;
+    if (m_program.variant == kTrigonometric && field >= 2)
+        width = field == kZoomField ? 34 : 41; // beside the degree signs
+    return QRect(f.right - 49, f.top + 3, width, 16);
+}
+
+int GraphScreen::NumberRight(int field) const {
+    const int right = kFields[field].right;
+    if (field == kZoomField)
+        return right - 17;
+    return m_program.variant == kTrigonometric && field >= 2 ? right - 10 : right - 2;
+}
+
+int GraphScreen::NumberCells(int field) const {
+    if (field == kZoomField)
+        return 4;
+    return m_program.variant == kTrigonometric && field >= 2 ? 5 : 6;
+}
+
+void GraphScreen::FillStepNumberArea() {
+    FillBoth(QRect(547, 280, NumberArea(kStepField).width(), 16),
+             graph.showPoints ? kWhite : kGrey);
+    DrawStepDegreeSign();
+}
+
+void GraphScreen::DrawStepDegreeSign() {
+    if (m_program.variant != kTrigonometric)
+        return;
+    Blt(m_back, 587, 281, 449, graph.showPoints ? 730 : 756, 7, 12);
+    ToWindow(QRect(587, 281, 7, 12));
 }
 
 void GraphScreen::DrawFormPicture() {
@@ -616,6 +701,8 @@ void GraphScreen::DrawFieldLabels() {
         DrawInactiveConstants();
         return;
     }
+    if (m_program.variant == kTrigonometric)
+        return; // fixed in the skin
     for (int k = 0; k < 2; ++k) {
         Blt(m_back, 494, 170 + 26 * k, 531, 538 + 21 * (2 * graph.currentForm() + k), 48, 20);
         ToWindow(QRect(494, 170 + 26 * k, 48, 20));
@@ -630,20 +717,14 @@ void GraphScreen::DrawField(int i) {
         style = 3;
     else if ((i == kStepField && graph.showPoints == 0) || !Uses(i))
         style = 2;
-    if (i == kZoomField)
-        DrawGlyphText(m_back, text, f.right - 17, f.top + 5, 4, style, 3, true);
-    else
-        DrawGlyphText(m_back, text, f.right - 2, f.top + 5, 6, style, 3, true);
+    DrawGlyphText(m_back, text, NumberRight(i), f.top + 5, NumberCells(i), style, 3, true);
     ToWindow(NumberArea(i));
 }
 
 void GraphScreen::DrawEntry() {
     const int i = activeField % 10;
     const LayoutRect& f = kFields[i];
-    if (i == kZoomField)
-        DrawGlyphText(m_back, entryText, f.right - 17, f.top + 5, 4, 3, 3, true);
-    else
-        DrawGlyphText(m_back, entryText, f.right - 2, f.top + 5, 6, 3, 3, true);
+    DrawGlyphText(m_back, entryText, NumberRight(i), f.top + 5, NumberCells(i), 3, 3, true);
     ToWindow(NumberArea(i));
 }
 

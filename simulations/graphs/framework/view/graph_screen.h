@@ -103,8 +103,9 @@ inline constexpr int IDB_SKIN = 101;
 
 // The program variants: the quadratic forms, and the middle-school forms
 // (proportion, inverse proportion, linear function, linear equation, y = ax²)
-// with their constants in use.
-enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0 };
+// with their constants in use, and the trigonometric forms (sine, cosine,
+// tangent) over an angle axis in degrees.
+enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0, kTrigonometric = 1 };
 
 // What makes one graph program of the framework.
 struct GraphProgram {
@@ -119,6 +120,8 @@ struct GraphProgram {
     std::function<std::string(const GraphSlots&, int form, int slot)> formula;
     int entryHelpId = 13;           // the help of an active field
     QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
+    // slot 0 after the reset button: a, b, c, x step, zoom
+    std::array<double, kMaxConstants> resetValues{1, 0, 0, 1, 1};
 };
 
 // The start keys of every graph program's INI, for its number of forms.
@@ -278,6 +281,12 @@ private:
     void SkinToWindow(int x, int y, int sx, int sy, int w, int h);
     void FillBoth(const QRect& area, QRgb colour);
     QRect NumberArea(int field) const;
+    // Where a field's number ends (right-aligned) and how many cells it has.
+    int NumberRight(int field) const;
+    int NumberCells(int field) const;
+    // The angle variant's degree sign of the step field, black or grey.
+    void DrawStepDegreeSign();
+    void FillStepNumberArea();
 
     GraphHost& m_host;
     const GraphProgram& m_program;

@@ -16,13 +16,10 @@ namespace {
 
 using graphs::GraphValue;
 using graphs::kFields;
+using graphs::test_support::kGrey;
+using graphs::test_support::kRed;
+using graphs::test_support::Whole;
 
-constexpr QRgb kRed = 0xFFFF0000; // slot 0
-constexpr QRgb kGrey = 0xFFC0C0C0;
-
-GraphValue Whole(double v) {
-    return {graphs::kWhole, v, 1, v};
-}
 GraphValue Fraction(double n, double d) {
     return {graphs::kFraction, n, d, n / d};
 }
@@ -59,7 +56,6 @@ TEST(ZorlanFormulaText, TheFiveForms) {
 class ZorlanAppTest : public graphs::test_support::GraphAppTest {
 protected:
     ZorlanAppTest() : GraphAppTest(ZorlanProgram(), "zorlan.ini") {}
-    QRgb At(int x, int y) { return screen().backBuffer().pixel(x, y); }
 };
 
 TEST_F(ZorlanAppTest, TitlesAndTheQuitQuestionsCaption) {

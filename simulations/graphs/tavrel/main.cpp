@@ -1,0 +1,19 @@
+// tavrel: the trigonometric graph simulation.
+
+#include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/tavrel/tavrel_program.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::graphs::CGraphApp tavrel(simulations::tavrel::TavrelProgram());
+    if (!tavrel.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    tavrel.ExitInstance();
+    return rc;
+}
