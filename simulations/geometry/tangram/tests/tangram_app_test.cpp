@@ -1,5 +1,7 @@
 #include "simulations/geometry/tangram/tests/tangram_fixture.h"
 
+#include "simulations/common/bmp.h"
+
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 
 namespace simulations::tangram::test_support {
 namespace {
@@ -250,6 +253,286 @@ TEST_F(TangramAppTest, TheWindowMenuGreysMinimiseUnlessTheIniAllowsIt) {
         app->ExitInstance();
         app.reset();
     }
+}
+
+} // namespace
+} // namespace simulations::tangram::test_support
+
+namespace simulations::tangram::test_support {
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+           (static_cast<std::uint32_t>(d[at + 3]) << 24);
+}
+void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        d.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+struct PiecePlace {
+    std::vector<PiecePoint> vertices;
+    ColorRef colour;
+    double angle;
+    friend bool operator==(const PiecePlace&, const PiecePlace&) = default;
+};
+std::vector<PiecePlace> Places(TangramPieces& pieces) {
+    std::vector<PiecePlace> out;
+    for (int index : kPieceOrder) {
+        const CTangramPiece& p = pieces.Piece(index);
+        out.push_back({Points(p.vertices()), p.fillColor(), p.angle()});
+    }
+    return out;
+}
+
+TEST_F(TangramAppTest, WorkInProgressSavesToTheByteAndComesBack) {
+    ASSERT_TRUE(Start());
+    SetFields(QStringLiteral("sankaku"), QStringLiteral("taro"));
+    // A stroke, a coloured piece, a moved and a turned one.
+    Drag(OnCanvas(40, 40), {OnCanvas(60, 40)});
+    Click(QPoint(680, 245));               // fill mode
+    Click(OnCanvas(288, 150));             // piece 0 takes red
+    Click(QPoint(680, 245));               // fill mode off
+    Click(QPoint(608 + 27 * 2 + 13, 305)); // back to the pen
+    Drag(OnCanvas(243, 290), {OnCanvas(243, 340), OnCanvas(243, 371)});
+    Press(OnCanvas(243, 348));
+    Move(OnCanvas(270, 371));
+    Release(OnCanvas(270, 371));
+    const std::vector<PiecePlace> saved = Places(board().pieces());
+    ASSERT_EQ(saved[0].colour, 255u); // the left colour at the start, red
+    ASSERT_NE(saved[2].angle, 0);
+
+    QString preset;
+    SaveAs(QStringLiteral("work.dat"), &preset);
+    EXPECT_EQ(preset, QStringLiteral("taro(sankaku)"));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"ファイルにほぞんしました。"}));
+    EXPECT_EQ(boxes.back().icon, platform::BoxIcon::Information);
+    const std::vector<std::uint8_t> file = ReadBytes(work.file("work.dat"));
+    ASSERT_EQ(file.size(), 261791u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 5), "tamBM");
+    EXPECT_EQ(U32(file, 3 + 18), 576u);
+    EXPECT_EQ(U32(file, 3 + 22), 452u);
+    EXPECT_EQ(U32(file, 3 + 10), 1078u);
+    EXPECT_EQ(std::string(file.end() - 30, file.end()), "taro" + std::string(26, ' '));
+    // Piece 0's record follows the picture: its colour first.
+    EXPECT_EQ(U32(file, 261433), 255u);
+
+    // Everything changes; the file brings it back.
+    answers = {platform::BoxYes, platform::BoxYes};
+    ClickButton(IDC_RESET);
+    ClickButton(IDC_ERASE);
+    SetFields(QStringLiteral("other"), QStringLiteral("hanako"));
+    ASSERT_NE(Places(board().pieces()), saved);
+    boxes.clear();
+    OpenFile(QStringLiteral("work.dat"));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  "げんざいのがめんをもとにもどすことができません。\n\nよろしいですか？"}));
+    EXPECT_EQ(Places(board().pieces()), saved);
+    EXPECT_EQ(dialog()->titleField()->text(), QStringLiteral("sankaku"));
+    EXPECT_EQ(dialog()->nameField()->text(), QStringLiteral("taro"));
+    EXPECT_EQ(PictureAt(board(), 50, 40), qRgb(255, 0, 0)) << "the stroke";
+    EXPECT_EQ(PictureAt(board(), 288, 150), kCanvasColour) << "no piece in the picture";
+    EXPECT_FALSE(dialog()->button(IDC_UNDO)->isEnabled());
+    EXPECT_FALSE(dialog()->button(IDC_RETURN)->isEnabled());
+
+    // The extension is compared without regard to case when opening.
+    std::filesystem::copy_file(work.file("work.dat"), work.file("W.DAT"));
+    ClickButton(IDC_RESET);
+    OpenFile(QStringLiteral("W.DAT"));
+    EXPECT_EQ(Places(board().pieces()), saved);
+}
+
+TEST_F(TangramAppTest, PicturesAndPuzzlesHaveTheirSizesAndOtherNamesFail) {
+    ASSERT_TRUE(Start());
+    const std::pair<const char*, std::uintmax_t> kinds[] = {{"a.bmp", 261430}, {"a.pzl", 261788}};
+    for (const auto& [name, size] : kinds) {
+        SaveAs(QString::fromUtf8(name));
+        ASSERT_TRUE(std::filesystem::exists(work.file(name))) << name;
+        EXPECT_EQ(std::filesystem::file_size(work.file(name)), size) << name;
+    }
+    // The picture holds the pieces: white faces, black outlines; the
+    // strip below the canvas is white.
+    const std::vector<std::uint8_t> bmp = ReadBytes(work.file("a.bmp"));
+    const auto pixel = [&](int x, int y) { // top row 0
+        const std::uint8_t index = bmp[1078 + static_cast<std::size_t>(451 - y) * 576 + x];
+        return std::array<int, 3>{bmp[54 + 4 * index + 2], bmp[54 + 4 * index + 1],
+                                  bmp[54 + 4 * index]};
+    };
+    EXPECT_EQ(pixel(288, 150), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(pixel(20, 20), (std::array<int, 3>{250, 240, 200}));
+    EXPECT_EQ(pixel(570, 450), (std::array<int, 3>{255, 255, 255}));
+
+    // Names the program does not know (the extension compared with case)
+    // write nothing and say so.
+    boxes.clear();
+    for (const char* name : {"x.txt", "X.BMP"}) {
+        SaveAs(QString::fromUtf8(name));
+        EXPECT_FALSE(std::filesystem::exists(work.file(name))) << name;
+    }
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>(2, "ファイルにほぞんできませんでした。")));
+
+    // A cancelled dialog ends the command without a word.
+    boxes.clear();
+    SaveAs(QString());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TangramAppTest, APictureIsTiledAndItsNameFillsTheFields) {
+    ASSERT_TRUE(Start());
+    std::vector<std::uint8_t> indices(100 * 100, 1);
+    for (int i = 0; i < 100; ++i)
+        indices[i] = 2; // the top row
+    const std::vector<std::uint32_t> colours = {0xFF000000u, 0xFF00FF00u, 0xFFFF0000u};
+    WriteBytes(work.file("taro(sankaku).bmp"), common::EncodeRle8Bmp(100, 100, indices, colours));
+    OpenFile(QStringLiteral("taro(sankaku).bmp"));
+    EXPECT_EQ(dialog()->nameField()->text(), QStringLiteral("taro"));
+    EXPECT_EQ(dialog()->titleField()->text(), QStringLiteral("sankaku"));
+    for (int x : {0, 100, 500})
+        for (int y : {0, 100, 400})
+            EXPECT_EQ(PictureAt(board(), x + 1, y), qRgb(255, 0, 0)) << x << "," << y;
+    EXPECT_EQ(PictureAt(board(), 575, 431), qRgb(0, 255, 0));
+    EXPECT_FALSE(board().puzzleLoaded());
+}
+
+TEST_F(TangramAppTest, BrokenFilesAreRefusedAndChangeNothing) {
+    ASSERT_TRUE(Start());
+    SaveAs(QStringLiteral("good.dat"));
+    SaveAs(QStringLiteral("good.pzl"));
+    const std::vector<std::uint8_t> dat = ReadBytes(work.file("good.dat"));
+    const std::vector<std::uint8_t> pzl = ReadBytes(work.file("good.pzl"));
+    std::vector<std::uint8_t> wide = dat;
+    Put32(wide, 3 + 18, 100000);
+    std::vector<std::uint8_t> noMagic = dat;
+    noMagic[0] = 'x';
+    const std::vector<std::uint8_t> cutPuzzle(pzl.begin(), pzl.begin() + 261500);
+    std::vector<std::uint8_t> flat =
+        common::EncodeRle8Bmp(4, 4, std::vector<std::uint8_t>(16), std::vector<std::uint32_t>{0});
+    std::vector<std::uint8_t> topDown = flat;
+    Put32(flat, 22, 0);
+    Put32(topDown, 22, static_cast<std::uint32_t>(-4));
+    const std::pair<const char*, const std::vector<std::uint8_t>*> files[] = {
+        {"wide.dat", &wide},
+        {"nomagic.dat", &noMagic},
+        {"cut.pzl", &cutPuzzle},
+        {"flat.bmp", &flat},
+        {"topdown.bmp", &topDown}};
+
+    Drag(OnCanvas(40, 40), {OnCanvas(60, 40)});
+    Drag(OnCanvas(243, 290), {OnCanvas(243, 340)});
+    const std::vector<PiecePlace> before = Places(board().pieces());
+    const QImage picture = board().picture().copy();
+    boxes.clear();
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(work.file(name), *bytes);
+        answers.clear();
+        OpenFile(QString::fromUtf8(name));
+        EXPECT_EQ(Places(board().pieces()), before) << name;
+        EXPECT_TRUE(board().picture() == picture) << name;
+        EXPECT_FALSE(board().puzzleLoaded()) << name;
+    }
+    std::vector<std::string> said;
+    for (const std::string& text : BoxTexts())
+        if (text.find("よろしいですか") == std::string::npos)
+            said.push_back(text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "このファイルはひらけません。",
+                        "このファイルはひらけません。\nタングラムのデータファイルではありません。",
+                        "このファイルはひらけません。", "このファイルはひらけません。",
+                        "このファイルはひらけません。"}));
+}
+
+TEST_F(TangramAppTest, APuzzleShowsTheSilhouetteAndScattersThePieces) {
+    ASSERT_TRUE(Start());
+    SaveAs(QStringLiteral("square.pzl"));
+    OpenFile(QStringLiteral("square.pzl"));
+    ASSERT_TRUE(board().puzzleLoaded());
+    EXPECT_EQ(PictureAt(board(), 288, 150), qRgb(0, 0, 0)) << "the silhouette";
+    EXPECT_EQ(board().silhouette().pixel(288, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(board().silhouette().pixel(20, 20), qRgb(255, 255, 255));
+
+    // The triangles lie on five different slots, never the middle one nor
+    // the last; the pieces are white again, at angle 0.
+    const std::array<PiecePoint, 9> places = TangramPieces::ScatterSlots();
+    std::set<int> used;
+    for (int i = 0; i < kTriangleCount; ++i) {
+        const PiecePoint c = board().pieces().triangles[i].centroid();
+        const auto at = std::find(places.begin(), places.end(), c);
+        ASSERT_NE(at, places.end()) << i;
+        used.insert(static_cast<int>(at - places.begin()));
+        EXPECT_EQ(board().pieces().triangles[i].fillColor(), kPaletteWhite);
+    }
+    EXPECT_EQ(used.size(), 5u);
+    EXPECT_FALSE(used.count(4) || used.count(8));
+    const std::vector<PiecePlace> scattered = Places(board().pieces());
+
+    // Erase keeps the silhouette; Reset goes back to the scattered places.
+    Drag(OnCanvas(40, 40), {OnCanvas(60, 40)});
+    const PiecePoint first = places[*used.begin()];
+    Drag(OnCanvas(first.x, first.y), {OnCanvas(first.x, first.y + 20)});
+    ASSERT_NE(Places(board().pieces()), scattered);
+    answers = {platform::BoxYes, platform::BoxYes};
+    boxes.clear();
+    ClickButton(IDC_ERASE);
+    ClickButton(IDC_RESET);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "ペイントしたものをすべてけします．よろしいですか？",
+                              "三角形・四角形をもとのじょうたいにもどします。\nよろしいですか？"}));
+    EXPECT_EQ(PictureAt(board(), 50, 40), kCanvasColour);
+    EXPECT_EQ(PictureAt(board(), 288, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(Places(board().pieces()), scattered);
+
+    // A picture opened afterwards ends the puzzle.
+    SaveAs(QStringLiteral("p.bmp"));
+    OpenFile(QStringLiteral("p.bmp"));
+    EXPECT_FALSE(board().puzzleLoaded());
+}
+
+// Sends a window message with the command-line tool, as an outside launcher
+// would; the event loop runs meanwhile, so this window can answer.
+int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
+    QProcess tool;
+    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
+               {"send", "--timeout", "5000", QString::number(to), message, wParam});
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
+        return -1;
+    return tool.exitCode();
+}
+
+TEST_F(TangramAppTest, TheCloseRequestCancelsTheOpenDialogAndEndsWithoutTheQuestion) {
+    ASSERT_TRUE(Start());
+    const platform::WindowHandle handle = dialog()->directoryHandle();
+    ASSERT_NE(handle, 0);
+    for (const char* other : {"0", "0xCDCE"}) {
+        EXPECT_EQ(SendFromOutside(handle, "0x040A", other), 0) << other;
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog()->isVisible()) << other;
+    }
+    bool dialogSeen = false;
+    int sent = -1;
+    QTimer::singleShot(150, [&] {
+        dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        sent = SendFromOutside(handle, "0x040A", "0xCDCD");
+    });
+    answers = {platform::BoxYes};
+    ClickButton(IDC_OPEN); // the open dialog's loop runs here
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, 5000));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  "げんざいのがめんをもとにもどすことができません。\n\nよろしいですか？"}))
+        << "no quit question";
 }
 
 } // namespace

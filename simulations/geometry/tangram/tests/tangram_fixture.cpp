@@ -92,6 +92,7 @@ namespace {
 struct FileDialogAnswer {
     QString name;
     bool cancel = false;
+    QString* preset = nullptr;
     int tries = 0;
 
     void operator()() {
@@ -107,6 +108,8 @@ struct FileDialogAnswer {
         }
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
+        if (preset)
+            *preset = edit->text();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, name);
@@ -120,8 +123,29 @@ struct FileDialogAnswer {
 
 } // namespace
 
-void TangramAppTest::AnswerFileDialog(const QString& name) {
-    QTimer::singleShot(50, FileDialogAnswer{name, name.isNull()});
+void TangramAppTest::AnswerFileDialog(const QString& name, QString* preset) {
+    QTimer::singleShot(50, FileDialogAnswer{name, name.isNull(), preset});
+}
+
+void TangramAppTest::SaveAs(const QString& name, QString* preset) {
+    AnswerFileDialog(name, preset);
+    ClickButton(IDC_SAVE);
+}
+
+void TangramAppTest::OpenFile(const QString& name) {
+    answers.push_back(platform::BoxYes);
+    AnswerFileDialog(name);
+    ClickButton(IDC_OPEN);
+}
+
+void TangramAppTest::SetFields(const QString& title, const QString& name) {
+    for (auto [field, text] :
+         {std::pair(dialog()->titleField(), title), std::pair(dialog()->nameField(), name)}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
 }
 
 std::vector<std::string> TangramAppTest::BoxTexts() const {

@@ -39,9 +39,14 @@ protected:
               Qt::MouseButton button = Qt::LeftButton);
     void ClickButton(int controlId);
 
-    // Types the name into the next file dialog and presses Enter; nullptr
-    // name cancels it.
-    void AnswerFileDialog(const QString& name);
+    // Types the name into the next file dialog and presses Enter (a null
+    // name cancels it); preset receives the name the dialog suggested.
+    void AnswerFileDialog(const QString& name, QString* preset = nullptr);
+    // Saves through the Save button under that name.
+    void SaveAs(const QString& name, QString* preset = nullptr);
+    // Opens through the Open button, answering its question Yes.
+    void OpenFile(const QString& name);
+    void SetFields(const QString& title, const QString& name);
     std::vector<std::string> BoxTexts() const;
 
     std::deque<int> answers;
