@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -533,6 +534,77 @@ TEST_F(TangramAppTest, TheCloseRequestCancelsTheOpenDialogAndEndsWithoutTheQuest
               (std::vector<std::string>{
                   "げんざいのがめんをもとにもどすことができません。\n\nよろしいですか？"}))
         << "no quit question";
+}
+
+} // namespace
+} // namespace simulations::tangram::test_support
+
+namespace simulations::tangram::test_support {
+namespace {
+
+TEST_F(TangramAppTest, MissingBitmapsEndTheStartWithAMessage) {
+    platform::test_support::TempDir empty;
+    EXPECT_FALSE(Start(nullptr, common::ResourceModule(QString::fromStdString(empty.path()))));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"プログラムの画像が読み込めません。"}));
+    EXPECT_EQ(app->mainDialog(), nullptr);
+}
+
+// The program itself, started as a pupil's launcher starts it.
+class TangramProgramTest : public ::testing::Test {
+protected:
+    platform::test_support::TempDir runtime;
+    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
+    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    // A question would be answered No and keep the program open.
+    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
+
+    std::unique_ptr<QProcess> Run(const std::string& folder) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(QString::fromStdString(folder));
+        process->start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/tangram",
+                       {});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    static std::vector<platform::WindowInfo> Windows() {
+        std::vector<platform::WindowInfo> found;
+        for (const auto& w : platform::listWindows())
+            if (platform::cp932ToUtf8(w.title) == "タングラム")
+                found.push_back(w);
+        return found;
+    }
+    static bool WaitForWindows(std::size_t count) {
+        return QTest::qWaitFor([&] { return Windows().size() == count; }, 15000);
+    }
+    static bool Ended(QProcess& p) {
+        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    }
+};
+
+TEST_F(TangramProgramTest, OneSimulationRunsUnlessDuplicatesAreAllowed) {
+    platform::test_support::TempDir plain, dup;
+    std::ofstream(dup.file("Tangram.ini")) << "[INIT]\nALLOW_DUP=1\n";
+
+    auto first = Run(plain.path());
+    ASSERT_TRUE(WaitForWindows(1));
+    auto second = Run(plain.path());
+    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(Windows().size(), 1u);
+
+    auto withDup = Run(dup.path());
+    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
+
+    for (const platform::WindowInfo& w : Windows()) {
+        platform::WindowMessage request;
+        request.message = 0x040A;
+        request.wParam = 0xCDCD;
+        EXPECT_EQ(platform::postWindowMessage(w.handle, request),
+                  platform::MessageStatus::Delivered);
+    }
+    EXPECT_TRUE(Ended(*first)) << "closed without the question";
+    EXPECT_TRUE(Ended(*withDup));
+    EXPECT_EQ(first->exitCode(), 0);
 }
 
 } // namespace
