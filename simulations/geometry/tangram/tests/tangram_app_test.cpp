@@ -353,6 +353,27 @@ TEST_F(TangramAppTest, WorkInProgressSavesToTheByteAndComesBack) {
     EXPECT_EQ(Places(board().pieces()), saved);
 }
 
+TEST_F(TangramAppTest, TheSuggestedNameIsNameAndTitleWithoutSpaces) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        QString title, name, suggested;
+    };
+    const Case cases[] = {
+        {QStringLiteral("san kaku"), QStringLiteral("ta ro"), QStringLiteral("taro(sankaku)")},
+        {QString(40, 'a'), QStringLiteral("taro"), "taro(" + QString(30, 'a') + "...)"},
+        // 15 double-byte characters and one more: cut after the 15th.
+        {QString(16, QChar(0x3042)), QStringLiteral("x"),
+         "x(" + QString(15, QChar(0x3042)) + "...)"},
+    };
+    for (const Case& c : cases) {
+        SetFields(c.title, c.name);
+        QString preset;
+        SaveAs(QString(), &preset); // cancelled
+        EXPECT_EQ(preset, c.suggested);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(TangramAppTest, PicturesAndPuzzlesHaveTheirSizesAndOtherNamesFail) {
     ASSERT_TRUE(Start());
     const std::pair<const char*, std::uintmax_t> kinds[] = {{"a.bmp", 261430}, {"a.pzl", 261788}};

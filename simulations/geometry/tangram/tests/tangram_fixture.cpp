@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -102,14 +103,14 @@ struct FileDialogAnswer {
                 QTimer::singleShot(50, *this);
             return;
         }
-        if (cancel) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            return;
-        }
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         if (preset)
             *preset = edit->text();
+        if (cancel) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, name);
@@ -144,7 +145,11 @@ void TangramAppTest::SetFields(const QString& title, const QString& name) {
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
+        // Kana come through an input method, not as key presses.
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            QTest::keyClicks(field, text);
+        else
+            field->insert(text);
     }
 }
 

@@ -771,8 +771,9 @@ void TangramBoard::OnNextPalettePage() {
 // --- Files ---
 
 std::string TangramBoard::SuggestedFileName() {
+    // Cut between two characters, never inside a double-byte one.
     if (m_title.size() > 30)
-        m_title = m_title.substr(0, 30) + "...";
+        m_title = m_title.substr(0, platform::safeCutLength(m_title, 30)) + "...";
     std::string suggested = m_name + "(" + m_title + ")";
     std::erase(suggested, ' ');
     return suggested;
