@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkPicture(*picture);
         break;
     default:
-        if (const auto work =
-                ReadWorkFile(data[0] % 3 == 1 ? TangramFileKind::Work : TangramFileKind::Puzzle,
-                             file)) {
+        if (const auto work = ReadWorkFile(
+                data[0] % 3 == 1 ? TangramFileKind::Work : TangramFileKind::Puzzle, file)) {
             checkPicture(work->picture);
             for (int i = 0; i < 7; ++i)
                 if (work->pieces[i].count != (i < 5 ? 3 : 4))
