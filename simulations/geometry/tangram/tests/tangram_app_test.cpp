@@ -194,6 +194,8 @@ TEST_F(TangramAppTest, PenSizesSpraysFillAndColouredPieces) {
     EXPECT_EQ(board().pieces().triangles[2].fillColor(), PaletteRgb(255, 255, 255));
     Click(QPoint(680, 245));
     EXPECT_FALSE(board().fillMode());
+    if (const char* dir = std::getenv("TANGRAM_SCREENSHOT_DIR"))
+        dialog()->grab().save(QString::fromLocal8Bit(dir) + "/tangram-painted.png");
 }
 
 TEST_F(TangramAppTest, TheNextPageButtonWalksThePalettePages) {

@@ -179,7 +179,7 @@ std::vector<std::uint8_t> SmallBmp(int width, int height) {
     d[26] = 1;
     d[28] = 8;
     Put32(d, 54 + 4 * 1, 0x00FF0000); // index 1 red
-    if (rows > 0)
+    if (d.size() > 1078)
         d[1078] = 1; // the first row in the file
     return d;
 }

@@ -99,8 +99,12 @@ struct FileDialogAnswer {
     void operator()() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (++tries < 100)
+            // A slow machine (a sanitized build under load) may take a while
+            // to show the first dialog.
+            if (++tries < 400)
                 QTimer::singleShot(50, *this);
+            else
+                ADD_FAILURE() << "no file dialog came up";
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -111,14 +115,20 @@ struct FileDialogAnswer {
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
+        // The name goes in whole: typed key by key, the dialog's completer
+        // may offer a file already there ("a.bmp" for "a.") and take it.
         edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTimer::singleShot(2000, dialog, [dialog] {
+        edit->setText(name);
+        // Set first: a box the dialog raises (an overwrite question) runs
+        // inside the key press below.
+        QTimer::singleShot(5000, dialog, [dialog] {
             ADD_FAILURE() << "the file dialog did not take the name";
+            for (QDialog* box : dialog->findChildren<QDialog*>())
+                if (box->isVisible())
+                    box->reject();
             dialog->reject();
         });
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 };
 
