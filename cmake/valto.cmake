@@ -75,3 +75,16 @@ function(valto_add_all_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# valto_add_com_server(<name> SOURCES <files...> LIBS <targets...>): an
+# in-process server of the COM-style layer, a module lib<name>.so in the
+# program folder whose own copy of the platform code stays private to it.
+function(valto_add_com_server name)
+  cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${S_SOURCES})
+  target_link_libraries(${name} PRIVATE ${S_LIBS})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+endfunction()

@@ -32,11 +32,15 @@ OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 # Layers inside a program, lowest first: a part includes and links only its
 # own and those below it.
 PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
+# Folders that the programs of one simulation group share, as simulations/common/
+# is shared by every simulation: the folder and the group it serves.
+GROUP_SHARED = {"simulations/graphs/framework/": "simulations/graphs/"}
 
 
 @dataclass(frozen=True)
 class Zone:
     kind: str  # platform, service, simcommon, program, outside, driver, other
+    # (and groupshared: a folder that the programs of one group share)
     prefix: str = ""
     simulation: bool = False
 
@@ -56,6 +60,9 @@ def zone_of(rel):
     if top == "simulations" and len(parts) > 2:
         if parts[1] == "common":
             return Zone("simcommon", "simulations/common/")
+        for shared in GROUP_SHARED:
+            if rel.startswith(shared):
+                return Zone("groupshared", shared, simulation=True)
         prefix = "/".join(parts[:3 if len(parts) > 3 else 2]) + "/"
         return Zone("program", prefix, simulation=True)
     if top == "support" and len(parts) > 2:
@@ -235,6 +242,11 @@ def zone_rule(src_rel, dst_rel, src_test):
     if src.kind == "simcommon":
         return None if dst.kind in ("platform", "service", "simcommon") else \
             "simulations/common/ includes only platform/, service/ and itself"
+    if src.kind == "groupshared":
+        if dst.kind in ("platform", "service", "simcommon") or dst.prefix == src.prefix:
+            return None
+        return "%s includes only platform/, service/, simulations/common/ and itself" % \
+            src.prefix
     if src.kind == "outside":
         if dst.kind in ("platform", "service", "outside") or dst_rel in OUTSIDE_MAY_USE:
             return None
@@ -245,6 +257,10 @@ def zone_rule(src_rel, dst_rel, src_test):
         return None
     if dst.kind == "simcommon":
         return None if src.simulation else "only the simulations include simulations/common/"
+    if dst.kind == "groupshared":
+        group = GROUP_SHARED[dst.prefix]
+        return None if src.prefix.startswith(group) else \
+            "only the programs of %s include %s" % (group, dst.prefix)
     if dst.kind == "program" and dst.prefix == src.prefix:
         return program_layer_rule(src_rel, dst_rel, src_test)
     return "a program never includes another program's folder (%s)" % dst.prefix

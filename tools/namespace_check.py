@@ -81,6 +81,16 @@ def qualified_name(symbol):
             if symbol.startswith("(anonymous namespace)", i):
                 i += len("(anonymous namespace)")
                 continue
+            if symbol.startswith("decltype(", i):
+                # A deduced return type: its brackets are not the parameters.
+                i += len("decltype")
+                inner = 0
+                while i < len(symbol):
+                    inner += {"(": 1, ")": -1}.get(symbol[i], 0)
+                    i += 1
+                    if inner == 0:
+                        break
+                continue
             if c == "(" and depth == 0:
                 head = symbol[:i]
                 break

@@ -8,7 +8,7 @@ libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
-xvfb xauth clang libclang-rt-14-dev clang-format python3"
+xvfb xauth libxtst-dev clang libclang-rt-14-dev clang-format python3"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

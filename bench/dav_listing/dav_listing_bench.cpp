@@ -6,6 +6,7 @@
 //
 //   bench_dav_listing [entries] [rounds]
 
+#include "bench/thread_cpu.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
 
@@ -24,13 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// CPU time of the calling thread, in milliseconds.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 const char kBody[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                      "<propfind xmlns=\"DAV:\"><prop>"
@@ -107,17 +101,17 @@ int main(int argc, char** argv) {
     RawPropfind(server.Port(), "/dav/bench/");
     for (int round = 0; round <= rounds; ++round) {
         dokubox::DavEntryList list;
-        const double c0 = ThreadCpuMs();
+        const double c0 = bench::ThreadCpuMs();
         const auto t0 = Clock::now();
         if (session.ListFolder(url, list) != 0) {
             std::fprintf(stderr, "listing failed\n");
             return 1;
         }
         const auto t1 = Clock::now();
-        const double c1 = ThreadCpuMs();
+        const double c1 = bench::ThreadCpuMs();
         bodyBytes = RawPropfind(server.Port(), "/dav/bench/");
         const auto t2 = Clock::now();
-        const double c2 = ThreadCpuMs();
+        const double c2 = bench::ThreadCpuMs();
         listed = list.size();
         if (round > 0) {
             client.push_back(Ms(t1 - t0));

@@ -347,41 +347,14 @@ void PRIM_BALLOON::Rotate(const FloatPoint* pivot, float degrees) {
 }
 
 void PRIM_BALLOON::GatherSelectionInfo(BalloonSelection& info) const {
-    // Texts are compared as whole zero-filled arrays.
-    std::array<char16_t, kFaceLength> face{};
-    CopyWide(face, FontFace());
-    std::array<char16_t, kTextLength> own{};
-    CopyWide(own, Text());
-    info.fontSize.Merge(fontSize);
-    info.fontFace.Merge(face);
-    info.textColour.Merge(textColour);
-    info.fillColour.Merge(fillColour);
-    info.lineColour.Merge(lineColour);
-    info.italic.Merge(italic);
-    info.bold.Merge(bold);
-    info.underline.Merge(underline);
-    info.strikeout.Merge(strikeout);
+    MergeCardAttributes(*this, info);
     info.align.Merge(align);
     info.balloonType.Merge(balloonType);
-    info.text.Merge(own);
 }
 
 void PRIM_BALLOON::ApplySelectionInfo(const BalloonSelection& info) {
-    info.fontSize.ApplyTo(fontSize);
-    if (info.fontFace.state == 1) {
-        SetFontFace(WideView(info.fontFace.value));
-    }
-    info.textColour.ApplyTo(textColour);
-    info.fillColour.ApplyTo(fillColour);
-    info.lineColour.ApplyTo(lineColour);
-    info.italic.ApplyTo(italic);
-    info.bold.ApplyTo(bold);
-    info.underline.ApplyTo(underline);
-    info.strikeout.ApplyTo(strikeout);
+    ApplyCardAttributes(info, *this);
     info.align.ApplyTo(align);
-    if (info.text.state == 1) {
-        SetText(WideView(info.text.value));
-    }
     if (info.balloonType.state == 1 && info.balloonType.value >= BALLOON_RECTANGLE &&
         info.balloonType.value <= BALLOON_FLOWER) {
         balloonType = info.balloonType.value;

@@ -5,8 +5,8 @@
 // point table per tail direction in which one entry is the tail's tip; the
 // tail leaves the outline at one of eight places (two on each side).
 
+#include "folvane/document/card_selection.h"
 #include "folvane/document/slot_record.h"
-#include "folvane/document/stated_value.h"
 
 #include <array>
 #include <cstdint>
@@ -30,14 +30,9 @@ enum BalloonType : int32_t {
 inline constexpr int32_t kTailDirections = 8;
 
 // The balloon's share of the selection's summary.
-struct BalloonSelection {
-    StatedValue<float> fontSize;
-    StatedValue<std::array<char16_t, 32>> fontFace;
-    StatedValue<uint32_t> textColour, fillColour, lineColour;
-    StatedValue<uint8_t> italic, bold, underline, strikeout;
+struct BalloonSelection : CardSelection {
     StatedValue<int32_t> align;
     StatedValue<int32_t> balloonType;
-    StatedValue<std::array<char16_t, 64>> text;
 };
 
 struct PRIM_BALLOON {
@@ -127,6 +122,10 @@ template <> struct SlotRecord<PRIM_BALLOON> : SlotRecordDefaults<PRIM_BALLOON> {
     static void CopyForPaste(const PRIM_BALLOON& source, PRIM_BALLOON& target,
                              PasteAttachments& attachments) {
         PRIM_BALLOON::CopyForPaste(source, target, attachments);
+    }
+    static PRIM_HIT HitCode(const PRIM_BALLOON& balloon, FloatPoint point, float zoom,
+                            bool cornerOnly, bool multiple) {
+        return balloon.HitTest(point, zoom, cornerOnly, multiple);
     }
     static bool HitTest(const PRIM_BALLOON& balloon, FloatPoint point, float zoom) {
         return balloon.HitTest(point, zoom, false, false) != HIT_NONE;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace folvane {
@@ -18,7 +19,10 @@ class CanvasBitmapPool;
 class XFILE;
 struct ObjectRef;
 struct PasteAttachments;
+class AttachedFileTable;
+class AttachedSoundTable;
 struct RenderTarget;
+struct SelectionInfo;
 struct TrackerItem;
 
 // Slots in each array (the add operations fill one fewer, except the panel).
@@ -115,6 +119,80 @@ public:
     // With at most one object selected: renumbers the stacking order 1, 2,
     // 3, ... and puts the selected object on top.
     void BringSelectionToFront();
+
+    // Hit testing and selection (page_selection.cpp). Points are in zoomed
+    // page pixels (the edit window's point less its 20-pixel margin); the
+    // stacking order decides, the object drawn on top first. Handles and
+    // the rotation grip (rotationMode) are found only on a selected object
+    // while fewer than two are selected.
+    int32_t SelectAtPoint(FloatPoint point, float zoom, bool rotationMode, bool shift, bool ctrl,
+                          const ObjectRef& editTarget);
+    // rect is left, top, width, height; adds, never removes.
+    void SelectInRect(const IntRect& rect, float zoom);
+    int32_t HitTestSelection(FloatPoint point, float zoom, bool rotationMode) const;
+    // 0, 1, or 2 for two or more.
+    int CountSelected() const;
+    // Something is selected and the question panel is not.
+    bool HasSelection() const;
+    // entries has room for every slot (kPageSlots); returns the count.
+    int ListSelectedObjects(ObjectRef* entries) const;
+    // 0 none, 1 exactly one (in result), 2 more (result the second found).
+    int FindSingleSelected(ObjectRef& result) const;
+    // The same for the objects in use of a z-order.
+    int FindByZOrder(ObjectRef& result, int32_t zOrder) const;
+    // The highest slot of a selected text frame, -1 when none is selected.
+    int FindSelectedTextFrame() const;
+    // The Tab key: from the one selected object to the next z-order (or
+    // back to z-order 1).
+    void SelectNextObject();
+    void SaveSelectionFlags() const;
+    void RestoreSelectionFlags();
+    // Ends editing of text frames no longer selected, then edits the
+    // selected text frame of the highest slot.
+    void EndTextEditingOfUnselected();
+    // The window gained (show) or lost the focus.
+    void ShowTextCaret(bool show);
+
+    // The selection's summary (selection_info.cpp). Apply returns whether
+    // the document changed (an object not fully locked was visited, or a
+    // lock changed).
+    int32_t GetSelectionInfo(SelectionInfo& info) const;
+    bool ApplySelectionInfo(const SelectionInfo& info, int textAttribute);
+
+    // Dragging the selection (tracker.cpp); items has room for kPageSlots
+    // entries and the end entry.
+    void BuildTrackerItems(TrackerItem* items, float zoom) const;
+    void ApplyTrackerItems(const TrackerItem* items, float zoom, int32_t hit);
+    void ApplyTrackerMatrices(const TrackerItem* items);
+    // left, top, right, bottom of the object at zoom; rect unchanged for an
+    // unknown kind.
+    void GetObjectTrackerRect(const ObjectRef& ref, IntRect& rect, float zoom) const;
+    void RecalcSelectedShapes();
+
+    // Deleting, moving and aligning (page_edit_ops.cpp). Delete returns
+    // whether an object was deleted; the copies of its attachments in
+    // workFolder go with it.
+    bool DeleteSelection(bool keepFullyLocked, AttachedFileTable& files, AttachedSoundTable& sounds,
+                         const std::string& workFolder);
+    // Each axis moves only while the selection overlaps the page along it,
+    // or back towards it.
+    void MoveSelection(int32_t dx, int32_t dy, int32_t pageWidth, int32_t pageHeight);
+    // area is left, top, width, height; returns the shift.
+    int32_t CenterSelectionHorizontally(const IntRect& area);
+    void FitObjectsToPage(int32_t width, int32_t height);
+
+    // Rotation, mirroring and stacking (page_arrange.cpp). Each turn or
+    // mirror returns 1 when a selected object could turn.
+    void ResetSelectionTransform();
+    int RotateSelection(float degrees);
+    int RotateSelectionAsWhole(float degrees);
+    int FlipSelectionHorizontally();
+    int FlipSelectionVertically();
+    int FlipSelectionHorizontallyAsWhole();
+    int FlipSelectionVerticallyAsWhole();
+    void BringSelectionForward();
+    void SendSelectionBackward();
+    void SendSelectionToBack();
 
     // Rendering onto any painter (screen, thumbnail, print): every object in
     // stacking order, each by its kind's drawing.

@@ -25,6 +25,7 @@ class CanvasBitmapPool;
 class DocumentHost;
 class PageThumbnailCache;
 class XFILE;
+struct SelectionInfo;
 
 // The files of a folder that match a pattern ("*.*" matches every name):
 // names and full paths.
@@ -107,6 +108,14 @@ public:
     int Save(const std::string& path);
     int ReadStream(XFILE& stream, int listWidth);
     int WriteStream(XFILE& stream);
+
+    // The selection of the current page: moved by (dx, dy) within the page
+    // size; deleted (fully locked objects kept when asked); its summary
+    // written back. Delete and apply mark the document modified when they
+    // changed something.
+    void MoveSelectionBy(int32_t dx, int32_t dy);
+    void DeleteSelection(bool keepFullyLocked);
+    void ApplySelectionInfo(const SelectionInfo& info, int textAttribute);
 
     // Whether a peel seal of the current page is open.
     bool AnyPeelSealOpen() const { return page_->AnyPeelSealOpen(); }

@@ -95,6 +95,20 @@ public:
         }
     }
 
+    // f(ref) from z-order 875 down to 0, each bucket still from its front
+    // (so among equal z-orders the one drawn underneath comes first), until
+    // f returns true; whether it did.
+    template <typename F> bool WalkFromTop(F&& f) const {
+        for (auto head = heads_.rbegin(); head != heads_.rend(); ++head) {
+            for (int16_t e = *head; e >= 0; e = next_[static_cast<std::size_t>(e)]) {
+                if (f(entries_[static_cast<std::size_t>(e)])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     int count() const { return count_; }
 
 private:

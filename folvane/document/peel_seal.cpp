@@ -153,6 +153,14 @@ void PRIM_LABEL::Rotate(const FloatPoint* pivot, float degrees) {
     RotatePrim(prim, transform, degrees, pivot);
 }
 
+void PRIM_LABEL::GatherSelectionInfo(LabelSelection& info) const {
+    MergeCardAttributes(*this, info);
+}
+
+void PRIM_LABEL::ApplySelectionInfo(const LabelSelection& info) {
+    ApplyCardAttributes(info, *this);
+}
+
 bool PRIM_LABEL::Write(XFILE& stream) const {
     return stream.PutTag(kTag) || prim.Write(stream) || stream.PutMatrix(transform) ||
            stream.PutWideString(Text()) || stream.PutFloat(fontSize) ||

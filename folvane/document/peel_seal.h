@@ -3,6 +3,7 @@
 // corner and a short text, laid over what pupils are to uncover; a click in
 // the viewer opens it, and an opened seal is not drawn in output.
 
+#include "folvane/document/card_selection.h"
 #include "folvane/document/slot_record.h"
 
 #include <array>
@@ -10,6 +11,9 @@
 #include <string_view>
 
 namespace folvane {
+
+// The peel seal's share of the selection's summary.
+struct LabelSelection : CardSelection {};
 
 struct PRIM_LABEL {
     static constexpr PRIM_KIND kKind = PRIM_KIND_LABEL;
@@ -57,6 +61,9 @@ struct PRIM_LABEL {
                              PasteAttachments& attachments);
     void Draw(RenderTarget& target, const DrawParams& params) const;
     void Rotate(const FloatPoint* pivot, float degrees);
+
+    void GatherSelectionInfo(LabelSelection& info) const;
+    void ApplySelectionInfo(const LabelSelection& info);
 
     // The record "e_label", tag to end mark.
     bool Write(XFILE& stream) const;

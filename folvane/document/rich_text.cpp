@@ -16,14 +16,14 @@ namespace folvane {
 
 uint32_t g_textToolColor = 0;
 
+bool IsTrailByte(uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 namespace {
 
 constexpr std::size_t kInitialChars = 30;
 constexpr std::u16string_view kDefaultFace = u"ＭＳ ゴシック";
-
-bool isTrailByte(uint8_t b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 
 CChar endMark() {
     static const CSharedFont* const font = SharedFonts().FindOrCreate(DefaultFontKey());
@@ -118,6 +118,7 @@ void PRIM_RichTEXT::Reset() {
     typing = TypingAttributes{};
     editing = 0;
     composing = 0;
+    dragHit = anchorHit = secondHit = -1;
     prim.Init();
     ResetText();
 }
@@ -203,7 +204,7 @@ int PRIM_RichTEXT::InsertText(std::string_view text, const TypingAttributes* att
             break;
         }
         if (lead >= 0) {
-            if (!isTrailByte(b)) {
+            if (!IsTrailByte(b)) {
                 continue; // dropped until a trail byte comes
             }
             c.bytes = {static_cast<uint8_t>(lead), b, 0, 0};

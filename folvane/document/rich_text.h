@@ -46,6 +46,9 @@ struct CChar {
     int32_t PixelSize() const;
 };
 
+// Whether a byte can follow a lead byte of code page 932.
+bool IsTrailByte(uint8_t b);
+
 // A character of code page 932 as one UTF-16 unit (U+FFFD for bytes the code
 // page leaves unassigned); the end mark is 0.
 char16_t CharUnit(const CChar& c);
@@ -232,6 +235,50 @@ public:
     // After a layout.
     CaretRect GetCaretRect() const;
 
+    // Edit mode (rich_text_edit.cpp): the frame upright, grown with its
+    // text, the caret shown and the input method open.
+    void BeginEditing();
+    void EndEditing();
+    void RedrawInEditWindow(float scale);
+
+    // Keys and characters while editing. key is a virtual key code (End
+    // 0x23, Home 0x24, Left 0x25, Up 0x26, Right 0x27, Down 0x28, Delete
+    // 0x2E); returns 1. code is one byte of a typed character (a double-byte
+    // character comes as two); 1 when a character was inserted or a control
+    // code handled.
+    int OnKeyDown(int key, bool shift, bool ctrl);
+    int OnChar(int code);
+    void SetCaretIndex(int index, bool extend);
+    // direction 0 back (left), 1 forward (right).
+    void MoveCaret(int direction, bool extend);
+
+    // A mouse press (phase 0), drag (1) or release (2), points in the page
+    // edit window's client coordinates (the page 20 pixels in).
+    void SelectByMouse(IntPoint point, IntPoint second, IntPoint anchorPoint, int phase);
+    void SetSelectionFromDrag();
+
+    // The input method's composition.
+    void UpdateImeWindow();
+    void EndImeComposition();
+    // 1 when the committed string was inserted.
+    int InsertImeResult();
+    void UpdateImeFont();
+
+    // The clipboard's plain text, lines ended by carriage return and line
+    // feed there. Copy returns 0 when there is no clipboard; cut then keeps
+    // the selected text.
+    int CopyToClipboard() const;
+    int CutToClipboard();
+    int PasteFromClipboard();
+    static int ReadClipboardText(std::string& out);
+
+    // The one attribute of a formatting command (code 1 size, 2 face, 3
+    // italic, 4 bold, 5 underline, 6 colour, 7 frame style, 9 writing
+    // direction, 10 alignment, 13 line pitch) from the selection's summary.
+    void ApplySelectionAttribute(const PRIM_PARAM_RichTEXT& info, int code);
+    // The frame's shown attributes from the character at a plain caret.
+    void SyncAttributesFromCaret();
+
     // Record "e_rtxt", tag to end mark; and copies (rich_text_record.cpp).
     bool Write(XFILE& stream) const;
     bool Read(XFILE& stream);
@@ -268,6 +315,11 @@ public:
     uint32_t lineColor = kDefaultLineColor;
     uint8_t fillBackground = 0;
     uint8_t drawBorder = 0;
+    // A mouse selection in progress: the character under the moving point
+    // and under the anchor, -1 when none; not stored.
+    int32_t dragHit = -1;
+    int32_t anchorHit = -1;
+    int32_t secondHit = -1;
 
 private:
     // Runs f on every character (outside edit mode) or on the selection.

@@ -107,6 +107,10 @@ template <> struct SlotRecord<PRIM_SHAPE> : SlotRecordDefaults<PRIM_SHAPE> {
                              PasteAttachments& attachments) {
         PRIM_SHAPE::CopyFrom(true, target, source, attachments);
     }
+    static PRIM_HIT HitCode(const PRIM_SHAPE& shape, FloatPoint point, float zoom, bool cornerOnly,
+                            bool multiple) {
+        return shape.HitTest(point, zoom, cornerOnly, multiple);
+    }
     static bool HitTest(const PRIM_SHAPE& shape, FloatPoint point, float zoom) {
         return shape.HitTest(point, zoom, false, false) != HIT_NONE;
     }

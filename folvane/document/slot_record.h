@@ -35,6 +35,8 @@ inline void CopyTransform(const PrimTransform& source, PrimTransform& target) {
     }
 }
 
+template <typename Kind> struct SlotRecord;
+
 template <typename Kind> struct SlotRecordDefaults {
     static constexpr bool kBuilt = false;
 
@@ -53,9 +55,15 @@ template <typename Kind> struct SlotRecordDefaults {
         }
     }
 
-    // point is in zoomed page pixels.
+    // point is in zoomed page pixels. The hit code: a handle (or, with
+    // cornerOnly, the rotation grip) of a selected object unless multiple,
+    // else its body or nothing.
+    static PRIM_HIT HitCode(const Kind& slot, FloatPoint point, float zoom, bool cornerOnly,
+                            bool multiple) {
+        return slot.prim.HitTestHandles(point, zoom, TransformOf(slot), cornerOnly, multiple);
+    }
     static bool HitTest(const Kind& slot, FloatPoint point, float zoom) {
-        return slot.prim.HitTestHandles(point, zoom, TransformOf(slot), false, false) != HIT_NONE;
+        return SlotRecord<Kind>::HitCode(slot, point, zoom, false, false) != HIT_NONE;
     }
 
     // rect is left, top, width, height.

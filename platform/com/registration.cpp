@@ -48,7 +48,10 @@ void removeProgIdOf(const Guid& clsid, const std::optional<std::string>& progId)
 }
 
 HResult runModuleEntry(const std::string& path, const char* symbol) {
-    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded, as a server created later is: unloading a server that
+    // brought libraries of its own (Qt) would drop what their start-up
+    // allocated.
+    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr)
         return CO_E_DLLNOTFOUND;
     const auto entry = reinterpret_cast<RegisterServerFn>(dlsym(handle, symbol));

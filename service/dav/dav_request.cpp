@@ -219,4 +219,31 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     return reply;
 }
 
+DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
+                          std::span<const PropertyName> names,
+                          PropfindReader::OnResponse onResponse, RequestDeadline deadline) {
+    const NeRequestPtr request(ne_request_create(session, "PROPFIND", escapedPath.c_str()));
+    ne_uri base{};
+    ne_fill_server_uri(session, &base);
+    base.path = ne_strdup(escapedPath.c_str());
+    PropfindReader reader(names, std::move(onResponse));
+    reader.Prepare(request.get(), base, depth);
+    ne_uri_free(&base);
+    ConnectionWatch watch(session, deadline);
+    ReplyGuards guards(deadline, watch, ReplyGuards::Markup::KeptByTheReader);
+    guards.Attach(request.get());
+    DavReply reply;
+    reply.neonResult = ne_request_dispatch(request.get());
+    reply.httpStatus = ne_get_status(request.get())->code;
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", "the request ran out of time");
+    } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s", reader.Error().c_str());
+    }
+    reply.errorText = ne_get_error(session);
+    return reply;
+}
+
 } // namespace service

@@ -7,6 +7,7 @@
 #include "service/dav/connection_watch.h"
 #include "service/dav/credentials.h"
 #include "service/dav/dav_url.h"
+#include "service/dav/propfind_reader.h"
 #include "service/dav/proxy_detect.h"
 #include "service/dav/request_deadline.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -132,5 +134,13 @@ private:
 // member statuses, bounded in size and depth, and any body in time.
 DavReply DispatchDavRequest(ne_session* session, ne_request* request,
                             RequestDeadline deadline = RequestDeadline());
+
+// Dispatches a PROPFIND of the names at the depth (0 or 1) for the escaped
+// path, each response of its 207 reply to onResponse, under the bounds of
+// every request: the reader's own on the markup, size and time on the reply.
+DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
+                          std::span<const PropertyName> names,
+                          PropfindReader::OnResponse onResponse,
+                          RequestDeadline deadline = RequestDeadline());
 
 } // namespace service

@@ -192,6 +192,9 @@ std::optional<std::vector<std::string>> ParseUriList(std::string_view block) {
         }
         std::string path;
         for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (static_cast<unsigned char>(rest[i]) < 0x20 || rest[i] == 0x7F) {
+                return std::nullopt; // a URI never holds a control byte as it is
+            }
             if (rest[i] != '%') {
                 path.push_back(rest[i]);
                 continue;

@@ -48,8 +48,8 @@ std::optional<std::string> ReadTextBlock(std::string_view block);
 std::string BuildUriList(const std::vector<std::string>& localPaths);
 // The local paths of a URI list: comment lines ("#") and blank lines are
 // passed over; refused when a line is no "file:" URL of this machine (an
-// empty host or "localhost"), its path is not absolute, or an escape is
-// broken or stands for a NUL byte.
+// empty host or "localhost"), its path is not absolute, it holds a control
+// byte as it is, or an escape is broken or stands for a NUL byte.
 std::optional<std::vector<std::string>> ParseUriList(std::string_view block);
 
 } // namespace service

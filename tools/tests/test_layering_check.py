@@ -47,6 +47,9 @@ FILES = {
     "simulations/common/skin.h": "#pragma once\n",
     "simulations/common/skin.cpp": '#include "simulations/common/skin.h"\n',
     "simulations/science/solvend/engine.cpp": '#include "simulations/common/skin.h"\n',
+    "simulations/graphs/framework/plane.h": '#pragma once\n#include "simulations/common/skin.h"\n',
+    "simulations/graphs/framework/plane.cpp": '#include "simulations/graphs/framework/plane.h"\n',
+    "simulations/graphs/quenby/main.cpp": '#include "simulations/graphs/framework/plane.h"\n',
 }
 
 
@@ -72,6 +75,9 @@ TARGETS = [
     target("vcrypt_core", "support/vcrypt", ["vcrypt.cpp"]),
     target("sim_common", "simulations/common", ["skin.cpp"], ["platform_core"]),
     target("solvend", "simulations/science/solvend", ["engine.cpp"], ["sim_common"],
+           kind="EXECUTABLE"),
+    target("graphs_plane", "simulations/graphs/framework", ["plane.cpp"], ["sim_common"]),
+    target("quenby", "simulations/graphs/quenby", ["main.cpp"], ["graphs_plane"],
            kind="EXECUTABLE"),
 ]
 
@@ -205,6 +211,21 @@ class LayeringRules(unittest.TestCase):
                 lambda f, t: link(t, "dokubox_util", "sim_common")),
                 ['dokubox/util/util.cpp:2: includes "simulations/common/skin.h": only the '
                  'simulations include simulations/common/']),
+            case("a group's shared folder is for the programs of its group", both(
+                inc("simulations/science/solvend/engine.cpp",
+                    "simulations/graphs/framework/plane.h"),
+                lambda f, t: link(t, "solvend", "graphs_plane")),
+                ['simulations/science/solvend/engine.cpp:2: includes '
+                 '"simulations/graphs/framework/plane.h": only the programs of '
+                 'simulations/graphs/ include simulations/graphs/framework/']),
+            case("a group's shared folder includes none of its programs", both(
+                inc("simulations/graphs/framework/plane.cpp", "simulations/graphs/quenby/main.cpp"),
+                lambda f, t: link(t, "graphs_plane", "quenby")),
+                ['simulations/graphs/framework/plane.cpp:2: includes '
+                 '"simulations/graphs/quenby/main.cpp": simulations/graphs/framework/ includes '
+                 'only platform/, service/, simulations/common/ and itself',
+                 "simulations/graphs/quenby/CMakeLists.txt:1: quenby links graphs_plane: links "
+                 "form a cycle (graphs_plane -> quenby -> graphs_plane)"]),
             case("a lower part of a program uses a higher one", both(
                 inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
                 lambda f, t: link(t, "dokubox_model", "dokubox_shell")),

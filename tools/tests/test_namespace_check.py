@@ -38,6 +38,8 @@ class TopName(unittest.TestCase):
             ("dokubox::Foo::operator bool() const", None),
             ("operator==(Foo const&, Foo const&)", "operator"),
             ("(anonymous namespace)::helper()", None),
+            ("decltype(auto) std::__do_visit<void, std::variant<int>&>(std::variant<int>&)", None),
+            ("decltype(auto) Visit<int>(int&&)", "Visit"),
             ("vcrypt::md5[abi:cxx11](std::basic_string_view<char>)", "vcrypt"),
             ("LocalNameFromStored[abi:cxx11](std::string const&)", "LocalNameFromStored"),
             ("g_pDocument", "g_pDocument"),

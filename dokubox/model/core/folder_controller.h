@@ -28,6 +28,8 @@
 #include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/navigation.h"
 #include "dokubox/model/ops/transfer/clipboard_ops.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
+#include "dokubox/model/ops/transfer/drop_in.h"
 #include "dokubox/model/profile/user_profile.h"
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/dav/dav_session.h"
@@ -210,6 +212,23 @@ public:
     bool CanPasteHere() const { return clipboardOps.CanPasteHere(); }
     CFolderNode* GetPasteTargetNode() const { return clipboardOps.GetPasteTargetNode(); }
 
+    // --- drags out and drops in (ops/transfer/drag_out.h, drop_in.h)
+    // source: the pane's widget the drag starts from.
+    bool BeginDrag(QObject* source, const CNodeList& nodes, int* effect) {
+        return dragOut.BeginDrag(source, nodes, effect);
+    }
+    void RenderDragData() { dragOut.RenderDragData(); }
+    CDragOut& GetDragOut() { return dragOut; }
+    DragOutState& GetDragOutState() { return dragOut.State(); }
+    void OnDragEnter(const QMimeData* data) { dropIn.OnDragEnter(data); }
+    void OnDragOver(int x, int y, int* effect, const QMimeData* data) {
+        dropIn.OnDragOver(x, y, effect, data);
+    }
+    void OnDragLeave() { dropIn.OnDragLeave(); }
+    void OnDrop(int x, int y, int* effect, const QMimeData* data) {
+        dropIn.OnDrop(x, y, effect, data);
+    }
+
     // --- folder-kind list (core/folder_kind_list.h)
     void LoadFolderKindTable(std::span<const FolderKindInfo> table) { folderKinds.Load(table); }
     // The records under `parentKind` that the user may see.
@@ -277,6 +296,8 @@ private:
     CFolderOps folderOps{*this};
     CDeleteJob deleteJob{*this};
     CClipboardOps clipboardOps{*this};
+    CDragOut dragOut{*this};
+    CDropIn dropIn{*this};
     CListPane listPane{*this};
 };
 

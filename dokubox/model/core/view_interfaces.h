@@ -50,6 +50,10 @@ public:
     virtual CFolderNode* NodeFromPoint(int x, int y) const = 0;
     // Whether a point in screen coordinates lies in the tree's window.
     virtual bool IsPointInside(int x, int y) const = 0;
+    // A point in screen coordinates into the tree's client coordinates.
+    virtual void ScreenToClient(int& x, int& y) const = 0;
+    // The item that shows a drop would go to it; kNoTreeItem for none.
+    virtual void SetDropHighlightItem(TreeItem item) = 0;
 
     CFolderNode* GetSelectedNode() const { return GetItemNode(GetSelectedItem()); }
 };
@@ -99,6 +103,7 @@ public:
     // no item is there.
     virtual CFolderNode* NodeFromPoint(int x, int y) const = 0;
     virtual bool IsPointInside(int x, int y) const = 0;
+    virtual void ScreenToClient(int& x, int& y) const = 0;
     // Moves the drop highlight to the item; an invalid index only removes it.
     virtual void SetDropHighlight(int index) = 0;
 };

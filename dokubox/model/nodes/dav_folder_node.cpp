@@ -6,6 +6,7 @@
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/job_messages.h"
 #include "dokubox/model/ops/server_paste.h"
+#include "dokubox/model/ops/transfer/upload_job.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
@@ -139,9 +140,16 @@ bool CDavListingNode::PasteServerItems(const std::vector<IdNameRecord>& items, i
     return done;
 }
 
-bool CDavListingNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, int /*copy*/) {
-    // Uploads run as transfer jobs, which are not part of this library.
-    return files.empty();
+bool CDavListingNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) {
+    if (files.empty()) {
+        return true;
+    }
+    CUploadJob job(this, owner);
+    const bool done = job.Upload(files, copy);
+    if (job.Started()) {
+        owner->RefreshIfCurrent(this);
+    }
+    return done;
 }
 
 CDavFolderNode::CDavFolderNode(NODE_KIND kind, std::string name, std::string path,

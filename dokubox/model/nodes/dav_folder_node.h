@@ -29,6 +29,7 @@ public:
     // Server files and folders and binder documents, copied or moved on the
     // server (CFileOperation); the node is listed again when it is shown.
     bool PasteServerItems(const std::vector<IdNameRecord>& items, int copy) override;
+    // Local files and folders, uploaded (CUploadJob); listed again as above.
     bool PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) override;
 
 protected:

@@ -114,6 +114,10 @@ public:
         auto at = std::find(siblings.begin(), siblings.end(), item);
         return at == siblings.end() || at + 1 == siblings.end() ? kNoTreeItem : *(at + 1);
     }
+    void SetDropHighlightItem(TreeItem item) override {
+        thread.Check();
+        dropHighlight = item;
+    }
     TreeItem GetSelectedItem() const override {
         thread.Check();
         return selected;
@@ -127,6 +131,7 @@ public:
     bool HasFocus() const override { return Focused(); }
     CFolderNode* NodeFromPoint(int, int) const override { return AtPoint(); }
     bool IsPointInside(int, int) const override { return Inside(); }
+    void ScreenToClient(int&, int&) const override { thread.Check(); }
 
     std::vector<CFolderNode*> Children(TreeItem item) const {
         std::vector<CFolderNode*> nodes;
@@ -145,6 +150,7 @@ public:
 
     int inserted = 0;
     int deleted = 0;
+    TreeItem dropHighlight = kNoTreeItem;
 
 private:
     struct Item {
@@ -204,6 +210,7 @@ public:
     bool HasFocus() const override { return Focused(); }
     CFolderNode* NodeFromPoint(int, int) const override { return AtPoint(); }
     bool IsPointInside(int, int) const override { return Inside(); }
+    void ScreenToClient(int&, int&) const override { thread.Check(); }
     void SetDropHighlight(int index) override {
         thread.Check();
         dropHighlight = index;

@@ -12,6 +12,7 @@ enum DavStatus : int {
     kDavNotFound = 1,
     kDavFailed = -1,
     kDavBadUrl = -2,
+    kDavLocalUnreadable = -3, // PutFile: the local file cannot be read
     kDavAuthRefused = -5,
     kDavInsufficientStorage = -6,
     kDavLocked = -7,

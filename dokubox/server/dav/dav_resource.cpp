@@ -74,6 +74,16 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
     if (status < 0) {
         return status;
     }
+    const DavEntry* found = FindInListing(listing, last, except);
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
+}
+
+const DavEntry* CDavSession::FindInListing(const DavEntryList& listing, std::string_view last,
+                                           std::string_view except) {
     const auto others = [&](auto&& matches) -> const DavEntry* {
         for (const DavEntry& candidate : listing) {
             const std::string_view name = candidate.name;
@@ -96,21 +106,22 @@ int CDavSession::FindInParentListing(const std::string& url, DavEntry& entry,
         found = others(
             [&](std::string_view name) { return platform::compareForSort(name, last) == 0; });
     }
-    if (found == nullptr) {
-        return kDavNotFound;
-    }
-    entry = *found;
-    return kDavOk;
+    return found;
 }
 
 int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
-    if (log != nullptr) {
-        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
-    }
     DavEntry found;
     const int stat = StatPath(url, found);
     if (stat != kDavOk) {
         return stat;
+    }
+    return GetFile(localPath, url, found);
+}
+
+int CDavSession::GetFile(const std::string& localPath, const std::string& url,
+                         const DavEntry& found) {
+    if (log != nullptr) {
+        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
     }
     CFileHandle file;
     if (!file.Create(localPath, CFileHandle::AccessWrite, CFileHandle::Disposition::CreateAlways,
@@ -137,6 +148,35 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
                                {static_cast<time_t>(modified), 0}};
     ::futimens(fd, times);
     return kDavOk;
+}
+
+int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
+    if (log != nullptr) {
+        log->Trace("dav put [%s] to [%s]", url.c_str(), localPath.c_str());
+    }
+    const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return kDavLocalUnreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kDavLocalUnreadable;
+    }
+    const auto length = static_cast<ne_off_t>(info.st_size);
+    const auto prepare = [fd, length](ne_request* request) {
+        ne_set_request_body_fd(request, fd, 0, length);
+        return true;
+    };
+    // The body goes out before the reply can come: its time is added at the
+    // rate every reply is allowed.
+    const std::chrono::milliseconds saved = allowance;
+    allowance += std::chrono::milliseconds(static_cast<std::int64_t>(info.st_size) * 1000 /
+                                           service::RequestDeadline::kBytesPerSecond);
+    const int status = SendRequest(url, "PUT", {}, "[dav put]", prepare);
+    allowance = saved;
+    ::close(fd);
+    return status;
 }
 
 int CDavSession::CopyOrMove(const std::string& source, const std::string& destination, int copy) {

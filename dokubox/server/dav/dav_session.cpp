@@ -60,33 +60,12 @@ public:
     // of an earlier attempt.
     service::DavReply Run(ne_session* neon, const std::string& escapedPath) {
         members.clear();
-        const service::NeRequestPtr request(
-            ne_request_create(neon, "PROPFIND", escapedPath.c_str()));
-        ne_uri base{};
-        ne_fill_server_uri(neon, &base);
-        base.path = ne_strdup(escapedPath.c_str());
-        service::PropfindReader reader(
-            kProps, [this](const ne_uri& href, const service::PropfindReader::Values& values) {
+        return service::DispatchPropfind(
+            neon, escapedPath, depth, kProps,
+            [this](const ne_uri& href, const service::PropfindReader::Values& values) {
                 OnResponse(href, values);
-            });
-        reader.Prepare(request.get(), base, depth);
-        ne_uri_free(&base);
-        const service::RequestDeadline deadline(session.allowance);
-        service::ConnectionWatch watch(neon, deadline);
-        service::ReplyGuards guards(deadline, watch, service::ReplyGuards::Markup::KeptByTheReader);
-        guards.Attach(request.get());
-        service::DavReply reply;
-        reply.neonResult = ne_request_dispatch(request.get());
-        reply.httpStatus = ne_get_status(request.get())->code;
-        if (watch.Expired()) {
-            reply.neonResult = NE_ERROR;
-            ne_set_error(neon, "%s", "the request ran out of time");
-        } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
-            reply.neonResult = NE_ERROR;
-            ne_set_error(neon, "%s", reader.Error().c_str());
-        }
-        reply.errorText = ne_get_error(neon);
-        return reply;
+            },
+            service::RequestDeadline(session.allowance));
     }
 
     // The members, folders first, into the caller's fixed records. The sort

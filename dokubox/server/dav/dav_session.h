@@ -66,10 +66,20 @@ public:
     // ask whether a new name of its own clashes with another entry. A folder
     // URL ending with "/" finds its folder.
     int FindInParentListing(const std::string& url, DavEntry& entry, std::string_view except = {});
+    // The same look-up of a name in a listing already read; null when none.
+    static const DavEntry* FindInListing(const DavEntryList& listing, std::string_view name,
+                                         std::string_view except = {});
     // Downloads into the local file (UTF-8 path) and sets its modification
     // time to the server's. 0, 1 (missing, local file or GET failed), or the
     // negative status of the look-up.
     int GetFile(const std::string& localPath, const std::string& url);
+    // The same for a file whose entry a listing already gave: no look-up.
+    int GetFile(const std::string& localPath, const std::string& url, const DavEntry& known);
+    // PUT of the local file (UTF-8 path), read as the request goes out, so a
+    // file of any size needs no buffer of its size. 0, 1 (404), -3 when the
+    // local file cannot be read, or a failure; the time allowed grows with
+    // the file's size.
+    int PutFile(const std::string& localPath, const std::string& url);
     // COPY (copy non-zero, depth infinity) or MOVE of a resource, both with
     // overwrite. The destination is addressed on the source's server.
     int CopyOrMove(const std::string& source, const std::string& destination, int copy);

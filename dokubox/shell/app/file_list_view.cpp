@@ -52,6 +52,7 @@ protected:
         Base::keyPressEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override { pane->OnContextMenu(event); }
+    void startDrag(Qt::DropActions /*supportedActions*/) override { pane->OnBeginDrag(); }
 
 private:
     CFileListView* pane;
@@ -104,9 +105,18 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
             },
             view));
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        // Drags start here; drops go to the frame, which decides for both panes.
+        view->setDragEnabled(true);
+        view->setAcceptDrops(false);
+        view->viewport()->setAcceptDrops(false);
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
     }
+
+    // The large icons sit in cells of the grid, each as large as its cell:
+    // laying out a big folder measures no names.
+    static_cast<CLabelEditDelegate*>(iconView->itemDelegate())->SetItemSize(iconView->gridSize());
+    iconView->setUniformItemSizes(true);
 
     stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -243,6 +253,27 @@ CFolderNode* CFileListView::NodeFromPoint(int x, int y) const {
 
 bool CFileListView::IsPointInside(int x, int y) const {
     return rect().contains(mapFromGlobal(QPoint(x, y)));
+}
+
+void CFileListView::ScreenToClient(int& x, int& y) const {
+    const QPoint at = mapFromGlobal(QPoint(x, y));
+    x = at.x();
+    y = at.y();
+}
+
+void CFileListView::OnBeginDrag() {
+    CFolderController* controller = GetController();
+    CNodeList selected;
+    GetSelectedNodes(selected);
+    if (controller == nullptr || selected.GetCount() == 0) {
+        return;
+    }
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        if (!selected.GetAt(i).CanCopy()) {
+            return;
+        }
+    }
+    controller->BeginDrag(this, selected, nullptr);
 }
 
 void CFileListView::SetDropHighlight(int index) {

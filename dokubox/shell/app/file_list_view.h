@@ -67,6 +67,7 @@ public:
     bool HasFocus() const override;
     CFolderNode* NodeFromPoint(int x, int y) const override;
     bool IsPointInside(int x, int y) const override;
+    void ScreenToClient(int& x, int& y) const override;
     void SetDropHighlight(int index) override;
 
     // --- styles, selection, sorting
@@ -97,6 +98,8 @@ public:
     void OnDoubleClick(int index);
     // Keys of the list; true when the key was taken.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A drag of the selected items out of the list, when each may be copied.
+    void OnBeginDrag();
     // Whether editing the label of the row may start.
     bool OnBeginLabelEdit(int index);
     // The typed text (at most 259 characters); true when the edit is accepted.

@@ -10,8 +10,12 @@
 #include "dokubox/shell/app/folder_toolbar.h"
 #include "dokubox/shell/app/folder_tree_view.h"
 #include "dokubox/shell/app/program_icon.h"
+#include "dokubox/shell/app/program_start.h"
+#include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "dokubox/shell/app/start_command.h"
+#include "dokubox/shell/app/version_check.h"
+#include "dokubox/shell/app/version_up_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
@@ -21,15 +25,35 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace dokubox {
 
 namespace {
+
+// The frame's proposal: copy when Ctrl is held and the source allows
+// copying, else move (1 copy, 2 move).
+int ProposedEffect(const QDropEvent& event) {
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    return ctrl && (event.possibleActions() & Qt::CopyAction) != 0 ? 1 : 2;
+}
+
+void ApplyEffect(QDropEvent& event, int effect) {
+    if (effect == 0) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(effect == 1 ? Qt::CopyAction : Qt::MoveAction);
+    event.accept();
+}
+
 constexpr int kTreePaneWidth = 230;
 constexpr int kMinimumPaneWidth = 30;
 constexpr int kCommandStateInterval = 200; // ms
@@ -105,6 +129,8 @@ bool CFolderFrame::Create(std::string commandLine) {
         WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
         return false;
     }
+    // Only a normal start takes drops.
+    setAcceptDrops(values.mode == 0);
     if (values.mode != 0) {
         setWindowTitle(
             platform::qsjis(values.saveLoad == "Save" ? "サーバーへほぞん" : "サーバーからひらく"));
@@ -179,6 +205,12 @@ void CFolderFrame::BuildPanes() {
 void CFolderFrame::OpenWindowEntry() {
     window.setHandler(platform::kWmClose, [this](const platform::ReceivedMessage& m) {
         RequestClose(m.wParam);
+        return std::int64_t{0};
+    });
+    window.setHandler(kWmStartUpdate, [this](const platform::ReceivedMessage&) {
+        // The check runs in a modal dialog: the sender is answered first.
+        QMetaObject::invokeMethod(
+            this, [this] { OnStartUpdate(); }, Qt::QueuedConnection);
         return std::int64_t{0};
     });
     window.setHandler(kWmCommand, [this](const platform::ReceivedMessage& m) {
@@ -305,6 +337,54 @@ bool CFolderFrame::OnClose(std::uint64_t wParam) {
     return true;
 }
 
+bool CFolderFrame::OpenServerFile(CFolderNode* node) {
+    return node != nullptr && dokubox::OpenServerFile(*controller, *node, window.handle()) != 0;
+}
+
+void CFolderFrame::OnStartUpdate() {
+    if (closed || updating) {
+        return; // one check at a time
+    }
+    const std::string folder = platform::programDir();
+    // No updater, or a program folder it could not write to: nothing to do.
+    if (::access((folder + "/" + kUpdaterName).c_str(), R_OK) != 0 ||
+        ::access(folder.c_str(), W_OK) != 0) {
+        return;
+    }
+    VersionCheckPlaces places;
+    places.updateFolderUrl =
+        controller->GetStartValues().serverUrl + std::string(kUpdateFolderPath);
+    places.programFolder = folder;
+    places.tempFolder = controller->GetInstanceTempFolder();
+    places.clientPath = QCoreApplication::applicationFilePath().toStdString();
+    if (places.tempFolder.empty()) {
+        return;
+    }
+    CDavSession& session = controller->GetDavSession();
+    const CValtoCrypt& params = StartParameters();
+    CVersionUpDialog dialog([&](IVersionProgress& progress) {
+        return RunVersionCheck(progress, session, params, places);
+    });
+    updating = true;
+    const int ended = dialog.DoModal(this);
+    updating = false;
+    if (ended != 1) {
+        return;
+    }
+    if (!StartUpdater()) {
+        // Nothing will read them: the kick file carries the start values.
+        std::remove((folder + "/" + kKickFileName).c_str());
+        std::remove((folder + "/" + kUpdaterListName).c_str());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { RequestClose(0); }, Qt::QueuedConnection);
+}
+
+bool CFolderFrame::StartUpdater() {
+    return StartProgram(platform::programDir() + "/" + kUpdaterName, {});
+}
+
 bool CFolderFrame::HandOverSelectedFile(CFolderNode* node) {
     if (controller->GetMode() == 3) {
         // The list's save here decides, whatever node was opened.
@@ -343,6 +423,35 @@ bool CFolderFrame::HoldPainting() {
 
 void CFolderFrame::ResumePainting() {
     setUpdatesEnabled(true);
+}
+
+void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
+    controller->OnDragEnter(event->mimeData());
+    dragMoveEvent(event);
+    // The enter is taken even where nothing may be dropped, so that the
+    // moves over the panes are asked about.
+    if (!event->isAccepted()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
+}
+
+void CFolderFrame::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint at = mapToGlobal(event->position().toPoint());
+    int effect = ProposedEffect(*event);
+    controller->OnDragOver(at.x(), at.y(), &effect, event->mimeData());
+    ApplyEffect(*event, effect);
+}
+
+void CFolderFrame::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
+    controller->OnDragLeave();
+}
+
+void CFolderFrame::dropEvent(QDropEvent* event) {
+    const QPoint at = mapToGlobal(event->position().toPoint());
+    int effect = ProposedEffect(*event);
+    controller->OnDrop(at.x(), at.y(), &effect, event->mimeData());
+    ApplyEffect(*event, effect);
 }
 
 int CFolderFrame::ShowProperties(CFolderNode* node, bool fromFileList) {

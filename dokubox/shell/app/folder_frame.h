@@ -36,8 +36,9 @@ public:
     void SetRightPaneAlone(bool alone) override;
 };
 
-// Window messages the frame answers besides WM_CLOSE and WM_COPYDATA.
-inline constexpr std::uint32_t kWmCommand = 0x0111; // wParam: the command id
+// Window messages the frame answers besides WM_CLOSE.
+inline constexpr std::uint32_t kWmCommand = 0x0111;           // wParam: the command id
+inline constexpr std::uint32_t kWmStartUpdate = 0x0400 + 100; // WM_START_UPDATE
 
 class CFolderFrame : public QMainWindow, public IFrameWindow {
 public:
@@ -87,9 +88,24 @@ public:
     void ResumePainting() override;
     int ShowProperties(CFolderNode* node, bool fromFileList) override;
     bool HandOverSelectedFile(CFolderNode* node) override;
+    bool OpenServerFile(CFolderNode* node) override;
+
+    // WM_START_UPDATE: the version check; when newer files were put in place
+    // or left to the updater, the updater is started and the frame closes.
+    void OnStartUpdate();
+    // The updater of the program folder, started without arguments.
+    static bool StartUpdater();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+protected:
+    // The drop target of the window (mode 0 only): the controller decides
+    // for the tree and the list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildPanes();
@@ -113,6 +129,7 @@ private:
     bool toolbarShown = true;
     bool closing = false;
     bool closed = false;
+    bool updating = false; // the version check's dialog is up
 };
 
 } // namespace dokubox

@@ -23,7 +23,8 @@ class CFolderTreeView::CNodeItem : public QTreeWidgetItem {
 public:
     CNodeItem(CFolderTreeView* tree, TreeItem id, std::unique_ptr<CFolderNode> owned)
         : tree(tree), id(id), node(std::move(owned)) {
-        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                 Qt::ItemIsDragEnabled);
     }
     ~CNodeItem() override {
         // Children first, so that no node outlives the items above it.
@@ -45,6 +46,16 @@ public:
                 return controller->GetSmallIcons().Icon(node->GetTreeIconIndex(isSelected()));
             }
             return {};
+        case Qt::BackgroundRole:
+            if (tree->dropHighlight == id) {
+                return tree->palette().brush(QPalette::Highlight);
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (tree->dropHighlight == id) {
+                return tree->palette().brush(QPalette::HighlightedText);
+            }
+            return {};
         default:
             return {};
         }
@@ -62,6 +73,10 @@ CFolderTreeView::CFolderTreeView(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked);
     setIconSize(QSize(16, 16));
+    // Drags start here; drops go to the frame, which decides for both panes.
+    setDragEnabled(true);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
     setItemDelegate(new CLabelEditDelegate(
         [this](const QModelIndex& index, const QString& text) {
             OnEndLabelEdit(ItemId(itemFromIndex(index)), text);
@@ -222,6 +237,42 @@ CFolderNode* CFolderTreeView::NodeFromPoint(int x, int y) const {
 
 bool CFolderTreeView::IsPointInside(int x, int y) const {
     return rect().contains(mapFromGlobal(QPoint(x, y)));
+}
+
+void CFolderTreeView::ScreenToClient(int& x, int& y) const {
+    const QPoint at = mapFromGlobal(QPoint(x, y));
+    x = at.x();
+    y = at.y();
+}
+
+void CFolderTreeView::SetDropHighlightItem(TreeItem item) {
+    if (item != dropHighlight) {
+        dropHighlight = item;
+        viewport()->update();
+    }
+}
+
+void CFolderTreeView::startDrag(Qt::DropActions /*supportedActions*/) {
+    OnBeginDrag(ItemId(currentItem()));
+}
+
+void CFolderTreeView::OnBeginDrag(TreeItem item) {
+    CFolderController* controller = GetController();
+    const CNodeRef node = GetItemNode(item);
+    if (controller == nullptr || !node.CanCopy()) {
+        return;
+    }
+    const CNodeRef parent = node.GetParent();
+    const CFolderNode* current = controller->GetCurrentFolder();
+    const bool shown = node.Get() == current || parent.Get() == current;
+    CNodeList nodes;
+    nodes.Add(node);
+    int effect = 0;
+    controller->BeginDrag(this, nodes, &effect);
+    // A folder moved away from a place not on show leaves its old parent.
+    if (effect == 2 && !shown) {
+        parent.Refresh(true);
+    }
 }
 
 void CFolderTreeView::GetSelectedNodes(CNodeList& list) const {

@@ -46,6 +46,8 @@ public:
     bool HasFocus() const override;
     CFolderNode* NodeFromPoint(int x, int y) const override;
     bool IsPointInside(int x, int y) const override;
+    void ScreenToClient(int& x, int& y) const override;
+    void SetDropHighlightItem(TreeItem item) override;
 
     // --- items
     QTreeWidgetItem* ItemOf(TreeItem item) const;
@@ -70,6 +72,8 @@ public:
     // A right click at a point of the viewport: selects and shows the item.
     void OnRightClick(const QPoint& viewportPoint);
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A drag of the item out of the tree, when its node may be copied.
+    void OnBeginDrag(TreeItem item);
     bool OnBeginLabelEdit(TreeItem item);
     bool OnEndLabelEdit(TreeItem item, const QString& text);
     // The popup of the item, its actions carrying their command ids; null
@@ -84,6 +88,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -98,6 +103,7 @@ private:
     TreeItem nextItem = 1;
     bool editApproved = false; // EditLabel has asked OnBeginLabelEdit itself
     int programSelection = 0;  // > 0 while the program changes the selection
+    TreeItem dropHighlight = kNoTreeItem;
 };
 
 } // namespace dokubox

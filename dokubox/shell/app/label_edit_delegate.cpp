@@ -26,6 +26,11 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*mod
     }
 }
 
+QSize CLabelEditDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    return itemSize.isValid() ? itemSize : QStyledItemDelegate::sizeHint(option, index);
+}
+
 void SetLabelEditorText(const QAbstractItemView& view, const QModelIndex& index,
                         const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(view.indexWidget(index))) {

@@ -21,9 +21,14 @@ public:
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // Every item takes this size instead of measuring its text and icon;
+    // an invalid size (the default) measures each item.
+    void SetItemSize(QSize size) { itemSize = size; }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     Commit commit;
+    QSize itemSize;
 };
 
 // Puts `text` into the label editor open on the index of the view, all of it

@@ -117,8 +117,13 @@ TEST(UriListTest, LocalPathsBothWays) {
     for (const auto& [text, expected] : readable) {
         EXPECT_EQ(ParseUriList(text), expected) << text;
     }
-    for (const char* refused : {"http://school/dav/a.txt", "file://elsewhere/tmp/x", "file:tmp/x",
-                                "file:///a%zz", "file:///a%00b", "file:///a%4", "file://host"}) {
+    using namespace std::string_view_literals;
+    // A raw NUL would cut the path short where it is used as a C string: a
+    // different file would be uploaded.
+    for (const std::string_view refused :
+         {"http://school/dav/a.txt"sv, "file://elsewhere/tmp/x"sv, "file:tmp/x"sv, "file:///a%zz"sv,
+          "file:///a%00b"sv, "file:///a%4"sv, "file://host"sv, "file:///tmp/\0secret\r\n"sv,
+          "file:///a\x01b"sv, "file:///a\tb"sv}) {
         EXPECT_EQ(ParseUriList(refused), std::nullopt) << refused;
     }
 }

@@ -5,12 +5,14 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/ops/transfer/local_names.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/text.h"
 #include "service/handoff/clipboard_formats.h"
 #include "service/handoff/transfer_blocks.h"
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ne_request.h>
@@ -130,6 +133,29 @@ protected:
         SystemClipboard()->setMimeData(data);
     }
 
+    // A local folder of the test with files (UTF-8 paths below it, "x/"
+    // for folders).
+    std::string LocalTree(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [path, content] : files) {
+            const std::string full = local.path() + "/" + path;
+            if (path.back() == '/') {
+                std::filesystem::create_directories(full);
+                continue;
+            }
+            std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+            std::ofstream(full, std::ios::binary) << content;
+        }
+        return local.path() + "/";
+    }
+    void PutFilesOnClipboard(const std::vector<std::string>& paths) {
+        auto* data = new QMimeData;
+        const std::string list = service::BuildUriList(paths);
+        data->setData(kFileListMimeType,
+                      QByteArray(list.data(), static_cast<qsizetype>(list.size())));
+        SystemClipboard()->setMimeData(data);
+    }
+
+    platform::test_support::TempDir local{"dokubox-local"};
     CFolderController controller;
     FakeTree tree;
     FakeList list;
@@ -286,8 +312,169 @@ TEST_F(ServerOpsTest, CopyPutsTheItemsTheirFolderAndNoTitlesForServerFiles) {
     EXPECT_EQ(service::ReadTextBlock(ClipboardBlock(service::kFormatFromPath)), SchoolUrl("src/"));
     EXPECT_FALSE(
         SystemClipboard()->mimeData()->hasFormat(TransferMimeType(service::kFormatFolvaneTitle)));
-    // Only what the client can give is announced.
-    EXPECT_FALSE(SystemClipboard()->mimeData()->hasFormat(kFileListMimeType));
+    EXPECT_TRUE(frame.jobCaptions.empty()) << "nothing is downloaded before it is asked for";
+}
+
+// Another program pasting the copy as files gets local copies, downloaded
+// when it asks, inside the instance folder under safe names.
+TEST_F(ServerOpsTest, CopiedItemsAskedForAsFilesAreDownloadedFirst) {
+    test::PrivateFolders folders;
+    ASSERT_TRUE(controller.Initialize());
+    const std::string binary(5000, '\x93');
+    Server().PutFile(SchoolPath("src/a.bin"), binary);
+    Server().PutFile(SchoolPath("src/..%2F..%2Fx"), "hostile name");
+    Server().PutFile(SchoolPath("src/f/1.txt"), "one");
+    Server().PutFile(SchoolPath("src/f/g/2.txt"), "two");
+    Show("src");
+    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.bin", "..%2F..%2Fx", "f"})));
+    const QByteArray list = SystemClipboard()->mimeData()->data(kFileListMimeType);
+    EXPECT_EQ(frame.jobCaptions, (Names{S("ダウンロードしています・・・")}));
+    const auto paths = service::ParseUriList(std::string_view(list.constData(), list.size()));
+    ASSERT_TRUE(paths.has_value());
+    const std::string root = controller.GetInstanceTempFolder() + "/";
+    EXPECT_EQ(*paths, (Names{root + "a.bin", root + "..%2F..%2Fx", root + "f"}));
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(root + "a.bin"), binary);
+    EXPECT_EQ(read(root + "..%2F..%2Fx"), "hostile name");
+    EXPECT_EQ(read(root + "f/1.txt"), "one");
+    EXPECT_EQ(read(root + "f/g/2.txt"), "two");
+    EXPECT_EQ(frame.lastJob->upper, 4);
+    EXPECT_EQ(Requests("GET").size(), 4u);
+    // Asked again: the same copies, no second download.
+    EXPECT_EQ(SystemClipboard()->mimeData()->data(kFileListMimeType), list);
+    EXPECT_EQ(Requests("GET").size(), 4u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ServerOpsTest, WhatCouldNotBeDownloadedIsNamedAndNotHandedOn) {
+    test::PrivateFolders folders;
+    ASSERT_TRUE(controller.Initialize());
+    Server().PutFile(SchoolPath("fine.txt"), "f");
+    Server().PutFile(SchoolPath("gone.txt"), "g");
+    Server().PutFile(SchoolPath("blocked.txt"), "b");
+    Show();
+    // A folder where the copy of blocked.txt would go.
+    std::filesystem::create_directories(controller.GetInstanceTempFolder() + "/blocked.txt");
+    ASSERT_TRUE(controller.CopySelection(ListNodes({"gone.txt", "fine.txt", "blocked.txt"})));
+    std::filesystem::remove(Server().DavRoot() + "/" + SchoolPath("gone.txt"));
+    const QByteArray list = SystemClipboard()->mimeData()->data(kFileListMimeType);
+    EXPECT_EQ(service::ParseUriList(std::string_view(list.constData(), list.size())),
+              (Names{controller.GetInstanceTempFolder() + "/fine.txt"}));
+    EXPECT_EQ(boxes,
+              (Names{S("ファイルのダウンロードに失敗しました") + "\n\ngone.txt\nblocked.txt"}));
+}
+
+TEST_F(ServerOpsTest, ATargetThatAskedForTheClientsOwnFormatGetsNoDownload) {
+    test::PrivateFolders folders;
+    ASSERT_TRUE(controller.Initialize());
+    Server().PutFile(SchoolPath("a.txt"), "a");
+    Show();
+    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.txt"})));
+    controller.GetDragOutState().askedFormat = TransferMimeType(service::kFormatHdropEx);
+    controller.RenderDragData();
+    EXPECT_EQ(controller.GetDragOutState().dataReady, 1);
+    EXPECT_TRUE(controller.GetDragOutState().localPaths.empty());
+    EXPECT_TRUE(frame.jobCaptions.empty());
+    // A new copy starts afresh: nothing of the one before is named.
+    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.txt"})));
+    EXPECT_EQ(controller.GetDragOutState().dataReady, 0);
+}
+
+// What may be dropped where, with which effect (0 none, 1 copy, 2 move).
+TEST_F(ServerOpsTest, DropEffectsFollowTheRules) {
+    Server().PutFile(SchoolPath("src/a.txt"), "a");
+    Server().MakeFolder(SchoolPath("dst"));
+    const std::string base = LocalTree({{"l.txt", "l"}});
+    Show();
+    CFolderNode* src = tree.Children(schoolItem).at(1);
+    CFolderNode* dst = tree.Children(schoolItem).at(0);
+    ASSERT_EQ(dst->GetName(), "dst");
+    auto serverItems = [&](const std::string& url, const std::string& from) {
+        auto* data = new QMimeData;
+        PutServerItems(*data, {{NODE_DAV_FILE, url}}, from, nullptr);
+        return std::unique_ptr<QMimeData>(data);
+    };
+    auto localFiles = [&] {
+        auto* data = new QMimeData;
+        const std::string list = service::BuildUriList({base + "l.txt"});
+        data->setData(kFileListMimeType,
+                      QByteArray(list.data(), static_cast<qsizetype>(list.size())));
+        return std::unique_ptr<QMimeData>(data);
+    };
+    const std::string fileUrl = SchoolUrl("src/a.txt");
+    const std::string srcUrl = SchoolUrl("src/");
+    struct Case {
+        const char* name;
+        std::unique_ptr<QMimeData> data;
+        CFolderNode* target;
+        bool pupilRestricted;
+        int proposed;
+        int effect;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a server file onto another folder: the proposal",
+                     serverItems(fileUrl, srcUrl), dst, false, 2, 2});
+    cases.push_back({"the same with Ctrl", serverItems(fileUrl, srcUrl), dst, false, 1, 1});
+    cases.push_back({"onto its own folder", serverItems(fileUrl, srcUrl), src, false, 2, 0});
+    cases.push_back({"local files: always a copy", localFiles(), dst, false, 2, 1});
+    cases.push_back({"by a pupil into a restricted place", localFiles(), dst, true, 2, 0});
+    cases.push_back({"an item of another server",
+                     serverItems("http://elsewhere.example/dav/a.txt", srcUrl), dst, false, 2, 0});
+    cases.push_back({"no target", localFiles(), nullptr, false, 2, 0});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignIn(!c.pupilRestricted);
+        school->ChangeFlags(NODE_FLAG_STUDENT_READ_ONLY,
+                            c.pupilRestricted ? NODE_FLAG_STUDENT_READ_ONLY : 0);
+        tree.pointInside = true;
+        tree.pointNode = c.target;
+        controller.OnDragEnter(c.data.get());
+        int effect = c.proposed;
+        controller.OnDragOver(10, 10, &effect, c.data.get());
+        EXPECT_EQ(effect, c.effect);
+        EXPECT_EQ(tree.dropHighlight, c.effect != 0 ? c.target->GetTreeItem() : kNoTreeItem);
+        controller.OnDragLeave();
+        EXPECT_EQ(tree.dropHighlight, kNoTreeItem);
+    }
+    school->ChangeFlags(NODE_FLAG_STUDENT_READ_ONLY, 0);
+    SignIn(true);
+
+    // Drops: local files uploaded, a server file moved.
+    tree.pointNode = dst;
+    int effect = 2;
+    controller.OnDrop(10, 10, &effect, localFiles().get());
+    EXPECT_EQ(effect, 1);
+    EXPECT_EQ(Server().ReadFile(SchoolPath("dst/l.txt")), "l");
+    effect = 2;
+    controller.OnDrop(10, 10, &effect, serverItems(fileUrl, srcUrl).get());
+    EXPECT_EQ(effect, 2);
+    EXPECT_EQ(Server().ReadFile(SchoolPath("dst/a.txt")), "a");
+    EXPECT_FALSE(Server().Exists(SchoolPath("src/a.txt")));
+    EXPECT_EQ(Requests("MOVE").size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(LocalNamesTest, EveryServerNameBecomesOneSafeComponent) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.txt", "a.txt"},
+        {"a/b", "a_b"},
+        {"../x", ".._x"},
+        {"..", "_"},
+        {".", "_"},
+        {"", "_"},
+        {"tab\there", "tab_here"},
+        {"\x95\x5C.txt", "表.txt"}, // the second byte of 表 is no separator
+        {std::string(300, 'n'), std::string(255, 'n')},
+    };
+    for (const auto& [server, local] : cases) {
+        EXPECT_EQ(SafeLocalName(server), local) << server;
+    }
+    EXPECT_EQ(ServerNameOf("資料.doc"), S("資料.doc"));
+    EXPECT_EQ(ServerNameOf("♥.txt"), std::nullopt);
+    EXPECT_EQ(ServerNameOf("a\\b"), std::nullopt);
 }
 
 TEST_F(ServerOpsTest, CopyOfABinderDocumentFirstCarriesEveryTitle) {
@@ -512,6 +699,108 @@ TEST_F(ServerOpsTest, ClashesMergesAndAnswers) {
         }
         EXPECT_EQ(boxes, c.boxes);
     }
+}
+
+TEST_F(ServerOpsTest, PastedLocalFilesAndFoldersAreUploadedWithTheirBytes) {
+    const std::string binary("\0\x01\xFF\r\n\x1A end", 10);
+    const std::string base = LocalTree({{"a.txt", "alpha"},
+                                        {"b.bin", binary},
+                                        {"資料.doc", std::string(100000, 'd')},
+                                        {"unit/1.txt", "one"},
+                                        {"unit/deeper/2.txt", "two"}});
+    Server().PutFile(SchoolPath("unit/old.txt"), "kept");
+    Show();
+    PutFilesOnClipboard({base + "a.txt", base + "b.bin", base + "資料.doc", base + "unit"});
+    EXPECT_TRUE(controller.CanPasteHere());
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "alpha");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("b.bin")), binary);
+    EXPECT_EQ(Server().ReadFile(SchoolPath("資料.doc")), std::string(100000, 'd'));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/1.txt")), "one");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/deeper/2.txt")), "two");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("unit/old.txt")), "kept");
+    EXPECT_EQ(Requests("PUT").size(), 5u);
+    // The existing folder is merged, the missing one made.
+    EXPECT_EQ(Requests("MKCOL").size(), 1u);
+    EXPECT_EQ(frame.jobCaptions, (Names{S("アップロードしています・・・")}));
+    EXPECT_EQ(frame.lastJob->upper, 5);
+    EXPECT_EQ(frame.lastJob->steps, 5);
+    EXPECT_EQ(frame.lastJob->texts.front(), "a.txt");
+    EXPECT_TRUE(boxes.empty());
+    // The list shows what came.
+    EXPECT_EQ(list.Names(), (Names{"unit", "a.txt", "b.bin", S("資料.doc")}));
+}
+
+TEST_F(ServerOpsTest, UploadAsksAboutTheServersSpellingAndNoSkipsOnlyThatFile) {
+    const std::string base =
+        LocalTree({{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+    Server().PutFile(SchoolPath("A.TXT"), "old A");
+    Server().PutFile(SchoolPath("c.txt"), "old c");
+    Show();
+    PutFilesOnClipboard({base + "a.txt", base + "b.txt", base + "c.txt"});
+    frame.nextJob.overwriteAnswers = {OVERWRITE_NO, OVERWRITE_YES};
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(frame.lastJob->questions,
+              (Names{S("'A.TXT'ファイルは既に存在します。上書きしますか？"),
+                     S("'c.txt'ファイルは既に存在します。上書きしますか？")}));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("A.TXT")), "old A");
+    EXPECT_FALSE(Server().Exists(SchoolPath("a.txt")));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("b.txt")), "new b");
+    EXPECT_EQ(Server().ReadFile(SchoolPath("c.txt")), "new c");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A file the job itself has just sent is a clash for a later one of the
+// same name but for case: the question names it, "いいえ" keeps it.
+TEST_F(ServerOpsTest, AFileTheJobSentClashesWithALaterOneOfTheSameName) {
+    const std::string base = LocalTree({{"x/a.txt", "first"}, {"y/A.TXT", "second"}});
+    Show();
+    PutFilesOnClipboard({base + "x/a.txt", base + "y/A.TXT"});
+    frame.nextJob.overwriteAnswers = {OVERWRITE_NO};
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(frame.lastJob->questions,
+              (Names{S("'a.txt'ファイルは既に存在します。上書きしますか？")}));
+    EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "first");
+    EXPECT_FALSE(Server().Exists(SchoolPath("A.TXT")));
+    EXPECT_EQ(Requests("PUT").size(), 1u);
+}
+
+TEST_F(ServerOpsTest, WhatCouldNotBeUploadedIsNamedAtTheEnd) {
+    const std::string base = LocalTree({{"fine.txt", "f"}, {"♥.txt", "h"}});
+    Show();
+    PutFilesOnClipboard({base + "vanished.txt", base + "fine.txt", base + "♥.txt"});
+    EXPECT_TRUE(controller.Paste());
+    EXPECT_EQ(Server().ReadFile(SchoolPath("fine.txt")), "f");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], S("ファイルのアップロードに失敗しました") + "\n\n" +
+                            platform::utf8ToCp932(base + "vanished.txt") + "\n" +
+                            platform::utf8ToCp932(base + "♥.txt"));
+}
+
+// A server that answers the PUT with 404: the file is not reported done.
+TEST_F(ServerOpsTest, APutAnswered404IsAFailure) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::httpResponse;
+    using platform::test_support::PeerScript;
+    const std::string base = LocalTree({{"a.txt", "a"}});
+    FakeHttpPeer peer(PeerScript::reply(httpResponse(500, "")));
+    const std::string listing =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
+        "<D:href>/dav/up/</D:href><D:propstat><D:prop><D:creationdate>2020-01-01T00:00:00Z"
+        "</D:creationdate><D:resourcetype><D:collection/></D:resourcetype></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+    peer.then(PeerScript::reply(
+                  httpResponse(207, listing, "Content-Type: application/xml; charset=utf-8\r\n")))
+        .then(PeerScript::reply(httpResponse(404, "")));
+    controller.GetDavSession().SetServerHost(peer.hostPort());
+    test::ScriptedFolder folder("up", peer.url("/dav/up/"), &controller);
+    std::vector<IdNameRecord> files{{0, base + "a.txt"}};
+    EXPECT_FALSE(folder.PasteLocalFiles(files, 1));
+    ASSERT_TRUE(peer.waitForRequests(2));
+    EXPECT_EQ(peer.requests().at(1).method, "PUT");
+    EXPECT_EQ(peer.requests().at(1).body, "a");
+    EXPECT_EQ(boxes, (Names{S("ファイルのアップロードに失敗しました") + "\n\n" +
+                            platform::utf8ToCp932(base + "a.txt")}));
 }
 
 TEST_F(ServerOpsTest, TemplateMarkOnTheServer) {

@@ -1,6 +1,7 @@
 #include "dokubox/model/ops/transfer/clipboard_ops.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "platform/text.h"
 
@@ -14,31 +15,20 @@ bool CClipboardOps::CopySelection(const CNodeList& nodes) {
     if (nodes.GetCount() == 0) {
         return true;
     }
-    std::vector<IdNameRecord> items;
-    CNodeRef parent;
-    for (int i = 0; i < nodes.GetCount(); ++i) {
-        const CNodeRef node = nodes.GetAt(i);
-        if (!node.CanCopy()) {
-            return false;
-        }
-        if (i == 0) {
-            parent = node.GetParent();
-        }
-        items.push_back(IdNameRecord{node.GetKind(), node.GetPath()});
+    CDragOut& out = c.GetDragOut();
+    out.Reset();
+    std::string sourcePath;
+    std::vector<std::string> titles;
+    if (!out.CollectItems(nodes, true, &sourcePath, &titles)) {
+        return false;
     }
     QClipboard* clipboard = SystemClipboard();
     if (clipboard == nullptr) {
         return true;
     }
-    std::vector<std::string> titles;
-    const bool binder = nodes.GetAt(0).GetKind() == NODE_BINDER_DOCUMENT;
-    if (binder) {
-        for (int i = 0; i < nodes.GetCount(); ++i) {
-            titles.push_back(nodes.GetAt(i).GetName());
-        }
-    }
-    auto data = std::make_unique<QMimeData>();
-    PutServerItems(*data, items, parent.GetPath(), binder ? &titles : nullptr);
+    // Another program that pastes the file list gets downloaded copies.
+    auto data = std::make_unique<CDragOutMimeData>(c, true);
+    PutServerItems(*data, out.State().items, sourcePath, titles.empty() ? nullptr : &titles);
     clipboard->setMimeData(data.release());
     return true;
 }
@@ -89,7 +79,7 @@ bool CClipboardOps::Paste() {
         return false;
     }
     TransferData data = ReadTransferData(clipboard->mimeData());
-    if (data.kind != TransferKind::ServerItems) {
+    if (data.kind == TransferKind::Nothing) {
         return true;
     }
     if (!data.readable) {
@@ -98,6 +88,17 @@ bool CClipboardOps::Paste() {
     CNodeRef target = GetPasteTargetNode();
     if (target.IsNull()) {
         return false;
+    }
+    if (data.kind == TransferKind::LocalFiles) {
+        if (data.items.empty()) {
+            return false;
+        }
+        if (const char* refusal = Refusal(target, data)) {
+            c.ShowWarning("%s", platform::sjis(refusal).c_str());
+            return false;
+        }
+        target.PasteLocalFiles(data.items, 1);
+        return true;
     }
     c.pasteSourcePath = data.sourcePath;
     if (data.titles) {
@@ -118,7 +119,7 @@ bool CClipboardOps::Paste() {
 bool CClipboardOps::CanPaste() const {
     QClipboard* clipboard = SystemClipboard();
     return clipboard != nullptr &&
-           ReadTransferData(clipboard->mimeData()).kind == TransferKind::ServerItems;
+           ReadTransferData(clipboard->mimeData()).kind != TransferKind::Nothing;
 }
 
 bool CClipboardOps::CanPasteHere() const {
@@ -128,8 +129,8 @@ bool CClipboardOps::CanPasteHere() const {
         return false;
     }
     const TransferData data = ReadTransferData(clipboard->mimeData());
-    if (data.kind != TransferKind::ServerItems || !data.readable || data.items.empty() ||
-        data.sourcePath == target.GetPath()) {
+    if (!data.readable || data.items.empty() ||
+        (data.kind == TransferKind::ServerItems && data.sourcePath == target.GetPath())) {
         return false;
     }
     return Refusal(target, data) == nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Copy and paste through the system clipboard: server items copied in the
 // client are pasted onto a folder of the same school server, where the
-// target node copies them on the server.
+// target node copies them on the server; files copied in another program
+// (the platform's file list) are uploaded into it.
 
 namespace dokubox {
 

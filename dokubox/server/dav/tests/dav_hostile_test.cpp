@@ -4,13 +4,13 @@
 
 #include "dokubox/server/dav/dav_session.h"
 #include "platform/testing/fake_http_peer.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/testing/sanitizers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -222,47 +222,60 @@ TEST(ListingReplyTest, PropstatStatusAndNestingInsideAProperty) {
     EXPECT_EQ(session.ListFolder(deepServer.url("/dav/a/"), list), dokubox::kDavFailed);
 }
 
-// Runs the listing in a child with at most 512 MB of address space; the
-// child's exit code carries the status (+ 100).
-int ListInBoundedChild(const std::string& url) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The sanitizer's shadow memory alone passes such a limit.
-        if (!platform::test_support::kAddressSanitizer) {
-            const rlimit limit{512u << 20, 512u << 20};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        dokubox::CDavSession session(nullptr);
-        dokubox::DavEntryList list;
-        const int status = session.ListFolder(url, list);
-        ::_exit(list.size() > 10 ? 1 : status + 100);
+// Runs the rest of the test in a fresh copy of this program with at most
+// 512 MB of address space (a forked child of this threaded process could
+// inherit a lock held by another thread); false in the calling process.
+bool InBoundedProcess() {
+    if (!platform::test_support::inFreshProcess({{"VALTO_BOUNDED_LISTING", "1"}})) {
+        return false;
     }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) - 100 : -1000 - WTERMSIG(wstatus);
+    // The sanitizer's shadow memory alone passes such a limit.
+    if (!platform::test_support::kAddressSanitizer) {
+        const rlimit limit{512u << 20, 512u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    return true;
+}
+
+// The listing's status; a listing that kept more than ten entries counts as
+// a success the test does not expect.
+int BoundedListing(const std::string& url) {
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntryList list;
+    const int status = session.ListFolder(url, list);
+    return list.size() > 10 ? 1 : status;
 }
 
 TEST(HostileReplyTest, AnEndlessBodyIsCutOff) {
+    if (!InBoundedProcess()) {
+        return;
+    }
     FakeHttpPeer server(
         PeerScript::endless("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
                             "Connection: close\r\n\r\n<D:multistatus xmlns:D=\"DAV:\">"
                             "<D:response><D:href>/dav/a/x</D:href><D:propstat><D:prop>"
                             "<D:creationdate>",
                             std::string(1 << 16, '7')));
-    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
+    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 TEST(HostileReplyTest, DeepNestingFailsCleanly) {
+    if (!InBoundedProcess()) {
+        return;
+    }
     std::string body = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/a/x</D:href>"
                        "<D:propstat><D:prop><D:resourcetype>";
     for (int i = 0; i < 200000; ++i) {
         body += "<n>";
     }
     FakeHttpPeer server(PeerScript::reply(Response(207, body)));
-    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
+    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
+    if (!InBoundedProcess()) {
+        return;
+    }
     std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY l0 \"lollollollol\">\n";
     for (int i = 1; i < 12; ++i) {
         doctype += "<!ENTITY l" + std::to_string(i) + " \"";
@@ -278,7 +291,7 @@ TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
                              "</D:creationdate></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
                              "</D:propstat></D:response></D:multistatus>";
     FakeHttpPeer server(PeerScript::reply(Response(207, body)));
-    EXPECT_EQ(ListInBoundedChild(server.url("/dav/a/")), dokubox::kDavFailed);
+    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
 }
 
 // A server that sends a byte now and then used to keep each request, and

@@ -28,29 +28,6 @@ std::string Sent(const std::string& utf8) {
     return "copydata 0 " + std::to_string(platform::utf8ToCp932(utf8).size() + 1) + " " + utf8;
 }
 
-// Runs act on the modal dialog of type T once it is up (poll every 10 ms).
-template <typename T> class OnModal {
-public:
-    explicit OnModal(std::function<void(T&)> act) : act(std::move(act)) {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) {
-                return;
-            }
-            timer.stop();
-            ran = true;
-            this->act(*dialog);
-        });
-        timer.start();
-    }
-    bool ran = false;
-
-private:
-    std::function<void(T&)> act;
-    QTimer timer;
-};
-
 // Key presses carrying each character, as a keyboard (or an input method
 // committing kana) gives them.
 void Type(QLineEdit* box, const QString& text) {

@@ -327,4 +327,37 @@ protected:
     }};
 };
 
+// Runs act on the modal dialog of type T once it is up (poll every 10 ms).
+// With retry, again every half second while it stays up: a dialog that was
+// still settling (a file dialog reading its folder) gets the same keys again.
+template <typename T> class OnModal {
+public:
+    explicit OnModal(std::function<void(T&)> act, bool retry = false)
+        : act(std::move(act)), retry(retry) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() ||
+                (ran && since.elapsed() < kRetryAfter)) {
+                return;
+            }
+            if (!this->retry) {
+                timer.stop();
+            }
+            ran = true;
+            since.start();
+            this->act(*dialog);
+        });
+        timer.start();
+    }
+    bool ran = false;
+
+private:
+    static constexpr qint64 kRetryAfter = 500; // ms
+    std::function<void(T&)> act;
+    bool retry;
+    QTimer timer;
+    QElapsedTimer since;
+};
+
 } // namespace dokubox::test

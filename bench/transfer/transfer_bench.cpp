@@ -1,0 +1,223 @@
+// Times the folder client's upload job (CUploadJob, as a paste of local
+// files runs it) and download job (CDownloadJob, as a drag out runs it) on
+// the loopback school server, and curl doing the same transfers in one
+// process of its own (one connection, its transfers listed in a config
+// file). Prints the wall time of each and the ratio to curl. Goal: at most
+// 1.5 times curl for both sets.
+//
+//   bench_transfer [files] [file KB] [big file MB]
+// Defaults: 200 files of 100 KB, one file of 500 MB.
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/ops/transfer/download_job.h"
+#include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/wait/ui_bridge.h"
+#include "outside/school-server/school_server_core.h"
+#include "platform/message_box.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// The dialog a job runs behind, reduced to what a job asks of it: every
+// overwrite question is answered "はい", every box is printed.
+class Progress : public dokubox::IJobProgress, public dokubox::IUiBridge {
+public:
+    void SetCaption(const std::string&) override {}
+    void SetText(const std::string&) override {}
+    void SetRange(std::uint16_t, std::uint16_t) override {}
+    void StepIt() override {}
+    void Complete() override {}
+    bool IsCancelled() const override { return false; }
+    void Cancel() override {}
+    dokubox::IUiBridge& Ui() override { return *this; }
+    int AskOverwrite(const std::string&) override { return dokubox::OVERWRITE_YES; }
+    int ask(const platform::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "box: %s\n", request.text.c_str());
+        return platform::BoxOk;
+    }
+    int run(const std::function<int(QWidget*)>& question) override { return question(nullptr); }
+};
+
+// The frame: runs each job on a worker thread and waits, as the modal
+// progress dialog does.
+class Frame : public dokubox::IFrameWindow {
+public:
+    void ShowInfo(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    void ShowWarning(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    int Confirm(const std::string&, int, const std::string&) override { return 6; }
+    int RunJob(const std::string&, int, const dokubox::Job& job) override {
+        Progress progress;
+        int result = 0;
+        std::thread worker([&] { result = job(progress); });
+        worker.join();
+        return result != 0 ? 1 : 2;
+    }
+    bool HoldPainting() override { return true; }
+    void ResumePainting() override {}
+    int ShowProperties(dokubox::CFolderNode*, bool) override { return 2; }
+};
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void WriteFile(const std::string& path, std::size_t size, char fill) {
+    std::ofstream out(path, std::ios::binary);
+    std::string chunk(1 << 20, fill);
+    for (std::size_t left = size; left > 0;) {
+        const std::size_t n = std::min(left, chunk.size());
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+}
+
+// Runs curl over a config file of transfers; its wall time.
+double Curl(const std::string& configPath) {
+    const std::string command =
+        "curl --silent --show-error --fail --basic --config '" + configPath + "' >/dev/null";
+    const auto t0 = Clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+    return Seconds(Clock::now() - t0);
+}
+
+struct Set {
+    const char* title;
+    std::vector<std::string> names; // below the local source folder
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int fileCount = argc > 1 ? std::atoi(argv[1]) : 200;
+    const std::size_t fileKb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100;
+    const std::size_t bigMb = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 500;
+
+    const std::string work =
+        fs::temp_directory_path().string() + "/bench-transfer-" + std::to_string(::getpid());
+    fs::create_directories(work + "/src");
+    fs::create_directories(work + "/curl-down");
+    fs::create_directories(work + "/tmp");
+    // The instance folder of the client goes below the bench's own.
+    ::setenv("TMPDIR", (work + "/tmp").c_str(), 1);
+
+    Set small{"small files", {}};
+    for (int i = 0; i < fileCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%04d.bin", i);
+        small.names.emplace_back(name);
+        WriteFile(work + "/src/" + name, fileKb * 1024, static_cast<char>('a' + i % 26));
+    }
+    const Set big{"one large file", {"big.bin"}};
+    WriteFile(work + "/src/big.bin", bigMb << 20, 'z');
+
+    int failures = 0;
+    {
+        outside::SchoolServer server;
+        Frame frame;
+        dokubox::CFolderController controller;
+        controller.SetFrame(&frame);
+        controller.GetDavSession().SetServerHost(server.HostPort());
+        controller.GetProfile().SetAuthCredentials(outside::SchoolServer::kTeacher,
+                                                   outside::SchoolServer::kTeacherPassword);
+        controller.SetUserProfile("1", "t", "p", "T", "1", "1");
+        if (!controller.Initialize()) {
+            std::fprintf(stderr, "the controller did not start\n");
+            return 1;
+        }
+        const std::string user = std::string(outside::SchoolServer::kTeacher) + ":" +
+                                 outside::SchoolServer::kTeacherPassword;
+
+        std::printf("%-16s %10s %10s %10s %8s\n", "set", "MB", "client s", "curl s", "ratio");
+        for (const Set* set : std::vector<const Set*>{&small, &big}) {
+            const std::string tag = set == &small ? "small" : "big";
+            server.MakeFolder("client-" + tag);
+            server.MakeFolder("curl-" + tag);
+            double megabytes = 0;
+            std::vector<dokubox::IdNameRecord> files;
+            for (const std::string& name : set->names) {
+                files.push_back({0, work + "/src/" + name});
+                megabytes += static_cast<double>(fs::file_size(work + "/src/" + name)) / 1048576.0;
+            }
+
+            // Upload: the paste's job into the folder, against curl -T.
+            dokubox::CDavFolderNode target(dokubox::NODE_SCHOOL_SHARED, "client-" + tag,
+                                           server.DavUrl("client-" + tag + "/"), &controller);
+            auto t0 = Clock::now();
+            dokubox::CUploadJob upload(&target, &controller);
+            if (!upload.Upload(files, 1)) {
+                ++failures;
+            }
+            const double clientUp = Seconds(Clock::now() - t0);
+            std::string config = work + "/up-" + tag + ".curl";
+            {
+                std::ofstream out(config);
+                out << "user = \"" << user << "\"\n";
+                for (const std::string& name : set->names) {
+                    out << "upload-file = \"" << work << "/src/" << name << "\"\n"
+                        << "url = \"" << server.DavUrl("curl-" + tag + "/" + name) << "\"\n";
+                }
+            }
+            const double curlUp = Curl(config);
+
+            // Download: the drag out's job into the instance folder, against
+            // curl -o.
+            std::vector<dokubox::IdNameRecord> items;
+            for (const std::string& name : set->names) {
+                items.push_back(
+                    {dokubox::NODE_DAV_FILE, server.DavUrl("client-" + tag + "/" + name)});
+            }
+            t0 = Clock::now();
+            dokubox::CDownloadJob download(&controller);
+            if (!download.DownloadItems(items) ||
+                download.LocalPaths().size() != set->names.size()) {
+                ++failures;
+            }
+            const double clientDown = Seconds(Clock::now() - t0);
+            config = work + "/down-" + tag + ".curl";
+            {
+                std::ofstream out(config);
+                out << "user = \"" << user << "\"\n";
+                for (const std::string& name : set->names) {
+                    out << "url = \"" << server.DavUrl("curl-" + tag + "/" + name) << "\"\n"
+                        << "output = \"" << work << "/curl-down/" << name << "\"\n";
+                }
+            }
+            const double curlDown = Curl(config);
+
+            // Both sides hold the same bytes.
+            for (std::size_t i = 0; i < set->names.size(); ++i) {
+                const std::string& name = set->names[i];
+                const auto size = fs::file_size(work + "/src/" + name);
+                if (!server.Exists("client-" + tag + "/" + name) ||
+                    fs::file_size(download.LocalPaths().at(i)) != size) {
+                    std::fprintf(stderr, "%s: sizes differ\n", name.c_str());
+                    ++failures;
+                }
+            }
+            std::printf("%-16s %10.1f %10.3f %10.3f %8.2f  upload\n", set->title, megabytes,
+                        clientUp, curlUp, clientUp / curlUp);
+            std::printf("%-16s %10.1f %10.3f %10.3f %8.2f  download\n", set->title, megabytes,
+                        clientDown, curlDown, clientDown / curlDown);
+        }
+        std::printf("goal: every ratio at most 1.50\n");
+    }
+    fs::remove_all(work);
+    return failures == 0 ? 0 : 1;
+}

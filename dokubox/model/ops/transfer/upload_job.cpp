@@ -1,0 +1,245 @@
+#include "dokubox/model/ops/transfer/upload_job.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/ops/dav_ops.h"
+#include "dokubox/model/ops/job_messages.h"
+#include "dokubox/model/ops/transfer/local_names.h"
+#include "platform/text.h"
+#include "service/text/path_util.h"
+#include "service/text/text_util.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+
+namespace dokubox {
+namespace {
+
+enum class LocalKind { Missing, File, Folder, LinkedFolder };
+
+// What the path is, a symbolic link followed for files only: a linked
+// folder could lead back into itself.
+LocalKind KindOf(const std::string& path) {
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0) {
+        return LocalKind::Missing;
+    }
+    struct stat target = own;
+    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) {
+        return LocalKind::Missing;
+    }
+    if (S_ISDIR(target.st_mode)) {
+        return S_ISLNK(own.st_mode) ? LocalKind::LinkedFolder : LocalKind::Folder;
+    }
+    return LocalKind::File;
+}
+
+// The names in a local folder, sorted; nothing when it cannot be read.
+std::optional<std::vector<std::string>> FolderEntries(const std::string& path) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        names.push_back(entries->path().filename().string());
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::uint16_t Bounded(std::size_t count) {
+    return static_cast<std::uint16_t>(
+        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max()));
+}
+
+} // namespace
+
+std::string FailureList(const std::string& heading, const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 20;
+    std::string text = heading + "\n";
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+        text += "\n" + platform::utf8ToCp932(names[i]);
+    }
+    if (names.size() > kShown) {
+        text += service::FormatString(platform::sjis("\n（ほか %d 個）").c_str(),
+                                      static_cast<int>(names.size() - kShown));
+    }
+    return text;
+}
+
+CUploadJob::CUploadJob(CFolderNode* target, CFolderController* controller)
+    : owner(controller), session(controller->GetDavSession()),
+      targetUrl(target != nullptr ? target->GetPath() : std::string()) {}
+
+bool CUploadJob::Upload(const std::vector<IdNameRecord>& list, int /*unused*/) {
+    if (list.empty()) {
+        return true;
+    }
+    // The login goes to the school server only.
+    if (!session.IsSchoolServerUrl(targetUrl)) {
+        owner->ShowWarning("%s", platform::sjis("コピーは許可されていません").c_str());
+        return false;
+    }
+    files = &list;
+    started = true;
+    const int result = owner->RunJob(platform::sjis("アップロードしています・・・"), 211,
+                                     [this](IJobProgress& dialog) { return RunUpload(dialog); });
+    files = nullptr;
+    return result == 1;
+}
+
+int CUploadJob::RunUpload(IJobProgress& dialog) {
+    int total = 0;
+    for (const IdNameRecord& file : *files) {
+        CountLocalFiles(service::StripTrailingSlash(file.name), total);
+    }
+    if (dialog.IsCancelled()) {
+        return 1;
+    }
+    dialog.SetRange(0, Bounded(static_cast<std::size_t>(total)));
+    for (const IdNameRecord& file : *files) {
+        std::string folder;
+        std::string name;
+        service::SplitLocalPath(service::StripTrailingSlash(file.name), folder, name);
+        UploadTree(dialog, folder, name, service::AddTrailingSlash(targetUrl));
+        if (dialog.IsCancelled()) {
+            break;
+        }
+    }
+    if (failures.empty()) {
+        return 1;
+    }
+    JobWarning(dialog,
+               FailureList(platform::sjis("ファイルのアップロードに失敗しました"), failures));
+    return 0;
+}
+
+void CUploadJob::CountLocalFiles(const std::string& path, int& counter) {
+    switch (KindOf(path)) {
+    case LocalKind::File:
+        ++counter;
+        break;
+    case LocalKind::Folder:
+        for (const std::string& name : FolderEntries(path).value_or(std::vector<std::string>{})) {
+            CountLocalFiles(path + "/" + name, counter);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CUploadJob::UploadTree(IJobProgress& dialog, const std::string& localFolder,
+                            const std::string& name, const std::string& serverFolder) {
+    const std::string path = localFolder + name;
+    const LocalKind kind = KindOf(path);
+    const std::optional<std::string> serverName = ServerNameOf(name);
+    if (kind == LocalKind::Missing || kind == LocalKind::LinkedFolder || !serverName) {
+        failures.push_back(path);
+        return;
+    }
+    if (kind == LocalKind::File) {
+        UploadFile(dialog, path, name, *serverName, serverFolder);
+        return;
+    }
+    // A folder: the server's own when it has one of that name, else a new one.
+    std::string folderUrl = serverFolder + *serverName + "/";
+    DavEntry found;
+    const int lookup = Lookup(serverFolder, *serverName, found);
+    if (lookup == kDavOk && found.IsCollection() != 0) {
+        folderUrl = serverFolder + found.name + "/";
+    } else if (lookup != kDavNotFound || MakeCollection(session, folderUrl) != kDavOk) {
+        // Its content cannot go anywhere.
+        failures.push_back(path);
+        return;
+    } else {
+        Made(serverFolder, *serverName, true);
+    }
+    const std::optional<std::vector<std::string>> entries = FolderEntries(path);
+    if (!entries) {
+        failures.push_back(path);
+        return;
+    }
+    for (const std::string& entry : *entries) {
+        UploadTree(dialog, path + "/", entry, folderUrl);
+        if (dialog.IsCancelled()) {
+            return;
+        }
+    }
+}
+
+void CUploadJob::UploadFile(IJobProgress& dialog, const std::string& localPath,
+                            const std::string& name, const std::string& serverName,
+                            const std::string& serverFolder) {
+    std::string url = serverFolder + serverName;
+    DavEntry found;
+    const int lookup = Lookup(serverFolder, serverName, found);
+    if (lookup < 0) {
+        failures.push_back(localPath);
+        return;
+    }
+    bool send = true;
+    if (lookup == kDavOk) {
+        if (found.IsCollection() != 0) {
+            failures.push_back(localPath); // a folder holds the name
+            return;
+        }
+        // The file the server has, in its spelling, is the one replaced.
+        url = serverFolder + found.name;
+        if (overwriteAnswer != OVERWRITE_ALL) {
+            overwriteAnswer =
+                dialog.AskOverwrite("'" + std::string(found.name) + "'" +
+                                    platform::sjis("ファイルは既に存在します。上書きしますか？"));
+            if (overwriteAnswer == OVERWRITE_CANCEL) {
+                dialog.Cancel();
+            }
+        }
+        send = overwriteAnswer == OVERWRITE_YES || overwriteAnswer == OVERWRITE_ALL;
+    }
+    dialog.SetText(platform::utf8ToCp932(name));
+    dialog.StepIt();
+    if (!send) {
+        return;
+    }
+    if (session.PutFile(localPath, url) != kDavOk) {
+        failures.push_back(localPath);
+    } else if (lookup == kDavNotFound) {
+        Made(serverFolder, serverName, false);
+    }
+}
+
+int CUploadJob::Lookup(const std::string& serverFolder, const std::string& name, DavEntry& entry) {
+    auto known = listings.find(serverFolder);
+    if (known == listings.end()) {
+        DavEntryList entries;
+        const int status = session.ListFolder(serverFolder, entries);
+        if (status < 0) {
+            return status; // asked again for the next item
+        }
+        known = listings.emplace(serverFolder, std::move(entries)).first;
+    }
+    const DavEntry* found = CDavSession::FindInListing(known->second, name);
+    if (found == nullptr) {
+        return kDavNotFound;
+    }
+    entry = *found;
+    return kDavOk;
+}
+
+void CUploadJob::Made(const std::string& serverFolder, const std::string& name, bool folder) {
+    DavEntry entry;
+    name.copy(entry.name, sizeof entry.name - 1);
+    entry.flags = folder ? DavEntry::FlagCollection : 0;
+    listings[serverFolder].push_back(entry);
+    if (folder) {
+        listings[serverFolder + name + "/"]; // a new folder holds nothing yet
+    }
+}
+
+} // namespace dokubox

@@ -1,0 +1,66 @@
+#include "plandra/app/owner_draw_combo.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+namespace plandra {
+namespace {
+
+class ItemDelegate : public QStyledItemDelegate {
+public:
+    explicit ItemDelegate(COwnerDrawCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(combo_->width(), combo_->ItemHeight());
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!combo_->drawItem)
+            return;
+        painter->save();
+        combo_->drawItem(*painter, OwnerDrawItem{option.rect, index.row(),
+                                                 (option.state & QStyle::State_Selected) != 0});
+        painter->restore();
+    }
+
+private:
+    COwnerDrawCombo* combo_;
+};
+
+} // namespace
+
+COwnerDrawCombo::COwnerDrawCombo(QWidget* parent, int itemHeight)
+    : QComboBox(parent), itemHeight_(itemHeight) {
+    setItemDelegate(new ItemDelegate(this));
+    setFocusPolicy(Qt::NoFocus);
+    setMaxVisibleItems(17);
+}
+
+void COwnerDrawCombo::SetEmptyItems(int count) {
+    clear();
+    for (int i = 0; i < count; ++i)
+        addItem(QString());
+    setCurrentIndex(-1);
+    setEnabled(count > 0);
+}
+
+void COwnerDrawCombo::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!drawItem)
+        return;
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.save();
+    painter.setClipRect(field);
+    drawItem(painter, OwnerDrawItem{field, -1, false});
+    painter.restore();
+}
+
+} // namespace plandra

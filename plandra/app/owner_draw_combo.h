@@ -1,0 +1,34 @@
+#pragma once
+// A drop-down list whose selection field and items its owner draws, each
+// item of a fixed height.
+
+#include <QComboBox>
+
+#include <functional>
+
+namespace plandra {
+
+struct OwnerDrawItem {
+    QRect rect;
+    int index = -1; // -1: the selection field
+    bool selected = false;
+};
+
+class COwnerDrawCombo : public QComboBox {
+public:
+    COwnerDrawCombo(QWidget* parent, int itemHeight);
+
+    // Empties the list and adds count empty items; the list is enabled
+    // when it has items.
+    void SetEmptyItems(int count);
+    std::function<void(QPainter&, const OwnerDrawItem&)> drawItem;
+    int ItemHeight() const { return itemHeight_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int itemHeight_;
+};
+
+} // namespace plandra

@@ -1,0 +1,189 @@
+// The program on a real (virtual) X screen: the photo of the screen, the
+// marks in its corners, and drawing with real mouse input through the X
+// server. Each test starts Xvfb and runs again in a copy of this program
+// on it.
+
+#include "app_fixture.h"
+#include "x_server.h"
+
+#include "plandra/app/tool_menu.h"
+#include "plandra/paint/paint_manager.h"
+#include "platform/testing/fresh_process.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <optional>
+
+namespace plandra::test {
+namespace {
+
+constexpr QRgb kGreen = 0xFF00A000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr ColorRef kRed = 0x0000FF;
+
+// A window on the screen before the presentation: green with a blue
+// square, at (200, 150) to (500, 350), the square (250, 200) to (350, 300).
+class PatternWindow : public QWidget {
+public:
+    PatternWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setGeometry(200, 150, 300, 200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgb(kGreen));
+        painter.fillRect(QRect(50, 50, 100, 100), QColor::fromRgb(kBlue));
+    }
+};
+
+class ScreenTest : public PlandraAppTest {
+protected:
+    void SetUp() override {
+        if (!OnXServer())
+            return;
+        PlandraAppTest::SetUp();
+        input.emplace();
+        ASSERT_TRUE(input->Ok()) << "no XTEST on the virtual screen";
+        pattern.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->Tray().StandIn()));
+        QTest::qWait(100);
+    }
+
+    static bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+    // In the test process: runs the test again in a copy of this program
+    // on a virtual screen, and returns false; true in the copy.
+    static bool RunOnScreen() {
+        if (OnXServer())
+            return true;
+        const XvfbServer server(1024, 768);
+        if (server.Display().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return false;
+        }
+        // No session bus: the virtual screen has no tray, and libdbus would
+        // otherwise try to start a bus for the display (and leak doing so).
+        platform::test_support::inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
+                                                {"DISPLAY", server.Display()},
+                                                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
+        return false;
+    }
+
+    static QPoint Centre(const QWidget* widget) {
+        return widget->mapToGlobal(widget->rect().center());
+    }
+
+    // Starts with a click on the tray place's button, as a teacher would.
+    void StartByClick() {
+        QPushButton* start = frame->Tray().StandIn()->findChildren<QPushButton*>().at(0);
+        input->Click(Centre(start));
+        ASSERT_TRUE(WaitFor([this] { return frame->IsPresenting(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+        QTest::qWait(200);
+    }
+
+    void ClickTool(int command) { input->Click(Centre(bar->ToolBar()->ButtonOf(command))); }
+
+    static QImage Screen() {
+        QTest::qWait(150);
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    }
+
+    std::optional<XInput> input;
+    PatternWindow pattern;
+};
+
+TEST_F(ScreenTest, APresentationShowsAPhotoOfTheScreenWithRedCorners) {
+    if (!RunOnScreen())
+        return;
+    StartByClick();
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(ToQRgb(Photo(220, 170)), kGreen);
+    EXPECT_EQ(ToQRgb(Photo(300, 250)), kBlue);
+    // The tray place was hidden before the photo: the black root is there.
+    const QPoint standIn = frame->Tray().StandIn()->frameGeometry().center();
+    EXPECT_EQ(Photo(standIn.x(), standIn.y()), 0x000000u);
+    EXPECT_EQ(Canvas().Image(), frame->Capture().Image());
+
+    const QImage screen = Screen();
+    const std::pair<QPoint, bool> marks[] = {
+        {{2, 2}, true},      {{2, 20}, true},  {{1021, 3}, true},  {{1021, 764}, true},
+        {{1000, 766}, true}, {{3, 750}, true}, {{40, 740}, false}, {{980, 40}, false},
+    };
+    for (const auto& [point, red] : marks)
+        EXPECT_EQ(screen.pixel(point) == qRgb(255, 0, 0), red) << point.x() << "," << point.y();
+    // Under the frame the photo is shown, and the bar floats above it.
+    EXPECT_EQ(screen.pixel(220, 170), kGreen);
+    EXPECT_EQ(screen.pixel(300, 250), kBlue);
+    EXPECT_TRUE(frame->isActiveWindow() || bar->isActiveWindow());
+    EXPECT_EQ(bar->frameGeometry().topLeft(), QPoint(5, 5));
+}
+
+TEST_F(ScreenTest, RealDragsDrawAndTheEraserBringsThePhotoBack) {
+    if (!RunOnScreen())
+        return;
+    StartByClick();
+    input->Drag({220, 250}, {480, 250});
+    ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
+    EXPECT_EQ(Canvas().GetPixel(230, 250), kRed);
+    EXPECT_EQ(Canvas().GetPixel(300, 250), kRed);
+    EXPECT_EQ(Screen().pixel(300, 250), qRgb(255, 0, 0)) << "the screen shows the stroke";
+    EXPECT_TRUE(Action(0)->isEnabled());
+    EXPECT_TRUE(Action(2)->isEnabled());
+
+    ClickTool(32773); // eraser
+    EXPECT_EQ(Engine().GetToolBit(), kToolEraser);
+    input->Drag({210, 250}, {490, 250});
+    ASSERT_TRUE(WaitFor([this] { return Canvas().GetPixel(300, 250) == Photo(300, 250); }));
+    EXPECT_EQ(ToQRgb(Canvas().GetPixel(300, 250)), kBlue);
+    EXPECT_EQ(ToQRgb(Canvas().GetPixel(230, 250)), kGreen);
+    EXPECT_EQ(Screen().pixel(230, 250), kGreen);
+}
+
+TEST_F(ScreenTest, ShiftKeepsALineStraightAndUndoTakesItBack) {
+    if (!RunOnScreen())
+        return;
+    StartByClick();
+    ClickTool(32776); // line
+    input->ShiftDown(true);
+    input->Drag({600, 450}, {630, 490});
+    input->ShiftDown(false);
+    ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
+    EXPECT_EQ(Canvas().GetPixel(600, 488), kRed) << "straight below the start";
+    EXPECT_EQ(Canvas().GetPixel(630, 490), Photo(630, 490));
+    EXPECT_EQ(Canvas().GetPixel(615, 470), Photo(615, 470));
+
+    input->Click(Centre(Action(0)));
+    ASSERT_TRUE(WaitFor([this] { return !Engine().CanUndo(); }));
+    EXPECT_EQ(Canvas().GetPixel(600, 488), Photo(600, 488));
+    EXPECT_EQ(Screen().pixel(600, 488), ToQRgb(Photo(600, 488)));
+}
+
+TEST_F(ScreenTest, TheRightButtonOpensTheToolMenu) {
+    if (!RunOnScreen())
+        return;
+    StartByClick();
+    WhenPopup([this](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->text() == platform::qsjis("矢印"))
+                input->Click(menu->mapToGlobal(menu->actionGeometry(action).center()));
+    });
+    input->Click({700, 500}, 3);
+    ASSERT_TRUE(WaitFor([this] { return Engine().GetToolBit() == kToolArrow; }));
+    EXPECT_TRUE(bar->ToolBar()->IsChecked(32788));
+    EXPECT_FALSE(Engine().CanUndo()) << "the right button drew nothing";
+    input->Drag({300, 600}, {600, 600});
+    ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
+    // The head's strokes run back 60 pixels from the tip.
+    EXPECT_EQ(Canvas().GetPixel(558, 558), kRed);
+    EXPECT_EQ(Canvas().GetPixel(558, 642), kRed);
+}
+
+} // namespace
+} // namespace plandra::test

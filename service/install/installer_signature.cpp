@@ -1,0 +1,142 @@
+#include "service/install/installer_signature.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace service::install {
+namespace {
+
+struct KeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct BioDeleter {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+// An RSA or EC key from PEM text, public or private.
+std::unique_ptr<EVP_PKEY, KeyDeleter> ReadKey(std::string_view pem, bool isPrivate) {
+    const std::unique_ptr<BIO, BioDeleter> bio(
+        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) {
+        return nullptr;
+    }
+    std::unique_ptr<EVP_PKEY, KeyDeleter> key(
+        isPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
+                  : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!key) {
+        return nullptr;
+    }
+    const int type = EVP_PKEY_get_base_id(key.get());
+    if (type != EVP_PKEY_RSA && type != EVP_PKEY_EC) {
+        return nullptr;
+    }
+    return key;
+}
+
+class File {
+public:
+    explicit File(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~File() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    int fd;
+};
+
+bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t count) {
+    return ::pread(fd, out, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+}
+
+} // namespace
+
+std::string InstallerSignatureTrailer(std::size_t signatureBytes) {
+    std::string trailer(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        trailer[static_cast<std::size_t>(i)] =
+            static_cast<char>((signatureBytes >> (8 * (3 - i))) & 0xFF);
+    }
+    return trailer + std::string(kInstallerSignatureMagic);
+}
+
+std::optional<std::string> SignInstaller(std::string_view program, std::string_view privateKeyPem) {
+    const auto key = ReadKey(privateKeyPem, true);
+    const std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    std::size_t length = 0;
+    if (!key || !context ||
+        EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1 ||
+        EVP_DigestSignUpdate(context.get(), program.data(), program.size()) != 1 ||
+        EVP_DigestSignFinal(context.get(), nullptr, &length) != 1) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> signature(length);
+    if (EVP_DigestSignFinal(context.get(), signature.data(), &length) != 1) {
+        return std::nullopt;
+    }
+    std::string signedProgram(program);
+    signedProgram.append(reinterpret_cast<const char*>(signature.data()), length);
+    signedProgram += InstallerSignatureTrailer(length);
+    return signedProgram;
+}
+
+bool VerifyInstallerSignature(const std::string& path, std::string_view publisherKeyPem) {
+    const auto key = ReadKey(publisherKeyPem, false);
+    const File file(path);
+    struct stat st {};
+    if (!key || file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size < kInstallerTrailerBytes || size > kMaxInstallerBytes) {
+        return false;
+    }
+    unsigned char trailer[kInstallerTrailerBytes];
+    if (!ReadAt(file.fd, size - kInstallerTrailerBytes, trailer, sizeof trailer) ||
+        std::string_view(reinterpret_cast<const char*>(trailer) + 4, 8) !=
+            kInstallerSignatureMagic) {
+        return false;
+    }
+    const std::size_t signatureBytes = static_cast<std::size_t>(trailer[0]) << 24 |
+                                       static_cast<std::size_t>(trailer[1]) << 16 |
+                                       static_cast<std::size_t>(trailer[2]) << 8 | trailer[3];
+    if (signatureBytes == 0 || signatureBytes > kMaxInstallerSignatureBytes ||
+        signatureBytes > size - kInstallerTrailerBytes) {
+        return false;
+    }
+    const std::uint64_t signedBytes = size - kInstallerTrailerBytes - signatureBytes;
+    std::vector<unsigned char> signature(signatureBytes);
+    if (!ReadAt(file.fd, signedBytes, signature.data(), signatureBytes)) {
+        return false;
+    }
+    const std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    if (!context ||
+        EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
+        return false;
+    }
+    std::vector<unsigned char> block(64 * 1024);
+    for (std::uint64_t at = 0; at < signedBytes;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), signedBytes - at));
+        if (!ReadAt(file.fd, at, block.data(), n) ||
+            EVP_DigestVerifyUpdate(context.get(), block.data(), n) != 1) {
+            return false;
+        }
+        at += n;
+    }
+    return EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
+}
+
+} // namespace service::install

@@ -1,0 +1,165 @@
+// What the installer leaves besides its values: the version notes of the
+// deliverables, and installer signatures.
+
+#include "service/install/installer_signature.h"
+#include "service/install/version_note.h"
+
+#include "outside/installer/installer_signing.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+VALTO_VERSION_NOTE(3, 14, 15, 92, 2, 7, 1, 65535)
+
+namespace service::install {
+namespace {
+
+using platform::test_support::readFile;
+using platform::test_support::TempDir;
+
+void WriteWhole(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(VersionNote, ReadsTheNoteOfAFile) {
+    const auto own = ReadVersionNote("/proc/self/exe");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(FormatVersion(own->file), "3.14.15.92");
+    EXPECT_EQ(FormatVersion(own->product), "2.7.1.65535");
+    EXPECT_FALSE(ReadVersionNote("/bin/sh")); // an ELF file without one
+    EXPECT_FALSE(ReadVersionNote("/nonexistent"));
+    EXPECT_FALSE(ReadVersionNote("/proc/self"));
+}
+
+// Files that are no ELF file or a broken one give no version, and never a
+// read outside the file.
+TEST(VersionNote, BrokenFilesGiveNoVersion) {
+    const std::string elf = readFile("/proc/self/exe");
+    ASSERT_GT(elf.size(), 64u);
+    const auto patched = [&](std::size_t at, std::string_view bytes) {
+        std::string copy = elf;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    std::uint64_t sectionTable = 0;
+    std::memcpy(&sectionTable, elf.data() + 40, 8); // this machine is little-endian
+    const TempDir dir;
+    const std::string path = dir.file("f");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "not an executable\n"},
+        {"the header alone", elf.substr(0, 64)},
+        {"cut in half", elf.substr(0, elf.size() / 2)},
+        {"cut after two section headers", elf.substr(0, sectionTable + 2 * 64)},
+        {"section table far out", patched(40, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8))},
+        {"section table at the end",
+         patched(40, std::string("\xF0\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8))},
+        {"entries too small", patched(58, std::string("\x08\x00", 2))},
+        {"unknown class", patched(4, "\x07")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWhole(path, c.bytes);
+        EXPECT_FALSE(ReadVersionNote(path));
+    }
+    // A note whose sizes reach past its section (the search finds the
+    // bytes in this program's constants too).
+    std::string broken = elf;
+    const std::string head("\x06\0\0\0\x10\0\0\0\x01\0\0\0Valto", 17);
+    int notes = 0;
+    for (auto at = broken.find(head); at != std::string::npos; at = broken.find(head, at + 1)) {
+        broken.replace(at, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+        ++notes;
+    }
+    ASSERT_GE(notes, 1);
+    WriteWhole(path, broken);
+    EXPECT_FALSE(ReadVersionNote(path));
+}
+
+class InstallerSignature : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keys = outside::MakePublisherKeys();
+        program = "#!/bin/sh\necho installing\nexit 0\n";
+        const auto signedProgram = SignInstaller(program, keys.privateKeyPem);
+        ASSERT_TRUE(signedProgram);
+        signedBytes = *signedProgram;
+    }
+    bool Verify(std::string_view bytes, const std::string& key) {
+        WriteWhole(dir.file("installer"), bytes);
+        return VerifyInstallerSignature(dir.file("installer"), key);
+    }
+
+    TempDir dir;
+    outside::PublisherKeys keys;
+    std::string program;
+    std::string signedBytes;
+};
+
+TEST_F(InstallerSignature, TheProgramIsFollowedBySignatureAndTrailer) {
+    ASSERT_GT(signedBytes.size(), program.size() + kInstallerTrailerBytes);
+    EXPECT_EQ(signedBytes.substr(0, program.size()), program);
+    EXPECT_EQ(signedBytes.substr(signedBytes.size() - 8), kInstallerSignatureMagic);
+    EXPECT_TRUE(Verify(signedBytes, keys.publicKeyPem));
+}
+
+TEST_F(InstallerSignature, OnlyTheRightKeyOverTheSameBytesPasses) {
+    const outside::PublisherKeys other = outside::MakePublisherKeys();
+    std::string tampered = signedBytes;
+    tampered[10] ^= 1;
+    std::string longer = signedBytes;
+    longer.insert(0, "x");
+    std::string hugeLength = signedBytes;
+    hugeLength.replace(hugeLength.size() - 12, 4, std::string("\x7F\xFF\xFF\xFF", 4));
+    std::string zeroLength = signedBytes;
+    zeroLength.replace(zeroLength.size() - 12, 4, std::string(4, '\0'));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string key;
+    } cases[] = {
+        {"another publisher", signedBytes, other.publicKeyPem},
+        {"a changed byte", tampered, keys.publicKeyPem},
+        {"a byte more in front", longer, keys.publicKeyPem},
+        {"unsigned", program, keys.publicKeyPem},
+        {"trailer alone", signedBytes.substr(signedBytes.size() - 12), keys.publicKeyPem},
+        {"a length past the file", hugeLength, keys.publicKeyPem},
+        {"a length of zero", zeroLength, keys.publicKeyPem},
+        {"empty", "", keys.publicKeyPem},
+        {"no key", signedBytes, ""},
+        {"a private key in place of the public one", signedBytes, keys.privateKeyPem},
+        {"a broken key", signedBytes,
+         "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Verify(c.bytes, c.key));
+    }
+    EXPECT_FALSE(VerifyInstallerSignature(dir.file("missing"), keys.publicKeyPem));
+    EXPECT_FALSE(SignInstaller(program, keys.publicKeyPem));
+}
+
+TEST_F(InstallerSignature, KeysOfOtherKindsAreRefused) {
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> ed25519(
+        EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+    ASSERT_TRUE(ed25519);
+    const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
+    ASSERT_EQ(PEM_write_bio_PUBKEY(out.get(), ed25519.get()), 1);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    EXPECT_FALSE(Verify(signedBytes, std::string(data, static_cast<std::size_t>(size))));
+}
+
+} // namespace
+} // namespace service::install

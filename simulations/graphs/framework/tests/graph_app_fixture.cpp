@@ -1,0 +1,126 @@
+#include "simulations/graphs/framework/tests/graph_app_fixture.h"
+
+#include "simulations/graphs/framework/model/graph_value.h"
+
+#include "platform/text.h"
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace simulations::graphs::test_support {
+
+GraphAppTest::GraphAppTest(const GraphProgram& program, std::string iniName)
+    : program(program), iniName(std::move(iniName)),
+      m_previousFolder(std::filesystem::current_path().string()),
+      m_boxes([this](const platform::MessageBoxRequest& r) {
+          boxes.push_back(r);
+          if (answers.empty())
+              return platform::defaultResult(r);
+          const int answer = answers.front();
+          answers.pop_front();
+          return answer;
+      }) {
+    std::filesystem::current_path(work.path());
+}
+
+GraphAppTest::~GraphAppTest() {
+    if (app) {
+        app->m_bCloseRequested = 1; // no question while the test ends
+        if (app->mainFrame())
+            app->mainFrame()->close();
+        app->ExitInstance();
+    }
+    app.reset();
+    std::filesystem::current_path(m_previousFolder);
+}
+
+bool GraphAppTest::Start(const char* ini, std::vector<const char*> args,
+                         common::ResourceModule module) {
+    if (ini)
+        std::ofstream(work.file(iniName), std::ios::binary) << platform::sjis(ini);
+    app = std::make_unique<CGraphApp>(program);
+    if (!app->InitInstance(static_cast<int>(args.size()), args.data(), std::move(module)))
+        return false;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    frame()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame()));
+    return true;
+}
+
+void GraphAppTest::Click(QPoint pt, Qt::MouseButton button) {
+    QTest::mouseMove(view(), pt);
+    QTest::mouseClick(view(), button, Qt::NoModifier, pt);
+}
+
+void GraphAppTest::DoubleClick(QPoint pt) {
+    QTest::mouseMove(view(), pt);
+    QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, pt);
+}
+
+void GraphAppTest::Press(QPoint pt) {
+    QTest::mouseMove(view(), pt);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, pt);
+}
+
+void GraphAppTest::Release(QPoint pt) {
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, pt);
+}
+
+void GraphAppTest::Move(QPoint pt) {
+    QTest::mouseMove(view(), pt);
+}
+
+void GraphAppTest::Drag(QPoint pt) {
+    // QTest::mouseMove carries no button; a held button is sent as an event.
+    QMouseEvent move(QEvent::MouseMove, pt, view()->mapToGlobal(pt), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view(), &move);
+}
+
+void GraphAppTest::Type(const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+        switch (*k) {
+        case '\n':
+            QTest::keyClick(view(), Qt::Key_Return);
+            break;
+        case '<':
+            QTest::keyClick(view(), Qt::Key_Backspace);
+            break;
+        default:
+            QTest::keyClick(view(), *k);
+            break;
+        }
+    }
+}
+
+void GraphAppTest::Ticks(int n) {
+    QTest::qWait(100 * n + 50);
+}
+
+QPoint GraphAppTest::Spin(int constant, bool up) {
+    const QPoint field = constant == 4 ? QPoint(500, 365) : QPoint(605, 149);
+    const int rows[] = {0, 26, 52, 134};
+    const QPoint top = constant == 4 ? field : field + QPoint(0, rows[constant]);
+    return up ? top : top + QPoint(0, 9);
+}
+
+std::string GraphAppTest::FieldText(int constant) {
+    return ValueText(screen().graph.value(constant), true);
+}
+
+void GraphAppTest::Screenshot(const char* name) {
+    if (const char* folder = std::getenv("VALTO_SCREENSHOTS"))
+        frame()->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+std::vector<std::string> GraphAppTest::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& b : boxes)
+        texts.push_back(platform::cp932ToUtf8(b.text));
+    return texts;
+}
+
+} // namespace simulations::graphs::test_support

@@ -1,0 +1,72 @@
+#pragma once
+// Runs a graph program in the test process: a private runtime folder (for
+// the shared mutex) and current folder (for its INI file), recorded message
+// boxes, and real mouse and key events on the view.
+
+#include "simulations/graphs/framework/app/graph_app.h"
+
+#include "platform/message_box.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simulations::graphs::test_support {
+
+class GraphAppTest : public ::testing::Test {
+protected:
+    GraphAppTest(const GraphProgram& program, std::string iniName);
+    ~GraphAppTest() override;
+
+    // Writes the INI file (UTF-8 text, written in code page 932) when given
+    // and starts the program; waits until its window is active.
+    bool Start(const char* ini = nullptr, std::vector<const char*> args = {"graph"},
+               common::ResourceModule module = common::ResourceModule());
+    CMainFrame* frame() { return app->mainFrame(); }
+    CMyView* view() { return frame()->activeView(); }
+    GraphScreen& screen() { return view()->screen(); }
+
+    void Click(QPoint pt, Qt::MouseButton button = Qt::LeftButton);
+    void DoubleClick(QPoint pt);
+    void Press(QPoint pt);
+    void Release(QPoint pt);
+    void Move(QPoint pt);
+    // Moves with the left button held.
+    void Drag(QPoint pt);
+    // Keys typed into the view: digits, "-", ".", "/", "\n" Enter, "<" Backspace.
+    void Type(const char* keys);
+    // Lets the 100 ms timer tick n times.
+    void Ticks(int n);
+
+    static QPoint Centre(const LayoutRect& r) {
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // The up (or down) spin button of a constant.
+    static QPoint Spin(int constant, bool up);
+    // The text a constant's field shows.
+    std::string FieldText(int constant);
+
+    std::vector<std::string> BoxTexts() const;
+    // Saves the window as <name>.png when VALTO_SCREENSHOTS names a folder,
+    // for looking at.
+    void Screenshot(const char* name);
+    std::deque<int> answers;
+    std::vector<platform::MessageBoxRequest> boxes;
+
+    platform::test_support::TempDir runtime;
+    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
+    platform::test_support::TempDir work;
+    std::unique_ptr<CGraphApp> app;
+    const GraphProgram& program;
+    const std::string iniName;
+
+private:
+    std::string m_previousFolder;
+    platform::ScopedMessageBoxHandler m_boxes;
+};
+
+} // namespace simulations::graphs::test_support

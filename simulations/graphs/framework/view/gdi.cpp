@@ -1,0 +1,63 @@
+#include "simulations/graphs/framework/view/gdi.h"
+
+#include <cstdlib>
+
+namespace simulations::graphs {
+
+namespace {
+
+inline void plot(QImage& dest, int x, int y, QRgb colour) {
+    if (x >= 0 && y >= 0 && x < dest.width() && y < dest.height())
+        reinterpret_cast<QRgb*>(dest.scanLine(y))[x] = colour;
+}
+
+} // namespace
+
+void FillArea(QImage& dest, const QRect& area, QRgb colour) {
+    const QRect r = area.intersected(dest.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(dest.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[x] = colour;
+    }
+}
+
+void GdiRectangle(QImage& dest, int left, int top, int right, int bottom, QRgb pen,
+                  std::optional<QRgb> brush) {
+    if (right <= left || bottom <= top)
+        return;
+    if (brush)
+        FillArea(dest, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), *brush);
+    for (int x = left; x < right; ++x) {
+        plot(dest, x, top, pen);
+        plot(dest, x, bottom - 1, pen);
+    }
+    for (int y = top; y < bottom; ++y) {
+        plot(dest, left, y, pen);
+        plot(dest, right - 1, y, pen);
+    }
+}
+
+void GdiLine(QImage& dest, int x1, int y1, int x2, int y2, QRgb pen) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    while (x != x2 || y != y2) {
+        plot(dest, x, y, pen);
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+} // namespace simulations::graphs

@@ -1,0 +1,297 @@
+#pragma once
+// The screen of a graph program: the whole 640 by 480 client area composed
+// from the skin picture into a back buffer (plane with grid, curves, the
+// formula line, the constant fields, buttons and check boxes, the help line)
+// and the mouse, keys and the 100 ms timer turned into actions on those
+// regions. It draws without widgets; its window hands it the input and shows
+// what it drew, and it reaches the window through a GraphHost.
+//
+// Three surfaces: the skin (whose plane region also caches the grid and the
+// kept curves), the back buffer, and the window surface, what the window
+// shows. Only the pressed looks of the form arrow, the reset and the quit
+// button are drawn onto the window surface alone.
+
+#include "simulations/graphs/framework/model/graph_slots.h"
+#include "simulations/graphs/framework/model/start_parameters.h"
+
+#include "simulations/common/resources.h"
+#include "simulations/common/rle_bitmap.h"
+#include "simulations/common/startup.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace simulations::graphs {
+
+// A rectangle of the layout (left, top, right, bottom). In() includes every
+// edge; Contains() leaves the right and bottom edges out, as the platform's
+// point-in-rectangle test does.
+struct LayoutRect {
+    int left, top, right, bottom;
+    constexpr bool In(QPoint p) const {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    }
+    constexpr bool Contains(QPoint p) const {
+        return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
+    }
+};
+
+inline constexpr LayoutRect kPlane{13, 40, 413, 440};
+inline constexpr LayoutRect kOverview{518, 332, 618, 432};
+inline constexpr LayoutRect kFormButton{472, 78, 615, 99};
+inline constexpr LayoutRect kResetButton{454, 450, 513, 473};
+inline constexpr LayoutRect kQuitButton{545, 450, 604, 473};
+inline constexpr std::array<LayoutRect, kMaxConstants> kFields{{{496, 143, 596, 164},
+                                                                {496, 169, 596, 190},
+                                                                {496, 195, 596, 216},
+                                                                {496, 277, 596, 298},
+                                                                {439, 359, 491, 380}}};
+// "points", "line", "keep"
+inline constexpr std::array<LayoutRect, 3> kCheckBoxes{
+    {{439, 279, 480, 296}, {439, 257, 480, 274}, {439, 301, 617, 318}}};
+inline constexpr QPoint kHome{213, 240};
+
+// Hover ids.
+enum HoverId : int {
+    kHoverReset = -2,
+    kHoverQuit = -1,
+    kHoverNone = 0,
+    kHoverSpin = 10, // + 2 x constant + (0 up, 1 down)
+    kHoverPlane = 20,
+    kHoverOverview = 21,
+    kHoverFormButton = 22,
+    kHoverCheckBox = 40, // + 0 points, 1 line, 2 keep
+};
+
+// Mouse events as the handlers note them.
+enum MouseEvent : int {
+    kNoEvent = 0,
+    kLeftDown = 1,
+    kRightDown = 2,
+    kLeftDoubleClick = 3,
+    kLeftUp = 5
+};
+
+// Help string ids.
+enum HelpId : int {
+    IDS_HELP_FORM = 1,
+    IDS_HELP_CONSTANTS = 2,
+    IDS_HELP_LINE = 3,
+    IDS_HELP_POINTS = 4,
+    IDS_HELP_STEP = 5,
+    IDS_HELP_KEEP = 6,
+    IDS_HELP_ZOOM = 7,
+    IDS_HELP_QUIT = 8,
+    IDS_HELP_ERASE = 9,
+    IDS_HELP_RESET = 10,
+    IDS_HELP_SCROLL = 11,
+    IDS_HELP_ENTRY = 13,
+    IDS_QUIT_QUESTION = 100,
+    IDS_SKIN_FAILED = 101, // the skin could not be loaded
+    IDS_APP_TITLE = 57344,
+};
+
+inline constexpr int IDB_SKIN = 101;
+
+// The program variants: the quadratic forms, and the middle-school forms
+// (proportion, inverse proportion, linear function, linear equation, y = ax²)
+// with their constants in use.
+enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0 };
+
+// What makes one graph program of the framework.
+struct GraphProgram {
+    const char* iniName;                            // ".\quenby.ini"
+    common::AllowDupSection allowDupSection;        // where ALLOW_DUP stands
+    std::function<const std::string&(int)> strings; // the string table (CP932; empty: none)
+    StartParameterKeys keys;
+    ConstantLimits limits;
+    std::string alphabet; // the glyph cells of the skin, in order
+    int variant = kQuadratic;
+    std::string frameTitle; // CP932; the caption of the boxes is IDS_APP_TITLE
+    std::function<std::string(const GraphSlots&, int form, int slot)> formula;
+    int entryHelpId = 13;           // the help of an active field
+    QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
+};
+
+// The start keys of every graph program's INI, for its number of forms.
+StartParameterKeys StandardStartKeys(int formCount);
+// The limits of a, b, c, the x step and the zoom.
+extern const ConstantLimits kStandardLimits;
+inline constexpr const char* kStandardAlphabet = "0123456789()-+/=.BabcinopqstxyRSC";
+// A text of a program's string table (code page 932): its own (UTF-8), else
+// the one the graph programs share; empty when neither has it.
+const std::string& ProgramText(const std::map<int, const char*>& own, int id);
+
+// Whether a form of the variant uses a constant (0 to 2); an unused one is
+// greyed and cannot change.
+bool UsesConstant(int variant, int form, int constant);
+// A linear equation with a = b = 0 has no graph.
+bool IsDegenerate(int variant, const GraphSlots& g, int slot);
+
+// What the screen needs of its window.
+class GraphHost {
+public:
+    virtual ~GraphHost() = default;
+    // The area of the window surface changed: show it soon.
+    virtual void Update(const QRect& area) = 0;
+    // The cursor of that index (0 normal, 1 over a graph, 2 over a button,
+    // 4 dragging).
+    virtual void SetCursorShape(int index) = 0;
+    // Where the pointer is now, in client coordinates.
+    virtual QPoint CursorPos() const = 0;
+    virtual bool IsActive() const = 0;
+    // Keeps the pointer inside the area until released (nullptr).
+    virtual void ClipCursor(const LayoutRect* area) = 0;
+    // The kept-graph panel: its client area at a client position of the
+    // view, shown; hidden; whether it is shown; repaint its picture.
+    virtual void PlacePanel(QPoint position, QSize client) = 0;
+    virtual void ShowPanel() = 0;
+    virtual void HidePanel() = 0;
+    virtual bool PanelVisible() const = 0;
+    virtual void RepaintPanel() = 0;
+    // Posts a close to the main window (the quit question follows).
+    virtual void PostClose() = 0;
+};
+
+class GraphScreen {
+public:
+    GraphScreen(GraphHost& host, const GraphProgram& program,
+                common::ResourceModule module = common::ResourceModule());
+
+    // Loads the skin and makes the surfaces, pens and colours; false when the
+    // skin cannot be loaded.
+    bool InitSurfaces();
+    // Reads the start parameters and draws the first screen.
+    void Start(const std::string& iniPath);
+
+    // Input, as the window's messages arrive.
+    void OnLButtonDown(QPoint pt);
+    void OnLButtonDblClk(QPoint pt);
+    // The window system delivered the second press of a double-click as a
+    // press first (OnLButtonDown did the button work): only the field's part
+    // of the double-click is left.
+    void OnDoubleClickAfterPress();
+    void OnLButtonUp(QPoint pt);
+    void OnRButtonDown();
+    void OnRButtonUp();
+    void OnMouseMove(QPoint pt);
+    void OnKey(int virtualKey);
+    void OnTimer();
+    void OnSetFocus();
+    void OnFrameMoved();
+
+    // Drawing; exposed for the benchmark and the tests.
+    void DrawPlane();
+    void DrawGraphs();
+    void ResetGraphs();
+    int PickGraphAt() const;
+    // Draws the kept-graph list into the panel's picture (what the panel's
+    // paint shows).
+    void DrawPanelPicture();
+
+    const QImage& backBuffer() const { return m_back; }
+    const QImage& windowSurface() const { return m_window; }
+    // The panel's picture (its left 178 pixels are shown).
+    const QImage& panelSurface() const { return m_panel; }
+    const QImage& skin() const { return m_skin; }
+    const QFont& helpFont() const { return m_helpFont; }
+
+    // The state, read and set directly.
+    GraphSlots graph;
+    QPoint origin = kHome;
+    bool planeCached = false;
+    QPoint mouse{0, 0}, prevMouse{0, 0};
+    int mouseEvent = kNoEvent;
+    int repeatCount = 0;
+    int hoverId = kHoverNone;
+    int activeField = -1;
+    std::string entryText = std::string(6, 'S');
+    int formListState = 0;
+    int cursorIndex = 0;
+    int helpId = 0;
+    int panelSide = 1;
+
+    double zoom() const { return graph.value(4).value; }
+    QRgb graphColour(int slot) const { return m_graphColours[slot]; }
+
+private:
+    // glyphs and texts
+    void DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count, int style,
+                       int alignment, bool fullCells) const;
+    void DrawFormulaLine();
+    void DrawConstantFields(bool all);
+    void DrawField(int field);
+    void DrawEntry();
+    void DrawFreeSlotCounter();
+    void DrawZoomOverview();
+    void DrawFieldLabels();
+    // The middle school's greyed constants and the x-step label.
+    void DrawInactiveConstants();
+    void DrawStepLabel();
+    // The check boxes in the order the skin walks them: "points", "line",
+    // "keep" (the middle school: "line", "points", "keep").
+    const LayoutRect& CheckBox(int j) const;
+    int& CheckBoxValue(int j);
+    bool IsPointsBox(int j) const;
+    bool Uses(int constant) const;
+    int FormListHeight() const { return 3 + 17 * m_program.keys.formCount; }
+    QRect FormListArea() const { return {473, 101, 125, FormListHeight()}; }
+    void DrawFormPicture();
+    void DrawPanelList();
+    void DrawSlot(int slot);
+    void DrawPlusMark(int x, int y, QRgb colour);
+
+    // state changes
+    void ClampOrigin();
+    void PanPlane();
+    void KeepCurrentGraph();
+    void EraseGraphAtPointer();
+    void PlacePanel(bool force);
+    void ApplySpin(int button);
+    void CommitEntry();
+    void ClampAll();
+    QPointF PlaneCentre() const;
+    void RecentreOn(QPointF centre);
+
+    // input
+    void HitTest();
+    void OnFieldClick();
+    void UpdateButtons();
+    void UpdateFormList();
+    void CloseFormList(int row);
+    void UpdateHelp();
+    void UpdateCursor();
+    int FieldAt(QPoint p) const;
+    int SpinState(int button);
+
+    // copies
+    void Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const;
+    void ToWindow(const QRect& area);
+    void SkinToWindow(int x, int y, int sx, int sy, int w, int h);
+    void FillBoth(const QRect& area, QRgb colour);
+    QRect NumberArea(int field) const;
+
+    GraphHost& m_host;
+    const GraphProgram& m_program;
+    common::ResourceModule m_module;
+    common::CRleBitmap m_skinBitmap;
+    QImage m_skin, m_back, m_window, m_panel;
+    std::array<QRgb, 4> m_gridPens{};
+    std::array<QRgb, kSlotCount> m_graphColours{};
+    QFont m_helpFont;
+    std::array<int, 2 * kMaxConstants> m_spinDrawn{};
+    bool m_arrowPressed = false;
+    bool m_resetPressed = false;
+    bool m_quitPressed = false;
+    int m_listRow = -1;
+};
+
+} // namespace simulations::graphs

@@ -1,0 +1,44 @@
+// Draws the quadratic-graph program's skin (640 x 800: the screen picture
+// above, the pictures the screen copies below) and its cursors. Run at build
+// time:   quenby-art <folder>   writes <folder>/rlefile/101, <folder>/cursor/<id>
+
+#include "simulations/graphs/framework/art/graph_art.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace simulations::quenby::art {
+namespace {
+
+using namespace graphs::art;
+
+QImage Skin() {
+    SkinDesign design;
+    design.title = QStringLiteral("２次関数のグラフ");
+    design.forms = {QStringLiteral("y = ax² + bx + c"), QStringLiteral("y = a(x − p)² + q")};
+    design.aLabel = QStringLiteral("a =");
+    design.stepLabel = QStringLiteral("ｘ幅");
+    design.alphabet = "0123456789()-+/=.BabcinopqstxyRSC";
+    QImage skin = DrawGraphSkin(design);
+    // the labels of b and c, or p and q, for the two forms
+    const char* labels[] = {"b =", "c =", "p =", "q ="};
+    for (int k = 0; k < 4; ++k)
+        Label(skin, 531, 538 + 21 * k, QString::fromUtf8(labels[k]), 20);
+    return skin;
+}
+
+} // namespace
+} // namespace simulations::quenby::art
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quenby-art <folder>\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    return simulations::graphs::art::WriteGraphResources(QString::fromLocal8Bit(argv[1]),
+                                                         simulations::quenby::art::Skin())
+               ? 0
+               : 1;
+}

@@ -1,0 +1,19 @@
+// quenby: the quadratic-graph simulation.
+
+#include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/quenby/quenby_program.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::graphs::CGraphApp quenby(simulations::quenby::QuenbyProgram());
+    if (!quenby.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    quenby.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,195 @@
+// The program's shell: start-up switches, one simulation at a time, the quit
+// question, the outside close request and a missing skin.
+
+#include "simulations/graphs/quenby/tests/quenby_fixture.h"
+
+#include "simulations/graphs/quenby/quenby_program.h"
+
+#include "platform/qt_text.h"
+#include "platform/text.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace simulations::quenby::test_support {
+namespace {
+
+TEST_F(QuenbyAppTest, StartupSwitches) {
+    struct Case {
+        const char* name;
+        const char* ini;
+        std::vector<const char*> args;
+        bool frameless, onTop, minimize, mutex;
+    };
+    const Case cases[] = {
+        {"no INI", nullptr, {"quenby"}, false, false, false, true},
+        {"MINIMIZE=5", "[WINDOW]\nMINIMIZE=5\n", {"quenby"}, false, false, true, true},
+        {"TOPMOST and MINIMIZE",
+         "[WINDOW]\nTOPMOST=1\nMINIMIZE=1\n",
+         {"quenby"},
+         true,
+         true,
+         false,
+         true},
+        {"/TOP", nullptr, {"quenby", "/TOP"}, false, true, false, true},
+        {"ALLOW_DUP", "[INIT]\nALLOW_DUP=1\n", {"quenby"}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(work.file("quenby.ini"));
+        ASSERT_TRUE(Start(c.ini, c.args));
+        const Qt::WindowFlags flags = frame()->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.frameless);
+        EXPECT_EQ(flags.testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(view()->size(), QSize(640, 480));
+        EXPECT_EQ(frame()->size(), QSize(640, 480));
+        EXPECT_EQ(app->holdsMutex(), c.mutex);
+        EXPECT_EQ(platform::cp932ToUtf8(platform::fromQString(frame()->windowTitle())),
+                  "２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ");
+        app->m_bCloseRequested = 1;
+        frame()->close();
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+TEST_F(QuenbyAppTest, OneSimulationAtATime) {
+    ASSERT_TRUE(Start());
+    graphs::CGraphApp second(QuenbyProgram());
+    const char* args[] = {"quenby"};
+    EXPECT_FALSE(second.InitInstance(1, args)) << "another simulation holds the mutex";
+    EXPECT_EQ(second.mainFrame(), nullptr);
+    EXPECT_TRUE(boxes.empty()) << "and it ends without a word";
+}
+
+TEST_F(QuenbyAppTest, TheQuitButtonAsksAndNoKeepsTheProgramRunning) {
+    ASSERT_TRUE(Start());
+    const QPoint quit = Centre(graphs::kQuitButton);
+    answers = {platform::BoxNo};
+    Click(quit);
+    QTest::qWait(50);
+    ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"終了します。 よろしいですか？"}));
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
+    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Question);
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_TRUE(view()->timerActive());
+
+    // pressed on the button, released outside: no question
+    Press(quit);
+    Move(quit + QPoint(100, 0));
+    Release(quit + QPoint(100, 0));
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    answers = {platform::BoxYes};
+    Click(quit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 2000));
+    EXPECT_FALSE(view()->timerActive());
+}
+
+// Sends a window message with the command-line tool, as an outside launcher
+// would; the event loop runs meanwhile, so this window can answer.
+int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
+    QProcess tool;
+    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
+               {"send", "--timeout", "5000", QString::number(to), message, wParam});
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
+        return -1;
+    return tool.exitCode();
+}
+
+TEST_F(QuenbyAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
+    ASSERT_TRUE(Start());
+    const platform::WindowHandle handle = frame()->directoryHandle();
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(SendFromOutside(handle, "WM_USER+10", "0"), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(app->m_bCloseRequested, 0);
+    EXPECT_EQ(SendFromOutside(handle, "0x040A", "0xCDCD"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_EQ(app->m_bCloseRequested, 1);
+    EXPECT_FALSE(view()->timerActive());
+    EXPECT_TRUE(boxes.empty()) << "no quit question";
+}
+
+TEST_F(QuenbyAppTest, AMissingSkinIsToldAndNoWindowOpens) {
+    platform::test_support::TempDir resources;
+    ASSERT_TRUE(std::filesystem::create_directory(resources.file("cursor")));
+    EXPECT_FALSE(Start(nullptr, {"quenby"},
+                       common::ResourceModule(QString::fromStdString(resources.path()))));
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"画面ｲﾒｰｼﾞの読み込みに失敗しました。"}));
+}
+
+// The program itself, started as a pupil's launcher starts it.
+class QuenbyProgramTest : public ::testing::Test {
+protected:
+    platform::test_support::TempDir runtime;
+    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
+    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
+
+    std::unique_ptr<QProcess> Run(const std::string& folder) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(QString::fromStdString(folder));
+        process->start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/quenby", {});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    static std::vector<platform::WindowInfo> Windows() {
+        std::vector<platform::WindowInfo> found;
+        for (const auto& w : platform::listWindows())
+            if (platform::cp932ToUtf8(w.title) == "２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ")
+                found.push_back(w);
+        return found;
+    }
+    static bool WaitForWindows(std::size_t count) {
+        return QTest::qWaitFor([&] { return Windows().size() == count; }, 15000);
+    }
+    static bool Ended(QProcess& p) {
+        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    }
+};
+
+TEST_F(QuenbyProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
+    platform::test_support::TempDir plain, dup;
+    std::ofstream(dup.file("quenby.ini")) << "[INIT]\nALLOW_DUP=1\n";
+
+    auto first = Run(plain.path());
+    ASSERT_TRUE(WaitForWindows(1));
+    auto second = Run(plain.path());
+    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(Windows().size(), 1u);
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(Ended(*first));
+    auto third = Run(plain.path());
+    ASSERT_TRUE(WaitForWindows(1)) << "the killed program's mutex is gone with it";
+    auto withDup = Run(dup.path());
+    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
+
+    for (const platform::WindowInfo& w : Windows()) {
+        platform::WindowMessage request;
+        request.message = 0x040A;
+        request.wParam = 0xCDCD;
+        EXPECT_EQ(platform::postWindowMessage(w.handle, request),
+                  platform::MessageStatus::Delivered);
+    }
+    EXPECT_TRUE(Ended(*third)) << "closed without the question";
+    EXPECT_TRUE(Ended(*withDup));
+}
+
+} // namespace
+} // namespace simulations::quenby::test_support

@@ -1,0 +1,52 @@
+// Draws the middle-school graph program's skin and its cursors. Run at build
+// time:   zorlan-art <folder>   writes <folder>/rlefile/101, <folder>/cursor/<id>
+
+#include "simulations/graphs/framework/art/graph_art.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace simulations::zorlan::art {
+namespace {
+
+using namespace graphs::art;
+
+QImage Skin() {
+    SkinDesign design;
+    design.title = QStringLiteral("中学校グラフシミュレーション");
+    design.forms = {QStringLiteral("y = ax"), QStringLiteral("y = a / x"),
+                    QStringLiteral("y = ax + b"), QStringLiteral("ax + by = c"),
+                    QStringLiteral("y = ax²")};
+    design.aLabel = QStringLiteral("aの値");
+    design.stepLabel = QStringLiteral("xの幅");
+    design.pointsTicked = true;
+    design.resetPictures = QPoint(580, 600);
+    design.alphabet = "0123456789()-+/=.BabcinopqstxyRSC";
+    QImage skin = DrawGraphSkin(design);
+    // fixed labels beside b and c (overdrawn by the pictures below)
+    Label(skin, 494, 171, QStringLiteral("bの値"), 18);
+    Label(skin, 494, 197, QStringLiteral("cの値"), 18);
+    // the labels in use (black, x 543) and unused (grey, x 592)
+    const char* labels[] = {"xの幅", "bの値", "cの値"};
+    for (int k = 0; k < 3; ++k) {
+        Label(skin, 543, 730 + 19 * k, QString::fromUtf8(labels[k]), 18);
+        Label(skin, 592, 730 + 19 * k, QString::fromUtf8(labels[k]), 18, pal::darkGrey);
+    }
+    return skin;
+}
+
+} // namespace
+} // namespace simulations::zorlan::art
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zorlan-art <folder>\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    return simulations::graphs::art::WriteGraphResources(QString::fromLocal8Bit(argv[1]),
+                                                         simulations::zorlan::art::Skin())
+               ? 0
+               : 1;
+}

@@ -1,0 +1,19 @@
+// zorlan: the middle-school graph simulation.
+
+#include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/zorlan/zorlan_program.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::graphs::CGraphApp zorlan(simulations::zorlan::ZorlanProgram());
+    if (!zorlan.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    zorlan.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,19 @@
+// Brevik: the food-chain simulation.
+
+#include "simulations/science/brevik/app/brevik_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::brevik::CBrevikApp brevik;
+    if (!brevik.InitInstance(argc, argv)) {
+        return 0;
+    }
+    const int rc = QApplication::exec();
+    brevik.ExitInstance();
+    return rc;
+}

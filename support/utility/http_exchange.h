@@ -1,0 +1,46 @@
+#pragma once
+// One HTTP request of the update and installation client over neon, with
+// the rules its replies must meet: status 200, a Content-Length header (a
+// reply without one, chunked for instance, is refused), a length within the
+// caller's bound (checked before a byte of the body is read), and the whole
+// body. Every session goes through the proxy of the user's settings; a login
+// answers the server's challenge once; "https" is verified against the
+// system's certificate authorities (host name and validity), never
+// switched off. Each request has a deadline that grows with the bytes that
+// arrive.
+
+#include "service/dav/credentials.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace support::utility {
+
+inline constexpr const char* kUtilityUserAgent = "VALTO UTILITY";
+
+struct HttpExchange {
+    std::string scheme = "http";
+    std::string host;
+    int port = 80;
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The request body: the bytes of bodyFd from its start (bodyBytes long)
+    // when bodyFd is not negative, else body.
+    std::string body;
+    int bodyFd = -1;
+    std::int64_t bodyBytes = 0;
+    std::optional<service::Credentials> login;
+};
+
+// Called with each block of the reply's body; false stops the exchange.
+using BodySink = std::function<bool(const char* block, std::size_t length)>;
+
+// True when the reply met the rules and every byte went to the sink.
+bool RunExchange(const HttpExchange& exchange, std::uint64_t maxBodyBytes, const BodySink& sink);
+
+} // namespace support::utility

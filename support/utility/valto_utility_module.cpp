@@ -1,0 +1,33 @@
+// The utility's in-process server (libValtoUtility.so): the class
+// "ValtoUtility.FileUtility" for the school server's pages. Register it with
+//   valto-regsvr libValtoUtility.so
+
+#include "platform/com/registration.h"
+#include "platform/com/server.h"
+#include "service/install/version_note.h"
+#include "support/utility/file_utility.h"
+
+VALTO_VERSION_NOTE(1, 0, 0, 4, 1, 0, 0, 4)
+
+using namespace platform::com;
+
+VALTO_COM_EXPORT HResult ValtoGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
+    return serveClassObject<support::utility::CFileUtility>(
+        clsid, support::utility::kFileUtilityClsid, iid, out);
+}
+
+VALTO_COM_EXPORT HResult ValtoRegisterServer() {
+    ServerRegistration r;
+    r.clsid = support::utility::kFileUtilityClsid;
+    r.description = "FileUtility Class";
+    r.modulePath = modulePathOf(reinterpret_cast<const void*>(&ValtoRegisterServer));
+    r.threadingModel = "Apartment";
+    r.progId = support::utility::kFileUtilityProgId;
+    r.versionIndependentProgId = support::utility::kFileUtilityVersionIndependentProgId;
+    r.programmable = true;
+    return !r.modulePath.empty() && registerServer(r) ? S_OK : E_FAIL;
+}
+
+VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
+    return unregisterServer(support::utility::kFileUtilityClsid) ? S_OK : E_FAIL;
+}
