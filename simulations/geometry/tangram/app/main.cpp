@@ -1,0 +1,18 @@
+// tangram: the tangram puzzle.
+
+#include "simulations/geometry/tangram/app/tangram_dlg.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::tangram::CTangramApp tangram;
+    if (!tangram.InitInstance())
+        return 0;
+    const int rc = QApplication::exec();
+    tangram.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,403 @@
+#include "simulations/geometry/tangram/app/tangram_dlg.h"
+
+#include "simulations/common/close_request.h"
+
+#include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace simulations::tangram {
+
+namespace {
+
+constexpr const char* kTitle = "タングラム";
+constexpr const char* kAskQuit = "タングラムをおわります。";
+constexpr const char* kAboutItem = "タングラム のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+constexpr const char* kTooFewColours = "画面の色を256色以上に設定してください。";
+constexpr const char* kResourceFailed = "プログラムの画像が読み込めません。";
+constexpr int kSprayMilliseconds = 50;
+constexpr int IDM_ABOUTBOX = 16;
+
+struct CursorSpot {
+    int id;
+    int x, y;
+};
+constexpr CursorSpot kCursors[] = {
+    {IDC_PEN, 0, 12}, {IDC_DEFAULT, 0, 0},  {IDC_SPRAY, 1, 2}, {IDC_MOVE, 5, 0},
+    {IDC_GRAB, 5, 0}, {IDC_ROTATE, 13, 13}, {IDC_FILL, 7, 21},
+};
+
+int showBox(QWidget* owner, const std::string& text, platform::BoxButtons buttons,
+            platform::BoxIcon icon) {
+    platform::MessageBoxRequest request;
+    request.owner = owner;
+    request.caption = platform::sjis(kTitle);
+    request.text = text;
+    request.buttons = buttons;
+    request.icon = icon;
+    return platform::showMessageBox(request);
+}
+
+unsigned keyState(Qt::MouseButtons buttons) {
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    return flags;
+}
+
+} // namespace
+
+CFaceButton::CFaceButton(int controlId, const QImage& face, const QImage* pressed,
+                         const QImage* disabled, QWidget* parent)
+    : QAbstractButton(parent), m_id(controlId), m_face(face), m_pressed(pressed),
+      m_disabled(disabled) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CFaceButton::paintEvent(QPaintEvent*) {
+    const QImage* image = &m_face;
+    if (!isEnabled())
+        image = m_disabled;
+    else if (isDown() && m_pressed)
+        image = m_pressed;
+    if (!image)
+        return;
+    QPainter(this).drawImage(0, 0, *image);
+}
+
+CTangramDlg::CTangramDlg(const common::WindowSwitches& switches, common::ResourceModule module,
+                         TangramBoard::Random random)
+    : QDialog(nullptr), m_module(module), m_switches(switches),
+      m_board(*this, std::move(module), std::move(random)) {
+    setWindowTitle(platform::qsjis(kTitle));
+    setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // TOPMOST keeps the caption and stays above the other windows.
+    common::WindowSwitches flags = switches;
+    flags.topMost = false;
+    common::ApplyWindowSwitches(*this, flags, switches.topMost);
+    setFixedSize(kClientArea.width(), kClientArea.height());
+    move(0, 0);
+    m_sprayTimer.setInterval(kSprayMilliseconds);
+    connect(&m_sprayTimer, &QTimer::timeout, this, [this] { m_board.OnTimer(); });
+    qApp->installEventFilter(this);
+}
+
+CTangramDlg::~CTangramDlg() {
+    qApp->removeEventFilter(this);
+}
+
+bool CTangramDlg::OnInitDialog() {
+    // The window menu: minimise, maximise and size (greyed unless MINIMIZE),
+    // close, and the version item.
+    m_systemMenu = new QMenu(this);
+    QAction* minimise =
+        m_systemMenu->addAction(QStringLiteral("最小化(&N)"), this, [this] { showMinimized(); });
+    minimise->setEnabled(m_switches.minimizeBox);
+    m_systemMenu->addAction(QStringLiteral("最大化(&X)"))->setEnabled(false);
+    m_systemMenu->addAction(QStringLiteral("サイズ変更(&S)"))->setEnabled(false);
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(QStringLiteral("閉じる(&C)\tAlt+F4"), this, &QWidget::close);
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(platform::qsjis(kAboutItem), this,
+                            [this] { OnSysCommand(IDM_ABOUTBOX); });
+
+    for (const CursorSpot& spot : kCursors) {
+        QPixmap picture;
+        if (const std::optional<QByteArray> bytes = m_module.Find("cursor", spot.id))
+            picture.loadFromData(*bytes, "PNG");
+        m_cursors[spot.id] =
+            picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture, spot.x, spot.y);
+    }
+    if (const std::optional<QByteArray> bytes = m_module.Find("icon", IDI_TANGRAM)) {
+        QPixmap icon;
+        if (icon.loadFromData(*bytes, "PNG"))
+            setWindowIcon(QIcon(icon));
+    }
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() <= 7) {
+        showBox(this, platform::sjis(kTooFewColours), platform::BoxButtons::Ok,
+                platform::BoxIcon::None);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return true;
+    }
+
+    if (!m_board.Init())
+        return false;
+
+    const auto add = [this](int id, int face, int pressed, int disabled, QRect place) {
+        auto* b = new CFaceButton(id, m_board.ButtonImage(face),
+                                  pressed ? &m_board.ButtonImage(pressed) : nullptr,
+                                  disabled ? &m_board.ButtonImage(disabled) : nullptr, this);
+        b->setGeometry(place);
+        m_buttons[id] = b;
+        return b;
+    };
+    const QSize big(140, 45);
+    add(IDC_RESET, IDB_RESET, IDB_PRESSED, 0, {{10, 485}, big});
+    add(IDC_ERASE, IDB_ERASE, IDB_PRESSED, 0, {{160, 485}, big});
+    add(IDC_SAVE, IDB_SAVE, IDB_PRESSED, 0, {{310, 485}, big});
+    add(IDC_OPEN, IDB_OPEN, IDB_PRESSED, 0, {{460, 485}, big});
+    add(IDC_QUIT, IDB_QUIT, IDB_PRESSED, 0, {{610, 485}, big});
+    add(IDC_NEXT_PAGE, IDB_NEXT_PAGE, IDB_NEXT_PAGE, 0, {723, 104, 20, 20});
+    add(IDC_UNDO, IDB_UNDO, IDB_DISABLED, IDB_DISABLED, {600, 450, 72, 28})->setEnabled(false);
+    add(IDC_RETURN, IDB_RETURN, IDB_DISABLED, IDB_DISABLED, {677, 450, 72, 28})->setEnabled(false);
+    connect(button(IDC_RESET), &QAbstractButton::clicked, this, [this] { m_board.OnReset(); });
+    connect(button(IDC_ERASE), &QAbstractButton::clicked, this, [this] { m_board.OnErase(); });
+    connect(button(IDC_SAVE), &QAbstractButton::clicked, this, [this] { m_board.OnSave(); });
+    connect(button(IDC_OPEN), &QAbstractButton::clicked, this, [this] { m_board.OnOpen(); });
+    connect(button(IDC_QUIT), &QAbstractButton::clicked, this, &QWidget::close);
+    connect(button(IDC_NEXT_PAGE), &QAbstractButton::clicked, this,
+            [this] { m_board.OnNextPalettePage(); });
+    connect(button(IDC_UNDO), &QAbstractButton::clicked, this, [this] { m_board.OnUndo(); });
+    connect(button(IDC_RETURN), &QAbstractButton::clicked, this, [this] { m_board.OnReturn(); });
+
+    m_title = new QLineEdit(this);
+    m_title->setGeometry(10, 455, 380, 20);
+    m_title->setMaxLength(60);
+    m_name = new QLineEdit(this);
+    m_name->setGeometry(395, 455, 190, 20);
+    m_name->setMaxLength(30);
+    connect(m_title, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_board.SetTitleText(platform::fromQString(text)); });
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_board.SetNameText(platform::fromQString(text)); });
+    m_title->setText(QStringLiteral("さくひんめい"));
+    m_name->setText(QStringLiteral("なまえ"));
+    SetCursor(IDC_DEFAULT);
+    return true;
+}
+
+void CTangramDlg::RegisterWindow() {
+    m_entry.Open(platform::sjis(kTitle),
+                 [this](unsigned long long wParam) { OnRequestClose(wParam); });
+}
+
+long CTangramDlg::OnRequestClose(unsigned long long wParam) {
+    if (wParam == common::REQUEST_CLOSE_MAGIC)
+        common::AnswerCloseRequest(*this, m_bCloseRequested);
+    return 0;
+}
+
+CFaceButton* CTangramDlg::button(int controlId) const {
+    const auto it = m_buttons.find(controlId);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void CTangramDlg::OnSysCommand(int id) {
+    if (id >= IDM_ABOUTBOX && id <= IDM_ABOUTBOX + 15)
+        ShowAbout();
+}
+
+void CTangramDlg::ShowAbout() {
+    QDialog about(this);
+    about.setWindowTitle(QStringLiteral("タングラムのバージョン情報"));
+    auto* layout = new QVBoxLayout(&about);
+    auto* icon = new QLabel(&about);
+    icon->setPixmap(windowIcon().pixmap(32, 32));
+    layout->addWidget(icon);
+    layout->addWidget(new QLabel(QStringLiteral("タングラム Version 1.0"), &about));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    layout->addWidget(buttons);
+    about.exec();
+}
+
+// --- BoardHost ---
+
+void CTangramDlg::Invalidate(const QRect& area) {
+    update(area);
+}
+
+void CTangramDlg::RepaintNow() {
+    repaint(kCanvasArea.toQRect().united(kPreviewCircle.toQRect()));
+}
+
+void CTangramDlg::SetCursor(int cursorId) {
+    m_cursorId = cursorId;
+    if (const auto it = m_cursors.find(cursorId); it != m_cursors.end())
+        setCursor(it->second);
+}
+
+void CTangramDlg::EnableButton(int controlId, bool enabled) {
+    if (CFaceButton* b = button(controlId))
+        b->setEnabled(enabled);
+}
+
+void CTangramDlg::StartSprayTimer() {
+    m_sprayTimer.start();
+}
+
+void CTangramDlg::StopSprayTimer() {
+    m_sprayTimer.stop();
+}
+
+bool CTangramDlg::AskYesNo(const std::string& question) {
+    return showBox(this, question, platform::BoxButtons::YesNo, platform::BoxIcon::Question) ==
+           platform::BoxYes;
+}
+
+void CTangramDlg::ShowMessage(const std::string& text, bool information) {
+    showBox(this, text, platform::BoxButtons::Ok,
+            information ? platform::BoxIcon::Information : platform::BoxIcon::Warning);
+}
+
+std::optional<std::string> CTangramDlg::RunFileDialog(bool save, const std::string& suggestedName) {
+    // The library's own dialog, so that a close request can cancel it. The
+    // patterns in ASCII brackets are what the dialog filters by; it shows
+    // the program's texts alone.
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setWindowTitle(save ? QStringLiteral("さくひんをほぞんする")
+                               : QStringLiteral("ファイルをひらく"));
+    dialog.setNameFilters(
+        save ? QStringList{QStringLiteral("１．かんせい （*.bmp） (*.bmp)"),
+                           QStringLiteral("２．とちゅう （*.dat） (*.dat)"),
+                           QStringLiteral("３．パズルもんだい (*.pzl)  (*.pzl)")}
+             : QStringList{QStringLiteral("１．かんせいひん，がぞう （*.bmp） (*.bmp)"),
+                           QStringLiteral("２．とちゅう （*.dat） (*.dat)"),
+                           QStringLiteral("３．パズルもんだい （*.pzl） (*.pzl)")});
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setDirectory(QDir::currentPath());
+    if (save)
+        dialog.selectFile(platform::toQString(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> CTangramDlg::AskSavePath(const std::string& suggestedName) {
+    return RunFileDialog(true, suggestedName);
+}
+
+std::optional<std::string> CTangramDlg::AskOpenPath() {
+    return RunFileDialog(false, {});
+}
+
+void CTangramDlg::SetFieldTexts(const std::string& title, const std::string& name) {
+    m_title->setText(platform::toQString(title));
+    m_name->setText(platform::toQString(name));
+}
+
+// --- Events ---
+
+void CTangramDlg::reject() {
+    close();
+}
+
+bool CTangramDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter, Escape and F1 never reach the dialog or its controls.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (widget && widget->window() == this &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+             key == Qt::Key_F1))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CTangramDlg::paintEvent(QPaintEvent* event) {
+    const QImage& back = m_board.backBuffer();
+    QPainter p(this);
+    if (back.isNull()) {
+        p.fillRect(rect(), QColor(kBackColour));
+        return;
+    }
+    m_board.Compose();
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), back, r);
+}
+
+void CTangramDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    m_board.OnSetCursor(pt, CursorMessage::MouseMove);
+    m_board.OnMouseMove(pt, keyState(event->buttons()));
+}
+
+void CTangramDlg::mousePressEvent(QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_board.OnSetCursor(pt, CursorMessage::LButtonDown);
+        m_board.OnLButtonDown(pt, keyState(event->buttons()));
+    } else if (event->button() == Qt::RightButton) {
+        m_board.OnSetCursor(pt, CursorMessage::Other);
+        m_board.OnRButtonDown(pt, keyState(event->buttons()));
+    }
+}
+
+void CTangramDlg::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_board.OnLButtonUp(pt);
+    else if (event->button() == Qt::RightButton)
+        m_board.OnRButtonUp(pt);
+}
+
+void CTangramDlg::closeEvent(QCloseEvent* event) {
+    if (!m_bCloseRequested && showBox(this, platform::sjis(kAskQuit), platform::BoxButtons::YesNo,
+                                      platform::BoxIcon::Question) != platform::BoxYes) {
+        event->ignore();
+        return;
+    }
+    m_sprayTimer.stop();
+    event->accept();
+}
+
+void CTangramDlg::keyPressEvent(QKeyEvent* event) {
+    // Alt+Space opens the window menu, as the system menu opens on Windows.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier && m_systemMenu) {
+        m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CTangramApp::InitInstance(common::ResourceModule module, TangramBoard::Random random) {
+    m_switches = common::ReadWindowSwitches(common::ResolveIniPath(".\\Tangram.ini"),
+                                            common::AllowDupSection::Init);
+    m_hMutex = common::SimulationMutex::Claim(m_switches.allowDup);
+    if (!m_hMutex)
+        return false;
+    m_dialog = std::make_unique<CTangramDlg>(m_switches, std::move(module), std::move(random));
+    if (!m_dialog->OnInitDialog()) {
+        showBox(nullptr, platform::sjis(kResourceFailed), platform::BoxButtons::Ok,
+                platform::BoxIcon::Error);
+        m_dialog.reset();
+        return false;
+    }
+    m_dialog->show();
+    m_dialog->RegisterWindow();
+    return true;
+}
+
+int CTangramApp::ExitInstance() {
+    if (m_hMutex)
+        m_hMutex->Release();
+    return 0;
+}
+
+} // namespace simulations::tangram
