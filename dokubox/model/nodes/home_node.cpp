@@ -6,6 +6,7 @@
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/directory_nodes.h"
 #include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/nodes/resource_room_nodes.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -210,6 +211,24 @@ bool CHomeNode::ListChildren(CContentList& content) {
         content.SetDavEntries(DavEntryList{entry});
         return true;
     }
+    case NODE_RESOURCE_ROOM:
+        content.SetFolderKinds({FolderKindInfo(7, NODE_RESOURCE_ROOM, NODE_RESOURCE_ROOM,
+                                               platform::sjis("資料室"), home.path)});
+        return true;
+    case NODE_RESOURCE_FOLDER: {
+        std::string parent, folder;
+        service::SplitLocalPath(service::StripTrailingSlash(home.path), parent, folder);
+        CResourceRoomRequest details(ResourceRoomRequestOwner(owner));
+        std::vector<ResourceRoomItem> rows;
+        std::vector<std::string> extras;
+        if (!details.GetDetailNow(parent, folder, rows, extras)) {
+            Forget();
+            return false;
+        }
+        RemoveUnsafeRows(owner, rows);
+        content.SetResourceRoomItems(rows);
+        return true;
+    }
     case NODE_CLASS_BINDER_LIST:
         content.SetFolderKinds({FolderKindInfo(5, NODE_CLASS_BINDER_LIST, NODE_CLASS_BINDER_LIST,
                                                platform::sjis("学級のフォルヴァン"), home.path)});
@@ -248,6 +267,16 @@ std::unique_ptr<CFolderNode> CHomeNode::CreateChild(int index, const CContentLis
     case NODE_BINDER_SUBFOLDER:
         if (const DavEntry* entry = content.GetDavEntry(index)) {
             child = std::make_unique<CBinderSubfolderNode>(*entry, owner);
+        }
+        break;
+    case NODE_RESOURCE_ROOM:
+        if (const FolderKindInfo* record = content.GetFolderKind(index)) {
+            child = std::make_unique<CResourceRoomNode>(record->name, record->param, owner);
+        }
+        break;
+    case NODE_RESOURCE_FOLDER:
+        if (const ResourceRoomItem* row = content.GetResourceRoomItem(index)) {
+            child = std::make_unique<CResourceRoomItemNode>(NODE_RESOURCE_FOLDER, *row, owner);
         }
         break;
     case NODE_CLASS_BINDER_LIST:

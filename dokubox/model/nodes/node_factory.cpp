@@ -3,6 +3,7 @@
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/directory_nodes.h"
 #include "dokubox/model/nodes/home_node.h"
+#include "dokubox/model/nodes/resource_room_nodes.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 
 namespace dokubox {
@@ -44,10 +45,11 @@ std::unique_ptr<CFolderNode> CreateNodeForKind(const FolderKindInfo& record,
         return std::make_unique<CStudentBinderListNode>(record.name, std::string(), owner);
     case NODE_STUDENT_FOLDER_LIST:
         return std::make_unique<CStudentFolderListNode>(record.name, owner);
+    case NODE_RESOURCE_ROOM:
+        return std::make_unique<CResourceRoomNode>(record.name, paths.GetResourceRoomPath(), owner);
     case NODE_HOME:
         return std::make_unique<CHomeNode>(record.name, owner);
     default:
-        // The resource room is built by its own node classes.
         return nullptr;
     }
 }
