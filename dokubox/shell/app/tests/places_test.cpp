@@ -25,6 +25,35 @@ protected:
             ",retrv=R,study=S";
         return values;
     }
+    std::map<std::string, std::string> ResourceRoomValues() {
+        auto values = SchoolValues();
+        values["CgiURL"] =
+            "dr=" + outside::SchoolScriptUrl(Server(), outside::SchoolScript::ResourceRoom) +
+            ",user=U,retrv=R,study=S";
+        return values;
+    }
+    // A registered data item of the resource room's top folder, as a
+    // registration leaves it: the row and the hidden folder with its file.
+    void RegisterItem(const std::string& name, const std::string& title, const std::string& file) {
+        Server().PutFile("pub/12/typ/school/.!" + name + "/" + file, "data");
+        outside::school::SchoolDb db(outside::SchoolDatabasePath(Server()), "");
+        db.Prepare("INSERT INTO rr_items VALUES ('pub/12/typ/school/', ?1, ?2, ?3, ?4, '', 12, "
+                   "'teacher', 1300000000)")
+            .Bind(1, name)
+            .Bind(2, title)
+            .Bind(3, std::string("山田"))
+            .Bind(4, file)
+            .Run();
+    }
+    std::vector<outside::ReceivedRequest> ResourceRoomRequests() {
+        std::vector<outside::ReceivedRequest> found;
+        for (const auto& r : outside::ReceivedRequests(Server())) {
+            if (r.script == "dr") {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
     // Expands the item as the user opens it and waits for its listing.
     static void Expand(CFolderTreeView& tree, TreeItem item) {
         tree.scrollToItem(tree.ItemOf(item));
@@ -159,6 +188,63 @@ TEST_F(PlacesTest, APupilSeesOnlyThePupilsPlaces) {
               Server().DavUrl("sys/12/typ/school/3/2/folvane/"));
     EXPECT_FALSE(tree.GetItemNode(classBox)->CanCreateFolder()) << "read-only for pupils";
     EXPECT_TRUE(DirectoryRequests().empty());
+}
+
+TEST_F(PlacesTest, TheResourceRoomListsItsFoldersAndItemsThroughItsScript) {
+    Server().MakeFolder("pub/12/typ/school/sansu");
+    const auto frame = Open(ResourceRoomValues());
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    const TreeItem room = FindChild(tree, RootItem(tree), S("資料室"));
+    ASSERT_NE(room, kNoTreeItem);
+    // The database is made by the first request.
+    ClickItem(tree, room);
+    RegisterItem("r1", "九九の表", "kuku.pdf");
+    RegisterItem("r2", "九九の表", "kuku2.pdf");
+    RegisterItem("../x", "悪い", "a.pdf");
+    ClickItem(tree, RootItem(tree));
+    ClickItem(tree, room);
+    CFileListView& list = *frame->ListView();
+    // Two items with the same title stay apart; the hostile row is left out.
+    ASSERT_TRUE(WaitFor([&] { return list.GetItemCount() == 3; })) << list.GetItemCount();
+    EXPECT_EQ(ListNames(list), (Names{"sansu", S("九九の表"), S("九九の表")}));
+    EXPECT_EQ(list.GetColumnMode(), LIST_COLUMNS_RESOURCE_ROOM);
+    EXPECT_EQ(ChildNames(tree, room), (Names{"sansu"}));
+    CFolderNode* item = list.GetItemNode(1);
+    EXPECT_EQ(item->GetKind(), NODE_RESOURCE_ITEM);
+    EXPECT_EQ(item->GetColumnText(1), S("山田"));
+    EXPECT_EQ(item->GetPath(), Server().DavUrl("pub/12/typ/school/.!r1/kuku.pdf"));
+    EXPECT_EQ(ResourceRoomRequests().back().plain.find("../x"), std::string::npos);
+
+    // Rename and delete go through the script; a refused name sends nothing.
+    bool editAgain = false;
+    const std::size_t sent = ResourceRoomRequests().size();
+    EXPECT_FALSE(item->Rename("a?b", &editAgain));
+    EXPECT_TRUE(editAgain);
+    EXPECT_EQ(ResourceRoomRequests().size(), sent);
+    ASSERT_TRUE(item->Rename(S("かけ算の表"), &editAgain));
+    EXPECT_EQ(item->GetName(), S("かけ算の表"));
+    ASSERT_TRUE(list.GetItemNode(2)->Delete());
+    EXPECT_FALSE(Server().Exists("pub/12/typ/school/.!r2"));
+    {
+        outside::school::SchoolDb db(outside::SchoolDatabasePath(Server()), "");
+        auto rows = db.Prepare("SELECT folder, title FROM rr_items WHERE location = ?1 "
+                               "ORDER BY folder");
+        rows.Bind(1, std::string("pub/12/typ/school/"));
+        std::vector<std::string> found;
+        while (rows.Step()) {
+            found.push_back(rows.Text(0) + "=" + rows.Text(1));
+        }
+        EXPECT_EQ(found, (Names{"../x=悪い", "r1=かけ算の表"}));
+    }
+
+    // A resource-room folder is renamed and deleted by the script too.
+    CFolderNode* sansu = tree.GetItemNode(FindChild(tree, room, "sansu"));
+    ASSERT_NE(sansu, nullptr);
+    ASSERT_TRUE(sansu->Rename("sugaku", &editAgain));
+    EXPECT_TRUE(Server().Exists("pub/12/typ/school/sugaku"));
+    ASSERT_TRUE(sansu->Delete());
+    EXPECT_FALSE(Server().Exists("pub/12/typ/school/sugaku"));
 }
 
 } // namespace
