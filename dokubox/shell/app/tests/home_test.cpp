@@ -193,6 +193,78 @@ TEST_F(HomeTest, AStoredPathOutsideTheSchoolServerIsNeverRequested) {
     }
 }
 
+TEST_F(HomeTest, EachStoredKindComesBackAsItsPlace) {
+    const auto frame = Open(HomeValues());
+    ASSERT_TRUE(created);
+    CFolderController& controller = frame->Controller();
+    const std::string classBox = controller.GetPathBuilder().GetClassBinderPath(3, 12, {});
+    const std::string room = controller.GetPathBuilder().GetResourceRoomPath() + "/";
+    struct Case {
+        const char* label;
+        HomeFolderInfo home;
+        int childKind; // 0: no child
+        const char* childName;
+        std::string childPath;
+    };
+    const Case cases[] = {
+        {"class",
+         {22, classBox,
+          "2009\x01"
+          "3\x01"
+          "12\x01"
+          "3-2"},
+         22,
+         "3-2",
+         classBox},
+        {"grade",
+         {21, "",
+          "2009\x01"
+          "3\x01"
+          "3nen"},
+         21,
+         "3nen",
+         ""},
+        {"year",
+         {20, "",
+          "2009\x01"
+          "nendo"},
+         20,
+         "nendo",
+         ""},
+        {"class key short",
+         {22, classBox,
+          "2009\x01"
+          "3\x01"
+          "3-2"},
+         0,
+         "",
+         ""},
+        {"class binder list", {18, "", ""}, 18, "学級のフォルヴァン", ""},
+        {"resource room", {14, room, ""}, 14, "資料室", room},
+        {"kind not shown", {11, classBox, ""}, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(controller.GetHomeRequest().Save(c.home)) << c.label;
+        controller.ReloadHomeFolder(true);
+        QApplication::processEvents();
+        const TreeItem home = HomeItem(*frame);
+        const TreeItem first = frame->TreeView()->GetFirstChildItem(home);
+        if (c.childKind == 0) {
+            EXPECT_EQ(first, kNoTreeItem) << c.label;
+            continue;
+        }
+        ASSERT_NE(first, kNoTreeItem) << c.label;
+        CFolderNode* child = frame->TreeView()->GetItemNode(first);
+        EXPECT_EQ(child->GetKind(), c.childKind) << c.label;
+        EXPECT_EQ(child->GetName(), S(c.childName)) << c.label;
+        EXPECT_EQ(child->GetHomeKey(), c.home.homeKey) << c.label;
+        if (!c.childPath.empty()) {
+            EXPECT_EQ(child->GetPath(), c.childPath) << c.label;
+        }
+        EXPECT_FALSE(child->CanDelete() || child->CanRename() || child->CanCopy()) << c.label;
+    }
+}
+
 TEST_F(HomeTest, APupilsHomeButtonShowsTheStoredPlace) {
     {
         // The setting is stored under the login and the assignment number.
