@@ -6,6 +6,7 @@
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
+#include "dokubox/server/wait/job_progress.h"
 #include "service/text/path_util.h"
 
 #include <algorithm>
@@ -186,6 +187,20 @@ bool CResourceRoomItemNode::Delete() {
     SplitLocation(parentPath, folderName);
     return IsFolder() ? request.DeleteFolder(parentPath, folderName)
                       : request.DeleteData(parentPath, folderName);
+}
+
+NodeJobStep CResourceRoomItemNode::PrepareDelete() {
+    if (!CanDelete()) {
+        return {};
+    }
+    std::string parentPath, folderName;
+    SplitLocation(parentPath, folderName);
+    // Made here, on the user-interface thread; the job's worker only runs it.
+    auto job = std::make_shared<CResourceRoomRequest>(ResourceRoomRequestOwner(owner));
+    return [job, parentPath, folderName, isFolder = IsFolder()](IJobProgress& progress) {
+        job->SetUiBridge(&progress.Ui());
+        return job->DeleteNow(parentPath, folderName, isFolder);
+    };
 }
 
 bool CResourceRoomItemNode::Rename(const std::string& newName, bool* editAgain) {

@@ -74,6 +74,7 @@ public:
     bool UpdateFromContent(int index, const CContentList& content) override;
     std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
     bool Delete() override;
+    NodeJobStep PrepareDelete() override;
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool CreateFolder(const std::string& name) override;
     bool Open() override;

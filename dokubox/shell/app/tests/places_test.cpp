@@ -224,8 +224,20 @@ TEST_F(PlacesTest, TheResourceRoomListsItsFoldersAndItemsThroughItsScript) {
     EXPECT_EQ(ResourceRoomRequests().size(), sent);
     ASSERT_TRUE(item->Rename(S("かけ算の表"), &editAgain));
     EXPECT_EQ(item->GetName(), S("かけ算の表"));
-    ASSERT_TRUE(list.GetItemNode(2)->Delete());
-    EXPECT_FALSE(Server().Exists("pub/12/typ/school/.!r2"));
+    // The second item is deleted as the user does it: a click, Delete, Yes.
+    {
+        QAbstractItemView* view = list.CurrentView();
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(2, 0)).center(),
+                          QApplication::doubleClickInterval() + 10);
+        answers = {platform::BoxYes};
+        boxes.clear();
+        QTest::keyClick(view, Qt::Key_Delete);
+        ASSERT_TRUE(WaitFor([&] { return !Server().Exists("pub/12/typ/school/.!r2"); }));
+        EXPECT_EQ(boxes.size(), 1u) << "the question only";
+        ASSERT_TRUE(WaitFor([&] { return list.GetItemCount() == 2; }));
+    }
     {
         outside::school::SchoolDb db(outside::SchoolDatabasePath(Server()), "");
         auto rows = db.Prepare("SELECT folder, title FROM rr_items WHERE location = ?1 "
