@@ -177,6 +177,10 @@ public:
     // --- folder operations (ops/folder_ops.h, ops/delete_job.h)
     void CreateSubfolder() { folderOps.CreateSubfolder(); }
     bool SaveHomeFolder(CFolderNode* node) { return folderOps.SaveHomeFolder(node); }
+    // Loads the home setting and points the home node at it (refreshed
+    // quietly, its item expanded with `expand`); on failure the home node
+    // shows nothing.
+    bool ReloadHomeFolder(bool expand) { return folderOps.ReloadHomeFolder(expand); }
     bool DeleteSelection(const CNodeList& nodes, int* started) {
         return deleteJob.DeleteSelection(nodes, started);
     }

@@ -1,5 +1,9 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/binder_nodes.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/directory_nodes.h"
+#include "dokubox/model/nodes/home_node.h"
+#include "dokubox/model/nodes/resource_room_nodes.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 
 namespace dokubox {
@@ -26,9 +30,26 @@ std::unique_ptr<CFolderNode> CreateNodeForKind(const FolderKindInfo& record,
     case NODE_MUNICIPALITY_SHARED:
         return std::make_unique<CMunicipalitySharedFolderNode>(
             record.name, paths.GetMunicipalitySharedPath(), owner);
+    case NODE_PERSONAL_BINDER:
+        return std::make_unique<CPersonalBinderNode>(
+            record.name, paths.GetPersonalBinderPath(account, {}), owner);
+    case NODE_CLASS_BINDER:
+        return std::make_unique<CClassBinderNode>(
+            record.name,
+            paths.GetClassBinderPath(owner->GetProfile().GetGrade(),
+                                     owner->GetProfile().GetClassId(), {}),
+            owner);
+    case NODE_CLASS_BINDER_LIST:
+        return std::make_unique<CClassBinderListNode>(record.name, std::string(), owner);
+    case NODE_STUDENT_BINDER_LIST:
+        return std::make_unique<CStudentBinderListNode>(record.name, std::string(), owner);
+    case NODE_STUDENT_FOLDER_LIST:
+        return std::make_unique<CStudentFolderListNode>(record.name, owner);
+    case NODE_RESOURCE_ROOM:
+        return std::make_unique<CResourceRoomNode>(record.name, paths.GetResourceRoomPath(), owner);
+    case NODE_HOME:
+        return std::make_unique<CHomeNode>(record.name, owner);
     default:
-        // Binder boxes, the resource room, the home node and the directory
-        // lists are built by their own node classes.
         return nullptr;
     }
 }

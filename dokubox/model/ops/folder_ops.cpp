@@ -1,6 +1,7 @@
 #include "dokubox/model/ops/folder_ops.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/home_node.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -87,6 +88,28 @@ bool CFolderOps::SaveHomeFolder(CFolderNode* node) {
     }
     c.ShowInfo("%s", platform::sjis(text).c_str());
     return false;
+}
+
+bool CFolderOps::ReloadHomeFolder(bool expand) {
+    auto* home = dynamic_cast<CHomeNode*>(c.GetHomeNode());
+    HomeFolderInfo info;
+    if (!c.GetHomeRequest().Load(info)) {
+        if (home != nullptr) {
+            home->ClearTarget();
+        }
+        return false;
+    }
+    if (home == nullptr) {
+        return true;
+    }
+    home->SetTarget(info);
+    home->Refresh(true);
+    if (expand) {
+        if (IFolderTreeView* tree = c.GetTreeView()) {
+            tree->ExpandItem(home->GetTreeItem());
+        }
+    }
+    return true;
 }
 
 } // namespace dokubox

@@ -20,6 +20,7 @@ public:
     // Stores a place that others can see as the user's home; the text of
     // the refusal otherwise.
     bool SaveHomeFolder(CFolderNode* node);
+    bool ReloadHomeFolder(bool expand);
     // The properties dialog of the node; the current folder is listed again
     // when the user changed something. Always true.
     bool ShowProperties(CFolderNode* node, bool fromFileList);

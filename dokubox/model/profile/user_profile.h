@@ -38,6 +38,8 @@ public:
     int GetGrade() const { return m_grade; }
     int GetClassId() const { return m_classId; }
     int GetKadaiId() const { return m_kadaiId; }
+    // From the start value "KadaiID"; 0 or below means none.
+    void SetKadaiId(int id) { m_kadaiId = id; }
 
     bool IsTeacher() const { return m_userType == 1; }
     bool IsStudent() const { return m_userType == 2; }
@@ -51,7 +53,7 @@ private:
     std::string m_userName;
     int m_classId = 0; // pupils only
     int m_grade = 0;
-    int m_kadaiId = 0; // no start value sets it
+    int m_kadaiId = 0; // assignment number; 0 none
     service::Credentials m_loginCredentials;
     service::Credentials m_authCredentials;
 };

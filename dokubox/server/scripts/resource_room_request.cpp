@@ -52,6 +52,14 @@ bool CResourceRoomRequest::DeleteFolder(const std::string& location, const std::
     return RunModal("資料室のフォルダを削除しています...");
 }
 
+bool CResourceRoomRequest::DeleteNow(const std::string& location, const std::string& folder,
+                                     bool isFolder) {
+    func = isFolder ? RR_DELETE_FOLDER : RR_DELETE_DATA;
+    path = location;
+    text = folder;
+    return RunNow();
+}
+
 bool CResourceRoomRequest::CreateFolder(const std::string& location, const std::string& folder) {
     if (!ValuesAccepted({&folder}))
         return false;

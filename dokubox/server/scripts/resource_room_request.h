@@ -48,6 +48,8 @@ public:
 
     // Immediate forms (calling thread).
     bool SearchNow(const std::string& path, std::vector<ResourceRoomItem>& results);
+    // DeleteFolder or DeleteData, for the delete job's worker.
+    bool DeleteNow(const std::string& path, const std::string& folder, bool isFolder);
     // name: the name under which the new data item's hidden folder ".!" + name
     // lies; the server has made that folder.
     bool RequestRegistrationNow(const std::string& path, std::string& name);

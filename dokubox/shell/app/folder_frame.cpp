@@ -138,6 +138,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     controller->GetProfile().SetAuthCredentials(profile.authId, profile.authPass);
     controller->SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
                                profile.userName, profile.grade, profile.classId);
+    controller->GetProfile().SetKadaiId(LeadingDecimal(profile.kadaiId));
     controller->GetDavSession().Init(values.serverUrl);
 
     // The binder learns the client's window before the views exist.
@@ -180,6 +181,11 @@ bool CFolderFrame::Create(std::string commandLine) {
     tree->ExpandItem(rootItem);
     tree->SelectItem(rootItem);
     controller->RefreshCurrentFolder();
+    // The root's listing made the home node when the user has an assignment
+    // number: it shows the stored place from the start.
+    if (controller->GetHomeNode() != nullptr) {
+        controller->ReloadHomeFolder(false);
+    }
 
     commandTimer = new QTimer(this);
     commandTimer->setInterval(kCommandStateInterval);
@@ -239,6 +245,9 @@ void CFolderFrame::OnCommand(int command) {
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(statusBar()->isHidden());
         break;
+    case ID_HOME:
+        OnHome();
+        break;
     case ID_PARENT_FOLDER:
         controller->GoToParentFolder();
         break;
@@ -267,6 +276,23 @@ void CFolderFrame::OnCommand(int command) {
         break;
     default:
         break;
+    }
+}
+
+void CFolderFrame::OnHome() {
+    if (!controller->GetProfile().IsTeacher()) {
+        controller->ReloadHomeFolder(false);
+        controller->GoToHomeFolder();
+        return;
+    }
+    if (controller->Confirm(
+            platform::sjis("ホーム設定の確認"), platform::BoxYes, "%s",
+            platform::sjis("今表示しているフォルダをホームフォルダに設定しますか？").c_str()) !=
+        platform::BoxYes) {
+        return;
+    }
+    if (controller->SaveHomeFolder(controller->GetCurrentFolder())) {
+        controller->ReloadHomeFolder(true);
     }
 }
 

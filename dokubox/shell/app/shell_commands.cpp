@@ -7,13 +7,8 @@
 
 namespace dokubox {
 
-bool IsCommandBuilt(int command) {
-    switch (command) {
-    case ID_HOME:
-        return false;
-    default:
-        return true;
-    }
+bool IsCommandBuilt(int /*command*/) {
+    return true;
 }
 
 QAction* AddCommand(QMenu& menu, const char* utf8Text, int command, bool enabled) {

@@ -26,8 +26,9 @@ enum FrameCommand {
     ID_VIEW_STATUS_BAR = 0xE801,
 };
 
-// Whether the client carries out the command yet. Home comes with the home
-// node; until then its button stays disabled whatever the command states say.
+// Whether the client carries out the command yet; a command that is not
+// stays disabled whatever the command states say. Every command of the
+// frame is built now.
 bool IsCommandBuilt(int command);
 
 // A menu item (its text UTF-8) that carries the command id as its data;

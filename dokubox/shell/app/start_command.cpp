@@ -74,6 +74,9 @@ int ReadStartValues(const std::map<std::string, std::string>& params, StartValue
     }
     profile.grade = keys.Find("Grade").value_or(std::string());
     profile.classId = keys.Find("ClassID").value_or(std::string());
+    // The assignment number the home-folder setting is stored under; without
+    // it the client shows no home node and no Home button.
+    profile.kadaiId = keys.Find("KadaiID").value_or(std::string());
     if (!take("AuthID", profile.authId)) {
         return 10;
     }

@@ -32,6 +32,7 @@ struct StartProfileTexts {
     std::string classId; // empty when absent
     std::string authId;  // the WebDAV login
     std::string authPass;
+    std::string kadaiId; // "KadaiID", empty when absent: the assignment number
 };
 
 // Reads the keys in their fixed order into `values` and `profile`, each

@@ -110,7 +110,8 @@ TEST_F(ControllerFixture, ParentFolderFromTheTopDoesNothing) {
 TEST_F(ControllerFixture, NewUserRebuildsTheTree) {
     CFolderNode* area = tree.Children(rootItem).at(0);
     area->Refresh(true);
-    EXPECT_EQ(tree.Children(area->GetTreeItem()).size(), 3u); // personal, school, teacher
+    // the pupils' folders, personal, school, teacher
+    EXPECT_EQ(tree.Children(area->GetTreeItem()).size(), 4u);
     controller.SetUserProfile("2", "p", "p", "P", "1", "1");
     area = tree.Children(rootItem).at(0);
     area->Refresh(true);

@@ -78,7 +78,7 @@ TEST(FolderKinds, TeacherSeesTheTeacherPlaces) {
                      S("先生共有のフォルダ"), S("自治体共有のフォルダ")}));
     EXPECT_EQ(
         teacher.Under(S("フォルヴァン")),
-        (Names{S("生徒の個人フォルヴァン"), S("個人のフォルヴァン"), S("学級のフォルヴァン")}));
+        (Names{S("生徒の個人フォルヴァン"), S("山田の個人フォルヴァン"), S("学級のフォルヴァン")}));
     std::vector<FolderKindInfo> binderArea;
     teacher.controller.ListFolderKinds(NODE_BINDER_AREA, binderArea);
     EXPECT_EQ(binderArea.back().kind, NODE_CLASS_BINDER_LIST);
@@ -118,11 +118,9 @@ TEST(FolderKinds, UserWithoutRoleAndBinderModeSeeLess) {
 
 TEST(FolderKinds, TreeShowsTheAreasAndKeepsTheRenamedPersonalFolder) {
     Client teacher("1", 1);
-    // The resource room is built by a node class of its own.
     EXPECT_EQ(teacher.tree.ChildNames(teacher.rootItem),
-              (Names{S("ドクボックス"), S("フォルヴァン")}));
-    // Its folder area lists a place without a node of its own before the
-    // others; they keep their nodes all the same.
+              (Names{S("ドクボックス"), S("フォルヴァン"), S("資料室")}));
+    // Listing the folder area again keeps its nodes.
     CFolderNode* teacherArea = teacher.tree.Children(teacher.rootItem)[0];
     ASSERT_TRUE(teacherArea->Refresh(true));
     const int teacherInserted = teacher.tree.inserted;
@@ -156,7 +154,7 @@ TEST(FolderKinds, RootNameAndColumns) {
     EXPECT_EQ(root->GetTreeIconIndex(false), ICON_ROOT);
     EXPECT_EQ(unnamed.list.GetColumnMode(), LIST_COLUMNS_FILES);
     EXPECT_EQ(unnamed.list.GetImageSource(), LIST_IMAGES_NODE_ICONS);
-    EXPECT_EQ(unnamed.list.Names(), (Names{S("ドクボックス"), S("フォルヴァン")}));
+    EXPECT_EQ(unnamed.list.Names(), (Names{S("ドクボックス"), S("フォルヴァン"), S("資料室")}));
     CFolderNode* area = unnamed.tree.Children(unnamed.rootItem)[0];
     EXPECT_EQ(area->GetColumnText(0), S("ドクボックス"));
     EXPECT_EQ(area->GetColumnText(1), "");

@@ -77,6 +77,8 @@ bool WriteStartFile(const std::string& path, const outside::SchoolServer& server
         {"GroupID", "0"},
         {"Mode", "0"},
         {"UserID", pupil ? "S0001" : "T0001"},
+        // The assignment the home folder is kept for: the Home button and node.
+        {"KadaiID", "1"},
     };
     return start.Write(path); // mode 0600: the file holds passwords
 }

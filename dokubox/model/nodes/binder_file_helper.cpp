@@ -1,0 +1,62 @@
+#include "dokubox/model/nodes/binder_file_helper.h"
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/server/wait/server_wait_dialog.h"
+#include "platform/text.h"
+#include "service/text/path_util.h"
+
+namespace dokubox {
+
+namespace {
+constexpr int kSearchAnimation = 215;
+} // namespace
+
+bool CBinderFileHelper::Search(std::string url, std::vector<BinderEntry>& found) {
+    found.clear();
+    folderUrl = std::move(url);
+    results = &found;
+    CServerWaitDialog dialog(kSearchAnimation, &CBinderFileHelper::SearchWorker, this);
+    dialog.SetMessage(platform::sjis("フォルヴァンデータを検索しています..."));
+    const bool done = dialog.DoModal(owner->GetOwnerWindow()) == 1;
+    results = nullptr;
+    return done;
+}
+
+int CBinderFileHelper::SearchWorker(CServerWaitDialog* dialog, void* helper) {
+    return static_cast<CBinderFileHelper*>(helper)->RunSearch(dialog);
+}
+
+int CBinderFileHelper::RunSearch(CServerWaitDialog* /*dialog*/) {
+    results->clear();
+    const std::string folder = service::AddTrailingSlash(folderUrl);
+    if (!service::IsHttpUrl(folder)) {
+        return 0;
+    }
+    CDavSession& session = owner->GetDavSession();
+    DavEntryList entries;
+    // A box that cannot be read is not empty: the caller keeps what it shows.
+    if (session.ListFolder(folder, entries) < 0) {
+        return 0;
+    }
+    RemoveUnsafeEntries(entries);
+    for (const DavEntry& entry : entries) {
+        BinderEntry record;
+        record.folderUrl = folder;
+        record.name = entry.name;
+        record.davEntry = entry;
+        if (!entry.IsCollection()) {
+            DavEntry details;
+            if (session.StatPath(folder + entry.name, details) != 0) {
+                return 0;
+            }
+            record.author = details.author;
+            record.creationTime = details.creationTime;
+            record.isTemplate = entry.IsTemplate() ? 1 : 0;
+        }
+        results->push_back(std::move(record));
+    }
+    return 1;
+}
+
+} // namespace dokubox

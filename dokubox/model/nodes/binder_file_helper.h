@@ -1,0 +1,39 @@
+#pragma once
+// The listing of a binder box or binder subfolder: one record per entry, a
+// document's author and creation time read by a look-up of its own. The
+// requests run behind the server-wait dialog.
+
+#include "dokubox/model/nodes/content_list.h"
+
+#include <string>
+#include <vector>
+
+namespace dokubox {
+
+class CFolderController;
+class CServerWaitDialog;
+
+class CBinderFileHelper {
+public:
+    explicit CBinderFileHelper(CFolderController* owner) : owner(owner) {}
+    virtual ~CBinderFileHelper() = default;
+    CBinderFileHelper(const CBinderFileHelper&) = delete;
+    CBinderFileHelper& operator=(const CBinderFileHelper&) = delete;
+
+    // Fills results with the folder's entries (folders first, then the
+    // documents by name). False when the folder cannot be listed or a
+    // document cannot be looked up; the records made before stay. A folder
+    // that does not exist gives an empty list.
+    bool Search(std::string url, std::vector<BinderEntry>& results);
+
+    static int SearchWorker(CServerWaitDialog* dialog, void* helper);
+    // Worker thread: 1 completed, 0 failed.
+    int RunSearch(CServerWaitDialog* dialog);
+
+private:
+    CFolderController* owner;
+    std::string folderUrl;
+    std::vector<BinderEntry>* results = nullptr;
+};
+
+} // namespace dokubox

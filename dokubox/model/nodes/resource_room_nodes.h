@@ -1,0 +1,94 @@
+#pragma once
+// The resource room (資料室): the school's library of registered material.
+// Its listing, new folders, deletions and renames go through the
+// resource-room script, never through PROPFIND. The top node is a fixed
+// folder; each row of a search is a resource-room folder (15) or a
+// registered data item (16), keyed by its folder and shown by its title.
+//
+// Material enters the room only by registration, which this client does not
+// offer yet: the nodes take no paste or drop.
+
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/server/scripts/resource_room_request.h"
+
+#include <string>
+
+namespace dokubox {
+
+// The controller as the owner of the nodes' requests.
+IScriptRequestOwner* ResourceRoomRequestOwner(CFolderController* owner);
+
+// The rows of a search that may become server paths: a folder and a file
+// name that are each one safe path element. The others are logged and left
+// out.
+void RemoveUnsafeRows(CFolderController* owner, std::vector<ResourceRoomItem>& rows);
+
+class CResourceRoomNode : public CDavListingNode {
+public:
+    CResourceRoomNode(std::string name, std::string path, CFolderController* owner);
+
+    std::string GetPathPart() const override { return path; }
+    std::string GetName() const override { return name; }
+    std::string GetKey() const override { return name; }
+    bool IsFolder() const override { return true; }
+    std::uint32_t GetCreationTime() const override { return 0; }
+    std::uint32_t GetModifiedTime() const override { return 0; }
+    std::uint32_t GetSize() const override { return 0; }
+    bool CanAccept(int, const std::string&) const override { return false; }
+    void ShowInListView() override;
+    std::string GetColumnText(int column) const override;
+    int GetIconIndex() const override;
+    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
+    bool ListChildren(CContentList& content) override;
+    bool UpdateFromContent(int, const CContentList&) override { return true; }
+    std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
+    bool Delete() override { return false; }
+    bool Rename(const std::string& newName, bool* editAgain) override;
+    bool Open() override;
+    bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
+    bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return false; }
+
+private:
+    std::string name;
+    std::string path;
+    CResourceRoomRequest request{ResourceRoomRequestOwner(owner)};
+};
+
+class CResourceRoomItemNode : public CFolderNode {
+public:
+    CResourceRoomItemNode(NODE_KIND kind, const ResourceRoomItem& item, CFolderController* owner);
+
+    std::string GetPathPart() const override;
+    std::string GetName() const override;
+    std::string GetKey() const override { return item.folder; }
+    bool IsFolder() const override { return item.isFolder != 0; }
+    std::uint32_t GetCreationTime() const override;
+    std::uint32_t GetModifiedTime() const override { return GetCreationTime(); }
+    std::uint32_t GetSize() const override { return 0; }
+    bool CanAccept(int, const std::string&) const override { return false; }
+    void ShowInListView() override;
+    std::string GetColumnText(int column) const override;
+    int GetIconIndex() const override;
+    int GetTreeIconIndex(bool expanded) const override;
+    bool ListChildren(CContentList& content) override;
+    bool UpdateFromContent(int index, const CContentList& content) override;
+    std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
+    bool Delete() override;
+    NodeJobStep PrepareDelete() override;
+    bool Rename(const std::string& newName, bool* editAgain) override;
+    bool CreateFolder(const std::string& name) override;
+    bool Open() override;
+    bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
+    bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return false; }
+
+    const ResourceRoomItem& GetItem() const { return item; }
+
+private:
+    // The resource-room folder that lists this node, and the node's folder.
+    void SplitLocation(std::string& parentPath, std::string& folderName) const;
+
+    ResourceRoomItem item;
+    CResourceRoomRequest request{ResourceRoomRequestOwner(owner)};
+};
+
+} // namespace dokubox
