@@ -3,6 +3,7 @@
 
 #include "folvane/document/tests/document_fixture.h"
 #include "folvane/document/tests/page_objects_support.h"
+#include "folvane/sound/mci_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,30 @@ TEST(ViewerClickTest, SoundStopsTheOthersFirst) {
     EXPECT_EQ(f.commands[0], "stop music");
     EXPECT_EQ(f.commands[3], "close bgm");
     EXPECT_EQ(f.document->soundStarted, 1);
+}
+
+TEST(ViewerClickTest, AttachedSoundsPlayThroughTheSoundPlayer) {
+    ViewerFixture f;
+    auto output = std::make_unique<RecordingSoundOutput>();
+    RecordingSoundOutput& recorder = *output;
+    MciSound player(std::move(output));
+    f.services.sendCommand = [&player](const std::string& c) { player.SendCommand(c); };
+    const std::string wave = f.base.file("chime.wav");
+    const std::string midi = f.base.file("tune.mid");
+    writeAll(wave, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    writeAll(midi, {'M', 'T', 'h', 'd'});
+    ASSERT_FALSE(f.document->sounds().ImportFile(3, f.folders.workFolder, wave));
+    ASSERT_FALSE(f.document->sounds().ImportFile(4, f.folders.workFolder, midi));
+    PlacePicture(f.page(), 0, {100, 100, 60, 60, 1}).prim.soundIndex = 3;
+    PlacePicture(f.page(), 1, {300, 100, 60, 60, 1}).prim.soundIndex = 4;
+    EXPECT_TRUE(f.click(100, 100));
+    EXPECT_TRUE(player.IsPlaying("music"));
+    EXPECT_TRUE(f.click(300, 100));
+    EXPECT_FALSE(player.IsPlaying("music")); // every click stops the others first
+    EXPECT_TRUE(player.IsPlaying("bgm"));
+    ASSERT_EQ(recorder.events.size(), 3u);
+    EXPECT_EQ(recorder.events[0].kind, SoundFileKind::Wave);
+    EXPECT_EQ(recorder.events[2].kind, SoundFileKind::Midi);
 }
 
 TEST(ViewerClickTest, QuestionPanelCountedAnsweredAndJudged) {
