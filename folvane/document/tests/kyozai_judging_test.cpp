@@ -46,9 +46,12 @@ struct QuestionDocument : DocumentFixture {
         fs::create_directories(folder);
         writeFile(folder + "/exec.html", execHtml(block));
     }
+    // The page made current loads its material through the host.
     void show(int n) {
         ASSERT_EQ(document->GoToPage(n), XFILE_STATUS_OK);
-        ASSERT_FALSE(document->LoadCurrentKyozai());
+        ASSERT_FALSE(host.loadFailures.empty());
+        ASSERT_FALSE(host.loadFailures.back());
+        ASSERT_EQ(document->page().kyozai.loadState, 1);
     }
     bool click(float x, float y) {
         return document->ClickInViewer(false, {x, y}, 650, {}, nullptr);
