@@ -73,6 +73,18 @@ public:
     void DeselectAll();
     int SelectedCount() const;
     bool AddPeelSeal(const IntRect& rect);
+    // Fails when the page's one question panel slot is taken.
+    bool AddQuestionPanel(const IntRect& rect);
+    // The viewer's start: the panel's answer is reset and the first answer
+    // record made its question (kind 4); every peel seal is closed. Gives
+    // the number of questions (0 or 1).
+    int PrepareQuestionPanelAnswer(std::array<AnswerRecord, 10>& answers);
+    // A viewer click at point (zoomed page pixels): on a question page the
+    // material's answers take it; otherwise the topmost object under the
+    // point decides, reporting its sound, file and link in result.
+    bool ViewerHitTest(bool testOnly, FloatPoint point, float zoom,
+                       std::array<AnswerRecord, 10>& answers, ViewerClickTarget& result,
+                       KyozaiAnswerInput* input);
     // The import's prepared unit (groups not kept); out gets (7, slot).
     bool AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
                          PasteAttachments& attachments);

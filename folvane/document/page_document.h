@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ class DocumentHost;
 class PageThumbnailCache;
 class XFILE;
 struct SelectionInfo;
+
+// What a viewer click may use: the multimedia command sink of the sound
+// module and the opener of web links (code page 932).
+struct ViewerServices {
+    std::function<void(const std::string& command)> sendCommand;
+    std::function<void(const std::string& link)> openLink;
+};
 
 // The files of a folder that match a pattern ("*.*" matches every name):
 // names and full paths.
@@ -120,6 +128,37 @@ public:
     // Whether a peel seal of the current page is open.
     bool AnyPeelSealOpen() const { return page_->AnyPeelSealOpen(); }
 
+    // Loads the question material of the current page with its answer
+    // records (what the application's LoadKyozai does). True on failure.
+    bool LoadCurrentKyozai();
+
+    // A click of the viewer on the current page shown viewWidth pixels
+    // wide: plays the sound, runs the attached file and opens the link of
+    // the object under point (web links only), or answers. Whether the
+    // click was taken.
+    bool ClickInViewer(bool testOnly, FloatPoint point, int32_t viewWidth,
+                       const ViewerServices& services, KyozaiAnswerInput* input);
+
+    // Judging and counting over the answer records. A page result: 1 when a
+    // judged question is answered wrong, else 2 when one is answered right,
+    // else 0.
+    int GetPageResult(int n) const; // -1: the current page
+    // Marks page n judged and submits the study result (status 0) for its
+    // first question not judged yet; returns the page result.
+    int JudgePage(int n);
+    void MarkCurrentPageJudged();
+    int CountCorrectPages() const;
+    int JudgeAndCountCorrectPages();
+    int CountWrongPages() const;
+    int CountUnansweredPages() const;
+    bool IsCurrentPageAnswered() const;
+    bool CurrentPageHasQuestion() const;
+    bool IsCurrentPageJudged() const;
+    bool IsCurrentPageShowingAnswers() const;
+    // Prepares every question page again and sums up its questions into
+    // questionTotal and questionPages; leaves the last page current.
+    int CountQuestions();
+
     int32_t GetPageWidth() const;
     int32_t GetPageHeight() const;
 
@@ -164,6 +203,7 @@ private:
     int swapWithPage(int other);
     int finishPageChange();
     void loadKyozai();
+    int32_t pageKind(int n) const;
     PasteAttachments pasteAttachments();
     int loadPageFile(int n);
     int writePageFile(int n, int mode);
@@ -192,6 +232,8 @@ private:
     AttachedFileTable files_;
     std::array<std::array<AnswerRecord, kAnswersPerPage>, kMaxPages> answers_;
     uint8_t modified_ = 0;
+    // While JudgePage marks a page other than the loaded one.
+    bool judgingOther_ = false;
 };
 
 } // namespace folvane

@@ -35,10 +35,12 @@ void PageListEntry::Reset() {
     thumbnailWidth = 0;
     thumbnailHeight = 0;
     hasQuestion = 0;
+    questionKind = 0;
 }
 
 void PageListEntry::TakePageName(const CPageData& page) {
     hasQuestion = page.kyozaiFlag != 0 ? 1 : 0;
+    questionKind = page.kyozaiFlag;
     CopyWide(name, page.Name());
 }
 

@@ -27,6 +27,9 @@ struct PageListEntry {
     int32_t thumbnailWidth = 0;
     int32_t thumbnailHeight = 0;
     uint8_t hasQuestion = 0;
+    // The page's question-material flag (0, 1 or 2), for judging pages that
+    // are not loaded.
+    int32_t questionKind = 0;
 
     // "無題", 720 x 540, no thumbnail size, no question material.
     void Reset();

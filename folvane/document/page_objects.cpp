@@ -103,6 +103,25 @@ bool CPageData::AddPeelSeal(const IntRect& rect) {
                     [&rect](PRIM_LABEL& seal) { seal.InitNew(rect, u""); }) >= 0;
 }
 
+bool CPageData::AddQuestionPanel(const IntRect& rect) {
+    return placeNew(*this, questions, kQuestionSlots, true,
+                    [&rect](PRIM_QUESTION& panel) { panel.InitNew(rect); }) >= 0;
+}
+
+int CPageData::PrepareQuestionPanelAnswer(std::array<AnswerRecord, 10>& answers) {
+    int count = 0;
+    PRIM_QUESTION& panel = questions[0];
+    if (panel.prim.inUse) {
+        panel.ResetAnswer();
+        answers[0].Init();
+        answers[0].kind = 4;
+        answers[0].choiceCount = 1;
+        count = 1;
+    }
+    CloseAllPeelSeals();
+    return count;
+}
+
 template <typename Kind, std::size_t N>
 int CPageData::addCopy(std::array<Kind, N>& array, int limit, const Kind& source,
                        PasteAttachments& attachments) {

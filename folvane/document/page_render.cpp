@@ -78,8 +78,8 @@ void drawSlot(const Kind& slot, RenderTarget& target, float zoom, bool cornerOnl
 void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
                        const ObjectRef& editTarget) const {
     if (kyozaiFlag != 0) {
-        // A question page shows its material instead of its objects; the
-        // material draws itself once it is built.
+        // A question page shows its material instead of its objects.
+        kyozai.Draw(*target.graphics, zoom);
         return;
     }
     const StackingOrder order(*this);

@@ -301,8 +301,7 @@ int CPageDocument::CopyPageToClipboard() {
         if (stream.Close() || failed) {
             return stream.status();
         }
-        copyFolderFiles(KyozaiData::MaterialFolder(page_->kyozai.Id(), workFolder_),
-                        clipboardMaterialFolder(page_->kyozai.Id(), workRoot_));
+        KyozaiData::CopyToClipboardFolder(page_->kyozai.Id(), workRoot_, workFolder_);
         return XFILE_STATUS_OK;
     }
     copyAttachmentsToClipboard(workFolder_, workRoot_);

@@ -25,7 +25,10 @@ void gatherKind(const PRIM_DRAW& frame, SelectionInfo& info) {
 void gatherKind(const PRIM_RichTEXT& frame, SelectionInfo& info) {
     frame.GatherAttributes(info.text);
 }
-// Link units, old text and the question panel.
+void gatherKind(const PRIM_QUESTION& panel, SelectionInfo& info) {
+    panel.GatherSelectionInfo(info.question);
+}
+// Link units and old text.
 template <typename Kind> void gatherKind(const Kind&, SelectionInfo&) {}
 
 void applyKind(PRIM_LABEL& seal, const SelectionInfo& info, int) {
@@ -44,6 +47,9 @@ void applyKind(PRIM_DRAW& frame, const SelectionInfo& info, int) {
 }
 void applyKind(PRIM_RichTEXT& frame, const SelectionInfo& info, int textAttribute) {
     frame.ApplySelectionAttribute(info.text, textAttribute);
+}
+void applyKind(PRIM_QUESTION& panel, const SelectionInfo& info, int) {
+    panel.ApplySelectionInfo(info.question);
 }
 template <typename Kind> void applyKind(Kind&, const SelectionInfo&, int) {}
 

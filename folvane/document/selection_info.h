@@ -9,6 +9,7 @@
 #include "folvane/document/balloon.h"
 #include "folvane/document/peel_seal.h"
 #include "folvane/document/picture_frame.h"
+#include "folvane/document/question_panel.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/shape.h"
 #include "folvane/document/stated_value.h"
@@ -28,14 +29,14 @@ struct SelectionInfo {
     StatedValue<int32_t> zOrder;
     StatedValue<int32_t> soundIndex;
     StatedValue<int32_t> fileIndex;
-    // Old text objects never stay in use, so they have no section; the
-    // question panel's joins with the panel. Link units have only the
-    // common attributes.
+    // Old text objects never stay in use, so they have no section. Link
+    // units have only the common attributes.
     LabelSelection label;
     ShapeSelection shape;
     BalloonSelection balloon;
     PRIM_PARAM_RichTEXT text;
     FrameSelection frame;
+    QuestionSelection question;
 };
 
 } // namespace folvane

@@ -259,12 +259,13 @@ SchoolServer::SchoolServer(SchoolServerOptions options) : options_(std::move(opt
     root_ = pattern;
     davRoot_ = root_ + "/htdocs/dav";
     pubRoot_ = root_ + "/htdocs/pub";
+    kyozaiRoot_ = root_ + "/htdocs/kyozai";
     runDir_ = root_ + "/run";
     logDir_ = root_ + "/logs";
     snippetDir_ = root_ + "/conf.d";
     authFile_ = root_ + "/users";
     try {
-        for (const auto& dir : {davRoot_, pubRoot_, runDir_, logDir_, snippetDir_}) {
+        for (const auto& dir : {davRoot_, pubRoot_, kyozaiRoot_, runDir_, logDir_, snippetDir_}) {
             fs::create_directories(dir);
         }
         WriteAuthFile();
@@ -293,6 +294,10 @@ std::string SchoolServer::DavUrl(std::string_view cp932Path) const {
 
 std::string SchoolServer::PubUrl(std::string_view path) const {
     return "http://" + HostPort() + "/pub/" + std::string(path);
+}
+
+std::string SchoolServer::ServerUrl() const {
+    return "http://" + HostPort();
 }
 
 void SchoolServer::WriteAuthFile() const {
@@ -444,7 +449,16 @@ void SchoolServer::MakeFolder(std::string_view relPath) {
 }
 
 void SchoolServer::PutPubFile(std::string_view relPath, std::string_view content) {
-    const std::string path = pubRoot_ + "/" + std::string(relPath);
+    putFileBelow(pubRoot_, relPath, content);
+}
+
+void SchoolServer::PutKyozaiFile(std::string_view relPath, std::string_view content) {
+    putFileBelow(kyozaiRoot_, relPath, content);
+}
+
+void SchoolServer::putFileBelow(const std::string& root, std::string_view relPath,
+                                std::string_view content) const {
+    const std::string path = root + "/" + std::string(relPath);
     fs::create_directories(fs::path(path).parent_path());
     WriteWhole(path, content);
     Own(path);
@@ -506,7 +520,7 @@ std::vector<std::string> SchoolServer::AccessLog() const {
 
 void SchoolServer::Reset() {
     for (const auto& entry : fs::directory_iterator(fs::path(root_) / "htdocs")) {
-        if (entry.path() == davRoot_ || entry.path() == pubRoot_) {
+        if (entry.path() == davRoot_ || entry.path() == pubRoot_ || entry.path() == kyozaiRoot_) {
             EmptyFolder(entry.path());
         } else {
             fs::remove_all(entry.path());

@@ -5,6 +5,8 @@
 //
 //   http://127.0.0.1:<port>/dav/...   WebDAV, Basic or Digest authentication
 //   http://127.0.0.1:<port>/pub/...   plain files without authentication
+//   http://127.0.0.1:<port>/sw/kyozai/... the question bank, Basic
+//                                       authentication
 //
 // Paths given to the put functions are relative to the WebDAV root (the
 // folder behind "/dav/") and UTF-8; the URLs it hands out are code page 932
@@ -68,11 +70,14 @@ public:
     std::string DavUrl(std::string_view cp932Path = {}) const;
     // "http://127.0.0.1:<port>/pub/" + path.
     std::string PubUrl(std::string_view path = {}) const;
+    // "http://127.0.0.1:<port>", what the start parameters call ServerURL.
+    std::string ServerUrl() const;
 
     // Local folders (UTF-8).
     const std::string& ServerRoot() const { return root_; }
     const std::string& DavRoot() const { return davRoot_; }
     const std::string& PubRoot() const { return pubRoot_; }
+    const std::string& KyozaiRoot() const { return kyozaiRoot_; }
     const std::string& LogDir() const { return logDir_; }
 
     // Files and folders straight into the document root, parents created.
@@ -80,6 +85,8 @@ public:
     void PutFile(std::string_view relPath, std::string_view content);
     void MakeFolder(std::string_view relPath);
     void PutPubFile(std::string_view relPath, std::string_view content);
+    // A file of the question bank: relPath below "/sw/kyozai/".
+    void PutKyozaiFile(std::string_view relPath, std::string_view content);
     std::string ReadFile(std::string_view relPath) const;
     bool Exists(std::string_view relPath) const;
     // The small school tree of the demo.
@@ -110,6 +117,8 @@ private:
     void Start();
     void Stop();
     void Own(const std::string& path) const;
+    void putFileBelow(const std::string& root, std::string_view relPath,
+                      std::string_view content) const;
     void WriteAuthFile() const;
     void CopyFiles() const;
     void AwaitIdleWorkers() const;
@@ -120,6 +129,7 @@ private:
     std::string root_;
     std::string davRoot_;
     std::string pubRoot_;
+    std::string kyozaiRoot_;
     std::string runDir_;
     std::string logDir_;
     std::string snippetDir_;

@@ -1,6 +1,7 @@
 #pragma once
 // A DocumentHost for tests: records every call; ShowPage switches pages
-// through the document as the child view does.
+// through the document as the child view does and LoadKyozai loads the
+// page's material.
 
 #include "folvane/document/document_host.h"
 #include "folvane/document/page_document.h"
@@ -22,13 +23,20 @@ public:
         RefreshAll();
     }
     void SubmitStudyResult(int status) override { submittedStatuses.push_back(status); }
-    void LoadKyozai(CPageData&, int pageNumber) override { loadedPages.push_back(pageNumber); }
+    // Loads the material as the application does.
+    void LoadKyozai(CPageData&, int pageNumber) override {
+        loadedPages.push_back(pageNumber);
+        if (document_) {
+            loadFailures.push_back(document_->LoadCurrentKyozai());
+        }
+    }
 
     int refreshCount = 0;
     std::vector<int> shownPages;
     std::vector<int> showStatuses;
     std::vector<int> submittedStatuses;
     std::vector<int> loadedPages;
+    std::vector<bool> loadFailures;
 
 private:
     CPageDocument* document_;

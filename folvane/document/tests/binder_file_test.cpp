@@ -198,13 +198,17 @@ TEST(BinderFileTest, PageWrittenBlankKeepsNameAndFlagOnly) {
     EXPECT_EQ(back.labels[4].prim.inUse, 0);
 }
 
-TEST(BinderFileTest, ObjectOfAKindWithoutItsRecordIsNotSilentlyDropped) {
+TEST(BinderFileTest, QuestionPanelIsSavedWithItsPage) {
     DocumentFixture f;
-    f.document->page().questions[0].prim.InitWithRect({10, 10, 5, 5});
+    ASSERT_TRUE(f.document->page().AddQuestionPanel({300, 200, 600, 80}));
+    f.document->page().questions[0].layout = 6;
     const std::string path = f.base.file("question.qvx");
     writeAll(path, {'o', 'l', 'd'});
-    EXPECT_EQ(f.document->Save(path), XFILE_STATUS_BAD_VALUE);
-    EXPECT_EQ(readAll(path), (std::vector<char>{'o', 'l', 'd'}));
+    ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
+    DocumentFixture reader;
+    ASSERT_EQ(reader.document->Open(path, 200), XFILE_STATUS_OK);
+    EXPECT_EQ(reader.document->page().questions[0].prim.inUse, 1);
+    EXPECT_EQ(reader.document->page().questions[0].layout, 6);
 }
 
 TEST(BinderFileTest, QuestionMaterialTravelsWithItsPage) {

@@ -44,7 +44,10 @@ inline int BuildQuestionBinder(CPageDocument& doc) {
     doc.page().kyozai.downloadState = 1;
     const std::string folder = KyozaiData::MaterialFolder(doc.page().kyozai.Id(), doc.workFolder());
     std::filesystem::create_directories(folder);
-    writeAll(folder + "/exec.html", {'<', 'H', 'T', 'M', 'L', '>', '\n'});
+    // The smallest material that prepares: one block ending the script.
+    const std::string html = "<HTML>\n<script language=JavaScript>\naCNT=0;\nInitHead();\n"
+                             "</script>\n</HTML>\n";
+    writeAll(folder + "/exec.html", std::vector<char>(html.begin(), html.end()));
     writeAll(folder + "/CImg1.png", {'\x89', 'P', 'N', 'G'});
     return XFILE_STATUS_OK;
 }

@@ -1,0 +1,112 @@
+// Question materials fetched from the school server's question bank.
+
+#include "folvane/document/flashcard_captions.h"
+#include "folvane/document/kyozai_data.h"
+#include "folvane/download/kyozai_download.h"
+#include "outside/school-server/school_server.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace folvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string png(QRgb colour) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+const std::string kExecHtml = R"(<HTML>
+<script language=JavaScript>
+ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
+aSTYLE[0]=1; aLEFT[0]=10; aTOP[0]=10; aWIDTH[0]=40; aHEIGHT[0]=40; aCHOICE[0]="img/ab1.png";
+aSTYLE[1]=1; aLEFT[1]=60; aTOP[1]=10; aWIDTH[1]=40; aHEIGHT[1]=40; aCHOICE[1]="ab2.png";
+a_CILeft[0]=0; a_CITop[0]=100; a_CIWidth[0]=10; a_CIHeight[0]=10; a_CImg[0]="../../secret.png";
+InitHead();
+</script>
+</HTML>
+)";
+
+class KyozaiDownloadTest : public outside::SharedSchoolServerTest {
+protected:
+    KyozaiServer server() {
+        return {Server().ServerUrl(), outside::SchoolServer::kPupil,
+                outside::SchoolServer::kPupilPassword};
+    }
+    platform::test_support::TempDir work{"fvdownload"};
+    std::string workFolder = work.path() + "/";
+};
+
+TEST_F(KyozaiDownloadTest, FetchesExecHtmlAndTheFilesItNames) {
+    Server().PutKyozaiFile("12/12345678/exec.html", kExecHtml);
+    Server().PutKyozaiFile("12/12345678/ab1.png", png(0xFF0000FF));
+    Server().PutKyozaiFile("12/12345678/ab2.png", png(0xFF00FF00));
+    Server().PutKyozaiFile("12/secret.png", png(0xFFFF0000));
+    // The choices name their files; the hostile picture path is looked up
+    // in the material's own server folder only, and fails there.
+    EXPECT_EQ(KyozaiDownload(server(), u"12345678", workFolder),
+              KyozaiDownloadResult::SomeFilesFailed);
+    const std::string folder = workFolder + "12345678";
+    EXPECT_EQ(readAll(folder + "/exec.html"), kExecHtml);
+    EXPECT_TRUE(fs::exists(folder + "/ab1.png"));
+    EXPECT_TRUE(fs::exists(folder + "/ab2.png"));
+    EXPECT_FALSE(fs::exists(folder + "/secret.png"));
+    EXPECT_FALSE(fs::exists(work.path() + "/secret.png"));
+    for (const std::string& line : Server().AccessLog()) {
+        EXPECT_EQ(line.find("seito"), std::string::npos) << line;
+        // The hostile path is reduced to its base name in the material's folder.
+        EXPECT_EQ(line.find(".."), std::string::npos) << line;
+        EXPECT_EQ(line.find("/12/secret"), std::string::npos) << line;
+    }
+
+    // Prepared and loaded as a page of the binder.
+    const auto data = std::make_unique<KyozaiData>();
+    data->Reset(true);
+    data->SetId(u"12345678");
+    std::array<AnswerRecord, 10> records{};
+    int32_t height = 0;
+    int count = 0;
+    ASSERT_FALSE(data->Prepare(height, workFolder, 0, records, count));
+    ASSERT_FALSE(data->Load(FlashcardCaptions(), 1, 0, workFolder, records));
+    EXPECT_FALSE(data->answers[0].widgets[0].picture.isNull());
+    EXPECT_FALSE(data->answers[0].widgets[1].picture.isNull());
+}
+
+TEST_F(KyozaiDownloadTest, RefusedNumbersAndFailedLogins) {
+    Server().PutKyozaiFile("12/12345678/exec.html", kExecHtml);
+    for (const char16_t* number : {u"1234567", u"123456789", u"12/45678", u"../45678"}) {
+        EXPECT_EQ(KyozaiDownload(server(), number, workFolder), KyozaiDownloadResult::BadNumber);
+    }
+    KyozaiServer wrong = server();
+    wrong.password = "wrong";
+    EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::ExecHtmlFailed);
+    EXPECT_FALSE(fs::exists(workFolder + "12345678/exec.html"));
+    EXPECT_EQ(KyozaiDownload(server(), u"12999999", workFolder),
+              KyozaiDownloadResult::ExecHtmlFailed);
+    wrong = server();
+    wrong.serverUrl = "ftp://127.0.0.1";
+    EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::BadServer);
+}
+
+} // namespace
+} // namespace folvane
