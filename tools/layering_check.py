@@ -247,7 +247,16 @@ def zone_rule(src_rel, dst_rel, src_test):
         return None if src.simulation else "only the simulations include simulations/common/"
     if dst.kind == "program" and dst.prefix == src.prefix:
         return program_layer_rule(src_rel, dst_rel, src_test)
+    if dst.simulation and is_group_shell(dst.prefix) and \
+            src.prefix.startswith(dst.prefix[:-len("shell/")]):
+        return None
     return "a program never includes another program's folder (%s)" % dst.prefix
+
+
+def is_group_shell(prefix):
+    """simulations/<group>/shell/: what the programs of one group share."""
+    parts = prefix.rstrip("/").split("/")
+    return len(parts) == 3 and parts[0] == "simulations" and parts[2] == "shell"
 
 
 def program_layer(rel):

@@ -205,6 +205,12 @@ class LayeringRules(unittest.TestCase):
                 lambda f, t: link(t, "dokubox_util", "sim_common")),
                 ['dokubox/util/util.cpp:2: includes "simulations/common/skin.h": only the '
                  'simulations include simulations/common/']),
+            case("a group's shell is shared by that group's programs only", both(
+                lambda f, t: f.update({"simulations/science/shell/app.h": "#pragma once\n"}),
+                inc("simulations/science/solvend/engine.cpp", "simulations/science/shell/app.h"),
+                inc("dokubox/util/util.cpp", "simulations/science/shell/app.h")),
+                ['dokubox/util/util.cpp:2: includes "simulations/science/shell/app.h": a program '
+                 "never includes another program's folder (simulations/science/shell/)"]),
             case("a lower part of a program uses a higher one", both(
                 inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
                 lambda f, t: link(t, "dokubox_model", "dokubox_shell")),
