@@ -232,6 +232,17 @@ TEST_F(MerovanAppTest, QuitAsksAndOnlyYesCloses) {
     EXPECT_EQ(view()->pressed(), kClosedButton);
 }
 
+TEST_F(MerovanAppTest, TheOutsideCloseRequestClosesWithoutTheQuestion) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->mainFrame()->OnRequestClose(0x1234), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(app->mainFrame()->isVisible());
+    EXPECT_EQ(app->m_bCloseRequested, 0);
+    EXPECT_EQ(app->mainFrame()->OnRequestClose(0xCDCD), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->mainFrame()->isVisible(); }));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MerovanAppTest, TheSharedMutexRefusesASecondSimulationUnlessAllowed) {
     ASSERT_TRUE(Start());
     const char* argv[] = {"merovan"};
