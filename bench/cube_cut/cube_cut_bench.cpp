@@ -1,13 +1,15 @@
 // Times the cube-cutting program's work: the section of the turned cube by a
 // random plane through three edge points (goal under 50 us), and a full
 // redraw of the picture: panel, cube with its section and points, help line
-// (goal under 8 ms).
+// (goal under 8 ms); and the revolution of a full profile of 100 points into
+// its 60 by 100 mesh with the leaned projection.
 //
 //   bench_cube_cut [cuts]
 
 #include "bench/thread_cpu.h"
 #include "simulations/geometry/merovan/model/cube_section.h"
 #include "simulations/geometry/merovan/view/cube_picture.h"
+#include "simulations/geometry/rotvak/model/revolved_solid.h"
 
 #include "simulations/common/raster.h"
 
@@ -73,5 +75,21 @@ int main(int argc, char** argv) {
                 (c1 - c0) * 1e3 / cuts, wallUs / cuts);
     std::printf("  redraw     median %6.3f ms   worst %6.3f ms CPU   (goal 8 ms)\n",
                 redraw[redraw.size() / 2], redraw.back());
+
+    // A full profile revolved and leaned, as one tilt press rebuilds it.
+    simulations::rotvak::RevolvedSolid solid;
+    for (int i = 0; i < simulations::rotvak::kMaxProfilePoints; ++i) {
+        solid.AddProfilePoint(240 + i, 130 + (i * 7) % 190, i % 10 != 0);
+    }
+    std::vector<double> revolve;
+    for (int i = 0; i < 500; ++i) {
+        const double r0 = bench::ThreadCpuMs();
+        solid.TiltSolid(i % 2 == 0 ? 1 : -1);
+        revolve.push_back(bench::ThreadCpuMs() - r0);
+    }
+    std::sort(revolve.begin(), revolve.end());
+    std::printf("  revolve    median %6.3f ms   worst %6.3f ms CPU   (60 x %d mesh, revolved and "
+                "projected)\n",
+                revolve[revolve.size() / 2], revolve.back(), solid.count);
     return 0;
 }
