@@ -7,8 +7,46 @@
 #include "platform/text.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 
 namespace simulations::geometry {
+
+CGeometryView::CGeometryView(QWidget* parent) : QWidget(parent) {
+    setFixedSize(kClientWidth, kClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CGeometryView::ShowProgramMessage(std::string_view caption, std::string_view text,
+                                       bool question) {
+    platform::MessageBoxRequest request;
+    request.owner = this;
+    request.caption = platform::sjis(caption);
+    request.text = platform::sjis(text);
+    request.buttons = question ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok;
+    request.icon = question ? platform::BoxIcon::Question : platform::BoxIcon::Information;
+    platform::showMessageBox(request);
+}
+
+void CGeometryView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        OnLButtonDown(at.x(), at.y());
+    }
+}
+
+void CGeometryView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        OnLButtonUp(at.x(), at.y());
+    }
+}
+
+void CGeometryView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    OnMouseMove(at.x(), at.y());
+}
 
 CMainFrame::CMainFrame(CGeometryApp& app, CGeometryView* view) : m_app(app), m_view(view) {
     m_view->setParent(this);

@@ -14,19 +14,43 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace simulations::geometry {
 
 inline constexpr int kClientWidth = 640;
 inline constexpr int kClientHeight = 480;
 
-// What the shell asks of a program's view.
+// A click region of a view's face, bounds inclusive.
+struct ClickRegion {
+    int left, top, right, bottom;
+    constexpr bool contains(int x, int y) const {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
+};
+
+// What the shell asks of a program's view, and what the views share: the
+// left button and the mouse's moves in client coordinates, and the boxes.
 class CGeometryView : public QWidget {
 public:
-    using QWidget::QWidget;
+    // A fixed 640 by 480 view that paints every pixel itself, follows the
+    // mouse without a button held and takes the focus.
+    explicit CGeometryView(QWidget* parent = nullptr);
     // The quit question was answered Yes: the view goes to its closing mode
     // (clicks ignored from now on) with no button pressed.
     virtual void OnCloseConfirmed() = 0;
+
+protected:
+    virtual void OnLButtonDown(int x, int y) = 0;
+    virtual void OnLButtonUp(int x, int y) = 0;
+    virtual void OnMouseMove(int x, int y) = 0;
+    // A box with the program's caption (UTF-8 texts): OK with the
+    // information icon, or Yes/No with the question icon.
+    void ShowProgramMessage(std::string_view caption, std::string_view text, bool question);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 // The names the two programs differ by (UTF-8).

@@ -36,6 +36,17 @@ std::vector<QRgb> ReadPalette(std::span<const std::uint8_t> bmp) {
 
 } // namespace
 
+std::string_view SkinMessage(int id) {
+    switch (id) {
+    case IDS_PALETTE_FAILED:
+        return "パレットの作成に失敗しました。";
+    case IDS_BITMAP_FAILED:
+        return "ビットマップの作成に失敗しました。";
+    default:
+        return {};
+    }
+}
+
 SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
                           const std::function<void(int messageId)>& showMessage) {
     SkinBitmap skin;

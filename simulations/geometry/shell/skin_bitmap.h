@@ -8,12 +8,20 @@
 #include <QImage>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace simulations::geometry {
 
 inline constexpr int IDS_PALETTE_FAILED = 61400; // "パレットの作成に失敗しました。"
 inline constexpr int IDS_BITMAP_FAILED = 61401; // "ビットマップの作成に失敗しました。"
+
+// Texts both programs show under numbers of their own.
+inline constexpr std::string_view kQuitQuestionText = "終了します。よろしいですか？";
+inline constexpr std::string_view kNoTimerText = "タイマーが使用できません。";
+
+// The texts of the two skin messages (UTF-8); empty for any other id.
+std::string_view SkinMessage(int id);
 
 struct SkinBitmap {
     QImage image; // null when the bitmap could not be made

@@ -5,21 +5,14 @@
 
 #include "simulations/common/raster.h"
 
-#include "platform/message_box.h"
-#include "platform/text.h"
-
-#include <QMouseEvent>
 #include <QPainter>
+#include <QTimerEvent>
 
 namespace simulations::merovan {
 
 namespace {
 
-// A click region, bounds inclusive.
-struct Region {
-    int left, top, right, bottom;
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
+using Region = geometry::ClickRegion;
 
 constexpr Region kQuitRegion{489, 436, 588, 465};
 constexpr Region kCutRegion{489, 356, 588, 385};
@@ -43,10 +36,6 @@ bool IsArrow(int pressed) {
 
 CMerovanView::CMerovanView(common::ResourceModule module, QWidget* parent)
     : CGeometryView(parent), m_module(std::move(module)) {
-    setFixedSize(geometry::kClientWidth, geometry::kClientHeight);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     m_timer.start(70, this);
     if (!m_timer.isActive()) {
         ShowMessage(IDS_NO_TIMER);
@@ -66,17 +55,7 @@ void CMerovanView::OnCloseConfirmed() {
 }
 
 void CMerovanView::ShowMessage(int id) {
-    platform::MessageBoxRequest request;
-    request.owner = this;
-    request.caption = platform::sjis(kMerovanCaption);
-    request.text = platform::sjis(MerovanString(id));
-    if (id == IDS_QUIT_QUESTION) {
-        request.buttons = platform::BoxButtons::YesNo;
-        request.icon = platform::BoxIcon::Question;
-    } else {
-        request.icon = platform::BoxIcon::Information;
-    }
-    platform::showMessageBox(request);
+    ShowProgramMessage(kMerovanCaption, MerovanString(id), id == IDS_QUIT_QUESTION);
 }
 
 void CMerovanView::OnFirstPaint() {
@@ -262,22 +241,6 @@ void CMerovanView::OnTimer() {
     } else {
         ++m_nRepeat;
     }
-}
-
-void CMerovanView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
-    }
-}
-
-void CMerovanView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonUp(event->position().toPoint().x(), event->position().toPoint().y());
-    }
-}
-
-void CMerovanView::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void CMerovanView::timerEvent(QTimerEvent* event) {

@@ -47,19 +47,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void OnFirstPaint();
     void ResetCube();
     void Turn(int arrow);
-    void OnLButtonDown(int x, int y);
-    void OnLButtonUp(int x, int y);
-    void OnMouseMove(int x, int y);
     void OnTimer();
 
     common::ResourceModule m_module;

@@ -5,6 +5,7 @@
 //   merovan-art <folder>   writes <folder>/rt_map/135
 
 #include "simulations/common/art/art_canvas.h"
+#include "simulations/geometry/shell/art/geometry_art.h"
 
 #include "platform/fonts.h"
 
@@ -40,16 +41,7 @@ std::vector<QRgb> Palette() {
             kTitle.rgb(), kRed.rgb(),    kBlue.rgb()};
 }
 
-// A raised key, or a sunken one when pressed.
-void Key(QPainter& p, QRect r, bool pressed, QColor face) {
-    p.fillRect(r, face);
-    p.setPen(pressed ? kShade : kLight);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(pressed ? kLight : kShade);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
+const geometry::art::KeyColours kKeys{kButton, kPressed, kLight, kShade};
 
 void Word(QPainter& p, QRect r, const QString& word, bool pressed, QColor ink) {
     p.setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -16, true));
@@ -59,12 +51,9 @@ void Word(QPainter& p, QRect r, const QString& word, bool pressed, QColor ink) {
 
 // An arrow key pointing (dx, dy).
 void Arrow(QPainter& p, int x, int y, int dx, int dy, bool pressed) {
-    Key(p, QRect(x, y, 41, 41), pressed, pressed ? kPressed : kButton);
+    geometry::art::DrawKey(p, QRect(x, y, 41, 41), pressed, kKeys);
     const int cx = x + 20 + (pressed ? 1 : 0), cy = y + 20 + (pressed ? 1 : 0);
-    QPolygon head;
-    head << QPoint(cx + dx * 12, cy + dy * 12)
-         << QPoint(cx - dy * 10 - dx * 6, cy + dx * 10 - dy * 6)
-         << QPoint(cx + dy * 10 - dx * 6, cy - dx * 10 - dy * 6);
+    const QPolygon head = geometry::art::ArrowHead(cx, cy, dx, dy);
     p.setPen(kTitle);
     p.setBrush(kTitle);
     p.drawPolygon(head);
@@ -72,29 +61,17 @@ void Arrow(QPainter& p, int x, int y, int dx, int dy, bool pressed) {
 }
 
 void Button(QPainter& p, int x, int y, const QString& word, bool pressed, bool disabled) {
-    Key(p, QRect(x, y, 101, 31), pressed, pressed ? kPressed : kButton);
+    geometry::art::DrawKey(p, QRect(x, y, 101, 31), pressed, kKeys);
     Word(p, QRect(x, y, 101, 31), word, pressed, disabled ? kGrey : kText);
 }
 
 QImage Skin() {
-    QImage skin(640, 521, QImage::Format_RGB32);
-    skin.fill(kFace);
+    QImage skin = geometry::art::MakeSkin(640, 521, kFace);
     QPainter p(&skin);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
 
-    // The drawing grid: squares of 20 pixels round the centre (225, 225).
-    p.fillRect(20, 20, 410, 410, kWhite);
-    p.setPen(kGrid);
-    for (int v = 25; v < 430; v += 20) {
-        p.drawLine(v, 20, v, 429);
-        p.drawLine(20, v, 429, v);
-    }
-    p.setPen(kShade);
-    p.drawRect(19, 19, 411, 411);
-    // The help line's box.
-    p.fillRect(20, 440, 410, 27, kWhite);
-    p.drawRect(19, 439, 411, 28);
+    geometry::art::DrawDrawingArea(p, kGrid, kShade, 27);
 
     // The title picture.
     p.fillRect(450, 30, 170, 110, kLight);

@@ -1,16 +1,12 @@
-// The cube-cutting program in the test process: a private runtime folder (for
-// the shared mutex) and current folder (for Roverad.ini), recorded message
-// boxes, and real mouse events on the view.
+// The cube-cutting program driven by real mouse events: the points, the cut,
+// the arrows, the quit question and the start-up switches.
 
 #include "simulations/geometry/merovan/app/merovan_app.h"
 #include "simulations/geometry/merovan/view/cube_picture.h"
 #include "simulations/geometry/merovan/view/merovan_strings.h"
 
 #include "simulations/geometry/shell/skin_bitmap.h"
-
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
-#include "platform/text.h"
+#include "simulations/geometry/shell/testing/program_fixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,54 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace simulations::merovan {
 namespace {
 
-class MerovanAppTest : public ::testing::Test {
+class MerovanAppTest : public geometry::test_support::GeometryProgramTest<CMerovanApp> {
 protected:
-    MerovanAppTest()
-        : m_boxes([this](const platform::MessageBoxRequest& request) {
-              boxes.push_back(platform::cp932ToUtf8(request.text));
-              if (!answers.empty()) {
-                  const int answer = answers.front();
-                  answers.pop_front();
-                  return answer;
-              }
-              return platform::defaultResult(request);
-          }) {
-        m_previousFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(work.path());
-    }
-    ~MerovanAppTest() override {
-        for (auto* one : {&app, &second}) {
-            if (*one) {
-                if (geometry::CMainFrame* frame = (*one)->mainFrame()) {
-                    (*one)->m_bCloseRequested = 1;
-                    frame->close();
-                }
-                (*one)->ExitInstance();
-            }
-            one->reset();
-        }
-        std::filesystem::current_path(m_previousFolder);
-    }
-
-    bool Start(const char* ini = nullptr) {
-        if (ini != nullptr) {
-            std::ofstream(work.path() + "/Roverad.ini") << ini;
-        }
-        app = std::make_unique<CMerovanApp>();
-        const char* argv[] = {"merovan"};
-        if (!app->InitInstance(1, argv)) {
-            return false;
-        }
-        return QTest::qWaitForWindowExposed(app->mainFrame()) &&
-               QTest::qWaitFor([this] { return view()->viewState() == kRunning; });
+    bool StartMerovan() {
+        return Start() && QTest::qWaitFor([this] { return view()->viewState() == kRunning; });
     }
     CMerovanView* view() { return app->view(); }
     void Click(QPoint at) {
@@ -83,25 +40,13 @@ protected:
     QImage Skin() {
         return geometry::LoadSkinBitmap(common::ResourceModule(), kSkinResource, [](int) {}).image;
     }
-
-    std::vector<std::string> boxes;
-    std::deque<int> answers;
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
-    std::unique_ptr<CMerovanApp> app;
-    std::unique_ptr<CMerovanApp> second;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
 };
 
 const QPoint kCut(530, 370), kClear(530, 410), kQuit(530, 450), kLeft(490, 240),
     kGridCorner(25, 25);
 
 TEST_F(MerovanAppTest, ThreePointsAndCutShowTheSection) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     EXPECT_EQ(app->mainFrame()->windowTitle(), QStringLiteral("立方体切断ｼﾐｭﾚｰｼｮﾝ"));
     EXPECT_EQ(view()->size(), QSize(640, 480));
     const QImage skin = Skin();
@@ -171,7 +116,7 @@ TEST_F(MerovanAppTest, ThreePointsAndCutShowTheSection) {
 }
 
 TEST_F(MerovanAppTest, AClickAwayFromTheEdgesRecordsNothing) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     Click(kGridCorner);
     Click(QPoint(225, 225));
     EXPECT_EQ(view()->model().pickedCount, 0);
@@ -188,7 +133,7 @@ TEST_F(MerovanAppTest, AClickAwayFromTheEdgesRecordsNothing) {
 }
 
 TEST_F(MerovanAppTest, AHeldArrowTurnsOnceAndThenWithEveryTickFromTheEighth) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     const double start = view()->model().corners[0].x;
     QTest::mousePress(view(), Qt::LeftButton, {}, kLeft);
     EXPECT_EQ(view()->pressed(), kLeftArrow);
@@ -206,7 +151,7 @@ TEST_F(MerovanAppTest, AHeldArrowTurnsOnceAndThenWithEveryTickFromTheEighth) {
 }
 
 TEST_F(MerovanAppTest, QuitAsksAndOnlyYesCloses) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     // Released outside the button: nothing.
     QTest::mousePress(view(), Qt::LeftButton, {}, kQuit);
     EXPECT_EQ(view()->pressed(), kQuitButton);
@@ -233,7 +178,7 @@ TEST_F(MerovanAppTest, QuitAsksAndOnlyYesCloses) {
 }
 
 TEST_F(MerovanAppTest, TheOutsideCloseRequestClosesWithoutTheQuestion) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     EXPECT_EQ(app->mainFrame()->OnRequestClose(0x1234), 0);
     QApplication::processEvents();
     EXPECT_TRUE(app->mainFrame()->isVisible());
@@ -244,7 +189,7 @@ TEST_F(MerovanAppTest, TheOutsideCloseRequestClosesWithoutTheQuestion) {
 }
 
 TEST_F(MerovanAppTest, TheSharedMutexRefusesASecondSimulationUnlessAllowed) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartMerovan());
     const char* argv[] = {"merovan"};
     second = std::make_unique<CMerovanApp>();
     EXPECT_FALSE(second->InitInstance(1, argv));

@@ -24,16 +24,12 @@ std::string_view MerovanString(int id) {
         return "３番目の点をクリックで指定してください。";
     case IDS_HELP_SHOW_CUT:
         return "切断ボタンで切り口を表示してください。";
-    case geometry::IDS_PALETTE_FAILED:
-        return "パレットの作成に失敗しました。";
-    case geometry::IDS_BITMAP_FAILED:
-        return "ビットマップの作成に失敗しました。";
     case IDS_NO_TIMER:
-        return "タイマーが使用できません。";
+        return geometry::kNoTimerText;
     case IDS_QUIT_QUESTION:
-        return "終了します。よろしいですか？";
+        return geometry::kQuitQuestionText;
     default:
-        return {};
+        return geometry::SkinMessage(id);
     }
 }
 
