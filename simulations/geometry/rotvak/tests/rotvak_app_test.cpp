@@ -4,6 +4,7 @@
 #include "simulations/geometry/rotvak/app/rotvak_app.h"
 #include "simulations/geometry/rotvak/view/rotvak_strings.h"
 
+#include "simulations/geometry/shell/skin_bitmap.h"
 #include "simulations/geometry/shell/testing/program_fixture.h"
 
 #include <QApplication>
@@ -133,6 +134,31 @@ TEST_F(RotvakAppTest, RevolvingShowsTheSolidAndTheArrowsTurnItOnRelease) {
     EXPECT_EQ(view()->mode(), kPointTool);
     Click(atAxis);
     EXPECT_EQ(solid.axis, kHorizontalAxis);
+}
+
+TEST_F(RotvakAppTest, AboutAHorizontalAxisOnlyTheSidewaysArrowsTurn) {
+    ASSERT_TRUE(StartRotvak());
+    Click(atAxis);
+    RevolvedSolid& solid = view()->solid();
+    ASSERT_EQ(solid.axis, kHorizontalAxis);
+    Click(QPoint(285, 265)); // (60, 40)
+    Click(atRevolve);
+    ASSERT_EQ(view()->mode(), kRevolved);
+    EXPECT_NEAR(std::hypot(solid.mesh[20][0].y, solid.mesh[20][0].z), 40, 1e-9);
+    Click(atUp);
+    EXPECT_EQ(solid.tiltCount, 10);
+    Click(atLeft);
+    EXPECT_EQ(solid.turnCount, 11);
+    // The up arrow shows its disabled image, the left one its face.
+    const QImage skin =
+        geometry::LoadSkinBitmap(common::ResourceModule(), kSkinResource, [](int) {}).image;
+    EXPECT_EQ(view()->screen().copy(517, 149, 41, 41), skin.copy(41, 562, 41, 41));
+    EXPECT_EQ(view()->screen().copy(471, 195, 41, 41), skin.copy(471, 195, 41, 41));
+    // Clear released elsewhere keeps the drawing.
+    Click(atRevolve);
+    QTest::mousePress(view(), Qt::LeftButton, {}, atClear);
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(solid.count, 1);
 }
 
 TEST_F(RotvakAppTest, AnArcAtTheLimitAddsItsStartAndSaysSoOnce) {
