@@ -38,6 +38,7 @@ PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
 GROUP_SHARED = {
     "simulations/equations/": ("engine", "shared"),
     "simulations/graphs/": ("framework",),
+    "simulations/geometry/": ("shell",),
 }
 
 

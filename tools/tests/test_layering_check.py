@@ -259,6 +259,15 @@ class LayeringRules(unittest.TestCase):
                  "simulations/equations/tarnis1/CMakeLists.txt:1: tarnis1 links "
                  "equations_engine: links form a cycle (equations_engine -> tarnis1 -> "
                  "equations_engine)"]),
+            case("a group's shell is for that group's programs only", both(
+                lambda f, t: f.update({"simulations/geometry/shell/app.h": "#pragma once\n"}),
+                inc("simulations/science/solvend/engine.cpp", "simulations/geometry/shell/app.h"),
+                inc("dokubox/util/util.cpp", "simulations/geometry/shell/app.h")),
+                ['dokubox/util/util.cpp:2: includes "simulations/geometry/shell/app.h": a program '
+                 "never includes another program's folder (simulations/geometry/shell/)",
+                 'simulations/science/solvend/engine.cpp:2: includes '
+                 '"simulations/geometry/shell/app.h": a program never includes another '
+                 "program's folder (simulations/geometry/shell/)"]),
             case("a lower part of a program uses a higher one", both(
                 inc("dokubox/model/model.cpp", "dokubox/shell/frame.h"),
                 lambda f, t: link(t, "dokubox_model", "dokubox_shell")),

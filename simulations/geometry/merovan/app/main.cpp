@@ -1,0 +1,19 @@
+// merovan: the cube-cutting simulation.
+
+#include "simulations/geometry/merovan/app/merovan_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::merovan::CMerovanApp merovan;
+    if (!merovan.InitInstance(argc, argv)) {
+        return 0;
+    }
+    const int rc = QApplication::exec();
+    merovan.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,19 @@
+// rotvak: the solids-of-revolution simulation.
+
+#include "simulations/geometry/rotvak/app/rotvak_app.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::rotvak::CRotvakApp rotvak;
+    if (!rotvak.InitInstance(argc, argv)) {
+        return 0;
+    }
+    const int rc = QApplication::exec();
+    rotvak.ExitInstance();
+    return rc;
+}
