@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace platform::test_support {
 namespace {
@@ -22,14 +26,43 @@ bool inFreshProcess(const Environment& environment) {
     if (const char* marker = std::getenv(kMarker); marker != nullptr && name == marker) {
         return true;
     }
-    const std::string filter = "--gtest_filter=" + name;
+    // The copy's environment is made here: between fork and exec a threaded
+    // process may not allocate.
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+    }
+    for (const auto& [variable, value] : environment) {
+        variables[variable] = value;
+    }
+    variables[kMarker] = name;
+    // A copy that talks to an X server: the X keyboard library's strndup over
+    // its keymap reply trips AddressSanitizer's strict string checks.
+    if (environment.end() != std::find_if(environment.begin(), environment.end(),
+                                          [](const auto& v) { return v.first == "DISPLAY"; }) &&
+        variables.count("ASAN_OPTIONS") != 0) {
+        variables["ASAN_OPTIONS"] += ":strict_string_checks=0";
+    }
+    std::vector<std::string> texts;
+    for (const auto& [variable, value] : variables) {
+        texts.push_back(variable + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& text : texts) {
+        envp.push_back(text.data());
+    }
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=" + name;
+    std::string program = "test";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (const auto& [variable, value] : environment) {
-            ::setenv(variable.c_str(), value.c_str(), 1);
-        }
-        ::setenv(kMarker, name.c_str(), 1);
-        ::execl("/proc/self/exe", "test", filter.c_str(), static_cast<char*>(nullptr));
+        ::execve("/proc/self/exe", argv, envp.data());
         ::_exit(127);
     }
     int status = -1;
