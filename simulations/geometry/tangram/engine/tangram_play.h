@@ -4,7 +4,7 @@
 // the mouse as far as the piece fits, a turn is taken only where the turned
 // piece fits, and a puzzle scatters the pieces over the canvas.
 
-#include "simulations/geometry/tangram/engine/tangram_piece.h"
+#include "simulations/geometry/tangram/engine/tangram_shapes.h"
 
 #include <array>
 #include <functional>

@@ -14,7 +14,7 @@
 // bitmap), so they check every size against the data and refuse pictures
 // larger than kMaxPictureSide on a side.
 
-#include "simulations/geometry/tangram/engine/tangram_piece.h"
+#include "simulations/geometry/tangram/engine/tangram_shapes.h"
 #include "simulations/geometry/tangram/files/tangram_palette.h"
 
 #include <array>

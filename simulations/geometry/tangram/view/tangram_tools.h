@@ -3,7 +3,7 @@
 // its rectangle (client coordinates, right and bottom outside) and draws
 // itself onto a surface.
 
-#include "simulations/geometry/tangram/engine/tangram_piece.h"
+#include "simulations/geometry/tangram/engine/tangram_shapes.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,7 @@
 // The program's shell: start-up switches, one simulation at a time, the quit
 // question, the outside close request and a missing skin.
 
+#include "simulations/common/testing/program_process.h"
 #include "simulations/graphs/quenby/tests/quenby_fixture.h"
 
 #include "simulations/graphs/quenby/quenby_program.h"
@@ -133,33 +134,9 @@ TEST_F(QuenbyAppTest, AMissingSkinIsToldAndNoWindowOpens) {
 }
 
 // The program itself, started as a pupil's launcher starts it.
-class QuenbyProgramTest : public ::testing::Test {
+class QuenbyProgramTest : public common::test_support::SimulationProgramTest {
 protected:
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
-    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
-
-    std::unique_ptr<QProcess> Run(const std::string& folder) {
-        auto process = std::make_unique<QProcess>();
-        process->setWorkingDirectory(QString::fromStdString(folder));
-        process->start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/quenby", {});
-        EXPECT_TRUE(process->waitForStarted());
-        return process;
-    }
-    static std::vector<platform::WindowInfo> Windows() {
-        std::vector<platform::WindowInfo> found;
-        for (const auto& w : platform::listWindows())
-            if (platform::cp932ToUtf8(w.title) == "２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ")
-                found.push_back(w);
-        return found;
-    }
-    static bool WaitForWindows(std::size_t count) {
-        return QTest::qWaitFor([&] { return Windows().size() == count; }, 15000);
-    }
-    static bool Ended(QProcess& p) {
-        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
-    }
+    QuenbyProgramTest() : SimulationProgramTest("quenby", "２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ") {}
 };
 
 TEST_F(QuenbyProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
@@ -180,13 +157,7 @@ TEST_F(QuenbyProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
     auto withDup = Run(dup.path());
     ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
 
-    for (const platform::WindowInfo& w : Windows()) {
-        platform::WindowMessage request;
-        request.message = 0x040A;
-        request.wParam = 0xCDCD;
-        EXPECT_EQ(platform::postWindowMessage(w.handle, request),
-                  platform::MessageStatus::Delivered);
-    }
+    RequestCloseAll();
     EXPECT_TRUE(Ended(*third)) << "closed without the question";
     EXPECT_TRUE(Ended(*withDup));
 }

@@ -1,3 +1,4 @@
+#include "simulations/common/testing/program_process.h"
 #include "simulations/science/solvend/tests/solvend_fixture.h"
 
 #include "simulations/science/solvend/tests/board_notation.h"
@@ -413,35 +414,9 @@ namespace simulations::solvend::test_support {
 namespace {
 
 // The program itself, started as a pupil's launcher starts it.
-class SolvendProgramTest : public ::testing::Test {
+class SolvendProgramTest : public common::test_support::SimulationProgramTest {
 protected:
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
-    // A question would be answered No and keep the program open.
-    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
-
-    std::unique_ptr<QProcess> Run(const std::string& folder) {
-        auto process = std::make_unique<QProcess>();
-        process->setWorkingDirectory(QString::fromStdString(folder));
-        process->start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/solvend",
-                       {});
-        EXPECT_TRUE(process->waitForStarted());
-        return process;
-    }
-    static std::vector<platform::WindowInfo> Windows() {
-        std::vector<platform::WindowInfo> found;
-        for (const auto& w : platform::listWindows())
-            if (platform::cp932ToUtf8(w.title) == "電気回路ｼﾐｭﾚｰｼｮﾝ")
-                found.push_back(w);
-        return found;
-    }
-    static bool WaitForWindows(std::size_t count) {
-        return QTest::qWaitFor([&] { return Windows().size() == count; }, 15000);
-    }
-    static bool Ended(QProcess& p) {
-        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
-    }
+    SolvendProgramTest() : SimulationProgramTest("solvend", "電気回路ｼﾐｭﾚｰｼｮﾝ") {}
 };
 
 TEST_F(SolvendProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
@@ -463,13 +438,7 @@ TEST_F(SolvendProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
     auto withDup = Run(dup.path());
     ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
 
-    for (const platform::WindowInfo& w : Windows()) {
-        platform::WindowMessage request;
-        request.message = 0x040A;
-        request.wParam = 0xCDCD;
-        EXPECT_EQ(platform::postWindowMessage(w.handle, request),
-                  platform::MessageStatus::Delivered);
-    }
+    RequestCloseAll();
     EXPECT_TRUE(Ended(*third)) << "closed without the question";
     EXPECT_TRUE(Ended(*withDup));
     EXPECT_EQ(third->exitCode(), 0);

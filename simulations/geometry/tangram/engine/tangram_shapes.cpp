@@ -1,4 +1,4 @@
-#include "simulations/geometry/tangram/engine/tangram_piece.h"
+#include "simulations/geometry/tangram/engine/tangram_shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "simulations/geometry/tangram/engine/tangram_piece.h"
 #include "simulations/geometry/tangram/engine/tangram_play.h"
+#include "simulations/geometry/tangram/engine/tangram_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+#pragma once
+// A whole simulation program started in a process of its own, as a pupil's
+// launcher starts it: a private runtime folder (for the shared mutex), the
+// offscreen platform, every question answered No, and its windows found in
+// the window directory by their title.
+
+#include "platform/testing/temp_dir.h"
+#include "platform/window_directory/window_directory.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simulations::common::test_support {
+
+class SimulationProgramTest : public ::testing::Test {
+protected:
+    // program: the file name in the build's bin folder; titleUtf8: its
+    // main window's title.
+    SimulationProgramTest(std::string program, std::string titleUtf8)
+        : m_program(std::move(program)), m_title(std::move(titleUtf8)) {}
+
+    // Starts the program in the folder (its current folder).
+    std::unique_ptr<QProcess> Run(const std::string& folder);
+    // The program's live windows.
+    std::vector<platform::WindowInfo> Windows() const;
+    bool WaitForWindows(std::size_t count) const;
+    static bool Ended(QProcess& p);
+    // Sends the launcher's close request to every window of the program.
+    void RequestCloseAll() const;
+
+    platform::test_support::TempDir runtime;
+    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
+    platform::test_support::ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    // A question would be answered No and keep the program open.
+    platform::test_support::ScopedEnv answers{"VALTO_MSGBOX_ANSWERS", "no,no,no"};
+
+private:
+    std::string m_program;
+    std::string m_title;
+};
+
+} // namespace simulations::common::test_support
