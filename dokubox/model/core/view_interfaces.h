@@ -11,11 +11,13 @@
 //   list belong to the tree. A view should keep a CNodeRef per item, which
 //   turns empty when a tree refresh destroys a folder node it still shows.
 
+#include "dokubox/server/scripts/script_records.h"
 #include "dokubox/server/wait/job_progress.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dokubox {
 
@@ -155,6 +157,20 @@ public:
     // Without a shell nothing happens.
     virtual bool OpenServerFile(CFolderNode* /*node*/) { return false; }
     virtual bool HandOverSelectedFile(CFolderNode* /*node*/) { return false; }
+    // The resource room's registration settings ("資料室の登録設定"), modal
+    // over the frame. items: id = NODE_KIND (0 for a local file or folder),
+    // name = server URL or local path; titles: the binder titles that came
+    // with the paste, in item order. 1 when the user completed the settings:
+    // `records` and `keywordTexts` then hold one entry per item (perFile
+    // true) or one for the whole group (perFile false). 2 when the user
+    // cancelled or the items cannot be registered; the lists are then not
+    // used. Without a shell nothing is registered.
+    virtual int RunRegisterFlow(const std::vector<IdNameRecord>& /*items*/,
+                                const std::vector<std::string>& /*titles*/,
+                                std::vector<ResourceRoomItem>& /*records*/,
+                                std::vector<std::string>& /*keywordTexts*/, bool& /*perFile*/) {
+        return 2;
+    }
 };
 
 } // namespace dokubox
