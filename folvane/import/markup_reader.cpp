@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -35,8 +36,9 @@ constexpr std::size_t kMaxAttributeName = 64;
 } // namespace
 
 bool MarkupReader::LoadFile(const std::string& path) {
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(path, ec)) {
         message_ = platform::sjis("ファイルが開けない(code 600)");
         return true;
     }

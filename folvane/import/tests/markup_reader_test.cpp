@@ -177,8 +177,10 @@ TEST(MarkupReaderTest, ProcessingInstructionsCloseWithAQuestionMark) {
 TEST(MarkupReaderTest, LoadFileReportsWhatItCannotRead) {
     platform::test_support::TempDir dir{"fvmarkup"};
     MarkupReader reader;
-    EXPECT_TRUE(reader.LoadFile(dir.path() + "/missing.html"));
-    EXPECT_EQ(reader.message(), sjisText("ファイルが開けない(code 600)"));
+    for (const std::string& path : {dir.path() + "/missing.html", dir.path()}) {
+        EXPECT_TRUE(reader.LoadFile(path)) << path;
+        EXPECT_EQ(reader.message(), sjisText("ファイルが開けない(code 600)")) << path;
+    }
 
     const std::string huge = dir.path() + "/huge.html";
     std::ofstream(huge).put('<');
