@@ -376,6 +376,16 @@ void GraphScreen::CloseFormList(int row) {
 
 // ---- help line and cursor ---------------------------------------------------------
 
+void DrawHelpText(QImage& dest, const QRect& line, const QFont& font, const std::string& text) {
+    FillArea(dest, line, kWhite);
+    if (text.empty())
+        return;
+    QPainter painter(&dest);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, platform::toQString(text));
+}
+
 void GraphScreen::UpdateHelp() {
     if (formListState != 0)
         return;
@@ -400,15 +410,7 @@ void GraphScreen::UpdateHelp() {
     }
     if (!m_host.IsActive() || id == helpId)
         return;
-    FillArea(m_back, kHelpLine, kWhite);
-    const std::string& text = m_program.strings(id);
-    if (id != 0 && !text.empty()) {
-        QPainter painter(&m_back);
-        painter.setFont(m_helpFont);
-        painter.setPen(Qt::black);
-        painter.drawText(kHelpLine, Qt::AlignCenter | Qt::TextSingleLine,
-                         platform::toQString(text));
-    }
+    DrawHelpText(m_back, kHelpLine, m_helpFont, id != 0 ? m_program.strings(id) : std::string());
     ToWindow(kHelpLine);
     helpId = id;
 }

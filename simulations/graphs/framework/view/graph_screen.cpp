@@ -22,10 +22,10 @@ namespace {
 constexpr QRect kPlaneRegion(11, 38, 405, 405);
 
 struct GlyphStyle {
-    int y, width, height, advance;
+    int width, height, advance;
 };
-constexpr GlyphStyle kStyles[6] = {{730, 7, 12, 8}, {743, 7, 12, 8}, {756, 7, 12, 8},
-                                   {769, 7, 12, 8}, {782, 6, 8, 7},  {791, 6, 8, 7}};
+constexpr GlyphStyle kStyles[6] = {{7, 12, 8}, {7, 12, 8}, {7, 12, 8},
+                                   {7, 12, 8}, {6, 8, 7},  {6, 8, 7}};
 
 int trunc(double v) {
     // Held well inside int first: a curve far outside the plane would
@@ -128,11 +128,13 @@ void GraphScreen::OnSetFocus() {
 
 // ---- glyphs ---------------------------------------------------------------
 
-void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
-                                int style, int alignment, bool fullCells) const {
+void DrawGlyphText(QImage& dest, const QImage& skin, const GlyphAtlas& atlas,
+                   const std::string& alphabet, const std::string& text, int x, int y, int count,
+                   int style, int alignment, bool fullCells) {
     if (count <= 0)
         return;
     const GlyphStyle& s = kStyles[style];
+    const int row = atlas.rows[style];
     int start = x;
     if (alignment == 2)
         start = x - static_cast<int>(static_cast<unsigned>(s.advance * count - 2) / 2);
@@ -141,29 +143,35 @@ void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, in
     const int length = static_cast<int>(text.size());
     // From the last cell to the first: a function name "!", code, "!" (the
     // trigonometric skin's sin, cos, tan) fills this cell and the two before.
-    const bool names = m_program.alphabet.find('!') != std::string::npos;
+    const bool names = alphabet.find('!') != std::string::npos;
     for (int n = count - 1; n >= 0; --n) {
         const int index = length - count + n;
         const char c = index < 0 ? 'S' : text[index];
         if (names && c == '!' && index >= 1) {
             const int code = std::clamp(text[index - 1] - 1, 0, 2);
-            Blt(dest, start + s.advance * (n - 2), y, 481 + 3 * s.advance * code, s.y,
-                3 * s.width + 2, s.height);
+            common::BitBlt(dest, start + s.advance * (n - 2), y, 3 * s.width + 2, s.height, skin,
+                           481 + 3 * s.advance * code, row);
             n -= 2;
             continue;
         }
-        auto cell = m_program.alphabet.find(c);
+        auto cell = alphabet.find(c);
         if (cell == std::string::npos)
-            cell = m_program.alphabet.size();
-        const int sx = 209 + s.advance * static_cast<int>(cell);
+            cell = alphabet.size();
+        const int sx = atlas.left + s.advance * static_cast<int>(cell);
         const int dx = start + s.advance * n;
         if (!fullCells && c == '-')
-            Blt(dest, dx, y + 4, sx, s.y + 4, s.width, 4);
+            common::BitBlt(dest, dx, y + 4, s.width, 4, skin, sx, row + 4);
         else if (!fullCells && c == 'R')
-            Blt(dest, dx, y, sx, s.y, s.width, 7);
+            common::BitBlt(dest, dx, y, s.width, 7, skin, sx, row);
         else
-            Blt(dest, dx, y, sx, s.y, s.width, s.height);
+            common::BitBlt(dest, dx, y, s.width, s.height, skin, sx, row);
     }
+}
+
+void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
+                                int style, int alignment, bool fullCells) const {
+    graphs::DrawGlyphText(dest, m_skin, kStandardGlyphs, m_program.alphabet, text, x, y, count,
+                          style, alignment, fullCells);
 }
 
 void GraphScreen::DrawFormulaLine() {
@@ -553,13 +561,14 @@ void GraphScreen::DrawFreeSlotCounter() {
     ToWindow(QRect(459, 301, 159, 18));
 }
 
-void GraphScreen::PlacePanel(bool force) {
-    const int n = graph.UsedOtherThanCurrent();
+void PlaceKeptPanel(GraphHost& host, const GraphSlots& g, int& panelSide, bool idle, bool force,
+                    int top) {
+    const int n = g.UsedOtherThanCurrent();
     bool moved = false;
-    if (m_host.IsActive() && formListState == 0 && activeField == -1) {
-        const QPoint p = m_host.CursorPos();
-        const LayoutRect area = panelSide == 1 ? LayoutRect{15, 42, 193, 11 * n + 43}
-                                               : LayoutRect{236, 42, 414, 11 * n + 43};
+    if (host.IsActive() && idle) {
+        const QPoint p = host.CursorPos();
+        const LayoutRect area = panelSide == 1 ? LayoutRect{15, top, 193, 11 * n + top + 1}
+                                               : LayoutRect{236, top, 414, 11 * n + top + 1};
         if (area.Contains(p)) {
             panelSide = panelSide == 1 ? 0 : 1;
             moved = true;
@@ -567,12 +576,16 @@ void GraphScreen::PlacePanel(bool force) {
     }
     if (n > 0) {
         if (moved || force)
-            m_host.PlacePanel(QPoint(panelSide == 1 ? 15 : 236, 42), QSize(178, 11 * n + 1));
-        if (!m_host.PanelVisible())
-            m_host.ShowPanel();
-    } else if (m_host.PanelVisible()) {
-        m_host.HidePanel();
+            host.PlacePanel(QPoint(panelSide == 1 ? 15 : 236, top), QSize(178, 11 * n + 1));
+        if (!host.PanelVisible())
+            host.ShowPanel();
+    } else if (host.PanelVisible()) {
+        host.HidePanel();
     }
+}
+
+void GraphScreen::PlacePanel(bool force) {
+    PlaceKeptPanel(m_host, graph, panelSide, formListState == 0 && activeField == -1, force, 42);
 }
 
 void GraphScreen::DrawPanelList() {
@@ -580,31 +593,42 @@ void GraphScreen::DrawPanelList() {
     m_host.RepaintPanel();
 }
 
-void GraphScreen::DrawPanelPicture() {
-    const int picked = PickGraphAt();
+void DrawKeptGraphList(
+    QImage& panel, const GraphSlots& g, int picked, const std::array<QRgb, kSlotCount>& colours,
+    const std::function<std::string(int form, int slot)>& formula,
+    const std::function<void(const std::string& text, int x, int y, int style)>& glyphs) {
     int t = 1;
     for (int k = 0; k < kSlotCount; ++k) {
-        if (k == graph.current || graph.show[k] == kShowNone)
+        if (k == g.current || g.show[k] == kShowNone)
             continue;
-        const std::string text = m_program.formula(graph, graph.form[k], k);
+        const std::string text = formula(g.form[k], k);
         const int n = static_cast<int>(text.size());
         int style = 4;
         if (k == picked) {
-            FillArea(m_panel, QRect(8, t, 7 * n, 10), kNavy);
+            FillArea(panel, QRect(8, t, 7 * n, 10), kNavy);
             style = 5;
         } else {
-            FillArea(m_panel, QRect(1, t, 176, 10), kWhite);
+            FillArea(panel, QRect(1, t, 176, 10), kWhite);
         }
-        DrawGlyphText(m_panel, text, 9, t + 1, n, style, 1, true);
-        const QRgb colour = m_graphColours[k];
-        if (graph.show[k] == kShowPoints || graph.show[k] == kShowBoth) {
-            GdiRectangle(m_panel, 3, t + 3, 6, t + 7, colour, colour);
-            GdiRectangle(m_panel, 2, t + 4, 7, t + 6, colour, colour);
+        glyphs(text, 9, t + 1, style);
+        const QRgb colour = colours[k];
+        if (g.show[k] == kShowPoints || g.show[k] == kShowBoth) {
+            GdiRectangle(panel, 3, t + 3, 6, t + 7, colour, colour);
+            GdiRectangle(panel, 2, t + 4, 7, t + 6, colour, colour);
         }
-        if (graph.show[k] == kShowLine || graph.show[k] == kShowBoth)
-            GdiLine(m_panel, 4, t + 1, 4, t + 9, colour);
+        if (g.show[k] == kShowLine || g.show[k] == kShowBoth)
+            GdiLine(panel, 4, t + 1, 4, t + 9, colour);
         t += 11;
     }
+}
+
+void GraphScreen::DrawPanelPicture() {
+    DrawKeptGraphList(
+        m_panel, graph, PickGraphAt(), m_graphColours,
+        [this](int form, int slot) { return m_program.formula(graph, form, slot); },
+        [this](const std::string& text, int x, int y, int style) {
+            DrawGlyphText(m_panel, text, x, y, static_cast<int>(text.size()), style, 1, true);
+        });
 }
 
 void GraphScreen::OnFrameMoved() {

@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace simulations::graphs {
@@ -107,6 +108,20 @@ inline constexpr int IDB_SKIN = 101;
 // tangent) over an angle axis in degrees.
 enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0, kTrigonometric = 1 };
 
+class GraphHost;
+class GraphScreenInput;
+struct GraphProgram;
+
+// A program's own screen in place of the framework's (empty: GraphScreen).
+using ScreenFactory = std::function<std::unique_ptr<GraphScreenInput>(
+    GraphHost&, const GraphProgram&, common::ResourceModule)>;
+
+// A cursor of the program: its resource and its hot spot.
+struct CursorResource {
+    int id;
+    QPoint hotSpot;
+};
+
 // What makes one graph program of the framework.
 struct GraphProgram {
     const char* iniName;                            // ".\quenby.ini"
@@ -122,6 +137,11 @@ struct GraphProgram {
     QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
     // slot 0 after the reset button: a, b, c, x step, zoom
     std::array<double, kMaxConstants> resetValues{1, 0, 0, 1, 1};
+    // The cursor of each index (0 normal, 1 over a graph, 2 over a button,
+    // 3 and 4 dragging).
+    std::array<CursorResource, 5> cursors{
+        {{130, {1, 1}}, {132, {1, 1}}, {133, {7, 1}}, {131, {15, 15}}, {131, {15, 15}}}};
+    ScreenFactory makeScreen = nullptr;
 };
 
 // The start keys of every graph program's INI, for its number of forms.
@@ -164,46 +184,106 @@ public:
     virtual void PostClose() = 0;
 };
 
-class GraphScreen {
+// What the windows need of a screen: the framework's GraphScreen, or a
+// program's own where its plane and controls differ throughout.
+class GraphScreenInput {
+public:
+    virtual ~GraphScreenInput() = default;
+
+    // Loads the skin and makes the surfaces, pens and colours; false when the
+    // skin cannot be loaded.
+    virtual bool InitSurfaces() = 0;
+    // Reads the start parameters and draws the first screen.
+    virtual void Start(const std::string& iniPath) = 0;
+
+    // Input, as the window's messages arrive.
+    virtual void OnLButtonDown(QPoint pt) = 0;
+    // The window system delivered the second press of a double-click as a
+    // press first (OnLButtonDown did the button work): only the field's part
+    // of the double-click is left.
+    virtual void OnDoubleClickAfterPress() = 0;
+    virtual void OnLButtonUp(QPoint pt) = 0;
+    virtual void OnRButtonDown() = 0;
+    virtual void OnRButtonUp() = 0;
+    virtual void OnMouseMove(QPoint pt) = 0;
+    virtual void OnKey(int virtualKey) = 0;
+    virtual void OnTimer() = 0;
+    virtual void OnSetFocus() = 0;
+    virtual void OnFrameMoved() = 0;
+
+    // Draws the kept-graph list into the panel's picture (what the panel's
+    // paint shows).
+    virtual void DrawPanelPicture() = 0;
+    virtual const QImage& windowSurface() const = 0;
+    // The panel's picture (its left 178 pixels are shown).
+    virtual const QImage& panelSurface() const = 0;
+};
+
+// The glyph font's rows in a skin: where cell 0 of each of the six styles
+// starts (the cells of a style follow at its advance).
+struct GlyphAtlas {
+    int left;
+    std::array<int, 6> rows;
+};
+inline constexpr GlyphAtlas kStandardGlyphs{209, {730, 743, 756, 769, 782, 791}};
+
+// Draws the last count characters of text in glyph cells of a style
+// (alignment 1 left at x, 2 centred on x, 3 right at x); a character not in
+// the alphabet is the cell after its last, positions before the text are
+// blank. Without full cells the minus sign is only its middle slice (and the
+// degree sign "R" its top).
+void DrawGlyphText(QImage& dest, const QImage& skin, const GlyphAtlas& atlas,
+                   const std::string& alphabet, const std::string& text, int x, int y, int count,
+                   int style, int alignment, bool fullCells);
+
+// The kept-graph list: one row of 11 pixels per slot in use other than the
+// current one, its legend mark and its formula (style 4, the picked one
+// highlighted in style 5).
+void DrawKeptGraphList(
+    QImage& panel, const GraphSlots& g, int picked, const std::array<QRgb, kSlotCount>& colours,
+    const std::function<std::string(int form, int slot)>& formula,
+    const std::function<void(const std::string& text, int x, int y, int style)>& glyphs);
+
+// The kept-graph panel beside the plane: moved to the other side when the
+// pointer is on it (only while idle: the form list closed and no field
+// active), shown while other slots are in use, else hidden. Its area starts
+// at (15 or 236, top).
+void PlaceKeptPanel(GraphHost& host, const GraphSlots& g, int& panelSide, bool idle, bool force,
+                    int top);
+
+// The help line: cleared white, then the text (code page 932) centred.
+void DrawHelpText(QImage& dest, const QRect& line, const QFont& font, const std::string& text);
+
+class GraphScreen : public GraphScreenInput {
 public:
     GraphScreen(GraphHost& host, const GraphProgram& program,
                 common::ResourceModule module = common::ResourceModule());
 
-    // Loads the skin and makes the surfaces, pens and colours; false when the
-    // skin cannot be loaded.
-    bool InitSurfaces();
-    // Reads the start parameters and draws the first screen.
-    void Start(const std::string& iniPath);
+    bool InitSurfaces() override;
+    void Start(const std::string& iniPath) override;
 
-    // Input, as the window's messages arrive.
-    void OnLButtonDown(QPoint pt);
+    void OnLButtonDown(QPoint pt) override;
     void OnLButtonDblClk(QPoint pt);
-    // The window system delivered the second press of a double-click as a
-    // press first (OnLButtonDown did the button work): only the field's part
-    // of the double-click is left.
-    void OnDoubleClickAfterPress();
-    void OnLButtonUp(QPoint pt);
-    void OnRButtonDown();
-    void OnRButtonUp();
-    void OnMouseMove(QPoint pt);
-    void OnKey(int virtualKey);
-    void OnTimer();
-    void OnSetFocus();
-    void OnFrameMoved();
+    void OnDoubleClickAfterPress() override;
+    void OnLButtonUp(QPoint pt) override;
+    void OnRButtonDown() override;
+    void OnRButtonUp() override;
+    void OnMouseMove(QPoint pt) override;
+    void OnKey(int virtualKey) override;
+    void OnTimer() override;
+    void OnSetFocus() override;
+    void OnFrameMoved() override;
 
     // Drawing; exposed for the benchmark and the tests.
     void DrawPlane();
     void DrawGraphs();
     void ResetGraphs();
     int PickGraphAt() const;
-    // Draws the kept-graph list into the panel's picture (what the panel's
-    // paint shows).
-    void DrawPanelPicture();
+    void DrawPanelPicture() override;
 
     const QImage& backBuffer() const { return m_back; }
-    const QImage& windowSurface() const { return m_window; }
-    // The panel's picture (its left 178 pixels are shown).
-    const QImage& panelSurface() const { return m_panel; }
+    const QImage& windowSurface() const override { return m_window; }
+    const QImage& panelSurface() const override { return m_panel; }
     const QImage& skin() const { return m_skin; }
     const QFont& helpFont() const { return m_helpFont; }
 
