@@ -12,7 +12,6 @@
 namespace simulations::pimbit {
 
 using graphs::kGrey;
-using graphs::kNavy;
 using graphs::kWhite;
 
 namespace {
@@ -76,31 +75,8 @@ void PimbitScreen::OnMouseMove(QPoint pt) {
     UpdateButtons();
 }
 
-void PimbitScreen::OnTimer() {
-    if (mouseEvent == graphs::kLeftDown || mouseEvent == graphs::kLeftDoubleClick)
-        repeatCount = std::min(repeatCount + 1, 6);
-    UpdateHelp();
-    UpdateButtons();
-    if (repeatCount == 6)
-        DrawConstantFields(false);
-    UpdateCursor();
-    EraseGraphAtPointer();
-    PlacePanel(false);
-}
-
-void PimbitScreen::OnKey(int key) {
-    if (activeField == -1)
-        return;
-    if (activeField > 9) {
-        entryText = graphs::EmptyEntry();
-        activeField -= 10;
-    }
-    if (key == graphs::VK_RETURN) {
-        CommitEntry();
-        return;
-    }
+void PimbitScreen::TypeEntryKey(int key) {
     TypeKey(entryText, activeField, key);
-    DrawEntry();
 }
 
 // ---- hit test and fields ------------------------------------------------------------
@@ -138,20 +114,7 @@ void PimbitScreen::OnFieldClick() {
     // the x step only while points are shown
     if (under == kFieldStep && table().showPoints == 0)
         under = -1;
-    if (activeField >= 0) {
-        if (under != activeField)
-            FillBoth(NumberArea(activeField), kWhite);
-        activeField = under;
-        DrawConstantFields(true);
-    }
-    if (mouseEvent == graphs::kLeftDown) {
-        activeField = under;
-        if (activeField != -1) {
-            FillBoth(NumberArea(activeField), kNavy);
-            DrawConstantFields(true);
-            activeField += 10;
-        }
-    }
+    OpenOrCloseField(under, false);
     if (mouseEvent == graphs::kLeftDoubleClick && under >= 0) {
         graphs::CycleDecimals(table(), kConstantOf[under]);
         DrawConstantFields(true);
@@ -172,15 +135,7 @@ void PimbitScreen::UpdateButtons() {
     UpdateFormList();
     UpdateCheckBoxes();
 
-    for (int b = 0; b < 2 * kFieldCount; ++b) {
-        const int state = SpinState(b);
-        if (state == m_spinDrawn[b])
-            continue;
-        m_spinDrawn[b] = state;
-        const LayoutRect& r = kSpinButtons[b];
-        Blt(m_back, r.left, r.top, 587 + 18 * (b % 2), 500 + 10 * state, 17, 9);
-        ToWindow(QRect(r.left, r.top, 17, 9));
-    }
+    UpdateSpinButtons(kSpinButtons.data(), 2 * kFieldCount);
 
     UpdateScaleSelectors();
 
@@ -215,9 +170,7 @@ int PimbitScreen::SpinState(int b) {
     if (atBound || (f == kFieldStep && table().showPoints == 0) ||
         (f == kFieldA && graph.field(f).isFraction()))
         return 2;
-    if (hoverId == kHoverSpin + b && kSpinButtons[b].In(mouse))
-        return m_spinDrawn[b] == 2 ? 0 : 1;
-    return 0;
+    return PressState(b, kSpinButtons[b]);
 }
 
 void PimbitScreen::UpdateFormList() {
@@ -351,12 +304,7 @@ void PimbitScreen::UpdateHelp() {
             }
         }
     }
-    if (!m_host.IsActive() || id == helpId)
-        return;
-    graphs::DrawHelpText(m_back, kHelpLineArea, m_helpFont,
-                         id != 0 ? m_program.strings(id) : std::string());
-    ToWindow(kHelpLineArea);
-    helpId = id;
+    ShowHelp(id);
 }
 
 void PimbitScreen::UpdateCursor() {
@@ -367,14 +315,7 @@ void PimbitScreen::UpdateCursor() {
         index = 2;
     else if (kPickArea.In(mouse) && PickGraphAt() >= 0)
         index = 1;
-    if (m_host.IsActive() && (index != 0 || cursorIndex != 0)) {
-        DrawPanelList();
-        DrawFormulaLine();
-    }
-    if (index != cursorIndex) {
-        cursorIndex = index;
-        m_host.SetCursorShape(index);
-    }
+    ShowCursorIndex(index);
 }
 
 } // namespace simulations::pimbit

@@ -16,9 +16,7 @@ using graphs::FillArea;
 using graphs::GdiLine;
 using graphs::GdiRectangle;
 using graphs::kGrey;
-using graphs::kNavy;
 using graphs::kWhite;
-using graphs::PixelAt;
 
 namespace {
 
@@ -36,27 +34,7 @@ constexpr int kTop = 65;
 
 PimbitScreen::PimbitScreen(graphs::GraphHost& host, const graphs::GraphProgram& program,
                            common::ResourceModule module)
-    : m_host(host), m_program(program), m_module(std::move(module)) {}
-
-bool PimbitScreen::InitSurfaces() {
-    m_helpFont = platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12);
-    if (!m_skinBitmap.Load(m_module, graphs::IDB_SKIN) || m_skinBitmap.surface().isNull() ||
-        m_skinBitmap.width() < 640 || m_skinBitmap.height() < 800)
-        return false;
-    m_skin = m_skinBitmap.surface().convertToFormat(QImage::Format_RGB32);
-    m_back = QImage(640, 480, QImage::Format_RGB32);
-    m_back.fill(Qt::white);
-    m_window = m_back;
-    m_panel = QImage(356, 100, QImage::Format_RGB32);
-    m_panel.fill(Qt::white);
-    for (int j = 0; j < 4; ++j)
-        m_gridPens[j] = m_skin.pixel(582 + 6 * j, 495);
-    for (int k = 0; k < graphs::kSlotCount; ++k)
-        m_graphColours[k] = m_skin.pixel(582 + 6 * k, 489);
-    for (int t = 0; t <= 88; t += 11)
-        GdiRectangle(m_panel, 0, t, 178, t + 12, m_gridPens[2], kWhite);
-    return true;
-}
+    : GraphScreenBase(host, program, kGlyphs, std::move(module)) {}
 
 void PimbitScreen::Start(const std::string& iniPath) {
     ReadStartParameters(graph, iniPath);
@@ -77,72 +55,15 @@ void PimbitScreen::Start(const std::string& iniPath) {
     m_host.Update(QRect(0, 0, 640, 480));
 }
 
-// ---- copies ---------------------------------------------------------------
-
-void PimbitScreen::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const {
-    common::BitBlt(dest, x, y, w, h, m_skin, sx, sy);
-}
-
-void PimbitScreen::ToWindow(const QRect& area) {
-    common::BitBlt(m_window, area.x(), area.y(), area.width(), area.height(), m_back, area.x(),
-                   area.y());
-    m_host.Update(area);
-}
-
-void PimbitScreen::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
-    Blt(m_window, x, y, sx, sy, w, h);
-    m_host.Update(QRect(x, y, w, h));
-}
-
-void PimbitScreen::FillBoth(const QRect& area, QRgb colour) {
-    FillArea(m_back, area, colour);
-    ToWindow(area);
-}
-
 void PimbitScreen::OnSetFocus() {
-    m_window = m_back.copy();
-    m_host.Update(QRect(0, 0, 640, 480));
+    ShowBackBuffer();
 }
 
 // ---- glyphs and the formula line --------------------------------------------
 
-void PimbitScreen::Glyphs(QImage& dest, const std::string& text, int x, int y, int count, int style,
-                          int alignment, bool fullCells) const {
-    graphs::DrawGlyphText(dest, m_skin, kGlyphs, m_program.alphabet, text, x, y, count, style,
-                          alignment, fullCells);
-}
-
 void PimbitScreen::DrawFormulaLine() {
-    const graphs::GraphSlots& g = graph.table;
-    const std::string text = m_program.formula(g, g.currentForm(), g.current);
-    const int n = static_cast<int>(text.size());
-    const bool shown = g.showPoints != 0 || g.showLine != 0;
-    int style = 0;
-    FillArea(m_back, kFormulaLine, shown ? kWhite : kGrey);
-    if (!shown) {
-        style = 2;
-    } else if (kPickArea.In(mouse)) {
-        bool hit = false;
-        for (int dy = -2; dy <= 2 && !hit; ++dy)
-            for (int dx = -2; dx <= 2 && !hit; ++dx)
-                hit = PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[g.current];
-        if (hit) {
-            FillArea(m_back, QRect(213 - 4 * n, 13, 8 * n + 1, 12), kNavy);
-            style = 3;
-        }
-    }
-    Glyphs(m_back, text, 213, 13, n, style, 2, true);
-    if (shown) {
-        const QRgb colour = m_graphColours[g.current];
-        const int state = g.show[g.current];
-        if (state == graphs::kShowPoints || state == graphs::kShowBoth) {
-            GdiRectangle(m_back, 207 - 4 * n, 17, 210 - 4 * n, 21, colour, colour);
-            GdiRectangle(m_back, 206 - 4 * n, 18, 211 - 4 * n, 20, colour, colour);
-        }
-        if (state == graphs::kShowLine || state == graphs::kShowBoth)
-            GdiLine(m_back, 208 - 4 * n, 15, 208 - 4 * n, 23, colour);
-    }
-    ToWindow(kFormulaLine);
+    DrawFormulaLineAt(kFormulaLine, 13, kPickArea,
+                      table().showPoints != 0 || table().showLine != 0);
 }
 
 void PimbitScreen::DrawFormPicture(int form) {
@@ -202,14 +123,14 @@ void PimbitScreen::DrawPlaneLabels() {
         if (x > 397)
             break;
         const std::string text = std::to_string(t * sx * k);
-        Glyphs(m_back, text, x, 418, static_cast<int>(text.size()), 0, 2, false);
+        DrawGlyphText(m_back, text, x, 418, static_cast<int>(text.size()), 0, 2, false);
     }
     for (int k = 1;; ++k) {
         const int y = trunc(415 - 7 * z * t * k);
         if (y < 65)
             break;
         const std::string text = std::to_string(t * sy * k);
-        Glyphs(m_back, text, 44, y, static_cast<int>(text.size()), 0, 3, false);
+        DrawGlyphText(m_back, text, 44, y, static_cast<int>(text.size()), 0, 3, false);
     }
     ToWindow(QRect(47, 418, 366, 11));
     ToWindow(QRect(14, 61, 31, 355));
@@ -302,15 +223,7 @@ void PimbitScreen::DrawZoomOverview() {
 }
 
 int PimbitScreen::PickGraphAt() const {
-    if (!kPickArea.In(mouse))
-        return -1;
-    int found = -1;
-    for (int k = 0; k < graphs::kSlotCount; ++k)
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[k])
-                    found = k;
-    return found;
+    return PickGraphIn(kPickArea);
 }
 
 // ---- kept graphs and the panel --------------------------------------------------
@@ -325,33 +238,8 @@ void PimbitScreen::KeepCurrentGraph() {
     DrawZoomOverview();
 }
 
-void PimbitScreen::EraseGraphAtPointer() {
-    if (formListState != 0 || activeField != -1 ||
-        (mouseEvent != graphs::kLeftDown && mouseEvent != graphs::kLeftDoubleClick))
-        return;
-    const int k = PickGraphAt();
-    if (k < 0)
-        return;
-    table().show[k] = graphs::kShowNone;
-    if (k == table().current) {
-        table().showPoints = 0;
-        table().showLine = 0;
-        table().keepState = graphs::kKeepDisabled;
-    }
-    DrawPlane();
-    DrawGraphs();
-    DrawFreeSlotCounter();
-    PlacePanel(true);
-    DrawPanelList();
-    hoverId = kHoverNone;
-}
-
 void PimbitScreen::DrawFreeSlotCounter() {
-    const int n = table().FreeOtherThanCurrent();
-    const bool enabled = table().keepState != graphs::kKeepDisabled && n > 0;
-    Blt(m_back, 459, 245, 481, enabled ? 692 : 711, 159, 18);
-    Glyphs(m_back, graphs::NumberText(std::min(n, 9), 0), 589, 249, 1, enabled ? 1 : 2, 1, true);
-    ToWindow(QRect(459, 245, 159, 18));
+    DrawFreeSlotCounterAt(245);
 }
 
 void PimbitScreen::PlacePanel(bool force) {
@@ -361,20 +249,6 @@ void PimbitScreen::PlacePanel(bool force) {
 
 void PimbitScreen::OnFrameMoved() {
     PlacePanel(true);
-}
-
-void PimbitScreen::DrawPanelList() {
-    DrawPanelPicture();
-    m_host.RepaintPanel();
-}
-
-void PimbitScreen::DrawPanelPicture() {
-    graphs::DrawKeptGraphList(
-        m_panel, table(), PickGraphAt(), m_graphColours,
-        [this](int form, int slot) { return m_program.formula(table(), form, slot); },
-        [this](const std::string& text, int x, int y, int style) {
-            Glyphs(m_panel, text, x, y, static_cast<int>(text.size()), style, 1, true);
-        });
 }
 
 void PimbitScreen::ResetGraphs() {
@@ -402,38 +276,13 @@ void PimbitScreen::DrawStepLook() {
     FillBoth(QRect(547, 224, 49, 16), on ? kWhite : kGrey);
 }
 
+int PimbitScreen::NumberRight(int field) const {
+    return field == kFieldZoom ? kFields[field].right - 16 : kFields[field].right - 1;
+}
+
 void PimbitScreen::DrawField(int f) {
-    const LayoutRect& r = kFields[f];
-    const std::string text = graphs::ValueText(graph.field(f), true);
-    int style = 0;
-    if (activeField == f || activeField == f + 10)
-        style = 3;
-    else if (f == kFieldStep && table().showPoints == 0)
-        style = 2;
-    const bool zoom = f == kFieldZoom;
-    Glyphs(m_back, text, zoom ? r.right - 16 : r.right - 1, r.top + 5, zoom ? 4 : 6, style, 3,
-           true);
-    ToWindow(NumberArea(f));
-}
-
-void PimbitScreen::DrawEntry() {
-    const int f = activeField % 10;
-    const LayoutRect& r = kFields[f];
-    const bool zoom = f == kFieldZoom;
-    Glyphs(m_back, entryText, zoom ? r.right - 16 : r.right - 1, r.top + 5, zoom ? 4 : 6, 3, 3,
-           true);
-    ToWindow(NumberArea(f));
-}
-
-void PimbitScreen::DrawConstantFields(bool all) {
-    if (!all) {
-        for (int b = 0; b < 2 * kFieldCount; ++b)
-            if (m_spinDrawn[b] == 1)
-                ApplySpin(b);
-        return;
-    }
-    for (int f = 0; f < kFieldCount; ++f)
-        DrawField(f);
+    DrawFieldText(f, graphs::ValueText(graph.field(f), true),
+                  f == kFieldStep && table().showPoints == 0);
 }
 
 void PimbitScreen::ReDrawAfterZoom() {

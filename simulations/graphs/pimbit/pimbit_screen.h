@@ -12,9 +12,6 @@
 
 #include "simulations/graphs/framework/view/graph_screen.h"
 
-#include "simulations/common/rle_bitmap.h"
-
-#include <QFont>
 #include <QImage>
 
 #include <array>
@@ -46,7 +43,6 @@ inline constexpr std::array<LayoutRect, 2> kScaleSelectors{
     {{487, 314, 611, 334}, {487, 335, 611, 355}}};
 inline constexpr LayoutRect kResetButton{454, 449, 513, 472};
 inline constexpr LayoutRect kQuitButton{545, 449, 604, 472};
-inline constexpr QRect kHelpLineArea{11, 454, 403, 14};
 inline constexpr QRect kOverviewArea{562, 372, 51, 51};
 inline constexpr QRect kFormulaLine{101, 11, 225, 16};
 
@@ -81,12 +77,11 @@ enum HelpId : int {
 // The glyph rows of the skin.
 inline constexpr graphs::GlyphAtlas kGlyphs{404, {612, 625, 638, 651, 664, 673}};
 
-class PimbitScreen : public graphs::GraphScreenInput {
+class PimbitScreen : public graphs::GraphScreenBase {
 public:
     PimbitScreen(graphs::GraphHost& host, const graphs::GraphProgram& program,
                  common::ResourceModule module);
 
-    bool InitSurfaces() override;
     void Start(const std::string& iniPath) override;
 
     void OnLButtonDown(QPoint pt) override;
@@ -96,96 +91,57 @@ public:
     void OnRButtonDown() override {}
     void OnRButtonUp() override {}
     void OnMouseMove(QPoint pt) override;
-    void OnKey(int virtualKey) override;
-    void OnTimer() override;
     void OnSetFocus() override;
     void OnFrameMoved() override;
-    void DrawPanelPicture() override;
-    const QImage& windowSurface() const override { return m_window; }
-    const QImage& panelSurface() const override { return m_panel; }
 
     // Drawing; exposed for the tests.
-    void DrawPlane();
+    void DrawPlane() override;
     void DrawPlaneLabels();
-    void DrawGraphs();
+    void DrawGraphs() override;
     void DrawZoomOverview();
     void ResetGraphs();
-    int PickGraphAt() const;
-
-    const QImage& backBuffer() const { return m_back; }
-    const QImage& skin() const { return m_skin; }
-    QRgb graphColour(int slot) const { return m_graphColours[slot]; }
+    int PickGraphAt() const override;
     // A value's pixel column and row on the plane.
     int ColumnOf(double x) const;
     int RowOf(double y) const;
 
     // The state, read and set directly.
     PimbitGraph graph;
-    bool planeCached = false;
-    QPoint mouse{0, 0};
-    int mouseEvent = 0;
-    int repeatCount = 0;
-    int hoverId = kHoverNone;
-    int activeField = -1;
-    std::string entryText = std::string(6, 'S');
-    int formListState = 0;
-    int cursorIndex = 0;
-    int helpId = 0;
-    int panelSide = 1;
 
 private:
+    graphs::GraphSlots& Table() override { return graph.table; }
     graphs::GraphSlots& table() { return graph.table; }
-    void Glyphs(QImage& dest, const std::string& text, int x, int y, int count, int style,
-                int alignment, bool fullCells) const;
-    void DrawFormulaLine();
+    void DrawFormulaLine() override;
     void DrawFormPicture(int form);
     void DrawThumb(int axis, int scaleClass);
     void DrawSlot(int slot);
     void DrawPlusMark(int x, int y, QRgb colour);
-    void DrawFreeSlotCounter();
-    void DrawPanelList();
+    void DrawFreeSlotCounter() override;
     void DrawStepLook();
-    void DrawField(int field);
-    void DrawEntry();
-    void DrawConstantFields(bool all);
-    QRect NumberArea(int field) const;
+    int FieldCount() const override { return kFieldCount; }
+    void DrawField(int field) override;
+    QRect NumberArea(int field) const override;
+    int NumberRight(int field) const override;
+    int NumberCells(int field) const override { return field == kFieldZoom ? 4 : 6; }
+    int FieldTop(int field) const override { return kFields[field].top; }
 
     void KeepCurrentGraph();
-    void EraseGraphAtPointer();
-    void PlacePanel(bool force);
-    void ApplySpin(int button);
-    void CommitEntry();
+    void PlacePanel(bool force) override;
+    void ApplySpin(int button) override;
+    void CommitEntry() override;
+    void TypeEntryKey(int key) override;
     void ReDrawAfterZoom();
 
     void HitTest();
     void OnFieldClick();
-    void UpdateButtons();
+    void UpdateButtons() override;
     void UpdateFormList();
     void CloseFormList();
     void UpdateCheckBoxes();
     void UpdateScaleSelectors();
-    int SpinState(int button);
-    void UpdateHelp();
-    void UpdateCursor();
-
-    void Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const;
-    void ToWindow(const QRect& area);
-    void SkinToWindow(int x, int y, int sx, int sy, int w, int h);
-    void FillBoth(const QRect& area, QRgb colour);
-
-    graphs::GraphHost& m_host;
-    const graphs::GraphProgram& m_program;
-    common::ResourceModule m_module;
-    common::CRleBitmap m_skinBitmap;
-    QImage m_skin, m_back, m_window, m_panel;
-    std::array<QRgb, 4> m_gridPens{};
-    std::array<QRgb, graphs::kSlotCount> m_graphColours{};
-    QFont m_helpFont;
-    std::array<int, 2 * kFieldCount> m_spinDrawn{};
-    bool m_arrowPressed = false;
-    bool m_resetPressed = false;
-    bool m_quitPressed = false;
-    int m_listRow = -1;
+    int SpinState(int button) override;
+    void UpdateHelp() override;
+    void UpdateCursor() override;
 };
 
 } // namespace simulations::pimbit

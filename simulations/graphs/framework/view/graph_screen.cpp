@@ -46,11 +46,11 @@ bool IsDegenerate(int variant, const GraphSlots& g, int slot) {
            g.values[1][slot].value == 0;
 }
 
-GraphScreen::GraphScreen(GraphHost& host, const GraphProgram& program,
-                         common::ResourceModule module)
-    : m_host(host), m_program(program), m_module(std::move(module)) {}
+GraphScreenBase::GraphScreenBase(GraphHost& host, const GraphProgram& program,
+                                 const GlyphAtlas& glyphs, common::ResourceModule module)
+    : m_host(host), m_program(program), m_glyphs(glyphs), m_module(std::move(module)) {}
 
-bool GraphScreen::InitSurfaces() {
+bool GraphScreenBase::InitSurfaces() {
     m_helpFont = platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12);
     if (!m_skinBitmap.Load(m_module, IDB_SKIN) || m_skinBitmap.surface().isNull() ||
         m_skinBitmap.width() < 640 || m_skinBitmap.height() < 800)
@@ -69,6 +69,37 @@ bool GraphScreen::InitSurfaces() {
         GdiRectangle(m_panel, 0, t, 178, t + 12, m_gridPens[2], kWhite);
     return true;
 }
+
+void GraphScreenBase::OnTimer() {
+    if (mouseEvent == kLeftDown || mouseEvent == kLeftDoubleClick)
+        repeatCount = std::min(repeatCount + 1, 6);
+    UpdateHelp();
+    UpdateButtons();
+    if (repeatCount == 6)
+        DrawConstantFields(false);
+    UpdateCursor();
+    EraseGraphAtPointer();
+    PlacePanel(false);
+}
+
+void GraphScreenBase::OnKey(int key) {
+    if (activeField == -1)
+        return;
+    if (activeField > 9) {
+        entryText = EmptyEntry();
+        activeField -= 10;
+    }
+    if (key == VK_RETURN) {
+        CommitEntry();
+        return;
+    }
+    TypeEntryKey(key);
+    DrawEntry();
+}
+
+GraphScreen::GraphScreen(GraphHost& host, const GraphProgram& program,
+                         common::ResourceModule module)
+    : GraphScreenBase(host, program, kStandardGlyphs, std::move(module)) {}
 
 void GraphScreen::Start(const std::string& iniPath) {
     ReadStartParameters(graph, iniPath, m_program.keys, m_program.limits);
@@ -99,29 +130,33 @@ void GraphScreen::Start(const std::string& iniPath) {
 
 // ---- copies ---------------------------------------------------------------
 
-void GraphScreen::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const {
+void GraphScreenBase::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const {
     common::BitBlt(dest, x, y, w, h, m_skin, sx, sy);
 }
 
-void GraphScreen::ToWindow(const QRect& area) {
+void GraphScreenBase::ToWindow(const QRect& area) {
     common::BitBlt(m_window, area.x(), area.y(), area.width(), area.height(), m_back, area.x(),
                    area.y());
     m_host.Update(area);
 }
 
-void GraphScreen::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
+void GraphScreenBase::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
     Blt(m_window, x, y, sx, sy, w, h);
     m_host.Update(QRect(x, y, w, h));
 }
 
-void GraphScreen::FillBoth(const QRect& area, QRgb colour) {
+void GraphScreenBase::FillBoth(const QRect& area, QRgb colour) {
     FillArea(m_back, area, colour);
     ToWindow(area);
 }
 
-void GraphScreen::OnSetFocus() {
+void GraphScreenBase::ShowBackBuffer() {
     m_window = m_back.copy();
     m_host.Update(QRect(0, 0, 640, 480));
+}
+
+void GraphScreen::OnSetFocus() {
+    ShowBackBuffer();
     if (m_program.variant == kQuadratic)
         DrawPanelList();
 }
@@ -168,44 +203,51 @@ void DrawGlyphText(QImage& dest, const QImage& skin, const GlyphAtlas& atlas,
     }
 }
 
-void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
-                                int style, int alignment, bool fullCells) const {
-    graphs::DrawGlyphText(dest, m_skin, kStandardGlyphs, m_program.alphabet, text, x, y, count,
-                          style, alignment, fullCells);
+void GraphScreenBase::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
+                                    int style, int alignment, bool fullCells) const {
+    graphs::DrawGlyphText(dest, m_skin, m_glyphs, m_program.alphabet, text, x, y, count, style,
+                          alignment, fullCells);
 }
 
-void GraphScreen::DrawFormulaLine() {
-    const std::string text = m_program.formula(graph, graph.currentForm(), graph.current);
+void GraphScreenBase::DrawFormulaLineAt(const QRect& background, int glyphTop,
+                                        const LayoutRect& pickArea, bool shown) {
+    const GraphSlots& g = Table();
+    const std::string text = m_program.formula(g, g.currentForm(), g.current);
     const int n = static_cast<int>(text.size());
-    const bool degenerate = IsDegenerate(m_program.variant, graph, graph.current);
-    const bool shown = (graph.showPoints != 0 || graph.showLine != 0) && !degenerate;
     int style = 0;
-    FillArea(m_back, QRect(101, 16, 225, 12), shown ? kWhite : kGrey);
+    FillArea(m_back, background, shown ? kWhite : kGrey);
     if (!shown) {
         style = 2;
-    } else if (kPlane.In(mouse)) {
+    } else if (pickArea.In(mouse)) {
         bool hit = false;
         for (int dy = -2; dy <= 2 && !hit; ++dy)
             for (int dx = -2; dx <= 2 && !hit; ++dx)
-                hit = PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) ==
-                      m_graphColours[graph.current];
+                hit = PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[g.current];
         if (hit) {
-            FillArea(m_back, QRect(213 - 4 * n, 16, 8 * n + 1, 12), kNavy);
+            FillArea(m_back, QRect(213 - 4 * n, glyphTop, 8 * n + 1, 12), kNavy);
             style = 3;
         }
     }
-    DrawGlyphText(m_back, text, 213, 16, n, style, 2, true);
+    DrawGlyphText(m_back, text, 213, glyphTop, n, style, 2, true);
     if (shown) {
-        const QRgb colour = m_graphColours[graph.current];
-        const int state = graph.show[graph.current];
+        const QRgb colour = m_graphColours[g.current];
+        const int state = g.show[g.current];
         if (state == kShowPoints || state == kShowBoth) {
-            GdiRectangle(m_back, 207 - 4 * n, 20, 210 - 4 * n, 24, colour, colour);
-            GdiRectangle(m_back, 206 - 4 * n, 21, 211 - 4 * n, 23, colour, colour);
+            GdiRectangle(m_back, 207 - 4 * n, glyphTop + 4, 210 - 4 * n, glyphTop + 8, colour,
+                         colour);
+            GdiRectangle(m_back, 206 - 4 * n, glyphTop + 5, 211 - 4 * n, glyphTop + 7, colour,
+                         colour);
         }
         if (state == kShowLine || state == kShowBoth)
-            GdiLine(m_back, 208 - 4 * n, 18, 208 - 4 * n, 26, colour);
+            GdiLine(m_back, 208 - 4 * n, glyphTop + 2, 208 - 4 * n, glyphTop + 10, colour);
     }
-    ToWindow(QRect(101, 16, 225, 12));
+    ToWindow(background);
+}
+
+void GraphScreen::DrawFormulaLine() {
+    const bool degenerate = IsDegenerate(m_program.variant, graph, graph.current);
+    DrawFormulaLineAt(QRect(101, 16, 225, 12), 16, kPlane,
+                      (graph.showPoints != 0 || graph.showLine != 0) && !degenerate);
 }
 
 // ---- plane ----------------------------------------------------------------
@@ -506,8 +548,8 @@ void GraphScreen::DrawGraphs() {
     ToWindow(kPlaneRegion);
 }
 
-int GraphScreen::PickGraphAt() const {
-    if (!kPlane.In(mouse))
+int GraphScreenBase::PickGraphIn(const LayoutRect& area) const {
+    if (!area.In(mouse))
         return -1;
     int found = -1;
     for (int k = 0; k < kSlotCount; ++k)
@@ -516,6 +558,27 @@ int GraphScreen::PickGraphAt() const {
                 if (PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[k])
                     found = k;
     return found;
+}
+
+void GraphScreenBase::EraseGraphAtPointer() {
+    if (formListState != 0 || activeField != -1 ||
+        (mouseEvent != kLeftDown && mouseEvent != kLeftDoubleClick))
+        return;
+    const int k = PickGraphAt();
+    if (k < 0)
+        return;
+    Table().Erase(k);
+    planeCached = false;
+    DrawPlane();
+    DrawGraphs();
+    DrawFreeSlotCounter();
+    PlacePanel(true);
+    DrawPanelList();
+    hoverId = 0;
+}
+
+int GraphScreen::PickGraphAt() const {
+    return PickGraphIn(kPlane);
 }
 
 // ---- graph and the panel ----------------------------------------------------
@@ -531,34 +594,17 @@ void GraphScreen::KeepCurrentGraph() {
     graph.keepState = kKeepOff;
 }
 
-void GraphScreen::EraseGraphAtPointer() {
-    if (formListState != 0 || activeField != -1 ||
-        (mouseEvent != kLeftDown && mouseEvent != kLeftDoubleClick))
-        return;
-    const int k = PickGraphAt();
-    if (k < 0)
-        return;
-    graph.show[k] = kShowNone;
-    if (k == graph.current) {
-        graph.showPoints = 0;
-        graph.showLine = 0;
-        graph.keepState = kKeepDisabled;
-    }
-    planeCached = false;
-    DrawPlane();
-    DrawGraphs();
-    DrawFreeSlotCounter();
-    PlacePanel(true);
-    DrawPanelList();
-    hoverId = kHoverNone;
+void GraphScreenBase::DrawFreeSlotCounterAt(int top) {
+    const GraphSlots& g = Table();
+    const int n = g.FreeOtherThanCurrent();
+    const bool enabled = g.keepState != kKeepDisabled && n > 0;
+    Blt(m_back, 459, top, 481, enabled ? 692 : 711, 159, 18);
+    DrawGlyphText(m_back, NumberText(std::min(n, 9), 0), 589, top + 4, 1, enabled ? 1 : 2, 1, true);
+    ToWindow(QRect(459, top, 159, 18));
 }
 
 void GraphScreen::DrawFreeSlotCounter() {
-    const int n = graph.FreeOtherThanCurrent();
-    const bool enabled = graph.keepState != kKeepDisabled && n > 0;
-    Blt(m_back, 459, 301, 481, enabled ? 692 : 711, 159, 18);
-    DrawGlyphText(m_back, NumberText(std::min(n, 9), 0), 589, 305, 1, enabled ? 1 : 2, 1, true);
-    ToWindow(QRect(459, 301, 159, 18));
+    DrawFreeSlotCounterAt(301);
 }
 
 void PlaceKeptPanel(GraphHost& host, const GraphSlots& g, int& panelSide, bool idle, bool force,
@@ -588,7 +634,7 @@ void GraphScreen::PlacePanel(bool force) {
     PlaceKeptPanel(m_host, graph, panelSide, formListState == 0 && activeField == -1, force, 42);
 }
 
-void GraphScreen::DrawPanelList() {
+void GraphScreenBase::DrawPanelList() {
     DrawPanelPicture();
     m_host.RepaintPanel();
 }
@@ -622,10 +668,10 @@ void DrawKeptGraphList(
     }
 }
 
-void GraphScreen::DrawPanelPicture() {
+void GraphScreenBase::DrawPanelPicture() {
     DrawKeptGraphList(
-        m_panel, graph, PickGraphAt(), m_graphColours,
-        [this](int form, int slot) { return m_program.formula(graph, form, slot); },
+        m_panel, Table(), PickGraphAt(), m_graphColours,
+        [this](int form, int slot) { return m_program.formula(Table(), form, slot); },
         [this](const std::string& text, int x, int y, int style) {
             DrawGlyphText(m_panel, text, x, y, static_cast<int>(text.size()), style, 1, true);
         });
@@ -733,34 +779,31 @@ void GraphScreen::DrawFieldLabels() {
     }
 }
 
-void GraphScreen::DrawField(int i) {
-    const LayoutRect& f = kFields[i];
-    const std::string text = ValueText(graph.value(i), true);
-    int style = 0;
-    if (activeField == i || activeField == i + 10)
+void GraphScreenBase::DrawFieldText(int field, const std::string& text, bool greyed) {
+    int style = greyed ? 2 : 0;
+    if (activeField == field || activeField == field + 10)
         style = 3;
-    else if ((i == kStepField && graph.showPoints == 0) || !Uses(i))
-        style = 2;
-    DrawGlyphText(m_back, text, NumberRight(i), f.top + 5, NumberCells(i), style, 3, true);
-    ToWindow(NumberArea(i));
+    DrawGlyphText(m_back, text, NumberRight(field), FieldTop(field) + 5, NumberCells(field), style,
+                  3, true);
+    ToWindow(NumberArea(field));
 }
 
-void GraphScreen::DrawEntry() {
-    const int i = activeField % 10;
-    const LayoutRect& f = kFields[i];
-    DrawGlyphText(m_back, entryText, NumberRight(i), f.top + 5, NumberCells(i), 3, 3, true);
-    ToWindow(NumberArea(i));
+void GraphScreenBase::DrawEntry() {
+    DrawFieldText(activeField % 10, entryText, false);
 }
 
-void GraphScreen::DrawConstantFields(bool all) {
+void GraphScreenBase::DrawConstantFields(bool all) {
     if (!all) {
-        for (int b = 0; b < 2 * kMaxConstants; ++b)
-            if (m_spinDrawn[b] == 1)
-                ApplySpin(b);
+        StepPressedSpins(2 * FieldCount());
         return;
     }
-    for (int i = 0; i < kMaxConstants; ++i)
+    for (int i = 0; i < FieldCount(); ++i)
         DrawField(i);
+}
+
+void GraphScreen::DrawField(int i) {
+    DrawFieldText(i, ValueText(graph.value(i), true),
+                  (i == kStepField && graph.showPoints == 0) || !Uses(i));
 }
 
 void GraphScreen::ClampAll() {

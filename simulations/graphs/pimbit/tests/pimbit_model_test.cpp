@@ -7,6 +7,7 @@
 
 #include "simulations/graphs/framework/model/constant_entry.h"
 #include "simulations/graphs/framework/model/graph_value.h"
+#include "simulations/graphs/framework/tests/graph_app_fixture.h"
 
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
@@ -112,21 +113,11 @@ TEST(PimbitStartParameters, TheResetReturnsToTheStartValuesNotToDefaults) {
     EXPECT_EQ(s.keepState, graphs::kKeepOff);
 }
 
-// Keys as the test writes them: digits, "-", ".", "/", "<" Backspace.
+// The entry after typing the keys into an empty one.
 std::string Typed(int field, const char* keys) {
     std::string entry = graphs::EmptyEntry();
-    for (const char* k = keys; *k; ++k) {
-        int key = *k;
-        if (*k == '-')
-            key = graphs::VK_OEM_MINUS;
-        else if (*k == '.')
-            key = graphs::VK_OEM_PERIOD;
-        else if (*k == '/')
-            key = graphs::VK_OEM_2;
-        else if (*k == '<')
-            key = graphs::VK_BACK;
-        TypeKey(entry, field, key);
-    }
+    for (const char* k = keys; *k; ++k)
+        TypeKey(entry, field, graphs::test_support::KeyOf(*k));
     return entry;
 }
 
