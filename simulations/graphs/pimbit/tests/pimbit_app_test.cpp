@@ -17,6 +17,7 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -283,6 +284,9 @@ TEST_F(PimbitAppTest, TheFormListKeepsTheGraphAndAKeptGraphIsErasedByAClick) {
     Click(Centre(kFormButton));
     EXPECT_NE(pim().formListState, 0) << "released on the button: the list stays open";
     EXPECT_TRUE(ShowsSkin(QRect(439, 101, 158, 37), {404, 500}));
+    Move({517, 128});
+    EXPECT_TRUE(ShowsSkin(QRect(441, 120, 154, 16), {406, 555})) << "the row under the pointer";
+    Screenshot("pimbit-list");
     Click({517, 128}); // the inverse-proportion row
     EXPECT_EQ(pim().formListState, 0);
     EXPECT_EQ(table().current, 1);
@@ -345,6 +349,15 @@ TEST_F(PimbitAppTest, TheResetReturnsToTheStartParameters) {
     EXPECT_TRUE(ShowsSkin(QRect(545, 337, 9, 17), {577, 500})) << "the y thumb on 10";
     EXPECT_TRUE(ShowsSkin(QRect(489, 337, 9, 17), {489, 337}));
     ExpectLabels(false, 10, 100);
+}
+
+TEST_F(PimbitAppTest, AMissingSkinIsToldAndNoWindowOpens) {
+    platform::test_support::TempDir resources;
+    ASSERT_TRUE(std::filesystem::create_directory(resources.file("cursor")));
+    EXPECT_FALSE(Start(nullptr, {"pimbit"},
+                       common::ResourceModule(QString::fromStdString(resources.path()))));
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"画面ｲﾒｰｼﾞの読み込みに失敗しました。"}));
 }
 
 // The program itself, started as a pupil's launcher starts it.
