@@ -33,6 +33,13 @@ int ShowState(int line, int points) {
 } // namespace
 
 void ClampFields(graphs::GraphSlots& slots) {
+    // A fraction above the bound (999/2) becomes the bound as a whole
+    // number: the field then shows what the graph draws.
+    GraphValue& a = slots.value(0);
+    if (a.isFraction() && a.value >= kLimits[0].upper) {
+        a = {graphs::kWhole, kLimits[0].upper, 1, kLimits[0].upper};
+        slots.places(0) = 0;
+    }
     for (int c : kConstantOf) {
         graphs::ClampConstant(slots, kLimits[c], c, graphs::kUpperBound);
         graphs::ClampConstant(slots, kLimits[c], c, graphs::kLowerBound);

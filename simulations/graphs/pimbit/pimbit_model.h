@@ -63,7 +63,8 @@ struct PimbitGraph {
 void ReadStartParameters(PimbitGraph& g, const std::string& iniPath);
 // The reset button's state change: slot 0 alone with the start values.
 void ResetToStart(PimbitGraph& g);
-// Holds the three constants of the current slot inside their limits.
+// Holds the three constants of the current slot inside their limits; a
+// fraction beyond them becomes the bound as a whole number.
 void ClampFields(graphs::GraphSlots& slots);
 // Whether the current slot's constant of a field is at the bound of that
 // direction (and is now held there).

@@ -232,6 +232,11 @@ TEST_F(PimbitAppTest, TheConstantAIsTypedClampedAtEnterAndMayBeAFraction) {
     Click({605, 145});
     EXPECT_EQ(pim().graph.field(kFieldA).value, before);
 
+    Enter(kFieldA, "999/2\n");
+    EXPECT_FALSE(pim().graph.field(kFieldA).isFraction()) << "the field shows what is drawn";
+    EXPECT_EQ(Field(kFieldA), "350");
+    EXPECT_EQ(FormulaText(table(), 0, 0), "y=350Kx");
+
     Enter(kFieldA, "6/1\n");
     EXPECT_EQ(pim().graph.field(kFieldA).kind, graphs::kWhole);
     EXPECT_EQ(Field(kFieldA), "6");
