@@ -5,8 +5,6 @@
 
 #include "simulations/common/raster.h"
 
-#include "platform/fonts.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -51,8 +49,7 @@ void PimbitScreen::Start(const std::string& iniPath) {
     DrawPlaneLabels();
     DrawGraphs();
     DrawZoomOverview();
-    m_window = m_back.copy();
-    m_host.Update(QRect(0, 0, 640, 480));
+    ShowBackBuffer();
 }
 
 void PimbitScreen::OnSetFocus() {

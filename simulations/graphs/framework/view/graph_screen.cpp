@@ -574,7 +574,7 @@ void GraphScreenBase::EraseGraphAtPointer() {
     DrawFreeSlotCounter();
     PlacePanel(true);
     DrawPanelList();
-    hoverId = 0;
+    hoverId = kHoverNone;
 }
 
 int GraphScreen::PickGraphAt() const {

@@ -280,7 +280,7 @@ public:
     QPoint mouse{0, 0};
     int mouseEvent = kNoEvent;
     int repeatCount = 0;
-    int hoverId = 0;
+    int hoverId = kHoverNone;
     int activeField = -1;
     std::string entryText = std::string(6, 'S');
     int formListState = 0;
