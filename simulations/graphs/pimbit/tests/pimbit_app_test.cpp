@@ -251,6 +251,30 @@ TEST_F(PimbitAppTest, TheConstantAIsTypedClampedAtEnterAndMayBeAFraction) {
     EXPECT_TRUE(Near({200, 415})) << "a = 0 lies on the x axis";
 }
 
+TEST_F(PimbitAppTest, SpinButtonsStepRepeatWhileHeldAndStopAtTheBounds) {
+    ASSERT_TRUE(StartWith("倍率=9\n"));
+    const QPoint zoomUp(540, 405), zoomDown(540, 414);
+    Click(zoomUp);
+    EXPECT_EQ(Field(kFieldZoom), "10");
+    ExpectLabels(true, 1, 1);
+    Ticks(1);
+    EXPECT_TRUE(ShowsSkin(QRect(532, 402, 17, 9), {587, 520})) << "greyed at the upper bound";
+    Click(zoomUp);
+    EXPECT_EQ(Field(kFieldZoom), "10");
+    Click(zoomDown);
+    EXPECT_EQ(Field(kFieldZoom), "9");
+    ExpectLabels(true, 1, 1);
+
+    // held: one step at once, then one a tick after six ticks
+    Press({605, 145});
+    Ticks(10);
+    Release({605, 145});
+    EXPECT_GE(pim().graph.field(kFieldA).value, 4);
+    const double held = pim().graph.field(kFieldA).value;
+    Ticks(2);
+    EXPECT_EQ(pim().graph.field(kFieldA).value, held) << "and stops when released";
+}
+
 TEST_F(PimbitAppTest, TheZoomFieldTakesAQuotientAndADoubleClickCutsItsPlace) {
     ASSERT_TRUE(Start());
     Enter(kFieldZoom, "05\n");
