@@ -21,20 +21,6 @@ namespace simulations::graphs {
 
 namespace {
 
-// Cursor resources by index; 3 and 4 are the same drag cursor.
-constexpr int kCursorIds[5] = {130, 132, 133, 131, 131};
-
-QPoint HotSpot(int id) {
-    switch (id) {
-    case 131:
-        return {15, 15};
-    case 133:
-        return {7, 1};
-    default:
-        return {1, 1};
-    }
-}
-
 // The virtual key of a key press; 0 for keys the screen does not know.
 int VirtualKeyOf(const QKeyEvent& event) {
     const bool pad = event.modifiers().testFlag(Qt::KeypadModifier);
@@ -64,7 +50,8 @@ int VirtualKeyOf(const QKeyEvent& event) {
 
 // ---- panel ------------------------------------------------------------------
 
-CPanelDlg::CPanelDlg(GraphScreen& screen, QWidget* parent) : QWidget(parent), m_screen(screen) {
+CPanelDlg::CPanelDlg(GraphScreenInput& screen, QWidget* parent)
+    : QWidget(parent), m_screen(screen) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
@@ -82,18 +69,20 @@ void CPanelDlg::paintEvent(QPaintEvent*) {
 // ---- view -------------------------------------------------------------------
 
 CMyView::CMyView(const GraphProgram& program, common::ResourceModule module, QWidget* parent)
-    : QWidget(parent), m_screen(*this, program, module), m_module(module),
-      m_panel(new CPanelDlg(m_screen, this)) {
+    : QWidget(parent), m_program(program),
+      m_screen(program.makeScreen ? program.makeScreen(*this, program, module)
+                                  : std::make_unique<GraphScreen>(*this, program, module)),
+      m_module(module), m_panel(new CPanelDlg(*m_screen, this)) {
     setFixedSize(640, 480);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_screen.OnTimer(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_screen->OnTimer(); });
 }
 
 void CMyView::Start(const std::string& iniPath) {
-    m_screen.Start(iniPath);
+    m_screen->Start(iniPath);
     m_timer.start();
 }
 
@@ -102,11 +91,11 @@ void CMyView::Update(const QRect& area) {
 }
 
 void CMyView::SetCursorShape(int index) {
-    const int id = kCursorIds[std::clamp(index, 0, 4)];
+    const CursorResource& cursor = m_program.cursors[std::clamp(index, 0, 4)];
     m_cursorShown = index;
     QPixmap picture;
-    if (const auto png = m_module.Find("cursor", id); png && picture.loadFromData(*png))
-        setCursor(QCursor(picture, HotSpot(id).x(), HotSpot(id).y()));
+    if (const auto png = m_module.Find("cursor", cursor.id); png && picture.loadFromData(*png))
+        setCursor(QCursor(picture, cursor.hotSpot.x(), cursor.hotSpot.y()));
     else
         unsetCursor();
 }
@@ -167,25 +156,25 @@ void CMyView::PostClose() {
 void CMyView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), m_screen.windowSurface(), r);
+        p.drawImage(r.topLeft(), m_screen->windowSurface(), r);
 }
 
 void CMyView::mousePressEvent(QMouseEvent* event) {
     const QPoint pt = Clipped(event->position().toPoint());
     m_pointer = pt;
     if (event->button() == Qt::LeftButton)
-        m_screen.OnLButtonDown(pt);
+        m_screen->OnLButtonDown(pt);
     else if (event->button() == Qt::RightButton)
-        m_screen.OnRButtonDown();
+        m_screen->OnRButtonDown();
 }
 
 void CMyView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pt = Clipped(event->position().toPoint());
     m_pointer = pt;
     if (event->button() == Qt::LeftButton)
-        m_screen.OnLButtonUp(pt);
+        m_screen->OnLButtonUp(pt);
     else if (event->button() == Qt::RightButton)
-        m_screen.OnRButtonUp();
+        m_screen->OnRButtonUp();
 }
 
 void CMyView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -194,13 +183,13 @@ void CMyView::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt delivers the second press of a double-click as a press, then this
     // event; together they make the one double-click message of the layout.
     if (event->button() == Qt::LeftButton)
-        m_screen.OnDoubleClickAfterPress();
+        m_screen->OnDoubleClickAfterPress();
 }
 
 void CMyView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pt = Clipped(event->position().toPoint());
     m_pointer = pt;
-    m_screen.OnMouseMove(pt);
+    m_screen->OnMouseMove(pt);
 }
 
 void CMyView::leaveEvent(QEvent* event) {
@@ -211,14 +200,14 @@ void CMyView::leaveEvent(QEvent* event) {
 
 void CMyView::keyPressEvent(QKeyEvent* event) {
     if (const int key = VirtualKeyOf(*event); key != 0)
-        m_screen.OnKey(key);
+        m_screen->OnKey(key);
     else
-        m_screen.OnKey(0x100 + (event->key() & 0xFF)); // only redraws the entry
+        m_screen->OnKey(0x100 + (event->key() & 0xFF)); // only redraws the entry
 }
 
 void CMyView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    m_screen.OnSetFocus();
+    m_screen->OnSetFocus();
 }
 
 // ---- frame ------------------------------------------------------------------
@@ -267,7 +256,7 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
     // The panel is a child of the view, so it moves with the frame; placing
     // it again keeps it beside the pointer rule.
     if (m_view)
-        m_view->screen().OnFrameMoved();
+        m_view->input().OnFrameMoved();
 }
 
 // ---- application --------------------------------------------------------------

@@ -24,13 +24,13 @@ class CGraphApp;
 class CPanelDlg : public QWidget {
     Q_OBJECT
 public:
-    CPanelDlg(GraphScreen& screen, QWidget* parent);
+    CPanelDlg(GraphScreenInput& screen, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GraphScreen& m_screen;
+    GraphScreenInput& m_screen;
 };
 
 class CMyView : public QWidget, public GraphHost {
@@ -38,10 +38,13 @@ class CMyView : public QWidget, public GraphHost {
 public:
     CMyView(const GraphProgram& program, common::ResourceModule module, QWidget* parent);
 
-    bool InitSurfaces() { return m_screen.InitSurfaces(); }
+    bool InitSurfaces() { return m_screen->InitSurfaces(); }
     // Reads the start parameters, draws the first screen and starts the timer.
     void Start(const std::string& iniPath);
-    GraphScreen& screen() { return m_screen; }
+    GraphScreenInput& input() { return *m_screen; }
+    // The screen as the program's own type (the framework's: GraphScreen).
+    template <class Screen> Screen& screenAs() { return dynamic_cast<Screen&>(*m_screen); }
+    GraphScreen& screen() { return screenAs<GraphScreen>(); }
     CPanelDlg* panel() { return m_panel; }
     bool timerActive() const { return m_timer.isActive(); }
     void KillTimer() { m_timer.stop(); }
@@ -74,7 +77,8 @@ protected:
 private:
     QPoint Clipped(QPoint p) const;
 
-    GraphScreen m_screen;
+    const GraphProgram& m_program;
+    std::unique_ptr<GraphScreenInput> m_screen;
     common::ResourceModule m_module;
     CPanelDlg* m_panel;
     QTimer m_timer;

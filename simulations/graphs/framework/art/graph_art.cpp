@@ -130,14 +130,24 @@ void DrawGlyphCells(QImage& skin, int x0, int firstCell, std::string_view text,
 }
 
 void DrawGlyphRows(QImage& skin, std::string_view alphabet) {
+    DrawGlyphRowsAt(skin, 209, kGlyphStyles[0].y, alphabet);
+}
+
+void DrawGlyphRowsAt(QImage& skin, int left, int top, std::string_view alphabet,
+                     const std::map<char, PixelPattern>& own) {
     QPainter p(&skin);
     for (const GlyphStyle& s : kGlyphStyles) {
+        const int y = s.y - kGlyphStyles[0].y + top;
         const int cells = static_cast<int>(alphabet.size()) + 1;
-        p.fillRect(209, s.y, s.advance * cells, s.height, s.paper);
+        p.fillRect(left, y, s.advance * cells, s.height, s.paper);
         p.end();
-        for (int i = 0; i < static_cast<int>(alphabet.size()); ++i)
-            DrawPixelChar(skin, 209 + s.advance * i + (s.width == 7 ? 1 : 0), s.y + s.top,
-                          alphabet[i], s.ink, s.height - s.top);
+        for (int i = 0; i < static_cast<int>(alphabet.size()); ++i) {
+            const int x = left + s.advance * i + (s.width == 7 ? 1 : 0);
+            if (const auto it = own.find(alphabet[i]); it != own.end())
+                DrawPixelPattern(skin, x, y + s.top, it->second, s.ink, s.height - s.top);
+            else
+                DrawPixelChar(skin, x, y + s.top, alphabet[i], s.ink, s.height - s.top);
+        }
         p.begin(&skin);
     }
 }
@@ -273,8 +283,6 @@ void Label(QImage& skin, int x, int y, const QString& text, int height, const QC
     DrawText(skin, QRect(x + 4, y, 44, height), text, height >= 20 ? 14 : 12, ink, false, true);
 }
 
-namespace {
-
 void KeepLabel(QImage& skin, int x, int y, bool enabled) {
     QPainter p(&skin);
     p.fillRect(x, y, 159, 18, pal::face);
@@ -298,8 +306,6 @@ void Group(QImage& skin, const QRect& r, const QString& title) {
         DrawText(skin, QRect(r.left() + 6, r.top() + 2, r.width() - 8, 16), title, 12, pal::title,
                  false, true);
 }
-
-} // namespace
 
 QImage DrawGraphSkin(const SkinDesign& design) {
     QImage skin(640, 800, QImage::Format_RGB32);
@@ -394,13 +400,15 @@ QImage DrawGraphSkin(const SkinDesign& design) {
     return skin;
 }
 
-bool WriteGraphResources(const QString& folder, const QImage& skin) {
+bool WriteGraphResources(const QString& folder, const QImage& skin,
+                         const std::map<int, int>& cursorPictures) {
     QDir().mkpath(folder + "/rlefile");
     QDir().mkpath(folder + "/cursor");
     bool ok = common::art::WriteBytes(folder + "/rlefile/101",
                                       common::art::ToRle8Bmp(skin, SkinPalette()));
     for (int id : {130, 131, 132, 133}) {
-        const QByteArray png = CursorPng(id);
+        const auto picture = cursorPictures.find(id);
+        const QByteArray png = CursorPng(picture == cursorPictures.end() ? id : picture->second);
         ok &= common::art::WriteBytes(folder + "/cursor/" + QString::number(id),
                                       std::vector<std::uint8_t>(png.begin(), png.end()));
     }

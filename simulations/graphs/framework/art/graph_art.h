@@ -55,6 +55,10 @@ void DrawPixelChar(QImage& image, int x, int y, char c, const QColor& ink, int m
 using PixelPattern = std::array<const char*, 9>;
 void DrawPixelPattern(QImage& image, int x, int y, const PixelPattern& pattern, const QColor& ink,
                       int maxRows = 9);
+// The same six rows with cell 0 at (left, top) for row 0 (the others at the
+// same distances below it), each character from `own` when it has one.
+void DrawGlyphRowsAt(QImage& skin, int left, int top, std::string_view alphabet,
+                     const std::map<char, PixelPattern>& own = {});
 // Redraws cells of every glyph row: the text's characters from the cell at
 // x0 + advance x firstCell on, each from `own` when it has one, else from the
 // pixel font, on the row's paper.
@@ -80,6 +84,12 @@ void DrawColourPixels(QImage& skin);
 // graph (erase), 133 over a button.
 QByteArray CursorPng(int id);
 
+// The free-slot counter's picture, 159 x 18: "グラフを残す　あと" and the
+// box of the number at x + 129.
+void KeepLabel(QImage& skin, int x, int y, bool enabled);
+// A framed group of controls with its caption at the top left.
+void Group(QImage& skin, const QRect& r, const QString& title);
+
 // A 48-pixel label picture (white, the text bold at 20 pixels high).
 void Label(QImage& skin, int x, int y, const QString& text, int height,
            const QColor& ink = pal::black);
@@ -103,7 +113,9 @@ struct SkinDesign {
 QImage DrawGraphSkin(const SkinDesign& design);
 
 // Writes <folder>/rlefile/101 (the skin as RLE8) and the cursors
-// <folder>/cursor/<id>; false on a write failure.
-bool WriteGraphResources(const QString& folder, const QImage& skin);
+// <folder>/cursor/<id> (130 to 133, each the picture CursorPng draws for
+// the id the map gives, else for itself); false on a write failure.
+bool WriteGraphResources(const QString& folder, const QImage& skin,
+                         const std::map<int, int>& cursorPictures = {});
 
 } // namespace simulations::graphs::art

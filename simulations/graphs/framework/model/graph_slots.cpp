@@ -38,6 +38,15 @@ bool GraphSlots::MoveCurrentToFreeSlot() {
     return true;
 }
 
+void GraphSlots::Erase(int slot) {
+    show[slot] = kShowNone;
+    if (slot == current) {
+        showPoints = 0;
+        showLine = 0;
+        keepState = kKeepDisabled;
+    }
+}
+
 bool ClampConstant(GraphSlots& slots, const ConstantLimit& limit, int constant, int direction) {
     double& v = slots.value(constant).value;
     if (direction == kUpperBound) {

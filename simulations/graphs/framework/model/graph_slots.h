@@ -47,6 +47,9 @@ struct GraphSlots {
     // slot, which becomes the current one; the old one keeps its graph.
     // False when no slot is free.
     bool MoveCurrentToFreeSlot();
+    // The slot shows nothing any more; for the current one both display
+    // switches go off and keeping is disabled.
+    void Erase(int slot);
 };
 
 // The bounds of one constant: the lower one, the lower one when the current

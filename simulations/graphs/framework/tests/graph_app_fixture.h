@@ -4,6 +4,7 @@
 // boxes, and real mouse and key events on the view.
 
 #include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/framework/model/constant_entry.h"
 #include "simulations/graphs/framework/model/graph_value.h"
 
 #include "platform/message_box.h"
@@ -24,6 +25,22 @@ inline constexpr QRgb kRed = 0xFFFF0000;
 inline constexpr QRgb kGrey = 0xFFC0C0C0;
 inline GraphValue Whole(double v) {
     return {kWhole, v, 1, v};
+}
+// The virtual key of a character as the model's tests write keys: digits,
+// "-", ".", "/", "<" Backspace.
+inline int KeyOf(char c) {
+    switch (c) {
+    case '-':
+        return VK_OEM_MINUS;
+    case '.':
+        return VK_OEM_PERIOD;
+    case '/':
+        return VK_OEM_2;
+    case '<':
+        return VK_BACK;
+    default:
+        return c;
+    }
 }
 
 class GraphAppTest : public ::testing::Test {

@@ -118,31 +118,8 @@ void GraphScreen::OnMouseMove(QPoint pt) {
     UpdateButtons();
 }
 
-void GraphScreen::OnTimer() {
-    if (mouseEvent == kLeftDown || mouseEvent == kLeftDoubleClick)
-        repeatCount = std::min(repeatCount + 1, 6);
-    UpdateHelp();
-    UpdateButtons();
-    if (repeatCount == 6)
-        DrawConstantFields(false);
-    UpdateCursor();
-    EraseGraphAtPointer();
-    PlacePanel(false);
-}
-
-void GraphScreen::OnKey(int key) {
-    if (activeField == -1)
-        return;
-    if (activeField > 9) {
-        entryText = EmptyEntry();
-        activeField -= 10;
-    }
-    if (key == VK_RETURN) {
-        CommitEntry();
-        return;
-    }
+void GraphScreen::TypeEntryKey(int key) {
     TypeKey(entryText, activeField, key, m_program.variant == kTrigonometric);
-    DrawEntry();
 }
 
 // ---- hit tests ----------------------------------------------------------------
@@ -185,28 +162,10 @@ void GraphScreen::OnFieldClick() {
     int under = FieldAt(mouse);
     if (under >= 0 && !Uses(under))
         under = -1; // an unused constant's field cannot be opened
-    if (activeField >= 0) {
-        if (under != activeField || mouseEvent == kRightDown)
-            FillBoth(NumberArea(activeField), kWhite);
-        activeField = under;
-        if (under == -1 || mouseEvent == kRightDown ||
-            (under == kStepField && graph.showPoints == 0))
-            activeField = -1;
-        DrawConstantFields(true);
-    }
-    if (mouseEvent == kLeftDown) {
-        activeField = under;
-        if (under == kStepField && graph.showPoints == 0)
-            activeField = -1;
-        if (activeField != -1) {
-            FillBoth(NumberArea(activeField), kNavy);
-            DrawConstantFields(true);
-            activeField += 10;
-        }
-    }
+    if (under == kStepField && graph.showPoints == 0)
+        under = -1; // the x step only while points are shown
+    OpenOrCloseField(under, mouseEvent == kRightDown);
     if (mouseEvent == kLeftDoubleClick) {
-        if (under == kStepField && graph.showPoints == 0)
-            under = -1;
         if (under < 0)
             return;
         if (under == kZoomField)
@@ -237,21 +196,11 @@ int GraphScreen::SpinState(int b) {
     if (atBound || !Uses(i) || (i == kStepField && graph.showPoints == 0) ||
         (i <= 2 && graph.value(i).isFraction()))
         return 2;
-    if (hoverId == kHoverSpin + b && kSpinButtons[b].In(mouse))
-        return m_spinDrawn[b] == 2 ? 0 : 1;
-    return 0;
+    return PressState(b, kSpinButtons[b]);
 }
 
 void GraphScreen::UpdateButtons() {
-    for (int b = 0; b < 2 * kMaxConstants; ++b) {
-        const int state = SpinState(b);
-        if (state == m_spinDrawn[b])
-            continue;
-        m_spinDrawn[b] = state;
-        const LayoutRect& r = kSpinButtons[b];
-        Blt(m_back, r.left, r.top, b % 2 == 0 ? 587 : 605, 500 + 10 * state, 17, 9);
-        ToWindow(QRect(r.left, r.top, 17, 9));
-    }
+    UpdateSpinButtons(kSpinButtons.data(), 2 * kMaxConstants);
 
     for (int j = 0; j < 3; ++j) {
         const LayoutRect& box = CheckBox(j);
@@ -374,7 +323,79 @@ void GraphScreen::CloseFormList(int row) {
     DrawConstantFields(true);
 }
 
+// ---- the steps every screen shares -------------------------------------------------
+
+void GraphScreenBase::OpenOrCloseField(int under, bool cancel) {
+    if (activeField >= 0) {
+        if (under != activeField || cancel)
+            FillBoth(NumberArea(activeField), kWhite);
+        activeField = cancel ? -1 : under;
+        DrawConstantFields(true);
+    }
+    if (mouseEvent == kLeftDown) {
+        activeField = under;
+        if (activeField != -1) {
+            FillBoth(NumberArea(activeField), kNavy);
+            DrawConstantFields(true);
+            activeField += 10;
+        }
+    }
+}
+
+int GraphScreenBase::PressState(int b, const LayoutRect& area) const {
+    if (hoverId == kHoverSpin + b && area.In(mouse))
+        return m_spinDrawn[b] == 2 ? 0 : 1;
+    return 0;
+}
+
+void GraphScreenBase::UpdateSpinButtons(const LayoutRect* buttons, int count) {
+    for (int b = 0; b < count; ++b) {
+        const int state = SpinState(b);
+        if (state == m_spinDrawn[b])
+            continue;
+        m_spinDrawn[b] = state;
+        const LayoutRect& r = buttons[b];
+        Blt(m_back, r.left, r.top, b % 2 == 0 ? 587 : 605, 500 + 10 * state, 17, 9);
+        ToWindow(QRect(r.left, r.top, 17, 9));
+    }
+}
+
+void GraphScreenBase::StepPressedSpins(int count) {
+    for (int b = 0; b < count; ++b)
+        if (m_spinDrawn[b] == 1)
+            ApplySpin(b);
+}
+
+void GraphScreenBase::ShowHelp(int id) {
+    if (!m_host.IsActive() || id == helpId)
+        return;
+    DrawHelpText(m_back, kHelpLine, m_helpFont, id != 0 ? m_program.strings(id) : std::string());
+    ToWindow(kHelpLine);
+    helpId = id;
+}
+
+void GraphScreenBase::ShowCursorIndex(int index) {
+    if (m_host.IsActive() && (index != 0 || cursorIndex != 0)) {
+        DrawPanelList();
+        DrawFormulaLine();
+    }
+    if (index != cursorIndex) {
+        cursorIndex = index;
+        m_host.SetCursorShape(index);
+    }
+}
+
 // ---- help line and cursor ---------------------------------------------------------
+
+void DrawHelpText(QImage& dest, const QRect& line, const QFont& font, const std::string& text) {
+    FillArea(dest, line, kWhite);
+    if (text.empty())
+        return;
+    QPainter painter(&dest);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, platform::toQString(text));
+}
 
 void GraphScreen::UpdateHelp() {
     if (formListState != 0)
@@ -398,19 +419,7 @@ void GraphScreen::UpdateHelp() {
     } else {
         id = cursorIndex == 1 ? IDS_HELP_ERASE : (zoom() > 1 ? IDS_HELP_SCROLL : 0);
     }
-    if (!m_host.IsActive() || id == helpId)
-        return;
-    FillArea(m_back, kHelpLine, kWhite);
-    const std::string& text = m_program.strings(id);
-    if (id != 0 && !text.empty()) {
-        QPainter painter(&m_back);
-        painter.setFont(m_helpFont);
-        painter.setPen(Qt::black);
-        painter.drawText(kHelpLine, Qt::AlignCenter | Qt::TextSingleLine,
-                         platform::toQString(text));
-    }
-    ToWindow(kHelpLine);
-    helpId = id;
+    ShowHelp(id);
 }
 
 void GraphScreen::UpdateCursor() {
@@ -426,14 +435,7 @@ void GraphScreen::UpdateCursor() {
         else if (PickGraphAt() >= 0)
             index = 1;
     }
-    if (m_host.IsActive() && (index != 0 || cursorIndex != 0)) {
-        DrawPanelList();
-        DrawFormulaLine();
-    }
-    if (index != cursorIndex) {
-        cursorIndex = index;
-        m_host.SetCursorShape(index);
-    }
+    ShowCursorIndex(index);
 }
 
 } // namespace simulations::graphs

@@ -22,10 +22,10 @@ namespace {
 constexpr QRect kPlaneRegion(11, 38, 405, 405);
 
 struct GlyphStyle {
-    int y, width, height, advance;
+    int width, height, advance;
 };
-constexpr GlyphStyle kStyles[6] = {{730, 7, 12, 8}, {743, 7, 12, 8}, {756, 7, 12, 8},
-                                   {769, 7, 12, 8}, {782, 6, 8, 7},  {791, 6, 8, 7}};
+constexpr GlyphStyle kStyles[6] = {{7, 12, 8}, {7, 12, 8}, {7, 12, 8},
+                                   {7, 12, 8}, {6, 8, 7},  {6, 8, 7}};
 
 int trunc(double v) {
     // Held well inside int first: a curve far outside the plane would
@@ -46,11 +46,11 @@ bool IsDegenerate(int variant, const GraphSlots& g, int slot) {
            g.values[1][slot].value == 0;
 }
 
-GraphScreen::GraphScreen(GraphHost& host, const GraphProgram& program,
-                         common::ResourceModule module)
-    : m_host(host), m_program(program), m_module(std::move(module)) {}
+GraphScreenBase::GraphScreenBase(GraphHost& host, const GraphProgram& program,
+                                 const GlyphAtlas& glyphs, common::ResourceModule module)
+    : m_host(host), m_program(program), m_glyphs(glyphs), m_module(std::move(module)) {}
 
-bool GraphScreen::InitSurfaces() {
+bool GraphScreenBase::InitSurfaces() {
     m_helpFont = platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12);
     if (!m_skinBitmap.Load(m_module, IDB_SKIN) || m_skinBitmap.surface().isNull() ||
         m_skinBitmap.width() < 640 || m_skinBitmap.height() < 800)
@@ -69,6 +69,37 @@ bool GraphScreen::InitSurfaces() {
         GdiRectangle(m_panel, 0, t, 178, t + 12, m_gridPens[2], kWhite);
     return true;
 }
+
+void GraphScreenBase::OnTimer() {
+    if (mouseEvent == kLeftDown || mouseEvent == kLeftDoubleClick)
+        repeatCount = std::min(repeatCount + 1, 6);
+    UpdateHelp();
+    UpdateButtons();
+    if (repeatCount == 6)
+        DrawConstantFields(false);
+    UpdateCursor();
+    EraseGraphAtPointer();
+    PlacePanel(false);
+}
+
+void GraphScreenBase::OnKey(int key) {
+    if (activeField == -1)
+        return;
+    if (activeField > 9) {
+        entryText = EmptyEntry();
+        activeField -= 10;
+    }
+    if (key == VK_RETURN) {
+        CommitEntry();
+        return;
+    }
+    TypeEntryKey(key);
+    DrawEntry();
+}
+
+GraphScreen::GraphScreen(GraphHost& host, const GraphProgram& program,
+                         common::ResourceModule module)
+    : GraphScreenBase(host, program, kStandardGlyphs, std::move(module)) {}
 
 void GraphScreen::Start(const std::string& iniPath) {
     ReadStartParameters(graph, iniPath, m_program.keys, m_program.limits);
@@ -99,40 +130,46 @@ void GraphScreen::Start(const std::string& iniPath) {
 
 // ---- copies ---------------------------------------------------------------
 
-void GraphScreen::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const {
+void GraphScreenBase::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const {
     common::BitBlt(dest, x, y, w, h, m_skin, sx, sy);
 }
 
-void GraphScreen::ToWindow(const QRect& area) {
+void GraphScreenBase::ToWindow(const QRect& area) {
     common::BitBlt(m_window, area.x(), area.y(), area.width(), area.height(), m_back, area.x(),
                    area.y());
     m_host.Update(area);
 }
 
-void GraphScreen::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
+void GraphScreenBase::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
     Blt(m_window, x, y, sx, sy, w, h);
     m_host.Update(QRect(x, y, w, h));
 }
 
-void GraphScreen::FillBoth(const QRect& area, QRgb colour) {
+void GraphScreenBase::FillBoth(const QRect& area, QRgb colour) {
     FillArea(m_back, area, colour);
     ToWindow(area);
 }
 
-void GraphScreen::OnSetFocus() {
+void GraphScreenBase::ShowBackBuffer() {
     m_window = m_back.copy();
     m_host.Update(QRect(0, 0, 640, 480));
+}
+
+void GraphScreen::OnSetFocus() {
+    ShowBackBuffer();
     if (m_program.variant == kQuadratic)
         DrawPanelList();
 }
 
 // ---- glyphs ---------------------------------------------------------------
 
-void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
-                                int style, int alignment, bool fullCells) const {
+void DrawGlyphText(QImage& dest, const QImage& skin, const GlyphAtlas& atlas,
+                   const std::string& alphabet, const std::string& text, int x, int y, int count,
+                   int style, int alignment, bool fullCells) {
     if (count <= 0)
         return;
     const GlyphStyle& s = kStyles[style];
+    const int row = atlas.rows[style];
     int start = x;
     if (alignment == 2)
         start = x - static_cast<int>(static_cast<unsigned>(s.advance * count - 2) / 2);
@@ -141,63 +178,76 @@ void GraphScreen::DrawGlyphText(QImage& dest, const std::string& text, int x, in
     const int length = static_cast<int>(text.size());
     // From the last cell to the first: a function name "!", code, "!" (the
     // trigonometric skin's sin, cos, tan) fills this cell and the two before.
-    const bool names = m_program.alphabet.find('!') != std::string::npos;
+    const bool names = alphabet.find('!') != std::string::npos;
     for (int n = count - 1; n >= 0; --n) {
         const int index = length - count + n;
         const char c = index < 0 ? 'S' : text[index];
         if (names && c == '!' && index >= 1) {
             const int code = std::clamp(text[index - 1] - 1, 0, 2);
-            Blt(dest, start + s.advance * (n - 2), y, 481 + 3 * s.advance * code, s.y,
-                3 * s.width + 2, s.height);
+            common::BitBlt(dest, start + s.advance * (n - 2), y, 3 * s.width + 2, s.height, skin,
+                           481 + 3 * s.advance * code, row);
             n -= 2;
             continue;
         }
-        auto cell = m_program.alphabet.find(c);
+        auto cell = alphabet.find(c);
         if (cell == std::string::npos)
-            cell = m_program.alphabet.size();
-        const int sx = 209 + s.advance * static_cast<int>(cell);
+            cell = alphabet.size();
+        const int sx = atlas.left + s.advance * static_cast<int>(cell);
         const int dx = start + s.advance * n;
         if (!fullCells && c == '-')
-            Blt(dest, dx, y + 4, sx, s.y + 4, s.width, 4);
+            common::BitBlt(dest, dx, y + 4, s.width, 4, skin, sx, row + 4);
         else if (!fullCells && c == 'R')
-            Blt(dest, dx, y, sx, s.y, s.width, 7);
+            common::BitBlt(dest, dx, y, s.width, 7, skin, sx, row);
         else
-            Blt(dest, dx, y, sx, s.y, s.width, s.height);
+            common::BitBlt(dest, dx, y, s.width, s.height, skin, sx, row);
     }
 }
 
-void GraphScreen::DrawFormulaLine() {
-    const std::string text = m_program.formula(graph, graph.currentForm(), graph.current);
+void GraphScreenBase::DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count,
+                                    int style, int alignment, bool fullCells) const {
+    graphs::DrawGlyphText(dest, m_skin, m_glyphs, m_program.alphabet, text, x, y, count, style,
+                          alignment, fullCells);
+}
+
+void GraphScreenBase::DrawFormulaLineAt(const QRect& background, int glyphTop,
+                                        const LayoutRect& pickArea, bool shown) {
+    const GraphSlots& g = Table();
+    const std::string text = m_program.formula(g, g.currentForm(), g.current);
     const int n = static_cast<int>(text.size());
-    const bool degenerate = IsDegenerate(m_program.variant, graph, graph.current);
-    const bool shown = (graph.showPoints != 0 || graph.showLine != 0) && !degenerate;
     int style = 0;
-    FillArea(m_back, QRect(101, 16, 225, 12), shown ? kWhite : kGrey);
+    FillArea(m_back, background, shown ? kWhite : kGrey);
     if (!shown) {
         style = 2;
-    } else if (kPlane.In(mouse)) {
+    } else if (pickArea.In(mouse)) {
         bool hit = false;
         for (int dy = -2; dy <= 2 && !hit; ++dy)
             for (int dx = -2; dx <= 2 && !hit; ++dx)
-                hit = PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) ==
-                      m_graphColours[graph.current];
+                hit = PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[g.current];
         if (hit) {
-            FillArea(m_back, QRect(213 - 4 * n, 16, 8 * n + 1, 12), kNavy);
+            FillArea(m_back, QRect(213 - 4 * n, glyphTop, 8 * n + 1, 12), kNavy);
             style = 3;
         }
     }
-    DrawGlyphText(m_back, text, 213, 16, n, style, 2, true);
+    DrawGlyphText(m_back, text, 213, glyphTop, n, style, 2, true);
     if (shown) {
-        const QRgb colour = m_graphColours[graph.current];
-        const int state = graph.show[graph.current];
+        const QRgb colour = m_graphColours[g.current];
+        const int state = g.show[g.current];
         if (state == kShowPoints || state == kShowBoth) {
-            GdiRectangle(m_back, 207 - 4 * n, 20, 210 - 4 * n, 24, colour, colour);
-            GdiRectangle(m_back, 206 - 4 * n, 21, 211 - 4 * n, 23, colour, colour);
+            GdiRectangle(m_back, 207 - 4 * n, glyphTop + 4, 210 - 4 * n, glyphTop + 8, colour,
+                         colour);
+            GdiRectangle(m_back, 206 - 4 * n, glyphTop + 5, 211 - 4 * n, glyphTop + 7, colour,
+                         colour);
         }
         if (state == kShowLine || state == kShowBoth)
-            GdiLine(m_back, 208 - 4 * n, 18, 208 - 4 * n, 26, colour);
+            GdiLine(m_back, 208 - 4 * n, glyphTop + 2, 208 - 4 * n, glyphTop + 10, colour);
     }
-    ToWindow(QRect(101, 16, 225, 12));
+    ToWindow(background);
+}
+
+void GraphScreen::DrawFormulaLine() {
+    const bool degenerate = IsDegenerate(m_program.variant, graph, graph.current);
+    DrawFormulaLineAt(QRect(101, 16, 225, 12), 16, kPlane,
+                      (graph.showPoints != 0 || graph.showLine != 0) && !degenerate);
 }
 
 // ---- plane ----------------------------------------------------------------
@@ -498,8 +548,8 @@ void GraphScreen::DrawGraphs() {
     ToWindow(kPlaneRegion);
 }
 
-int GraphScreen::PickGraphAt() const {
-    if (!kPlane.In(mouse))
+int GraphScreenBase::PickGraphIn(const LayoutRect& area) const {
+    if (!area.In(mouse))
         return -1;
     int found = -1;
     for (int k = 0; k < kSlotCount; ++k)
@@ -508,6 +558,27 @@ int GraphScreen::PickGraphAt() const {
                 if (PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[k])
                     found = k;
     return found;
+}
+
+void GraphScreenBase::EraseGraphAtPointer() {
+    if (formListState != 0 || activeField != -1 ||
+        (mouseEvent != kLeftDown && mouseEvent != kLeftDoubleClick))
+        return;
+    const int k = PickGraphAt();
+    if (k < 0)
+        return;
+    Table().Erase(k);
+    planeCached = false;
+    DrawPlane();
+    DrawGraphs();
+    DrawFreeSlotCounter();
+    PlacePanel(true);
+    DrawPanelList();
+    hoverId = kHoverNone;
+}
+
+int GraphScreen::PickGraphAt() const {
+    return PickGraphIn(kPlane);
 }
 
 // ---- graph and the panel ----------------------------------------------------
@@ -523,43 +594,27 @@ void GraphScreen::KeepCurrentGraph() {
     graph.keepState = kKeepOff;
 }
 
-void GraphScreen::EraseGraphAtPointer() {
-    if (formListState != 0 || activeField != -1 ||
-        (mouseEvent != kLeftDown && mouseEvent != kLeftDoubleClick))
-        return;
-    const int k = PickGraphAt();
-    if (k < 0)
-        return;
-    graph.show[k] = kShowNone;
-    if (k == graph.current) {
-        graph.showPoints = 0;
-        graph.showLine = 0;
-        graph.keepState = kKeepDisabled;
-    }
-    planeCached = false;
-    DrawPlane();
-    DrawGraphs();
-    DrawFreeSlotCounter();
-    PlacePanel(true);
-    DrawPanelList();
-    hoverId = kHoverNone;
+void GraphScreenBase::DrawFreeSlotCounterAt(int top) {
+    const GraphSlots& g = Table();
+    const int n = g.FreeOtherThanCurrent();
+    const bool enabled = g.keepState != kKeepDisabled && n > 0;
+    Blt(m_back, 459, top, 481, enabled ? 692 : 711, 159, 18);
+    DrawGlyphText(m_back, NumberText(std::min(n, 9), 0), 589, top + 4, 1, enabled ? 1 : 2, 1, true);
+    ToWindow(QRect(459, top, 159, 18));
 }
 
 void GraphScreen::DrawFreeSlotCounter() {
-    const int n = graph.FreeOtherThanCurrent();
-    const bool enabled = graph.keepState != kKeepDisabled && n > 0;
-    Blt(m_back, 459, 301, 481, enabled ? 692 : 711, 159, 18);
-    DrawGlyphText(m_back, NumberText(std::min(n, 9), 0), 589, 305, 1, enabled ? 1 : 2, 1, true);
-    ToWindow(QRect(459, 301, 159, 18));
+    DrawFreeSlotCounterAt(301);
 }
 
-void GraphScreen::PlacePanel(bool force) {
-    const int n = graph.UsedOtherThanCurrent();
+void PlaceKeptPanel(GraphHost& host, const GraphSlots& g, int& panelSide, bool idle, bool force,
+                    int top) {
+    const int n = g.UsedOtherThanCurrent();
     bool moved = false;
-    if (m_host.IsActive() && formListState == 0 && activeField == -1) {
-        const QPoint p = m_host.CursorPos();
-        const LayoutRect area = panelSide == 1 ? LayoutRect{15, 42, 193, 11 * n + 43}
-                                               : LayoutRect{236, 42, 414, 11 * n + 43};
+    if (host.IsActive() && idle) {
+        const QPoint p = host.CursorPos();
+        const LayoutRect area = panelSide == 1 ? LayoutRect{15, top, 193, 11 * n + top + 1}
+                                               : LayoutRect{236, top, 414, 11 * n + top + 1};
         if (area.Contains(p)) {
             panelSide = panelSide == 1 ? 0 : 1;
             moved = true;
@@ -567,44 +622,59 @@ void GraphScreen::PlacePanel(bool force) {
     }
     if (n > 0) {
         if (moved || force)
-            m_host.PlacePanel(QPoint(panelSide == 1 ? 15 : 236, 42), QSize(178, 11 * n + 1));
-        if (!m_host.PanelVisible())
-            m_host.ShowPanel();
-    } else if (m_host.PanelVisible()) {
-        m_host.HidePanel();
+            host.PlacePanel(QPoint(panelSide == 1 ? 15 : 236, top), QSize(178, 11 * n + 1));
+        if (!host.PanelVisible())
+            host.ShowPanel();
+    } else if (host.PanelVisible()) {
+        host.HidePanel();
     }
 }
 
-void GraphScreen::DrawPanelList() {
+void GraphScreen::PlacePanel(bool force) {
+    PlaceKeptPanel(m_host, graph, panelSide, formListState == 0 && activeField == -1, force, 42);
+}
+
+void GraphScreenBase::DrawPanelList() {
     DrawPanelPicture();
     m_host.RepaintPanel();
 }
 
-void GraphScreen::DrawPanelPicture() {
-    const int picked = PickGraphAt();
+void DrawKeptGraphList(
+    QImage& panel, const GraphSlots& g, int picked, const std::array<QRgb, kSlotCount>& colours,
+    const std::function<std::string(int form, int slot)>& formula,
+    const std::function<void(const std::string& text, int x, int y, int style)>& glyphs) {
     int t = 1;
     for (int k = 0; k < kSlotCount; ++k) {
-        if (k == graph.current || graph.show[k] == kShowNone)
+        if (k == g.current || g.show[k] == kShowNone)
             continue;
-        const std::string text = m_program.formula(graph, graph.form[k], k);
+        const std::string text = formula(g.form[k], k);
         const int n = static_cast<int>(text.size());
         int style = 4;
         if (k == picked) {
-            FillArea(m_panel, QRect(8, t, 7 * n, 10), kNavy);
+            FillArea(panel, QRect(8, t, 7 * n, 10), kNavy);
             style = 5;
         } else {
-            FillArea(m_panel, QRect(1, t, 176, 10), kWhite);
+            FillArea(panel, QRect(1, t, 176, 10), kWhite);
         }
-        DrawGlyphText(m_panel, text, 9, t + 1, n, style, 1, true);
-        const QRgb colour = m_graphColours[k];
-        if (graph.show[k] == kShowPoints || graph.show[k] == kShowBoth) {
-            GdiRectangle(m_panel, 3, t + 3, 6, t + 7, colour, colour);
-            GdiRectangle(m_panel, 2, t + 4, 7, t + 6, colour, colour);
+        glyphs(text, 9, t + 1, style);
+        const QRgb colour = colours[k];
+        if (g.show[k] == kShowPoints || g.show[k] == kShowBoth) {
+            GdiRectangle(panel, 3, t + 3, 6, t + 7, colour, colour);
+            GdiRectangle(panel, 2, t + 4, 7, t + 6, colour, colour);
         }
-        if (graph.show[k] == kShowLine || graph.show[k] == kShowBoth)
-            GdiLine(m_panel, 4, t + 1, 4, t + 9, colour);
+        if (g.show[k] == kShowLine || g.show[k] == kShowBoth)
+            GdiLine(panel, 4, t + 1, 4, t + 9, colour);
         t += 11;
     }
+}
+
+void GraphScreenBase::DrawPanelPicture() {
+    DrawKeptGraphList(
+        m_panel, Table(), PickGraphAt(), m_graphColours,
+        [this](int form, int slot) { return m_program.formula(Table(), form, slot); },
+        [this](const std::string& text, int x, int y, int style) {
+            DrawGlyphText(m_panel, text, x, y, static_cast<int>(text.size()), style, 1, true);
+        });
 }
 
 void GraphScreen::OnFrameMoved() {
@@ -709,34 +779,31 @@ void GraphScreen::DrawFieldLabels() {
     }
 }
 
-void GraphScreen::DrawField(int i) {
-    const LayoutRect& f = kFields[i];
-    const std::string text = ValueText(graph.value(i), true);
-    int style = 0;
-    if (activeField == i || activeField == i + 10)
+void GraphScreenBase::DrawFieldText(int field, const std::string& text, bool greyed) {
+    int style = greyed ? 2 : 0;
+    if (activeField == field || activeField == field + 10)
         style = 3;
-    else if ((i == kStepField && graph.showPoints == 0) || !Uses(i))
-        style = 2;
-    DrawGlyphText(m_back, text, NumberRight(i), f.top + 5, NumberCells(i), style, 3, true);
-    ToWindow(NumberArea(i));
+    DrawGlyphText(m_back, text, NumberRight(field), FieldTop(field) + 5, NumberCells(field), style,
+                  3, true);
+    ToWindow(NumberArea(field));
 }
 
-void GraphScreen::DrawEntry() {
-    const int i = activeField % 10;
-    const LayoutRect& f = kFields[i];
-    DrawGlyphText(m_back, entryText, NumberRight(i), f.top + 5, NumberCells(i), 3, 3, true);
-    ToWindow(NumberArea(i));
+void GraphScreenBase::DrawEntry() {
+    DrawFieldText(activeField % 10, entryText, false);
 }
 
-void GraphScreen::DrawConstantFields(bool all) {
+void GraphScreenBase::DrawConstantFields(bool all) {
     if (!all) {
-        for (int b = 0; b < 2 * kMaxConstants; ++b)
-            if (m_spinDrawn[b] == 1)
-                ApplySpin(b);
+        StepPressedSpins(2 * FieldCount());
         return;
     }
-    for (int i = 0; i < kMaxConstants; ++i)
+    for (int i = 0; i < FieldCount(); ++i)
         DrawField(i);
+}
+
+void GraphScreen::DrawField(int i) {
+    DrawFieldText(i, ValueText(graph.value(i), true),
+                  (i == kStepField && graph.showPoints == 0) || !Uses(i));
 }
 
 void GraphScreen::ClampAll() {

@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace simulations::graphs {
@@ -107,6 +108,20 @@ inline constexpr int IDB_SKIN = 101;
 // tangent) over an angle axis in degrees.
 enum GraphVariant : int { kMiddleSchool = -1, kQuadratic = 0, kTrigonometric = 1 };
 
+class GraphHost;
+class GraphScreenInput;
+struct GraphProgram;
+
+// A program's own screen in place of the framework's (empty: GraphScreen).
+using ScreenFactory = std::function<std::unique_ptr<GraphScreenInput>(
+    GraphHost&, const GraphProgram&, common::ResourceModule)>;
+
+// A cursor of the program: its resource and its hot spot.
+struct CursorResource {
+    int id;
+    QPoint hotSpot;
+};
+
 // What makes one graph program of the framework.
 struct GraphProgram {
     const char* iniName;                            // ".\quenby.ini"
@@ -122,6 +137,11 @@ struct GraphProgram {
     QPoint resetPictures{580, 730}; // normal; pressed 25 pixels below
     // slot 0 after the reset button: a, b, c, x step, zoom
     std::array<double, kMaxConstants> resetValues{1, 0, 0, 1, 1};
+    // The cursor of each index (0 normal, 1 over a graph, 2 over a button,
+    // 3 and 4 dragging).
+    std::array<CursorResource, 5> cursors{
+        {{130, {1, 1}}, {132, {1, 1}}, {133, {7, 1}}, {131, {15, 15}}, {131, {15, 15}}}};
+    ScreenFactory makeScreen = nullptr;
 };
 
 // The start keys of every graph program's INI, for its number of forms.
@@ -164,54 +184,100 @@ public:
     virtual void PostClose() = 0;
 };
 
-class GraphScreen {
+// What the windows need of a screen: the framework's GraphScreen, or a
+// program's own where its plane and controls differ throughout.
+class GraphScreenInput {
 public:
-    GraphScreen(GraphHost& host, const GraphProgram& program,
-                common::ResourceModule module = common::ResourceModule());
+    virtual ~GraphScreenInput() = default;
 
     // Loads the skin and makes the surfaces, pens and colours; false when the
     // skin cannot be loaded.
-    bool InitSurfaces();
+    virtual bool InitSurfaces() = 0;
     // Reads the start parameters and draws the first screen.
-    void Start(const std::string& iniPath);
+    virtual void Start(const std::string& iniPath) = 0;
 
     // Input, as the window's messages arrive.
-    void OnLButtonDown(QPoint pt);
-    void OnLButtonDblClk(QPoint pt);
+    virtual void OnLButtonDown(QPoint pt) = 0;
     // The window system delivered the second press of a double-click as a
     // press first (OnLButtonDown did the button work): only the field's part
     // of the double-click is left.
-    void OnDoubleClickAfterPress();
-    void OnLButtonUp(QPoint pt);
-    void OnRButtonDown();
-    void OnRButtonUp();
-    void OnMouseMove(QPoint pt);
-    void OnKey(int virtualKey);
-    void OnTimer();
-    void OnSetFocus();
-    void OnFrameMoved();
+    virtual void OnDoubleClickAfterPress() = 0;
+    virtual void OnLButtonUp(QPoint pt) = 0;
+    virtual void OnRButtonDown() = 0;
+    virtual void OnRButtonUp() = 0;
+    virtual void OnMouseMove(QPoint pt) = 0;
+    virtual void OnKey(int virtualKey) = 0;
+    virtual void OnTimer() = 0;
+    virtual void OnSetFocus() = 0;
+    virtual void OnFrameMoved() = 0;
 
-    // Drawing; exposed for the benchmark and the tests.
-    void DrawPlane();
-    void DrawGraphs();
-    void ResetGraphs();
-    int PickGraphAt() const;
     // Draws the kept-graph list into the panel's picture (what the panel's
     // paint shows).
-    void DrawPanelPicture();
+    virtual void DrawPanelPicture() = 0;
+    virtual const QImage& windowSurface() const = 0;
+    // The panel's picture (its left 178 pixels are shown).
+    virtual const QImage& panelSurface() const = 0;
+};
+
+// The glyph font's rows in a skin: where cell 0 of each of the six styles
+// starts (the cells of a style follow at its advance).
+struct GlyphAtlas {
+    int left;
+    std::array<int, 6> rows;
+};
+inline constexpr GlyphAtlas kStandardGlyphs{209, {730, 743, 756, 769, 782, 791}};
+
+// Draws the last count characters of text in glyph cells of a style
+// (alignment 1 left at x, 2 centred on x, 3 right at x); a character not in
+// the alphabet is the cell after its last, positions before the text are
+// blank. Without full cells the minus sign is only its middle slice (and the
+// degree sign "R" its top).
+void DrawGlyphText(QImage& dest, const QImage& skin, const GlyphAtlas& atlas,
+                   const std::string& alphabet, const std::string& text, int x, int y, int count,
+                   int style, int alignment, bool fullCells);
+
+// The kept-graph list: one row of 11 pixels per slot in use other than the
+// current one, its legend mark and its formula (style 4, the picked one
+// highlighted in style 5).
+void DrawKeptGraphList(
+    QImage& panel, const GraphSlots& g, int picked, const std::array<QRgb, kSlotCount>& colours,
+    const std::function<std::string(int form, int slot)>& formula,
+    const std::function<void(const std::string& text, int x, int y, int style)>& glyphs);
+
+// The kept-graph panel beside the plane: moved to the other side when the
+// pointer is on it (only while idle: the form list closed and no field
+// active), shown while other slots are in use, else hidden. Its area starts
+// at (15 or 236, top).
+void PlaceKeptPanel(GraphHost& host, const GraphSlots& g, int& panelSide, bool idle, bool force,
+                    int top);
+
+// The help line: cleared white, then the text (code page 932) centred.
+void DrawHelpText(QImage& dest, const QRect& line, const QFont& font, const std::string& text);
+
+// What the graph screens share: the surfaces and the copies between them,
+// the glyph drawing, the pointer, field and list state, the formula line,
+// the free-slot counter, the kept-graph list, and the timer and key
+// handling that run the screen's own steps.
+class GraphScreenBase : public GraphScreenInput {
+public:
+    bool InitSurfaces() override;
+    void OnTimer() override;
+    void OnKey(int virtualKey) override;
+    void DrawPanelPicture() override;
 
     const QImage& backBuffer() const { return m_back; }
-    const QImage& windowSurface() const { return m_window; }
-    // The panel's picture (its left 178 pixels are shown).
-    const QImage& panelSurface() const { return m_panel; }
+    const QImage& windowSurface() const override { return m_window; }
+    const QImage& panelSurface() const override { return m_panel; }
     const QImage& skin() const { return m_skin; }
     const QFont& helpFont() const { return m_helpFont; }
+    QRgb graphColour(int slot) const { return m_graphColours[slot]; }
+    // The graph under the pointer (the last slot whose colour lies within
+    // two pixels of it); -1.
+    virtual int PickGraphAt() const = 0;
 
     // The state, read and set directly.
-    GraphSlots graph;
-    QPoint origin = kHome;
     bool planeCached = false;
-    QPoint mouse{0, 0}, prevMouse{0, 0};
+    QPoint mouse{0, 0};
     int mouseEvent = kNoEvent;
     int repeatCount = 0;
     int hoverId = kHoverNone;
@@ -222,18 +288,139 @@ public:
     int helpId = 0;
     int panelSide = 1;
 
-    double zoom() const { return graph.value(4).value; }
-    QRgb graphColour(int slot) const { return m_graphColours[slot]; }
+protected:
+    GraphScreenBase(GraphHost& host, const GraphProgram& program, const GlyphAtlas& glyphs,
+                    common::ResourceModule module);
 
-private:
-    // glyphs and texts
+    virtual GraphSlots& Table() = 0;
+    // The steps the timer and the keys run.
+    virtual void UpdateHelp() = 0;
+    virtual void UpdateButtons() = 0;
+    virtual void UpdateCursor() = 0;
+    virtual void DrawPlane() = 0;
+    virtual void DrawGraphs() = 0;
+    virtual void DrawFreeSlotCounter() = 0;
+    virtual void PlacePanel(bool force) = 0;
+    virtual void CommitEntry() = 0;
+    virtual void TypeEntryKey(int key) = 0;
+    virtual void DrawFormulaLine() = 0;
+    // The constant fields: how many, one drawn with its value, where its
+    // number stands (the area, the right end of its cells, how many cells)
+    // and the top of the field.
+    virtual int FieldCount() const = 0;
+    virtual void DrawField(int field) = 0;
+    virtual QRect NumberArea(int field) const = 0;
+    virtual int NumberRight(int field) const = 0;
+    virtual int NumberCells(int field) const = 0;
+    virtual int FieldTop(int field) const = 0;
+    // A spin button's state: 0 normal, 1 pressed, 2 disabled.
+    virtual int SpinState(int button) = 0;
+    virtual void ApplySpin(int button) = 0;
+
+    // A click on a field (-1: none that can be opened) while another may be
+    // open: the open one closes (also when cancel), a press opens the one
+    // under the pointer (marked just opened, + 10).
+    void OpenOrCloseField(int under, bool cancel);
+    // Every field with its value, or (all false) one step of each pressed
+    // spin button.
+    void DrawConstantFields(bool all);
+    // A field's text right-aligned in its cells: highlighted while the field
+    // is open, else greyed or normal.
+    void DrawFieldText(int field, const std::string& text, bool greyed);
+    // The open field's entry.
+    void DrawEntry();
+    // The pressed or normal state of a spin button that is not disabled.
+    int PressState(int button, const LayoutRect& area) const;
+    // Redraws each spin button whose state changed (pictures 17 x 9 from the
+    // skin at (587 up or 605 down, 500 + 10 x state)).
+    void UpdateSpinButtons(const LayoutRect* buttons, int count);
+    // One step of every pressed spin button.
+    void StepPressedSpins(int count);
+    // The help line shows the text of the id (0: none) when it changed.
+    void ShowHelp(int id);
+    // The cursor of the index; the panel list and the formula line follow the
+    // pointer while the window is active.
+    void ShowCursorIndex(int index);
+
     void DrawGlyphText(QImage& dest, const std::string& text, int x, int y, int count, int style,
                        int alignment, bool fullCells) const;
-    void DrawFormulaLine();
-    void DrawConstantFields(bool all);
-    void DrawField(int field);
-    void DrawEntry();
-    void DrawFreeSlotCounter();
+    // The current slot's formula centred on x = 213 with its legend mark, on
+    // white, or greyed when nothing is shown; highlighted while the pointer
+    // in the pick area touches the current graph.
+    void DrawFormulaLineAt(const QRect& background, int glyphTop, const LayoutRect& pickArea,
+                           bool shown);
+    // "グラフを残す　あと n 個" at (459, top), greyed while keeping is off or
+    // no slot is free.
+    void DrawFreeSlotCounterAt(int top);
+    int PickGraphIn(const LayoutRect& area) const;
+    // A left press or double-click on a graph erases it (while the form
+    // list is closed and no field is open).
+    void EraseGraphAtPointer();
+    void DrawPanelList();
+
+    // copies
+    void Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const;
+    void ToWindow(const QRect& area);
+    void SkinToWindow(int x, int y, int sx, int sy, int w, int h);
+    void FillBoth(const QRect& area, QRgb colour);
+    // The window surface shows the whole back buffer again.
+    void ShowBackBuffer();
+
+    GraphHost& m_host;
+    const GraphProgram& m_program;
+    const GlyphAtlas m_glyphs;
+    common::ResourceModule m_module;
+    common::CRleBitmap m_skinBitmap;
+    QImage m_skin, m_back, m_window, m_panel;
+    std::array<QRgb, 4> m_gridPens{};
+    std::array<QRgb, kSlotCount> m_graphColours{};
+    QFont m_helpFont;
+    std::array<int, 2 * kMaxConstants> m_spinDrawn{};
+    bool m_arrowPressed = false;
+    bool m_resetPressed = false;
+    bool m_quitPressed = false;
+    int m_listRow = -1;
+};
+
+class GraphScreen : public GraphScreenBase {
+public:
+    GraphScreen(GraphHost& host, const GraphProgram& program,
+                common::ResourceModule module = common::ResourceModule());
+
+    void Start(const std::string& iniPath) override;
+
+    void OnLButtonDown(QPoint pt) override;
+    void OnLButtonDblClk(QPoint pt);
+    void OnDoubleClickAfterPress() override;
+    void OnLButtonUp(QPoint pt) override;
+    void OnRButtonDown() override;
+    void OnRButtonUp() override;
+    void OnMouseMove(QPoint pt) override;
+    void OnSetFocus() override;
+    void OnFrameMoved() override;
+
+    // Drawing; exposed for the benchmark and the tests.
+    void DrawPlane() override;
+    void DrawGraphs() override;
+    void ResetGraphs();
+    int PickGraphAt() const override;
+
+    // The state, read and set directly.
+    GraphSlots graph;
+    QPoint origin = kHome;
+    QPoint prevMouse{0, 0};
+
+    double zoom() const { return graph.value(4).value; }
+
+private:
+    GraphSlots& Table() override { return graph; }
+    // glyphs and texts
+    void DrawFormulaLine() override;
+    int FieldCount() const override { return kMaxConstants; }
+    void DrawField(int field) override;
+    int FieldTop(int field) const override { return kFields[field].top; }
+    void TypeEntryKey(int key) override;
+    void DrawFreeSlotCounter() override;
     void DrawZoomOverview();
     void DrawFieldLabels();
     // The middle school's greyed constants and the x-step label.
@@ -248,7 +435,6 @@ private:
     int FormListHeight() const { return 3 + 17 * m_program.keys.formCount; }
     QRect FormListArea() const { return {473, 101, 125, FormListHeight()}; }
     void DrawFormPicture();
-    void DrawPanelList();
     void DrawSlot(int slot);
     void DrawPlusMark(int x, int y, QRgb colour);
 
@@ -256,10 +442,9 @@ private:
     void ClampOrigin();
     void PanPlane();
     void KeepCurrentGraph();
-    void EraseGraphAtPointer();
-    void PlacePanel(bool force);
-    void ApplySpin(int button);
-    void CommitEntry();
+    void PlacePanel(bool force) override;
+    void ApplySpin(int button) override;
+    void CommitEntry() override;
     void ClampAll();
     QPointF PlaneCentre() const;
     void RecentreOn(QPointF centre);
@@ -267,40 +452,21 @@ private:
     // input
     void HitTest();
     void OnFieldClick();
-    void UpdateButtons();
+    void UpdateButtons() override;
     void UpdateFormList();
     void CloseFormList(int row);
-    void UpdateHelp();
-    void UpdateCursor();
+    void UpdateHelp() override;
+    void UpdateCursor() override;
     int FieldAt(QPoint p) const;
-    int SpinState(int button);
+    int SpinState(int button) override;
 
-    // copies
-    void Blt(QImage& dest, int x, int y, int sx, int sy, int w, int h) const;
-    void ToWindow(const QRect& area);
-    void SkinToWindow(int x, int y, int sx, int sy, int w, int h);
-    void FillBoth(const QRect& area, QRgb colour);
-    QRect NumberArea(int field) const;
+    QRect NumberArea(int field) const override;
     // Where a field's number ends (right-aligned) and how many cells it has.
-    int NumberRight(int field) const;
-    int NumberCells(int field) const;
+    int NumberRight(int field) const override;
+    int NumberCells(int field) const override;
     // The angle variant's degree sign of the step field, black or grey.
     void DrawStepDegreeSign();
     void FillStepNumberArea();
-
-    GraphHost& m_host;
-    const GraphProgram& m_program;
-    common::ResourceModule m_module;
-    common::CRleBitmap m_skinBitmap;
-    QImage m_skin, m_back, m_window, m_panel;
-    std::array<QRgb, 4> m_gridPens{};
-    std::array<QRgb, kSlotCount> m_graphColours{};
-    QFont m_helpFont;
-    std::array<int, 2 * kMaxConstants> m_spinDrawn{};
-    bool m_arrowPressed = false;
-    bool m_resetPressed = false;
-    bool m_quitPressed = false;
-    int m_listRow = -1;
 };
 
 } // namespace simulations::graphs

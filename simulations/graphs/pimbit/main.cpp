@@ -1,0 +1,19 @@
+// pimbit: the primary-school graph simulation.
+
+#include "simulations/graphs/framework/app/graph_app.h"
+#include "simulations/graphs/pimbit/pimbit_program.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    simulations::graphs::CGraphApp pimbit(simulations::pimbit::PimbitProgram());
+    if (!pimbit.InitInstance(argc, argv))
+        return 0;
+    const int rc = QApplication::exec();
+    pimbit.ExitInstance();
+    return rc;
+}
