@@ -13,18 +13,7 @@
 namespace simulations::graphs::test_support {
 
 GraphAppTest::GraphAppTest(const GraphProgram& program, std::string iniName)
-    : program(program), iniName(std::move(iniName)),
-      m_previousFolder(std::filesystem::current_path().string()),
-      m_boxes([this](const platform::MessageBoxRequest& r) {
-          boxes.push_back(r);
-          if (answers.empty())
-              return platform::defaultResult(r);
-          const int answer = answers.front();
-          answers.pop_front();
-          return answer;
-      }) {
-    std::filesystem::current_path(work.path());
-}
+    : program(program), iniName(std::move(iniName)) {}
 
 GraphAppTest::~GraphAppTest() {
     if (app) {
@@ -34,7 +23,6 @@ GraphAppTest::~GraphAppTest() {
         app->ExitInstance();
     }
     app.reset();
-    std::filesystem::current_path(m_previousFolder);
 }
 
 bool GraphAppTest::Start(const char* ini, std::vector<const char*> args,
@@ -122,13 +110,6 @@ std::string GraphAppTest::FieldText(int constant) {
 void GraphAppTest::Screenshot(const char* name) {
     if (const char* folder = std::getenv("VALTO_SCREENSHOTS"))
         frame()->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
-
-std::vector<std::string> GraphAppTest::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& b : boxes)
-        texts.push_back(platform::cp932ToUtf8(b.text));
-    return texts;
 }
 
 } // namespace simulations::graphs::test_support

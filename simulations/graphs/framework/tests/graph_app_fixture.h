@@ -7,12 +7,8 @@
 #include "simulations/graphs/framework/model/constant_entry.h"
 #include "simulations/graphs/framework/model/graph_value.h"
 
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
+#include "simulations/common/testing/window_test.h"
 
-#include <gtest/gtest.h>
-
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +39,7 @@ inline int KeyOf(char c) {
     }
 }
 
-class GraphAppTest : public ::testing::Test {
+class GraphAppTest : public common::test_support::SimulationWindowTest {
 protected:
     GraphAppTest(const GraphProgram& program, std::string iniName);
     ~GraphAppTest() override;
@@ -81,23 +77,12 @@ protected:
     // A pixel of the back buffer.
     QRgb At(int x, int y) { return screen().backBuffer().pixel(x, y); }
 
-    std::vector<std::string> BoxTexts() const;
     // Saves the window as <name>.png when VALTO_SCREENSHOTS names a folder,
     // for looking at.
     void Screenshot(const char* name);
-    std::deque<int> answers;
-    std::vector<platform::MessageBoxRequest> boxes;
-
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
     std::unique_ptr<CGraphApp> app;
     const GraphProgram& program;
     const std::string iniName;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
 };
 
 } // namespace simulations::graphs::test_support
