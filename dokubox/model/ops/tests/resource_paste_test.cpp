@@ -221,20 +221,28 @@ TEST_F(ResourcePasteTest, PerFileRegistrationGivesEachFileAnItemOfItsOwn) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Binder documents register as WebDAV material does.
 TEST_F(ResourcePasteTest, GroupRegistrationPutsAFileAndAFolderTreeIntoOneItem) {
     Server().PutFile(std::string(kSchool) + "a.txt", "A");
     Server().PutFile(std::string(kSchool) + "sub/inner/deep.txt", "D");
-    Answer({Record("まとめ", "a.txt")}, {S("束")}, false);
-    ASSERT_TRUE(room->PasteServerItems({{NODE_DAV_FILE, Url(std::string(kSchool) + "a.txt")},
-                                        {NODE_DAV_SUBFOLDER, Url(std::string(kSchool) + "sub/")}},
-                                       1));
-    EXPECT_EQ(FuncsSent(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(Registered(kRoom),
-              (Names{"まとめ|山田|a.txt|束 => a.txt=A sub/ sub/inner/ sub/inner/deep.txt=D"}));
-    EXPECT_EQ(frame.lastJob->texts, (Names{S("まとめ")}));
-    EXPECT_EQ(frame.lastJob->steps, 2);
+    std::size_t registered = 0;
+    for (const NODE_KIND first : {NODE_DAV_FILE, NODE_BINDER_DOCUMENT}) {
+        SCOPED_TRACE(first);
+        Answer({Record("まとめ", "a.txt")}, {S("束")}, false);
+        ASSERT_TRUE(
+            room->PasteServerItems({{first, Url(std::string(kSchool) + "a.txt")},
+                                    {NODE_DAV_SUBFOLDER, Url(std::string(kSchool) + "sub/")}},
+                                   1));
+        const Names rows = Registered(kRoom);
+        ASSERT_EQ(rows.size(), ++registered);
+        EXPECT_EQ(rows.back(),
+                  "まとめ|山田|a.txt|束 => a.txt=A sub/ sub/inner/ sub/inner/deep.txt=D");
+        EXPECT_EQ(frame.lastJob->texts, (Names{S("まとめ")}));
+        EXPECT_EQ(frame.lastJob->steps, 2);
+    }
+    EXPECT_EQ(FuncsSent(), (std::vector<int>{0, 1, 2, 1, 2}));
     // The folder went in one COPY.
-    EXPECT_EQ(Copies(), 2u);
+    EXPECT_EQ(Copies(), 4u);
 }
 
 // A title with a tab would split the request's fields: refused before the
@@ -402,6 +410,13 @@ TEST_F(ResourcePasteTest, LocalFilesAreUploadedIntoNewItemsAndRegistered) {
     EXPECT_EQ(Registered(kRoom), (Names{"束|山田|a.txt| => a.txt=A f/ f/g/ f/g/c.txt=C"}));
     EXPECT_EQ(FuncsSent(), (std::vector<int>{0, 1, 2, 1, 2, 1, 2}));
     EXPECT_TRUE(boxes.empty());
+
+    // Stopped after the first file: the group is registered with what was sent.
+    Answer({Record("途中", "a.txt")}, {""}, false);
+    frame.nextJob.cancelAtStep = 1;
+    ASSERT_TRUE(sansu->PasteLocalFiles(
+        {{NODE_NONE, local.path() + "/a.txt"}, {NODE_NONE, local.path() + "/b.txt"}}, 1));
+    EXPECT_EQ(Registered(at).back(), "途中|山田|a.txt| => a.txt=A");
 }
 
 // Registered items dragged out of the client are saved under their titles
