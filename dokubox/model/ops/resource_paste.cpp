@@ -196,13 +196,13 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
             if (name.empty()) {
                 return 0;
             }
-            // The URL as it is: a folder's (ending in "/") lands as the
-            // content of the item's folder.
+            // A folder goes into the item's folder under its own name, as
+            // in a group.
             std::string folder;
             std::string file;
-            service::SplitLocalPath((*items)[i].name, folder, file);
-            if (CopyItem(dialog, (*items)[i].name, into + kItemFolderMark + name + "/" + file, 1,
-                         0) == 0 ||
+            SplitUrl((*items)[i].name, folder, file);
+            if (CopyItem(dialog, service::StripTrailingSlash((*items)[i].name),
+                         into + kItemFolderMark + name + "/" + file, 1, 0) == 0 ||
                 !resourceRequest.RegisterNow(targetUrl, record, settings->keywordTexts[i])) {
                 return 0;
             }

@@ -189,16 +189,21 @@ protected:
     }};
 };
 
-TEST_F(ResourcePasteTest, PerFileRegistrationGivesEachFileAnItemOfItsOwn) {
+TEST_F(ResourcePasteTest, PerFileRegistrationGivesEachItemAHiddenFolderOfItsOwn) {
     Server().PutFile(std::string(kSchool) + "a.txt", "A");
     Server().PutFile(std::string(kSchool) + "b.txt", "B");
     Server().PutFile(std::string(kSchool) + "c.txt", "C");
-    const std::vector<IdNameRecord> items = {{NODE_DAV_FILE, Url(std::string(kSchool) + "a.txt")},
-                                             {NODE_DAV_FILE, Url(std::string(kSchool) + "b.txt")},
-                                             {NODE_DAV_FILE, Url(std::string(kSchool) + "c.txt")}};
+    Server().PutFile(std::string(kSchool) + "sub/d.txt", "D");
+    // A folder among them keeps its name inside its item's folder.
+    const std::vector<IdNameRecord> items = {
+        {NODE_DAV_FILE, Url(std::string(kSchool) + "a.txt")},
+        {NODE_DAV_FILE, Url(std::string(kSchool) + "b.txt")},
+        {NODE_DAV_FILE, Url(std::string(kSchool) + "c.txt")},
+        {NODE_DAV_SUBFOLDER, Url(std::string(kSchool) + "sub/")}};
     controller.pasteTitles = {S("題")};
-    Answer({Record("九九", "a.txt"), Record("図形", "b.txt"), Record("時計", "c.txt")},
-           {S("かけ算") + "\r" + S("九九"), "", S("時間")}, true);
+    Answer({Record("九九", "a.txt"), Record("図形", "b.txt"), Record("時計", "c.txt"),
+            Record("束", "sub")},
+           {S("かけ算") + "\r" + S("九九"), "", S("時間"), ""}, true);
     ASSERT_TRUE(sansu->PasteServerItems(items, 1));
 
     ASSERT_EQ(frame.registerAsked.size(), 1u);
@@ -206,15 +211,15 @@ TEST_F(ResourcePasteTest, PerFileRegistrationGivesEachFileAnItemOfItsOwn) {
     EXPECT_EQ(frame.registerAsked[0].titles, (Names{S("題")}));
     EXPECT_EQ(frame.jobCaptions, (Names{S("資料室へ登録しています...")}));
     EXPECT_EQ(frame.jobAnimations, (std::vector<int>{211}));
-    EXPECT_EQ(frame.lastJob->texts, (Names{S("九九"), S("図形"), S("時計")}));
-    EXPECT_EQ(frame.lastJob->steps, 3);
-    EXPECT_EQ(frame.lastJob->upper, 3);
-    EXPECT_EQ(FuncsSent(), (std::vector<int>{0, 1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(frame.lastJob->texts, (Names{S("九九"), S("図形"), S("時計"), S("束")}));
+    EXPECT_EQ(frame.lastJob->steps, 4);
+    EXPECT_EQ(frame.lastJob->upper, 4);
+    EXPECT_EQ(FuncsSent(), (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1, 2}));
     const std::string at = std::string(kRoom) + "sansu/";
     EXPECT_EQ(Registered(at),
               (Names{"九九|山田|a.txt|かけ算\r九九 => a.txt=A", "図形|山田|b.txt| => b.txt=B",
-                     "時計|山田|c.txt|時間 => c.txt=C"}));
-    EXPECT_EQ(HiddenFolders(at).size(), 3u);
+                     "時計|山田|c.txt|時間 => c.txt=C", "束|山田|sub| => sub/ sub/d.txt=D"}));
+    EXPECT_EQ(HiddenFolders(at).size(), 4u);
     // Always copies: the sources stay.
     EXPECT_EQ(Server().ReadFile(std::string(kSchool) + "a.txt"), "A");
     EXPECT_TRUE(frame.lastJob->questions.empty());

@@ -9,7 +9,8 @@
 //
 // Onto the resource room the files are registered too: after the
 // registration settings, each file (or the whole group) goes into a hidden
-// folder ".!" + the name the resource room hands out, and is registered.
+// folder ".!" + the name the resource room hands out, and is registered; a
+// file that cannot be uploaded stops the job there, before its registration.
 
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/server_paste.h"
