@@ -18,11 +18,6 @@
 
 namespace dokubox::test {
 
-// A UTF-8 literal as the code page 932 text the model holds.
-inline std::string S(const char* utf8) {
-    return platform::sjis(utf8);
-}
-
 // A controller with the fake tree, list and frame attached.
 struct ControllerWithViews {
     ControllerWithViews() {

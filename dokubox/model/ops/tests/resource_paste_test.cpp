@@ -28,8 +28,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 using outside::SchoolServer;
-using test::S;
 namespace fs = std::filesystem;
+
+std::string S(const char* utf8) {
+    return platform::sjis(utf8);
+}
 
 ResourceRoomItem Record(const char* title, const char* file, const char* author = "山田") {
     ResourceRoomItem record;
