@@ -176,7 +176,9 @@ class Tree:
         """The target, what it links and what those pass on."""
         if name not in self._closure:
             seen = {name}
-            stack = list(self.targets[name].links)
+            # An interface library has no links of its own: what it passes on
+            # is what its headers may use.
+            stack = list(self.targets[name].links) + list(self.targets[name].interface)
             while stack:
                 dep = stack.pop()
                 if dep in seen:

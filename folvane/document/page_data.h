@@ -88,6 +88,9 @@ public:
     // The import's prepared unit (groups not kept); out gets (7, slot).
     bool AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
                          PasteAttachments& attachments);
+    // The import's prepared text frame (groups not kept); out gets (9, slot).
+    bool AddTextFrameFrom(const PRIM_RichTEXT& source, ObjectRef& out,
+                          PasteAttachments& attachments);
     int AddPeelSealCopy(const PRIM_LABEL& source, PasteAttachments& attachments);
     bool AddBalloon(const IntRect& rect);
     bool AddShape(const IntRect& rect, int32_t shapeType);

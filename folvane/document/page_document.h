@@ -91,6 +91,11 @@ public:
     int MovePageUp();
     void ClearCurrentPage();
     void LayoutCurrentPageEntry();
+    // Copies the current page's name and flag into its entry and lays it out.
+    void UpdateCurrentPageEntry();
+    // The width of the page list the entries are laid out for.
+    void SetListWidth(int listWidth) { listWidth_ = listWidth; }
+
     int RelayoutAllPages();
     // Rebuilds the question material of every page that holds some and
     // clears all answers; leaves the last page current.

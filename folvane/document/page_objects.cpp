@@ -149,6 +149,19 @@ bool CPageData::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
     return true;
 }
 
+bool CPageData::AddTextFrameFrom(const PRIM_RichTEXT& source, ObjectRef& out,
+                                 PasteAttachments& attachments) {
+    const int slot = placeNew(*this, richTexts, kAddableTexts, false, [&](PRIM_RichTEXT& target) {
+        target.CopyFrom(source, false, attachments);
+        target.prim.inUse = 1;
+    });
+    if (slot < 0) {
+        return false;
+    }
+    out = {PRIM_KIND_RICHTEXT, HIT_NONE, slot};
+    return true;
+}
+
 bool CPageData::AddBalloon(const IntRect& rect) {
     return placeNew(*this, balloons, kAddableBalloons, true,
                     [&rect](PRIM_BALLOON& balloon) { balloon.InitNew(rect, u""); }) >= 0;

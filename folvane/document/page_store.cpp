@@ -88,6 +88,11 @@ void CPageDocument::LayoutCurrentPageEntry() {
     layoutEntry(currentPage_, page_->kyozaiFlag != 0);
 }
 
+void CPageDocument::UpdateCurrentPageEntry() {
+    copyPageToEntry(currentPage_);
+    LayoutCurrentPageEntry();
+}
+
 int CPageDocument::RelayoutAllPages() {
     // The entries carry each page's flag, kept with the page files, so the
     // pages need not be visited for their layout.

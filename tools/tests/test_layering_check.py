@@ -147,6 +147,16 @@ class LayeringRules(unittest.TestCase):
     def test_clean_tree_passes(self):
         self.assertEqual(violations(FILES, TARGETS), [])
 
+    def test_a_header_only_library_may_use_what_it_passes_on(self):
+        files = dict(FILES)
+        files["platform/testing/fixture.h"] = '#pragma once\n#include "platform/text.h"\n'
+        header_only = target("fixture", "platform/testing", ["fixture.h"], ["platform_core"],
+                             kind="INTERFACE_LIBRARY")
+        header_only["links"] = []  # an interface library has only interface links
+        self.assertEqual(violations(files, TARGETS + [header_only]), [])
+        header_only["interface_links"] = []
+        self.assertEqual(len(violations(files, TARGETS + [header_only])), 1)
+
     def test_each_broken_rule_is_reported_at_its_line(self):
         def case(name, change, expected):
             return name, change, expected

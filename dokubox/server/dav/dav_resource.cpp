@@ -2,9 +2,9 @@
 // parent listing, download, copy and move, and the client's dead properties.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "platform/file_replace.h"
 
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/server/util/file_handle.h"
 #include "platform/base64.h"
 #include "platform/collate.h"
 #include "platform/text.h"
@@ -123,12 +123,15 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
     if (log != nullptr) {
         log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
     }
-    CFileHandle file;
-    if (!file.Create(localPath, CFileHandle::AccessWrite, CFileHandle::Disposition::CreateAlways,
-                     0644)) {
+    // The download goes to a file beside the target that replaces it only
+    // when the whole body arrived: a failed GET leaves the old file whole.
+    platform::ReplaceOptions options;
+    options.newFileMode = 0644;
+    platform::FileReplacement file(localPath, options);
+    if (file.error()) {
         return kDavNotFound;
     }
-    int fd = file.Get();
+    int fd = file.fd();
     const auto prepare = [&fd](ne_request* request) {
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
             return false;
@@ -146,7 +149,10 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
     const std::int64_t modified = static_cast<std::int64_t>(found.modifiedTime) - kTimeShift;
     const timespec times[2] = {{static_cast<time_t>(modified), 0},
                                {static_cast<time_t>(modified), 0}};
-    ::futimens(fd, times);
+    if (file.commit()) {
+        return kDavNotFound;
+    }
+    ::utimensat(AT_FDCWD, localPath.c_str(), times, 0);
     return kDavOk;
 }
 

@@ -16,6 +16,7 @@
 #include "dokubox/shell/app/start_command.h"
 #include "dokubox/shell/app/version_check.h"
 #include "dokubox/shell/app/version_up_dialog.h"
+#include "dokubox/shell/register/register_flow_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
@@ -478,6 +479,18 @@ void CFolderFrame::dropEvent(QDropEvent* event) {
     int effect = ProposedEffect(*event);
     controller->OnDrop(at.x(), at.y(), &effect, event->mimeData());
     ApplyEffect(*event, effect);
+}
+
+int CFolderFrame::RunRegisterFlow(const std::vector<IdNameRecord>& items,
+                                  const std::vector<std::string>& titles,
+                                  std::vector<ResourceRoomItem>& records,
+                                  std::vector<std::string>& keywordTexts, bool& perFile) {
+    CRegisterFlowDialog dialog(items, records, keywordTexts, titles, *controller, this);
+    const int result = dialog.DoModal();
+    if (result == 1) {
+        perFile = dialog.IsPerFileRegistration();
+    }
+    return result;
 }
 
 int CFolderFrame::ShowProperties(CFolderNode* node, bool fromFileList) {

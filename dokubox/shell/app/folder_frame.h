@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -89,6 +90,11 @@ public:
     int ShowProperties(CFolderNode* node, bool fromFileList) override;
     bool HandOverSelectedFile(CFolderNode* node) override;
     bool OpenServerFile(CFolderNode* node) override;
+    // The registration settings ("資料室の登録設定"), modal over the frame.
+    int RunRegisterFlow(const std::vector<IdNameRecord>& items,
+                        const std::vector<std::string>& titles,
+                        std::vector<ResourceRoomItem>& records,
+                        std::vector<std::string>& keywordTexts, bool& perFile) override;
 
     // WM_START_UPDATE: the version check; when newer files were put in place
     // or left to the updater, the updater is started and the frame closes.

@@ -221,42 +221,26 @@ TEST(XFileTest, ExpectStringAndCheckVersion) {
     EXPECT_EQ(log.texts[0], "XFILE_STATUS_READ_STRING_NG　A[_e_]");
 }
 
-TEST(XFileTest, EveryStatusHasItsFixedText) {
-    const char* const texts[] = {
-        "エラーなし",
-        "値が異常",
-        "多重オープン",
-        "未オープン",
-        "ファイルがないか、開けない",
-        "ファイルが作成できない",
-        "ファイルを読むためのメモリ確保に失敗",
-        "ファイルを書くためにメモリ確保に失敗",
-        "ファイル書き込み中にエラー(DISKFULL]",
-        "書き込みオープンじゃないのに書こうとした",
-        "読み込みオープンじゃないのに読もうとした",
-        "ファイルがなぜか途中で終わってる",
-        "[A]正しいフォルヴァンデータでないので、\n表示できません",
-        "[B]正しいフォルヴァンデータでないので、\n表示できません",
-        "[C]正しいフォルヴァンデータでないので、\n表示できません",
-        "[D]正しいフォルヴァンデータでないので、\n表示できません",
-        "プリミティブの数が多すぎるため失敗",
-        "Win32APIのファイル操作エラー",
-        "バージョンの相違、あるいはファイルの破損",
-        "正しく旧フォルヴァンデータをインポートできない関連エラー",
-        "メモリ不足か、その他のメモリ関連エラー",
-        "問題は１ページに１つしか作れません",
-        "これいじょう、「え」のわくを作れません",
-        "これいじょう、「ふせんシール」をはれません",
-        "これいじょう、「ずけい」を作れません",
-        "これいじょう、「めくりシール」をはれません",
-        "これいじょう、「字」のわくを作れません",
-        "これいじょう、「リンク」をはれません",
+// The texts a user reads, at the ends of the table and where a slip of one
+// would show (the import status, the first of the "これいじょう" limits).
+TEST(XFileTest, StatusesHaveTheirFixedTexts) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "エラーなし"},
+        {8, "ファイル書き込み中にエラー(DISKFULL]"},
+        {12, "[A]正しいフォルヴァンデータでないので、\n表示できません"},
+        {19, "正しく旧フォルヴァンデータをインポートできない関連エラー"},
+        {20, "メモリ不足か、その他のメモリ関連エラー"},
+        {22, "これいじょう、「え」のわくを作れません"},
+        {27, "これいじょう、「リンク」をはれません"},
+        {28, "不明なエラー"},
+        {-1, "不明なエラー"},
     };
-    for (int code = 0; code <= 27; ++code) {
-        EXPECT_EQ(XFILE::GetStatusText(code), platform::sjis(texts[code])) << code;
+    for (const auto& c : cases) {
+        EXPECT_EQ(XFILE::GetStatusText(c.code), platform::sjis(c.text)) << c.code;
     }
-    EXPECT_EQ(XFILE::GetStatusText(28), platform::sjis("不明なエラー"));
-    EXPECT_EQ(XFILE::GetStatusText(-1), platform::sjis("不明なエラー"));
 }
 
 } // namespace

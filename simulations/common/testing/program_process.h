@@ -32,6 +32,12 @@ protected:
     static bool Ended(QProcess& p);
     // Sends the launcher's close request to every window of the program.
     void RequestCloseAll() const;
+    // The one-simulation rule, as a pupil meets it: a second start beside a
+    // running simulation ends at once; a killed one leaves no lock behind;
+    // "ALLOW_DUP=1" in [INIT] of the INI file (iniName, in the program's
+    // folder) starts beside it; the close request ends them without the
+    // question.
+    void ExpectOneSimulationRule(const std::string& iniName);
 
     platform::test_support::TempDir runtime;
     platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};

@@ -6,6 +6,7 @@
 #include "platform/testing/fake_http_peer.h"
 #include "platform/testing/fresh_process.h"
 #include "platform/testing/sanitizers.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +327,33 @@ TEST(HostileReplyTest, ATricklingServerFailsEveryRequestAtItsDeadline) {
         };
         EXPECT_EQ(session.SendRequest(server.url("/dav/a/x"), "GET", {}, "[test]", discard),
                   dokubox::kDavFailed);
+    }
+}
+
+// A download that fails half-way must not cost the file it was to replace.
+TEST(HostileReplyTest, AFailedDownloadLeavesTheLocalFileAsItWas) {
+    const std::string body(4000, 'n');
+    const std::string reply = httpResponse(200, body);
+    const PeerScript scripts[] = {
+        PeerScript::cutOff(reply, reply.size() - 1000),
+        PeerScript::reply(httpResponse(404, "gone")),
+    };
+    for (const PeerScript& script : scripts) {
+        platform::test_support::TempDir local;
+        const std::string path = local.path() + "/a.txt";
+        std::ofstream(path) << "old content";
+        FakeHttpPeer server(script);
+        dokubox::CDavSession session(nullptr);
+        session.SetRequestAllowance(std::chrono::milliseconds(2000));
+        EXPECT_EQ(session.GetFile(path, server.url("/dav/a.txt"), dokubox::DavEntry{}),
+                  dokubox::kDavNotFound);
+        std::ostringstream kept;
+        kept << std::ifstream(path).rdbuf();
+        EXPECT_EQ(kept.str(), "old content");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "no temporary file left beside it";
     }
 }
 

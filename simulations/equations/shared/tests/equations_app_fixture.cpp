@@ -35,18 +35,7 @@ void ModalScript::Tick() {
     QTimer::singleShot(0, modal, [action = std::move(action), modal] { action(modal); });
 }
 
-EquationAppTest::EquationAppTest(const EquationProgram& p)
-    : program(p), m_previousFolder(std::filesystem::current_path().string()),
-      m_boxes([this](const platform::MessageBoxRequest& r) {
-          boxes.push_back(r);
-          if (answers.empty())
-              return platform::defaultResult(r);
-          const int answer = answers.front();
-          answers.pop_front();
-          return answer;
-      }) {
-    std::filesystem::current_path(work.path());
-}
+EquationAppTest::EquationAppTest(const EquationProgram& p) : program(p) {}
 
 EquationAppTest::~EquationAppTest() {
     if (app) {
@@ -56,7 +45,6 @@ EquationAppTest::~EquationAppTest() {
         app->ExitInstance();
     }
     app.reset();
-    std::filesystem::current_path(m_previousFolder);
 }
 
 bool EquationAppTest::Start(const char* ini) {
@@ -132,13 +120,6 @@ std::vector<std::string> EquationAppTest::Lines() const {
             lines.push_back((e.nType == ENTRY_BOXED ? "[box] " : "") + ToText(*e.pExp));
     }
     return lines;
-}
-
-std::vector<std::string> EquationAppTest::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& b : boxes)
-        texts.push_back(platform::cp932ToUtf8(b.text));
-    return texts;
 }
 
 std::string EquationAppTest::Current() const {

@@ -7,7 +7,8 @@
 #include "simulations/equations/shared/app/editor_dialog.h"
 #include "simulations/equations/shared/app/equation_app.h"
 
-#include "platform/message_box.h"
+#include "simulations/common/testing/window_test.h"
+
 #include "platform/testing/temp_dir.h"
 #include "platform/window_directory/window_host.h"
 
@@ -42,7 +43,7 @@ private:
     QTimer m_timer;
 };
 
-class EquationAppTest : public ::testing::Test {
+class EquationAppTest : public common::test_support::SimulationWindowTest {
 protected:
     explicit EquationAppTest(const EquationProgram& program);
     ~EquationAppTest() override;
@@ -66,23 +67,12 @@ protected:
     // The step list, one line an entry (UTF-8): captions as shown, terms as
     // text, an answer as label, value and unit.
     std::vector<std::string> Lines() const;
-    std::vector<std::string> BoxTexts() const;
     std::string Current() const;
 
     const EquationProgram& program;
-    std::deque<int> answers;
-    std::vector<platform::MessageBoxRequest> boxes;
     ModalScript script;
-
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
     platform::test_support::TempDir data;
     std::unique_ptr<CMyApp> app;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
 };
 
 // Sends a window message with the command-line tool, as a launcher would;

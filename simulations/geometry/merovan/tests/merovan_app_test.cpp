@@ -163,7 +163,7 @@ TEST_F(MerovanAppTest, QuitAsksAndOnlyYesCloses) {
     answers = {platform::BoxNo};
     Click(kQuit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }));
-    EXPECT_EQ(boxes.back(), "終了します。よろしいですか？");
+    EXPECT_EQ(LastBoxText(), "終了します。よろしいですか？");
     EXPECT_TRUE(app->mainFrame()->isVisible());
     EXPECT_EQ(view()->viewState(), kRunning);
     Click(OnEdge(4, 0.5));

@@ -173,7 +173,7 @@ TEST_F(RotvakAppTest, AnArcAtTheLimitAddsItsStartAndSaysSoOnce) {
     Click(QPoint(225, 185));
     EXPECT_EQ(solid.count, 100);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "これ以上点を置くことはできません。");
+    EXPECT_EQ(BoxTexts()[0], "これ以上点を置くことはできません。");
     Click(atPointTool);
     Click(QPoint(300, 300));
     EXPECT_EQ(solid.count, 100);
@@ -187,7 +187,7 @@ TEST_F(RotvakAppTest, QuitAsksAndYesCloses) {
     Click(atQuit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->mainFrame()->isVisible(); }));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "終了します。よろしいですか？");
+    EXPECT_EQ(BoxTexts()[0], "終了します。よろしいですか？");
     EXPECT_EQ(view()->mode(), kClosing);
 }
 

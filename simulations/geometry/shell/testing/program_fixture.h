@@ -5,41 +5,16 @@
 
 #include "simulations/geometry/shell/geometry_shell.h"
 
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
-#include "platform/text.h"
+#include "simulations/common/testing/window_test.h"
 
 #include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace simulations::geometry::test_support {
 
-// The folders and the recorded boxes, for any program.
-class ProgramTestBase : public ::testing::Test {
-protected:
-    ProgramTestBase();
-    ~ProgramTestBase() override;
-
-    std::vector<std::string> boxes;
-    std::deque<int> answers;
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
-};
-
-template <class App> class GeometryProgramTest : public ProgramTestBase {
+template <class App> class GeometryProgramTest : public common::test_support::SimulationWindowTest {
 protected:
     ~GeometryProgramTest() override {
         for (auto* one : {&app, &second}) {

@@ -579,24 +579,8 @@ protected:
     TangramProgramTest() : SimulationProgramTest("tangram", "タングラム") {}
 };
 
-TEST_F(TangramProgramTest, OneSimulationRunsUnlessDuplicatesAreAllowed) {
-    platform::test_support::TempDir plain, dup;
-    std::ofstream(dup.file("Tangram.ini")) << "[INIT]\nALLOW_DUP=1\n";
-
-    auto first = Run(plain.path());
-    ASSERT_TRUE(WaitForWindows(1));
-    auto second = Run(plain.path());
-    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(Windows().size(), 1u);
-
-    auto withDup = Run(dup.path());
-    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
-
-    RequestCloseAll();
-    EXPECT_TRUE(Ended(*first)) << "closed without the question";
-    EXPECT_TRUE(Ended(*withDup));
-    EXPECT_EQ(first->exitCode(), 0);
+TEST_F(TangramProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
+    ExpectOneSimulationRule("Tangram.ini");
 }
 
 } // namespace

@@ -14,19 +14,6 @@
 
 namespace simulations::tangram::test_support {
 
-TangramAppTest::TangramAppTest()
-    : m_previousFolder(std::filesystem::current_path().string()),
-      m_boxes([this](const platform::MessageBoxRequest& r) {
-          boxes.push_back(r);
-          if (answers.empty())
-              return platform::defaultResult(r);
-          const int answer = answers.front();
-          answers.pop_front();
-          return answer;
-      }) {
-    std::filesystem::current_path(work.path());
-}
-
 TangramAppTest::~TangramAppTest() {
     if (app) {
         if (CTangramDlg* d = app->mainDialog()) {
@@ -36,7 +23,6 @@ TangramAppTest::~TangramAppTest() {
         app->ExitInstance();
     }
     app.reset();
-    std::filesystem::current_path(m_previousFolder);
 }
 
 bool TangramAppTest::Start(const char* ini, common::ResourceModule module) {
@@ -161,13 +147,6 @@ void TangramAppTest::SetFields(const QString& title, const QString& name) {
         else
             field->insert(text);
     }
-}
-
-std::vector<std::string> TangramAppTest::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& b : boxes)
-        texts.push_back(platform::cp932ToUtf8(b.text));
-    return texts;
 }
 
 } // namespace simulations::tangram::test_support

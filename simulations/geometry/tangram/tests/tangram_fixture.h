@@ -6,21 +6,19 @@
 
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
+#include "simulations/common/testing/window_test.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace simulations::tangram::test_support {
 
-class TangramAppTest : public ::testing::Test {
+class TangramAppTest : public common::test_support::SimulationWindowTest {
 protected:
-    TangramAppTest();
+    TangramAppTest() = default;
     ~TangramAppTest() override;
 
     // Writes Tangram.ini (when ini is given) and starts the program.
@@ -47,19 +45,10 @@ protected:
     // Opens through the Open button, answering its question Yes.
     void OpenFile(const QString& name);
     void SetFields(const QString& title, const QString& name);
-    std::vector<std::string> BoxTexts() const;
 
-    std::deque<int> answers;
-    std::vector<platform::MessageBoxRequest> boxes;
-
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
     std::unique_ptr<CTangramApp> app;
 
 private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
     unsigned m_seed = 12345;
 };
 

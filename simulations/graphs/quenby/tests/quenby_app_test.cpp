@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,26 +139,7 @@ protected:
 };
 
 TEST_F(QuenbyProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
-    platform::test_support::TempDir plain, dup;
-    std::ofstream(dup.file("quenby.ini")) << "[INIT]\nALLOW_DUP=1\n";
-
-    auto first = Run(plain.path());
-    ASSERT_TRUE(WaitForWindows(1));
-    auto second = Run(plain.path());
-    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(Windows().size(), 1u);
-
-    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
-    ASSERT_TRUE(Ended(*first));
-    auto third = Run(plain.path());
-    ASSERT_TRUE(WaitForWindows(1)) << "the killed program's mutex is gone with it";
-    auto withDup = Run(dup.path());
-    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
-
-    RequestCloseAll();
-    EXPECT_TRUE(Ended(*third)) << "closed without the question";
-    EXPECT_TRUE(Ended(*withDup));
+    ExpectOneSimulationRule("quenby.ini");
 }
 
 } // namespace

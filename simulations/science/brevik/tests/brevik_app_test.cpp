@@ -6,6 +6,7 @@
 #include "simulations/science/brevik/app/image_button.h"
 
 #include "simulations/common/sound.h"
+#include "simulations/common/testing/window_test.h"
 
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
@@ -29,24 +30,8 @@
 namespace simulations::brevik {
 namespace {
 
-class BrevikAppTest : public ::testing::Test {
+class BrevikAppTest : public common::test_support::SimulationWindowTest {
 protected:
-    BrevikAppTest()
-        : m_boxes([this](const platform::MessageBoxRequest& request) {
-              boxes.push_back(platform::cp932ToUtf8(request.text));
-              if (onBox) {
-                  onBox();
-              }
-              if (!answers.empty()) {
-                  const int answer = answers.front();
-                  answers.pop_front();
-                  return answer;
-              }
-              return platform::defaultResult(request);
-          }) {
-        m_previousFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(work.path());
-    }
     ~BrevikAppTest() override {
         if (app) {
             if (CMainFrame* frame = app->mainFrame()) {
@@ -56,7 +41,6 @@ protected:
             app->ExitInstance();
         }
         app.reset();
-        std::filesystem::current_path(m_previousFolder);
     }
 
     bool Start(const char* ini = nullptr) {
@@ -79,18 +63,8 @@ protected:
 
     CLibraryRandom random;
     std::time_t now = 100000;
-    std::vector<std::string> boxes;
-    std::deque<int> answers;
-    std::function<void()> onBox;
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
     common::ScopedSoundRecorder sounds;
     std::unique_ptr<CBrevikApp> app;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
 };
 
 TEST_F(BrevikAppTest, TheWindowShowsAFreshRunAndStartStopRunsIt) {
@@ -138,7 +112,7 @@ TEST_F(BrevikAppTest, EnterOnQuitAsksAndNoKeepsTheProgram) {
     answers = {platform::BoxNo};
     QTest::keyClick(view()->button(IDC_QUIT), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 2000));
-    EXPECT_EQ(boxes[0], "終了します。よろしいですか？");
+    EXPECT_EQ(BoxTexts()[0], "終了します。よろしいですか？");
     EXPECT_TRUE(app->mainFrame()->isVisible());
 
     // The outside close request closes without the question.
@@ -212,7 +186,8 @@ TEST_F(BrevikAppTest, TheSettingsDialogFollowsTypingAndStartsANewRun) {
             EXPECT_EQ(edit->text(), QString::number(s.editAfter));
             EXPECT_EQ(dialog->slider(s.field)->value(), s.sliderAfter);
             if (s.message != nullptr) {
-                EXPECT_NE(std::find(boxes.begin(), boxes.end(), s.message), boxes.end());
+                const auto texts = BoxTexts();
+                EXPECT_NE(std::find(texts.begin(), texts.end(), s.message), texts.end());
             }
         }
         // Clearing an edit asks for a number and gives the last value back.
@@ -221,7 +196,7 @@ TEST_F(BrevikAppTest, TheSettingsDialogFollowsTypingAndStartsANewRun) {
         speed->setFocus();
         speed->selectAll();
         QTest::keyClick(speed, Qt::Key_Backspace);
-        EXPECT_EQ(boxes, (std::vector<std::string>{"正の整数を入力してください。"}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"正の整数を入力してください。"}));
         EXPECT_EQ(speed->text(), QStringLiteral("60"));
         QTest::mouseClick(dialog->button(CSettingDlg::IDC_RESTART), Qt::LeftButton);
     });
@@ -256,7 +231,7 @@ TEST_F(BrevikAppTest, AnExtinctionEndsTheRunAndStartBeginsANewOne) {
     model.m_nCarnivoreStarveTicks = 1;
     Click(IDC_STARTSTOP);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
-    EXPECT_EQ(boxes[0], "肉食動物が絶滅しました。\n\n       記録0秒");
+    EXPECT_EQ(BoxTexts()[0], "肉食動物が絶滅しました。\n\n       記録0秒");
     EXPECT_FALSE(view()->running());
     EXPECT_TRUE(model.m_bRunEnded);
     EXPECT_NE(std::find(sounds.playedIds().begin(), sounds.playedIds().end(), IDSOUND_FAILS),

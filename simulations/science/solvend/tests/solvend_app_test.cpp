@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <signal.h>
 
 namespace simulations::solvend::test_support {
 namespace {
@@ -420,28 +419,7 @@ protected:
 };
 
 TEST_F(SolvendProgramTest, OneSimulationRunsAndAKilledOneLeavesNoLock) {
-    platform::test_support::TempDir plain, dup;
-    std::ofstream(dup.file("solvend.ini")) << "[INIT]\nALLOW_DUP=1\n";
-
-    auto first = Run(plain.path());
-    ASSERT_TRUE(WaitForWindows(1));
-    auto second = Run(plain.path());
-    ASSERT_TRUE(Ended(*second)) << "a second simulation ends at once";
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(Windows().size(), 1u);
-
-    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
-    ASSERT_TRUE(Ended(*first));
-    auto third = Run(plain.path());
-    ASSERT_TRUE(WaitForWindows(1)) << "the killed program's mutex is gone with it";
-
-    auto withDup = Run(dup.path());
-    ASSERT_TRUE(WaitForWindows(2)) << "ALLOW_DUP starts beside a running simulation";
-
-    RequestCloseAll();
-    EXPECT_TRUE(Ended(*third)) << "closed without the question";
-    EXPECT_TRUE(Ended(*withDup));
-    EXPECT_EQ(third->exitCode(), 0);
+    ExpectOneSimulationRule("solvend.ini");
 }
 
 } // namespace

@@ -1,26 +1,10 @@
 #include "simulations/science/solvend/tests/solvend_fixture.h"
 
-#include "platform/text.h"
-
 #include <QTest>
 
-#include <filesystem>
 #include <fstream>
 
 namespace simulations::solvend::test_support {
-
-SolvendAppTest::SolvendAppTest()
-    : m_previousFolder(std::filesystem::current_path().string()),
-      m_boxes([this](const platform::MessageBoxRequest& r) {
-          boxes.push_back(r);
-          if (answers.empty())
-              return platform::defaultResult(r);
-          const int answer = answers.front();
-          answers.pop_front();
-          return answer;
-      }) {
-    std::filesystem::current_path(work.path());
-}
 
 SolvendAppTest::~SolvendAppTest() {
     if (app) {
@@ -30,7 +14,6 @@ SolvendAppTest::~SolvendAppTest() {
         app->ExitInstance();
     }
     app.reset();
-    std::filesystem::current_path(m_previousFolder);
 }
 
 bool SolvendAppTest::Start(const char* ini, std::vector<const char*> args,
@@ -73,13 +56,6 @@ void SolvendAppTest::BuildOneLoop() {
     Place(5, 1, 2, 3); // dry cell
     Place(7, 0, 3, 3); // 10 ohm
     Place(2, 1, 4, 3); // ┘
-}
-
-std::vector<std::string> SolvendAppTest::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& b : boxes)
-        texts.push_back(platform::cp932ToUtf8(b.text));
-    return texts;
 }
 
 } // namespace simulations::solvend::test_support

@@ -6,22 +6,19 @@
 #include "simulations/science/solvend/app/solvend_app.h"
 
 #include "simulations/common/sound.h"
-
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
+#include "simulations/common/testing/window_test.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace simulations::solvend::test_support {
 
-class SolvendAppTest : public ::testing::Test {
+class SolvendAppTest : public common::test_support::SimulationWindowTest {
 protected:
-    SolvendAppTest();
+    SolvendAppTest() = default;
     ~SolvendAppTest() override;
 
     // Writes Solvend.ini (when ini is given) and starts the program.
@@ -46,21 +43,8 @@ protected:
     //   └ B< R1 ┘    row 3
     void BuildOneLoop();
 
-    // Texts of the boxes shown (UTF-8); answers are taken from the queue,
-    // else the default button.
-    std::vector<std::string> BoxTexts() const;
-    std::deque<int> answers;
-    std::vector<platform::MessageBoxRequest> boxes;
-
-    platform::test_support::TempDir runtime;
-    platform::test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path()};
-    platform::test_support::TempDir work;
     common::ScopedSoundRecorder sounds;
     std::unique_ptr<CSolvendApp> app;
-
-private:
-    std::string m_previousFolder;
-    platform::ScopedMessageBoxHandler m_boxes;
 };
 
 } // namespace simulations::solvend::test_support
