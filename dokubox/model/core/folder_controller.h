@@ -203,6 +203,17 @@ public:
     int Confirm(const std::string& caption, int defaultAnswer, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
+    // The resource room's registration settings ("資料室の登録設定") over the
+    // frame, with the binder titles of the last paste (IFrameWindow); 1 when
+    // the lists were filled, 2 when the user cancelled or without a frame.
+    int RunRegisterFlow(const std::vector<IdNameRecord>& items,
+                        std::vector<ResourceRoomItem>& records,
+                        std::vector<std::string>& keywordTexts, bool& perFile) {
+        return frame != nullptr
+                   ? frame->RunRegisterFlow(items, pasteTitles, records, keywordTexts, perFile)
+                   : 2;
+    }
+
     // Files are opened by the shell and handed over by the retrieve request;
     // the nodes call these.
     bool OpenServerFile(CFolderNode* node);

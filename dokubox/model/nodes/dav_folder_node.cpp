@@ -130,8 +130,11 @@ bool CDavListingNode::PasteServerItems(const std::vector<IdNameRecord>& items, i
     case NODE_BINDER_DOCUMENT:
         done = job.PasteBinderDocuments(items, copy);
         break;
+    case NODE_RESOURCE_FOLDER:
+    case NODE_RESOURCE_ITEM:
+        done = job.PasteResourceItems(items, copy);
+        break;
     default:
-        // Resource-room entries come with the resource room's own copies.
         return false;
     }
     if (job.Started()) {

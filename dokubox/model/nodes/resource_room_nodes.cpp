@@ -3,6 +3,8 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/server_paste.h"
+#include "dokubox/model/ops/transfer/upload_job.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
@@ -40,6 +42,49 @@ void ShowResourceColumns(CFolderController* owner) {
     owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
+// Server items onto a resource-room node, by the kind of the first item.
+bool PasteIntoResourceRoom(CFolderNode* node, CFolderController* owner,
+                           const std::vector<IdNameRecord>& items, int copy) {
+    if (items.empty()) {
+        return true;
+    }
+    CFileOperation job(node, owner);
+    bool done = false;
+    switch (items.front().id) {
+    case NODE_DAV_SUBFOLDER:
+    case NODE_DAV_FILE:
+        done = job.RegisterDavItems(items, copy);
+        break;
+    case NODE_BINDER_DOCUMENT:
+        done = job.RegisterBinderDocuments(items, copy);
+        break;
+    case NODE_RESOURCE_ITEM:
+        done = job.DuplicateResourceItems(items, copy);
+        break;
+    default:
+        return false;
+    }
+    // What a failed job registered before the failure stays: shown too.
+    if (done || job.Started()) {
+        owner->RefreshIfCurrent(node);
+    }
+    return done;
+}
+
+// Local files onto a resource-room node: uploaded into new data items.
+bool UploadIntoResourceRoom(CFolderNode* node, CFolderController* owner,
+                            const std::vector<IdNameRecord>& files, int copy) {
+    if (files.empty()) {
+        return true;
+    }
+    CUploadJob job(node, owner);
+    const bool done = job.UploadAndRegister(files, copy);
+    if (done || job.Started()) {
+        owner->RefreshIfCurrent(node);
+    }
+    return done;
+}
+
 } // namespace
 
 IScriptRequestOwner* ResourceRoomRequestOwner(CFolderController* owner) {
@@ -59,6 +104,19 @@ void RemoveUnsafeRows(CFolderController* owner, std::vector<ResourceRoomItem>& r
                                   return !safe;
                               }),
                rows.end());
+}
+
+bool ResourceRoomAccepts(int sourceKind) {
+    switch (sourceKind) {
+    case NODE_NONE:
+    case NODE_DAV_SUBFOLDER:
+    case NODE_DAV_FILE:
+    case NODE_BINDER_DOCUMENT:
+    case NODE_RESOURCE_ITEM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 CResourceRoomNode::CResourceRoomNode(std::string name, std::string path, CFolderController* owner)
@@ -97,6 +155,14 @@ bool CResourceRoomNode::Rename(const std::string&, bool* editAgain) {
 
 bool CResourceRoomNode::Open() {
     return owner->SelectTreeItem(GetTreeItem());
+}
+
+bool CResourceRoomNode::PasteServerItems(const std::vector<IdNameRecord>& items, int copy) {
+    return PasteIntoResourceRoom(this, owner, items, copy);
+}
+
+bool CResourceRoomNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) {
+    return UploadIntoResourceRoom(this, owner, files, copy);
 }
 
 CResourceRoomItemNode::CResourceRoomItemNode(NODE_KIND kind, const ResourceRoomItem& item,
@@ -249,6 +315,14 @@ bool CResourceRoomItemNode::Open() {
         return owner->OpenServerFile(this);
     }
     return owner->HandOverSelectedFile(this);
+}
+
+bool CResourceRoomItemNode::PasteServerItems(const std::vector<IdNameRecord>& items, int copy) {
+    return PasteIntoResourceRoom(this, owner, items, copy);
+}
+
+bool CResourceRoomItemNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) {
+    return UploadIntoResourceRoom(this, owner, files, copy);
 }
 
 } // namespace dokubox

@@ -5,8 +5,10 @@
 // folder; each row of a search is a resource-room folder (15) or a
 // registered data item (16), keyed by its folder and shown by its title.
 //
-// Material enters the room only by registration, which this client does not
-// offer yet: the nodes take no paste or drop.
+// Material enters the room only by registration: WebDAV files and folders,
+// binder documents and local files pasted or dropped onto a resource-room
+// node are registered there after the registration settings; registered
+// items are registered again as copies.
 
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/server/scripts/resource_room_request.h"
@@ -23,6 +25,11 @@ IScriptRequestOwner* ResourceRoomRequestOwner(CFolderController* owner);
 // out.
 void RemoveUnsafeRows(CFolderController* owner, std::vector<ResourceRoomItem>& rows);
 
+// What a resource-room node takes: local files (0), WebDAV folders and files
+// (7, 8), binder documents (13) and registered items (16); never a
+// resource-room folder (15).
+bool ResourceRoomAccepts(int sourceKind);
+
 class CResourceRoomNode : public CDavListingNode {
 public:
     CResourceRoomNode(std::string name, std::string path, CFolderController* owner);
@@ -34,7 +41,9 @@ public:
     std::uint32_t GetCreationTime() const override { return 0; }
     std::uint32_t GetModifiedTime() const override { return 0; }
     std::uint32_t GetSize() const override { return 0; }
-    bool CanAccept(int, const std::string&) const override { return false; }
+    bool CanAccept(int sourceKind, const std::string&) const override {
+        return ResourceRoomAccepts(sourceKind);
+    }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
@@ -45,8 +54,8 @@ public:
     bool Delete() override { return false; }
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool Open() override;
-    bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
-    bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return false; }
+    bool PasteServerItems(const std::vector<IdNameRecord>& items, int copy) override;
+    bool PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) override;
 
 private:
     std::string name;
@@ -65,7 +74,9 @@ public:
     std::uint32_t GetCreationTime() const override;
     std::uint32_t GetModifiedTime() const override { return GetCreationTime(); }
     std::uint32_t GetSize() const override { return 0; }
-    bool CanAccept(int, const std::string&) const override { return false; }
+    bool CanAccept(int sourceKind, const std::string&) const override {
+        return ResourceRoomAccepts(sourceKind);
+    }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
@@ -78,8 +89,8 @@ public:
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool CreateFolder(const std::string& name) override;
     bool Open() override;
-    bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
-    bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return false; }
+    bool PasteServerItems(const std::vector<IdNameRecord>& items, int copy) override;
+    bool PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) override;
 
     const ResourceRoomItem& GetItem() const { return item; }
 

@@ -13,7 +13,7 @@ namespace dokubox {
 
 CFileOperation::CFileOperation(CFolderNode* node, CFolderController* controller)
     : owner(controller), session(controller->GetDavSession()), target(node),
-      targetUrl(node != nullptr ? node->GetPath() : std::string()) {}
+      targetUrl(node != nullptr ? node->GetPath() : std::string()), resourceRequest(controller) {}
 
 CFileOperation::~CFileOperation() = default;
 
@@ -31,6 +31,10 @@ bool CFileOperation::PasteIntoBinderFolder(const std::vector<IdNameRecord>& list
 
 bool CFileOperation::Run(FILE_OPERATION_MODE entryMode, const std::vector<IdNameRecord>& list,
                          int copyFlag) {
+    return Admits(list, -1) && RunBody(entryMode, "コピーしています...", list, copyFlag);
+}
+
+bool CFileOperation::Admits(const std::vector<IdNameRecord>& list, int passedOver) {
     // The items and the target must lie on the school server, which alone
     // gets the user's login; the target must take each item, and no item
     // may be the target itself or a folder above it.
@@ -39,18 +43,22 @@ bool CFileOperation::Run(FILE_OPERATION_MODE entryMode, const std::vector<IdName
     for (const IdNameRecord& item : list) {
         const std::string folder = service::AddTrailingSlash(item.name);
         allowed = allowed && session.IsSchoolServerUrl(item.name) &&
-                  target.CanAccept(item.id, item.name) &&
+                  (item.id == passedOver || target.CanAccept(item.id, item.name)) &&
                   into.compare(0, folder.size(), folder) != 0;
     }
     if (!allowed) {
         owner->ShowWarning("%s", platform::sjis("コピーは許可されていません").c_str());
-        return false;
     }
+    return allowed;
+}
+
+bool CFileOperation::RunBody(FILE_OPERATION_MODE entryMode, const char* captionUtf8,
+                             const std::vector<IdNameRecord>& list, int copyFlag) {
     mode = entryMode;
     copy = copyFlag;
     items = &list;
     started = true;
-    const int result = owner->RunJob(platform::sjis("コピーしています..."), 211,
+    const int result = owner->RunJob(platform::sjis(captionUtf8), 211,
                                      [this](IJobProgress& dialog) { return Worker(dialog, this); });
     items = nullptr;
     return result == 1;
@@ -64,6 +72,15 @@ int CFileOperation::Worker(IJobProgress& dialog, CFileOperation* job) {
     case FILEOP_COPY_INTO_BINDER:
         job->mode = FILEOP_COPY_ITEMS;
         return job->RunCopyItems(dialog);
+    case FILEOP_REGISTER_BINDER_DOCUMENTS:
+        job->mode = FILEOP_REGISTER;
+        return job->RunRegisterItems(dialog);
+    case FILEOP_REGISTER:
+        return job->RunRegisterItems(dialog);
+    case FILEOP_COPY_RESOURCE_ITEMS:
+        return job->RunCopyResourceItems(dialog);
+    case FILEOP_DUPLICATE_RESOURCE_ITEMS:
+        return job->RunDuplicateResourceItems(dialog);
     default:
         return 0;
     }

@@ -268,6 +268,21 @@ public:
         propertiesShown.emplace_back(node, fromFileList);
         return propertiesResult;
     }
+    // The registration settings: what was asked is kept, the scripted
+    // answer given.
+    int RunRegisterFlow(const std::vector<IdNameRecord>& items,
+                        const std::vector<std::string>& titles,
+                        std::vector<ResourceRoomItem>& records,
+                        std::vector<std::string>& keywordTexts, bool& perFile) override {
+        thread.Check();
+        registerAsked.push_back(RegisterQuestion{items, titles});
+        if (registerAnswer.result == 1) {
+            records = registerAnswer.records;
+            keywordTexts = registerAnswer.keywordTexts;
+            perFile = registerAnswer.perFile;
+        }
+        return registerAnswer.result;
+    }
 
     std::vector<std::string> boxes;
     std::vector<std::string> captions; // of the questions
@@ -278,6 +293,22 @@ public:
     std::unique_ptr<ScriptedJobProgress> lastJob;
     std::vector<std::pair<CFolderNode*, bool>> propertiesShown;
     int propertiesResult = 2;
+
+    struct RegisterAnswer {
+        int result = 2; // 1 filled, 2 cancelled
+        std::vector<ResourceRoomItem> records;
+        std::vector<std::string> keywordTexts;
+        bool perFile = false;
+    };
+    struct RegisterQuestion {
+        std::vector<IdNameRecord> items;
+        std::vector<std::string> titles;
+    };
+    RegisterAnswer registerAnswer;
+    std::vector<RegisterQuestion> registerAsked;
+
+private:
+    ViewThread thread;
 };
 
 } // namespace dokubox::test

@@ -4,6 +4,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/testing/fake_views.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -16,6 +17,19 @@
 #include <vector>
 
 namespace dokubox::test {
+
+// A controller with the fake tree, list and frame attached.
+struct ControllerWithViews {
+    ControllerWithViews() {
+        controller.SetTreeView(&tree);
+        controller.SetListView(&list);
+        controller.SetFrame(&frame);
+    }
+    CFolderController controller;
+    FakeTree tree;
+    FakeList list;
+    FakeFrame frame;
+};
 
 // Points TMPDIR and XDG_RUNTIME_DIR at a fresh folder for the test's life.
 class PrivateFolders {

@@ -2,6 +2,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/ops/job_messages.h"
+#include "dokubox/model/ops/server_paste.h"
 #include "dokubox/model/ops/transfer/local_names.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
 #include "platform/text.h"
@@ -23,7 +24,7 @@ void SplitItem(const std::string& url, std::string& folder, std::string& name) {
 } // namespace
 
 CDownloadJob::CDownloadJob(CFolderController* controller)
-    : owner(controller), session(controller->GetDavSession()) {}
+    : owner(controller), session(controller->GetDavSession()), resourceRequest(controller) {}
 
 bool CDownloadJob::DownloadItems(const std::vector<IdNameRecord>& list) {
     return Run(DOWNLOAD_DAV_ITEMS, list);
@@ -31,6 +32,10 @@ bool CDownloadJob::DownloadItems(const std::vector<IdNameRecord>& list) {
 
 bool CDownloadJob::DownloadBinderItems(const std::vector<IdNameRecord>& list) {
     return Run(DOWNLOAD_BINDER_ITEMS, list);
+}
+
+bool CDownloadJob::DownloadResourceItems(const std::vector<IdNameRecord>& list) {
+    return Run(DOWNLOAD_RESOURCE_ITEMS, list);
 }
 
 bool CDownloadJob::Run(DOWNLOAD_KIND runKind, const std::vector<IdNameRecord>& list) {
@@ -45,11 +50,18 @@ bool CDownloadJob::Run(DOWNLOAD_KIND runKind, const std::vector<IdNameRecord>& l
     kind = runKind;
     localRoot = service::AddTrailingSlash(folder);
     items = &list;
-    const int result = owner->RunJob(
-        platform::sjis("ダウンロードしています・・・"), 211, [this](IJobProgress& dialog) {
-            return kind == DOWNLOAD_DAV_ITEMS || kind == DOWNLOAD_BINDER_ITEMS ? RunDavItems(dialog)
-                                                                               : 0;
-        });
+    const int result = owner->RunJob(platform::sjis("ダウンロードしています・・・"), 211,
+                                     [this](IJobProgress& dialog) {
+                                         switch (kind) {
+                                         case DOWNLOAD_DAV_ITEMS:
+                                         case DOWNLOAD_BINDER_ITEMS:
+                                             return RunDavItems(dialog);
+                                         case DOWNLOAD_RESOURCE_ITEMS:
+                                             return RunResourceItems(dialog);
+                                         default:
+                                             return 0;
+                                         }
+                                     });
     items = nullptr;
     return result == 1;
 }
@@ -74,22 +86,78 @@ int CDownloadJob::RunDavItems(IJobProgress& dialog) {
         std::string folder;
         std::string name;
         SplitItem(item.name, folder, name);
-        std::string made;
-        DownloadTree(dialog, service::AddTrailingSlash(folder), name, localRoot, &made, {});
-        if (dialog.IsCancelled()) {
-            localPaths.clear();
+        if (!Fetch(dialog, folder, name, {})) {
             return 1;
         }
-        if (!made.empty()) {
-            localPaths.push_back(made);
-        }
     }
-    if (failures.empty()) {
-        return 1;
+    return failures.empty() ? 1 : ReportFailures(dialog);
+}
+
+bool CDownloadJob::Fetch(IJobProgress& dialog, const std::string& folder, const std::string& name,
+                         const std::string& localName) {
+    std::string made;
+    DownloadTree(dialog, service::AddTrailingSlash(folder), name, localRoot, &made, {}, localName);
+    if (dialog.IsCancelled()) {
+        localPaths.clear();
+        return false;
     }
+    if (!made.empty()) {
+        localPaths.push_back(made);
+    }
+    return true;
+}
+
+int CDownloadJob::ReportFailures(IJobProgress& dialog) {
     JobWarning(dialog,
                FailureList(platform::sjis("ファイルのダウンロードに失敗しました"), failures));
     return 0;
+}
+
+int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
+    localPaths.clear();
+    failures.clear();
+    listings.clear();
+    showProgress = false;
+    resourceRequest.SetUiBridge(&dialog.Ui());
+    dialog.SetRange(0, static_cast<std::uint16_t>(std::min<std::size_t>(
+                           items->size(), std::numeric_limits<std::uint16_t>::max())));
+    std::vector<ResourceRoomItem> details;
+    for (const IdNameRecord& item : *items) {
+        std::string folder;
+        std::string name;
+        SplitItem(item.name, folder, name);
+        if (item.id == NODE_RESOURCE_ITEM) {
+            SplitItem(folder, folder, name);
+        }
+        std::vector<ResourceRoomItem> rows;
+        std::vector<std::string> extras;
+        if (!resourceRequest.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
+            JobWarning(dialog,
+                       platform::sjis("ダウンロードするフォルヴァンの情報が取得できません"));
+            return 0;
+        }
+        details.push_back(rows.front());
+    }
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        std::string folder;
+        std::string name;
+        SplitItem((*items)[i].name, folder, name);
+        const std::string& title = details[i].title;
+        dialog.SetText(title);
+        dialog.StepIt();
+        std::string localName;
+        if (CountFolderEntries(session, folder) > 1) {
+            // The whole hidden folder, as a local folder named after the title.
+            SplitItem(folder, folder, name);
+            localName = title;
+        } else {
+            localName = TitleWithExtension(title, name);
+        }
+        if (!Fetch(dialog, folder, name, localName)) {
+            return 1;
+        }
+    }
+    return failures.empty() ? 1 : ReportFailures(dialog);
 }
 
 const DavEntryList* CDownloadJob::Listing(const std::string& folderUrl) {
@@ -133,7 +201,8 @@ void CDownloadJob::CountFiles(const std::string& folder, const std::string& name
 
 void CDownloadJob::DownloadTree(IJobProgress& dialog, const std::string& serverFolder,
                                 const std::string& name, const std::string& localFolder,
-                                std::string* made, std::optional<DavEntry> entry) {
+                                std::string* made, std::optional<DavEntry> entry,
+                                const std::string& localName) {
     const std::string url = serverFolder + name;
     if (!entry) {
         entry = Listed(serverFolder, name);
@@ -147,10 +216,12 @@ void CDownloadJob::DownloadTree(IJobProgress& dialog, const std::string& serverF
         failures.push_back(platform::cp932ToUtf8(name));
         return;
     }
-    const std::string local = localFolder + SafeLocalName(name);
+    const std::string local = localFolder + SafeLocalName(localName.empty() ? name : localName);
     if (entry->IsCollection() == 0) {
-        dialog.SetText(name);
-        dialog.StepIt();
+        if (showProgress) {
+            dialog.SetText(name);
+            dialog.StepIt();
+        }
         // Not found now, or a local file that cannot be made: not there.
         if (session.GetFile(local, url, *entry) != kDavOk) {
             failures.push_back(platform::cp932ToUtf8(name));

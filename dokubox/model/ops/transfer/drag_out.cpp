@@ -168,6 +168,9 @@ void CDragOut::RenderDragData() {
         case NODE_BINDER_DOCUMENT:
             job.DownloadBinderItems(state.items);
             break;
+        case NODE_RESOURCE_ITEM:
+            job.DownloadResourceItems(state.items);
+            break;
         default:
             break;
         }

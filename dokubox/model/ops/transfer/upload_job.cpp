@@ -75,7 +75,8 @@ std::string FailureList(const std::string& heading, const std::vector<std::strin
 
 CUploadJob::CUploadJob(CFolderNode* target, CFolderController* controller)
     : owner(controller), session(controller->GetDavSession()),
-      targetUrl(target != nullptr ? target->GetPath() : std::string()) {}
+      targetUrl(target != nullptr ? target->GetPath() : std::string()),
+      resourceRequest(controller) {}
 
 bool CUploadJob::Upload(const std::vector<IdNameRecord>& list, int /*unused*/) {
     if (list.empty()) {
@@ -92,6 +93,110 @@ bool CUploadJob::Upload(const std::vector<IdNameRecord>& list, int /*unused*/) {
                                      [this](IJobProgress& dialog) { return RunUpload(dialog); });
     files = nullptr;
     return result == 1;
+}
+
+bool CUploadJob::UploadAndRegister(const std::vector<IdNameRecord>& list, int /*unused*/) {
+    if (list.empty()) {
+        return true;
+    }
+    if (!session.IsSchoolServerUrl(targetUrl)) {
+        owner->ShowWarning("%s", platform::sjis("コピーは許可されていません").c_str());
+        return false;
+    }
+    RegisterSettings asked;
+    if (!asked.Ask(*owner, list)) {
+        return true;
+    }
+    settings = &asked;
+    files = &list;
+    started = true;
+    const int result =
+        owner->RunJob(platform::sjis("アップロードしています・・・"), 211,
+                      [this](IJobProgress& dialog) { return RunUploadAndRegister(dialog); });
+    files = nullptr;
+    settings = nullptr;
+    return result == 1;
+}
+
+std::string CUploadJob::NewRegistrationName(IJobProgress& dialog) {
+    std::string name;
+    if (!resourceRequest.RequestRegistrationNow(targetUrl, name) ||
+        (!name.empty() && !IsRegistrationName(*owner, name))) {
+        JobWarning(dialog, platform::sjis("ファイルの登録に失敗しました"));
+        return {};
+    }
+    return name;
+}
+
+bool CUploadJob::UploadInto(IJobProgress& dialog, const std::string& localPath,
+                            const std::string& itemFolder) {
+    std::string folder;
+    std::string name;
+    service::SplitLocalPath(service::StripTrailingSlash(localPath), folder, name);
+    UploadTree(dialog, folder, name, itemFolder);
+    if (failures.empty()) {
+        return true;
+    }
+    JobWarning(dialog,
+               FailureList(platform::sjis("ファイルのアップロードに失敗しました"), failures));
+    return false;
+}
+
+int CUploadJob::RunUploadAndRegister(IJobProgress& dialog) {
+    resourceRequest.SetUiBridge(&dialog.Ui());
+    showProgress = false;
+    // A text the request would refuse stops the job before the server makes
+    // anything for it.
+    if (!settings->Fit(files->size()) || !RegistrationTextsAccepted(dialog, *settings)) {
+        return 0;
+    }
+    const std::string into = service::AddTrailingSlash(targetUrl) + ".!";
+    const std::string failed = platform::sjis("ファイルの登録に失敗しました");
+    dialog.SetRange(0, Bounded(files->size()));
+    if (settings->method == REGISTER_PER_FILE) {
+        for (std::size_t i = 0; i < files->size(); ++i) {
+            ResourceRoomItem& record = settings->records[i];
+            dialog.SetText(record.title);
+            dialog.StepIt();
+            const std::string name = NewRegistrationName(dialog);
+            if (name.empty()) {
+                return 0;
+            }
+            record.folder = name;
+            if (!UploadInto(dialog, (*files)[i].name, into + name + "/")) {
+                return 0;
+            }
+            if (!resourceRequest.RegisterNow(targetUrl, record, settings->keywordTexts[i])) {
+                JobWarning(dialog, failed);
+                return 0;
+            }
+            if (dialog.IsCancelled()) {
+                break; // the files registered so far stay registered
+            }
+        }
+        return 1;
+    }
+    ResourceRoomItem& record = settings->records.front();
+    dialog.SetText(record.title);
+    const std::string name = NewRegistrationName(dialog);
+    if (name.empty()) {
+        return 0;
+    }
+    record.folder = name;
+    for (const IdNameRecord& file : *files) {
+        dialog.StepIt();
+        if (!UploadInto(dialog, file.name, into + name + "/")) {
+            return 0;
+        }
+        if (dialog.IsCancelled()) {
+            break; // what was uploaded is registered
+        }
+    }
+    if (!resourceRequest.RegisterNow(targetUrl, record, settings->keywordTexts.front())) {
+        JobWarning(dialog, failed);
+        return 0;
+    }
+    return 1;
 }
 
 int CUploadJob::RunUpload(IJobProgress& dialog) {
@@ -202,8 +307,10 @@ void CUploadJob::UploadFile(IJobProgress& dialog, const std::string& localPath,
         }
         send = overwriteAnswer == OVERWRITE_YES || overwriteAnswer == OVERWRITE_ALL;
     }
-    dialog.SetText(platform::utf8ToCp932(name));
-    dialog.StepIt();
+    if (showProgress) {
+        dialog.SetText(platform::utf8ToCp932(name));
+        dialog.StepIt();
+    }
     if (!send) {
         return;
     }

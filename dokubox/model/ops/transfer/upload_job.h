@@ -6,9 +6,16 @@
 // it). Every item that could not be uploaded (gone from the disk, unreadable,
 // a name the server cannot hold, a failed look-up, MKCOL or PUT, a 404 to a
 // PUT) is named in one warning at the end; the job goes on with the others.
+//
+// Onto the resource room the files are registered too: after the
+// registration settings, each file (or the whole group) goes into a hidden
+// folder ".!" + the name the resource room hands out, and is registered; a
+// file that cannot be uploaded stops the job there, before its registration.
 
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/server_paste.h"
 #include "dokubox/server/dav/dav_entry.h"
+#include "dokubox/server/scripts/resource_room_request.h"
 #include "dokubox/server/scripts/script_records.h"
 #include "dokubox/server/wait/job_progress.h"
 
@@ -29,11 +36,15 @@ public:
     // files: local paths (UTF-8) of files and folders. True when every item
     // was uploaded or skipped by the user, or the job was stopped.
     bool Upload(const std::vector<IdNameRecord>& files, int unused);
+    // Into new data items of the resource room, after the registration
+    // settings; true also when the user cancelled them (nothing is sent).
+    bool UploadAndRegister(const std::vector<IdNameRecord>& files, int unused);
     // Whether the job ran behind its dialog.
     bool Started() const { return started; }
 
     // The job's body (worker thread).
     int RunUpload(IJobProgress& dialog);
+    int RunUploadAndRegister(IJobProgress& dialog);
 
 private:
     // Uploads localFolder (ending in "/") + name into serverFolder (ending
@@ -43,6 +54,13 @@ private:
     void UploadFile(IJobProgress& dialog, const std::string& localPath, const std::string& name,
                     const std::string& serverName, const std::string& serverFolder);
     static void CountLocalFiles(const std::string& path, int& counter);
+    // Uploads the local file or folder into the data item's hidden folder;
+    // false after a failure, already shown.
+    bool UploadInto(IJobProgress& dialog, const std::string& localPath,
+                    const std::string& itemFolder);
+    // The name of a new data item in the target; empty after a failure
+    // (shown, unless the resource room answered with no name).
+    std::string NewRegistrationName(IJobProgress& dialog);
     // The server folder's entry for the name (FindInParentListing's rules)
     // in its listing, read once a job and kept up to date with what the job
     // makes: a status of the WebDAV layer.
@@ -53,6 +71,11 @@ private:
     CDavSession& session;
     std::string targetUrl;
     const std::vector<IdNameRecord>* files = nullptr;
+    CResourceRoomRequest resourceRequest;
+    RegisterSettings* settings = nullptr; // registration only
+    // Whether each file steps the bar with its name (registration steps it
+    // per data item instead).
+    bool showProgress = true;
     int overwriteAnswer = OVERWRITE_YES;
     std::vector<std::string> failures;            // local names, UTF-8
     std::map<std::string, DavEntryList> listings; // server folder URL -> entries
