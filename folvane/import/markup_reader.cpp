@@ -36,9 +36,15 @@ constexpr std::size_t kMaxAttributeName = 64;
 } // namespace
 
 bool MarkupReader::LoadFile(const std::string& path) {
+    // Only a regular file: opening a pipe would wait for a writer, and a
+    // device may never end.
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        message_ = platform::sjis("ファイルが開けない(code 600)");
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    if (!in) {
         message_ = platform::sjis("ファイルが開けない(code 600)");
         return true;
     }

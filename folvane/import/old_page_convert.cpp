@@ -327,7 +327,7 @@ private:
         }
         PRIM_DRAW& frame = page_.pictures[static_cast<std::size_t>(last_.slot)];
         // A picture that cannot be read leaves the frame white.
-        if (const std::string path = FileInBinderFolder(folder_, attribute(record, kOldSrc));
+        if (const std::string path = ReadableBinderFile(folder_, attribute(record, kOldSrc));
             !path.empty()) {
             if (const PictureFileResult read = ReadPictureFile(path); read.image) {
                 frame.picture.LoadFromImage(FitOldPicture(*read.image));
@@ -343,10 +343,7 @@ private:
         cp932.resize(platform::safeCutLength(cp932, MarkupReader::kMaxMessageBytes));
         const std::u16string href = platform::cp932ToUtf16(cp932);
         const std::u16string_view name = BaseName(href);
-        const std::size_t dot = name.rfind(u'.');
-        const std::u16string_view extension =
-            dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot);
-        if (IsExecutableExtension(extension)) {
+        if (LinkStartsProgram(href)) {
             // A link that starts a program takes its object with it.
             switch (last_.kind) {
             case PRIM_KIND_RICHTEXT:
@@ -386,7 +383,7 @@ private:
         }
         int& counter = sound ? attachments_.soundCounter : attachments_.fileCounter;
         const int number = counter++;
-        const std::string source = FileInBinderFolder(folder_, name);
+        const std::string source = ReadableBinderFile(folder_, name);
         if (number > kMaxAttachmentNumber || source.empty()) {
             return;
         }

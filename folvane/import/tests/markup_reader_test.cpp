@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -177,7 +179,11 @@ TEST(MarkupReaderTest, ProcessingInstructionsCloseWithAQuestionMark) {
 TEST(MarkupReaderTest, LoadFileReportsWhatItCannotRead) {
     platform::test_support::TempDir dir{"fvmarkup"};
     MarkupReader reader;
-    for (const std::string& path : {dir.path() + "/missing.html", dir.path()}) {
+    // A pipe would wait for a writer, a device never end.
+    const std::string pipe = dir.path() + "/pipe.html";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir.path() + "/missing.html", dir.path(), pipe, std::string("/dev/zero")}) {
         EXPECT_TRUE(reader.LoadFile(path)) << path;
         EXPECT_EQ(reader.message(), sjisText("ファイルが開けない(code 600)")) << path;
     }

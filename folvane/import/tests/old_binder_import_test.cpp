@@ -21,6 +21,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -256,12 +258,13 @@ TEST_F(OldBinderImportTest, IndexFilesWithoutPagesOrThatCannotBeRead) {
         const char* folder;
         int status;
         const char* message;
+        int pages; // after the import; an index that was refused leaves them all
     };
     const Case cases[] = {
-        {"no page count", "no_count", XFILE_STATUS_OK, ""},
+        {"no page count", "no_count", XFILE_STATUS_OK, "", 1},
         {"refused by the reader", "bad_index", XFILE_STATUS_IMPORT_NG,
-         "line2:未定義タグ /html/body(code 201)"},
-        {"missing", "", XFILE_STATUS_IMPORT_NG, "ファイルが開けない(code 600)"},
+         "line2:未定義タグ /html/body(code 201)", 2},
+        {"missing", "", XFILE_STATUS_IMPORT_NG, "ファイルが開けない(code 600)", 3},
     };
     for (const Case& c : cases) {
         const std::string folder = *c.folder ? copyBinder(c.folder) : work.path() + "/none/";
@@ -269,9 +272,8 @@ TEST_F(OldBinderImportTest, IndexFilesWithoutPagesOrThatCannotBeRead) {
         EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), c.status)
             << c.name;
         EXPECT_EQ(importMessage(document), sjisText(c.message)) << c.name;
+        EXPECT_EQ(document.pageCount(), c.pages) << c.name;
     }
-    // The last index could not be opened: the document stays as it was.
-    EXPECT_EQ(document.pageCount(), 2);
     ASSERT_EQ(ImportOldFormat(document, 180, copyBinder("no_count") + "index.html", login()),
               XFILE_STATUS_OK);
     EXPECT_EQ(document.pageCount(), 1);
@@ -312,6 +314,52 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     ASSERT_TRUE(page.pictures[1].prim.inUse);
     EXPECT_EQ(page.pictures[1].picture.width, 40);
     EXPECT_EQ(page.pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+}
+
+TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorWaitedFor) {
+    const std::string folder = work.path() + "/odd/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "index.html") << "<html><meta name=\"FvlPageCnt\" content=\"2\"></html>";
+    std::ofstream(folder + "page0001.html")
+        << "<html><body style=\"width:720px;height:540px;background:#FFFFFF\">"
+           "<div id=\"fvl_main\" style=\"\">"
+           "<div id=\"fvl_img\" style=\"left:0px;top:0px;width:40px;height:40px\">"
+           "<img src=\"pipe.png\"></div>"
+           "<div id=\"fvl_img\" style=\"left:0px;top:50px;width:40px;height:40px\">"
+           "<img src=\"out.png\"></div>"
+           "<div id=\"fvl_snd\" style=\"left:0px;top:100px;width:40px;height:40px\">"
+           "<a href=\"pipe.wav\"></a></div>"
+           "<div id=\"fvl_app\" style=\"left:0px;top:150px;width:40px;height:40px\">"
+           "<a href=\"out.txt\"></a></div>"
+           "<div id=\"fvl_v_rect\" style=\"left:0px;top:200px;width:40px;height:40px;"
+           "fvl_fill:true;fvl_fillcolor:#000000;fvl_strokecolor:#000000;fvl_strokeweight:1\">"
+           "<a href=\"http://host/run.exe?from=menu\"></a></div>"
+           "</div></body></html>";
+    std::ofstream(work.path() + "/secret.png", std::ios::binary) << png(8, 8, 0xFFFF0000);
+    std::ofstream(work.path() + "/secret.txt") << "secret";
+    fs::create_symlink("../secret.png", folder + "out.png");
+    fs::create_symlink(work.path() + "/secret.txt", folder + "out.txt");
+    for (const char* pipe : {"pipe.png", "pipe.wav", "page0002.html"}) {
+        ASSERT_EQ(mkfifo((folder + pipe).c_str(), 0600), 0) << pipe;
+    }
+
+    EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()),
+              XFILE_STATUS_IMPORT_NG);
+    EXPECT_EQ(document.currentPage(), 1);
+    EXPECT_EQ(importMessage(document), sjisText("ファイルが開けない(code 600)"));
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    // Both frames keep a white picture of their own size; neither unit has
+    // an attachment; the shape linked to a program is gone.
+    const std::vector<std::string> expected = {
+        "picture 20,20 40x40 z1 s-1 f-1  40x40",
+        "picture 20,70 40x40 z2 s-1 f-1  40x40",
+        "unit 20,120 40x40 z3 s-1 f-1  type0",
+        "unit 20,170 40x40 z4 s-1 f-1  type1",
+    };
+    EXPECT_EQ(describe(document.page()), expected);
+    EXPECT_EQ(document.page().pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+    EXPECT_EQ(document.sounds().Name(0), "");
+    EXPECT_EQ(document.files().Name(0), "");
 }
 
 TEST_F(OldBinderImportTest, AMaterialThatCannotBeFetchedOrHasNoLogin) {
