@@ -5,6 +5,7 @@
 #include "folvane/document/document_messages.h"
 #include "folvane/document/link_unit.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/page_list.h"
 #include "folvane/document/picture_frame.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/shape.h"
@@ -360,6 +361,60 @@ TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorW
     EXPECT_EQ(document.page().pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
     EXPECT_EQ(document.sounds().Name(0), "");
     EXPECT_EQ(document.files().Name(0), "");
+}
+
+TEST_F(OldBinderImportTest, HugeNegativeAndNonNumericValuesGiveObjectsThatCanBeDrawnAndStored) {
+    const std::string folder = work.path() + "/extreme/";
+    fs::create_directories(folder);
+    const std::string huge = "99999999999999999999";
+    std::ofstream(folder + "index.html")
+        << "<html><meta name=\"FvlPageCnt\" content=\"" << huge << "\"></html>";
+    const std::string geometry =
+        "left:" + huge + "px;top:-40px;width:" + huge + "px;height:" + huge + "px";
+    std::ofstream(folder + "page0001.html")
+        << "<html><body style=\"width:" << huge << "px;height:-1px;background:none\">"
+        << "<div id=\"fvl_main\" style=\"\">"
+        << "<div id=\"fvl_txt\" style=\"" << geometry << ";font-family:;font-size:" << huge
+        << "pt;color:#GGGGGG\"><nobr>big</nobr></div>"
+        << "<div id=\"fvl_txt\" style=\"left:0;top:0;width:0;height:0;font-family:x;"
+           "font-size:0;color:\"><nobr>none</nobr></div>"
+        << "<div id=\"fvl_img\" style=\"" << geometry << "\"></div>"
+        << "<div id=\"fvl_v_line\" style=\"" << geometry
+        << ";fvl_strokecolor:red;fvl_strokeweight:" << huge
+        << ";fvl_lineorigin:topright;fvl_endarrow:true\"></div>"
+        << "<div id=\"fvl_v_oval\" style=\"" << geometry
+        << ";fvl_fill:true;fvl_fillcolor:;fvl_strokecolor:x;fvl_strokeweight:-3\"></div>"
+        << "<div id=\"fvl_app\" style=\"" << geometry << "\"></div>"
+        << "<div id=\"fvl_mon\" style=\"" << geometry << ";fvl_monid:\"></div>"
+        << "</div></body></html>";
+    const auto noLogin = [](std::string_view) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    // The count names pages that are not there: each is a page with its
+    // message, up to the document's last page.
+    EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", noLogin),
+              XFILE_STATUS_IMPORT_NG);
+    EXPECT_EQ(importMessage(document), sjisText("ファイルが開けない(code 600)"));
+    EXPECT_EQ(document.currentPage(), 2);
+    ASSERT_EQ(document.pageCount(), CPageDocument::kMaxPages);
+    EXPECT_EQ(document.pageWidth(), 1280);
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    EXPECT_EQ(describe(document.page()).size(), 6u);
+    ASSERT_EQ(document.GoToPage(1), XFILE_STATUS_OK);
+    EXPECT_EQ(document.page().kyozaiFlag, 1);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(document.GoToPage(n), XFILE_STATUS_OK);
+        RenderPageThumbnail(document.page(), document.pageWidth(), document.pageHeight(), n,
+                            document.thumbnails());
+    }
+    const std::string saved = work.path() + "/extreme.qvx";
+    ASSERT_EQ(document.Save(saved), XFILE_STATUS_OK);
+    fs::create_directories(work.path() + "/second");
+    Binder second(work.path() + "/second");
+    ASSERT_EQ(second.document->Open(saved, 180), XFILE_STATUS_OK);
+    ASSERT_EQ(second.document->GoToPage(0), XFILE_STATUS_OK);
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    EXPECT_EQ(describe(second.document->page()), describe(document.page()));
 }
 
 TEST_F(OldBinderImportTest, AMaterialThatCannotBeFetchedOrHasNoLogin) {
