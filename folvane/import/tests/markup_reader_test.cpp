@@ -101,6 +101,8 @@ TEST(MarkupReaderTest, RefusesWhatTheSchemaDoesNotDescribeWithCodedMessages) {
          "line1:未定義タグパラメータ /html/body:id(code 205)"},
         {"attribute without a value", "<html><body style ></body></html>",
          "line1:タグパラメータの文法エラー style(code 204)"},
+        // The name is shown even when it is empty.
+        {"cut inside a start tag", "<html><body", "line1:タグパラメータの文法エラー (code 204)"},
         {"control character in a name", "<html><body st,yle=1></body></html>",
          "line1:タグパラメータの文法エラー st,(code 203)"},
         {"text before a child", "<html>words<body></body></html>",
