@@ -62,8 +62,9 @@ bool namesProgram(std::u16string_view href) {
 bool LinkStartsProgram(std::u16string_view href) {
     const std::u16string plain = unescaped(href);
     for (const std::u16string_view link : {href, std::u16string_view(plain)}) {
-        if (namesProgram(link) || namesProgram(link.substr(0, link.find(u'?'))) ||
-            namesProgram(link.substr(0, link.find(u'#')))) {
+        // A query is never part of a file's name; "#" may be.
+        const std::u16string_view path = link.substr(0, link.find(u'?'));
+        if (namesProgram(path) || namesProgram(path.substr(0, path.find(u'#')))) {
             return true;
         }
     }

@@ -18,9 +18,10 @@ void ClearMaterialIds(CPageData& page);
 // The last element of a path written with "/" or "\".
 std::u16string_view BaseName(std::u16string_view path);
 // Whether following a link (an href of an old page) would start a program:
-// its file name ends in a program's extension, also once a query ("?...")
-// or a fragment ("#...") is cut off, escapes ("%2E") are read and the dots
-// and blanks that Windows drops at the end of a name are dropped.
+// its file name (a query "?..." is no part of it) ends in a program's
+// extension, also once a fragment ("#...") is cut off, escapes ("%2E") are
+// read and the dots and blanks that Windows drops at the end of a name are
+// dropped.
 bool LinkStartsProgram(std::u16string_view href);
 // A file that an old binder names (src of its pages, relative to its
 // folder, "/" or "\" between folders) as a local path (UTF-8) inside folder;

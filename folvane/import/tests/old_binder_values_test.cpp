@@ -67,7 +67,7 @@ TEST(OldBinderValuesTest, LinksThatStartAProgramBehindWhatTheNameHides) {
     }
     for (const std::u16string_view href :
          {u"http://www.example.jp/", u"voice.wav", u"exe", u"page.html#part.exe2", u"a.exe/",
-          u"setup%2", u"100%.txt"}) {
+          u"http://host/page.html?file=setup.exe", u"setup%2", u"100%.txt"}) {
         EXPECT_FALSE(LinkStartsProgram(href)) << platform::utf16ToUtf8(href);
     }
 }
