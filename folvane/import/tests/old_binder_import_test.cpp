@@ -304,6 +304,8 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     const std::string folder = copyBinder("pictures");
     std::ofstream(folder + "wide.png", std::ios::binary) << png(2560, 1024, 0xFF00FF00);
     std::ofstream(folder + "../secret.png", std::ios::binary) << png(8, 8, 0xFFFF0000);
+    std::ofstream(folder + "notes.png") << "not a picture";
+    std::ofstream(folder + "cut.png", std::ios::binary) << png(8, 8, 0xFFFF0000).substr(0, 60);
     ASSERT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), XFILE_STATUS_OK)
         << importMessage(document);
     const CPageData& page = document.page();
@@ -311,10 +313,13 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     EXPECT_EQ(page.pictures[0].picture.width, 1280);
     EXPECT_EQ(page.pictures[0].picture.height, 512);
     EXPECT_EQ(page.pictures[0].picture.GetPixel({640, 256}), 0x00FF00u);
-    // The frame keeps its white picture of its own size.
-    ASSERT_TRUE(page.pictures[1].prim.inUse);
-    EXPECT_EQ(page.pictures[1].picture.width, 40);
-    EXPECT_EQ(page.pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+    // A picture from outside the folder, a file that is no picture and a
+    // picture cut short: each frame keeps its white picture of its own size.
+    for (std::size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(page.pictures[n].prim.inUse) << n;
+        EXPECT_EQ(page.pictures[n].picture.width, 40) << n;
+        EXPECT_EQ(page.pictures[n].picture.GetPixel({4, 4}), 0xFFFFFFu) << n;
+    }
 }
 
 TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorWaitedFor) {
