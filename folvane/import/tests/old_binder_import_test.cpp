@@ -14,6 +14,7 @@
 #include "folvane/document/xfile.h"
 #include "folvane/import/old_binder_import.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -420,6 +421,45 @@ TEST_F(OldBinderImportTest, HugeNegativeAndNonNumericValuesGiveObjectsThatCanBeD
     ASSERT_EQ(second.document->GoToPage(0), XFILE_STATUS_OK);
     ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
     EXPECT_EQ(describe(second.document->page()), describe(document.page()));
+}
+
+TEST_F(OldBinderImportTest, AQuestionBankThatAnswersBadlyGivesTheWarningAndKeepsThePagesBefore) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::httpResponse;
+    using platform::test_support::PeerScript;
+    const std::string exec = httpResponse(200, kExecHtml);
+    struct Case {
+        const char* name;
+        PeerScript answer;
+    };
+    const Case cases[] = {
+        {"no HTTP", PeerScript::garbage()},
+        {"closed at once", PeerScript::closeAtOnce()},
+        {"cut off", PeerScript::cutOff(exec, exec.size() - 40)},
+        {"endless", PeerScript::endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")},
+        {"server error", PeerScript::reply(httpResponse(500, "no"))},
+    };
+    const std::string folder = copyBinder("binder");
+    for (const Case& c : cases) {
+        FakeHttpPeer peer(c.answer);
+        const auto bank = [&peer](std::string_view name) -> std::optional<std::string> {
+            if (name == "ServerURL") {
+                return "http://" + peer.hostPort();
+            }
+            return std::string(name == "LoginID" ? "pupil" : "secret");
+        };
+        boxes.clear();
+        EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", bank),
+                  XFILE_STATUS_IMPORT_NG)
+            << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{sjisText("教材の読み込みに失敗しました")})
+            << c.name;
+        EXPECT_FALSE(fs::exists(document.workFolder() + "12345678/exec.html")) << c.name;
+        // The page that named the material is in, its question page after it.
+        ASSERT_EQ(document.pageCount(), 2) << c.name;
+        ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK) << c.name;
+        EXPECT_EQ(describe(document.page()).size(), 6u) << c.name;
+    }
 }
 
 TEST_F(OldBinderImportTest, AMaterialThatCannotBeFetchedOrHasNoLogin) {
