@@ -142,6 +142,7 @@ private:
     }
 
     int object(const MarkupRecord& record) {
+        removed_ = false;
         const std::u16string_view kind = attribute(record, kOldId);
         const std::u16string_view style = attribute(record, kOldStyle);
         if (kind == u"fvl_txt") {
@@ -339,6 +340,9 @@ private:
     }
 
     void link(const MarkupRecord& record) {
+        if (removed_) {
+            return; // the rest of a removed object's element goes with it
+        }
         std::string cp932 = platform::utf16ToCp932(attribute(record, kOldHref));
         cp932.resize(platform::safeCutLength(cp932, MarkupReader::kMaxMessageBytes));
         const std::u16string href = platform::cp932ToUtf16(cp932);
@@ -352,6 +356,7 @@ private:
             case PRIM_KIND_LINKUNIT:
                 VisitObject(page_, last_, [](auto& slot) { ResetSlot(slot); });
                 last_ = {};
+                removed_ = true;
                 break;
             default:
                 break;
@@ -416,6 +421,7 @@ private:
     CPageData& page_;
     const std::string& folder_;
     ObjectRef last_{PRIM_KIND_NONE, HIT_NONE, -1};
+    bool removed_ = false; // the last object went with a link to a program
     std::u16string pendingLink_;
     // New objects bring no attachments: theirs come with the links.
     PasteAttachments paste_{attachments_.sounds, attachments_.files, attachments_.workRoot,

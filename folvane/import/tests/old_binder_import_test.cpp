@@ -340,7 +340,10 @@ TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorW
            "<a href=\"out.txt\"></a></div>"
            "<div id=\"fvl_v_rect\" style=\"left:0px;top:200px;width:40px;height:40px;"
            "fvl_fill:true;fvl_fillcolor:#000000;fvl_strokecolor:#000000;fvl_strokeweight:1\">"
-           "<a href=\"http://host/run.exe?from=menu\"></a></div>"
+           "<a href=\"http://host/run.exe?from=menu\"></a><a href=\"http://host/\"></a></div>"
+           "<div id=\"fvl_v_oval\" style=\"left:0px;top:250px;width:40px;height:40px;"
+           "fvl_fill:true;fvl_fillcolor:#000000;fvl_strokecolor:#000000;fvl_strokeweight:1\">"
+           "</div>"
            "</div></body></html>";
     std::ofstream(work.path() + "/secret.png", std::ios::binary) << png(8, 8, 0xFFFF0000);
     std::ofstream(work.path() + "/secret.txt") << "secret";
@@ -356,12 +359,14 @@ TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorW
     EXPECT_EQ(importMessage(document), sjisText("ファイルが開けない(code 600)"));
     ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
     // Both frames keep a white picture of their own size; neither unit has
-    // an attachment; the shape linked to a program is gone.
+    // an attachment; the shape linked to a program is gone, and the link
+    // that followed in its element went with it, not to the next shape.
     const std::vector<std::string> expected = {
         "picture 20,20 40x40 z1 s-1 f-1  40x40",
         "picture 20,70 40x40 z2 s-1 f-1  40x40",
         "unit 20,120 40x40 z3 s-1 f-1  type0",
         "unit 20,170 40x40 z4 s-1 f-1  type1",
+        "shape 20,270 40x40 z5 s-1 f-1  type5 (-20,-20)-(20,20) line0/1 fill1/0",
     };
     EXPECT_EQ(describe(document.page()), expected);
     EXPECT_EQ(document.page().pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
