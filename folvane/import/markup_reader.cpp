@@ -36,9 +36,15 @@ constexpr std::size_t kMaxAttributeName = 64;
 } // namespace
 
 bool MarkupReader::LoadFile(const std::string& path) {
+    // Only a regular file: opening a pipe would wait for a writer, and a
+    // device may never end.
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        message_ = platform::sjis("ファイルが開けない(code 600)");
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    if (!in) {
         message_ = platform::sjis("ファイルが開けない(code 600)");
         return true;
     }
@@ -92,14 +98,15 @@ void MarkupReader::skipBlanks() {
     }
 }
 
-bool MarkupReader::fail(std::string_view text, int code, std::u16string_view first,
-                        std::u16string_view second, bool withSecond) {
+bool MarkupReader::fail(std::string_view text, int code,
+                        std::initializer_list<std::u16string_view> shown) {
+    // "line%d:text", then " %ls" or " %ls:%ls" as the message has them
+    // (also for an empty name), then the code.
     std::string message = "line" + std::to_string(line_) + ":" + platform::sjis(text);
-    if (!first.empty() || withSecond) {
-        message += " " + platform::utf16ToCp932(first);
-    }
-    if (withSecond) {
-        message += ":" + platform::utf16ToCp932(second);
+    const char* separator = " ";
+    for (const std::u16string_view part : shown) {
+        message += separator + platform::utf16ToCp932(part);
+        separator = ":";
     }
     message += "(code " + std::to_string(code) + ")";
     SetMessage(std::move(message));
@@ -123,7 +130,7 @@ bool MarkupReader::Parse(MarkupSchema schema, MarkupOutput& out, std::u16string_
         if (peek() != u'<') {
             // Inside an element this is text after one of its children.
             if (!closingTag.empty()) {
-                return fail("タグとデータの組み合わせエラー", 210, path_);
+                return fail("タグとデータの組み合わせエラー", 210, {path_});
             }
             return fail("タグの文法エラー", 200);
         }
@@ -157,13 +164,13 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
     }
     const MarkupTag* tag = findTag(schema, path_);
     if (!tag) {
-        return fail("未定義タグ", 201, path_);
+        return fail("未定義タグ", 201, {path_});
     }
     // Records are named by index: a child's record moves the array.
     std::optional<std::size_t> record;
     if (tag->keep) {
         if (out.records.size() >= out.recordLimit) {
-            return fail("データバッファあふれ", 202, path_);
+            return fail("データバッファあふれ", 202, {path_});
         }
         out.records.emplace_back().id = tag->id;
         record = out.records.size() - 1;
@@ -194,20 +201,20 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
             }
             ++cursor_;
             if (c >= 1 && c <= 44) {
-                return fail("タグパラメータの文法エラー", 203, attribute);
+                return fail("タグパラメータの文法エラー", 203, {attribute});
             }
         }
         if (given >= kMarkupAttributes) {
-            return fail("タグパラメータの文法エラー", 203, attribute);
+            return fail("タグパラメータの文法エラー", 203, {attribute});
         }
         skipBlanks();
         if (peek() != u'=') {
-            return fail("タグパラメータの文法エラー", 204, attribute);
+            return fail("タグパラメータの文法エラー", 204, {attribute});
         }
         ++cursor_;
         const int slot = findAttribute(*tag, attribute);
         if (slot < 0) {
-            return fail("未定義タグパラメータ", 205, path_, attribute, true);
+            return fail("未定義タグパラメータ", 205, {path_, attribute});
         }
         const bool quoted = peek() == u'"';
         if (quoted) {
@@ -225,11 +232,11 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
             }
             // The end of the text inside quotes is such a character too.
             if (c < 32) {
-                return fail("タグパラメータ取り出しエラー", 206, path_, attribute, true);
+                return fail("タグパラメータ取り出しエラー", 206, {path_, attribute});
             }
             if (record) {
                 if (out.textUsed >= out.textLimit) {
-                    return fail("データバッファあふれ", 207, path_, attribute, true);
+                    return fail("データバッファあふれ", 207, {path_, attribute});
                 }
                 ++out.textUsed;
                 value += c;
@@ -238,7 +245,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
         }
         if (record) {
             if (out.textUsed >= out.textLimit) {
-                return fail("データバッファあふれ", 208, path_, attribute, true);
+                return fail("データバッファあふれ", 208, {path_, attribute});
             }
             ++out.textUsed;
             out.records[*record].values[static_cast<std::size_t>(slot)] = std::move(value);
@@ -256,7 +263,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
         const auto take = [&](char16_t c) {
             if (record) {
                 if (out.textUsed >= out.textLimit) {
-                    return fail("データバッファあふれ", 211, path_);
+                    return fail("データバッファあふれ", 211, {path_});
                 }
                 ++out.textUsed;
                 collected += c;
@@ -266,7 +273,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
         };
         for (;;) {
             if (atEnd()) {
-                return fail("タグの組み合わせエラー", 212, path_);
+                return fail("タグの組み合わせエラー", 212, {path_});
             }
             if (lookingAt(closing)) {
                 cursor_ += closing.size();
@@ -290,7 +297,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
             }
             if (peek() == u'<') {
                 if (text) {
-                    return fail("タグとデータの組み合わせエラー", 209, path_);
+                    return fail("タグとデータの組み合わせエラー", 209, {path_});
                 }
                 if (Parse(schema, out, closing)) {
                     return true;
@@ -299,7 +306,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
                 continue;
             }
             if (child) {
-                return fail("タグとデータの組み合わせエラー", 210, path_);
+                return fail("タグとデータの組み合わせエラー", 210, {path_});
             }
             if (take(peek())) {
                 return true;
@@ -308,7 +315,7 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
         }
         if (record && !collected.empty()) {
             if (out.textUsed >= out.textLimit) {
-                return fail("データバッファあふれ", 208, path_);
+                return fail("データバッファあふれ", 208, {path_});
             }
             ++out.textUsed;
             out.records[*record].content = std::move(collected);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,8 +87,8 @@ private:
     }
     bool lookingAt(std::u16string_view what) const;
     void skipBlanks();
-    bool fail(std::string_view text, int code, std::u16string_view first = {},
-              std::u16string_view second = {}, bool withSecond = false);
+    bool fail(std::string_view text, int code,
+              std::initializer_list<std::u16string_view> shown = {});
     bool parseElement(MarkupSchema schema, MarkupOutput& out);
     bool parseContent(const MarkupTag& tag, std::u16string_view name, MarkupRecord* record,
                       MarkupSchema schema, MarkupOutput& out);

@@ -74,12 +74,14 @@ public:
             SetImportMessage(document_.page(), reader.message());
             return XFILE_STATUS_IMPORT_NG;
         }
-        document_.Reset();
-        document_.SetListWidth(listWidth);
+        // The open document is given up only for an index that could be
+        // read: a broken one leaves it as it was.
         if (reader.Parse(OldIndexSchema(), index)) {
             SetImportMessage(document_.page(), reader.message());
             return XFILE_STATUS_IMPORT_NG;
         }
+        document_.Reset();
+        document_.SetListWidth(listWidth);
         const int oldPages = pageCountOf(index);
         folder_ = folderOf(indexPath);
         OldPageAttachments attachments{document_.workFolder(), document_.workRoot(),

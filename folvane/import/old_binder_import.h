@@ -30,7 +30,8 @@ inline constexpr int kOldMaterialNotLoaded = 10;
 // something could not be read or converted: the current page is then the
 // first page that failed, and the page object's import message says why (a
 // coded text, code page 932). A page that fails is left empty; the pages
-// before and after it are imported.
+// before and after it are imported. An index that cannot be read leaves the
+// document as it was.
 int ImportOldFormat(CPageDocument& document, int listWidth, const std::string& indexPath,
                     const StartParameterLookup& parameters);
 

@@ -47,7 +47,10 @@ int32_t ParseLeadingDecimal(std::u16string_view text) {
 }
 
 bool IsExecutableExtension(std::u16string_view extension) {
-    static constexpr std::array<std::u16string_view, 3> kPrograms{u".exe", u".com", u".bat"};
+    // The program files of the old binders' platform, its command scripts,
+    // screen savers and shortcuts (which start whatever they point at).
+    static constexpr std::array<std::u16string_view, 7> kPrograms{
+        u".exe", u".com", u".bat", u".cmd", u".pif", u".scr", u".lnk"};
     for (const std::u16string_view program : kPrograms) {
         if (extension.size() != program.size()) {
             continue;

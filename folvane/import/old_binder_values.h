@@ -14,7 +14,7 @@ uint32_t ParseWideHex(std::u16string_view text);
 // The decimal digits at the start of text ("720px" gives 720; "" and "-5"
 // give 0); held to 1,000,000,000.
 int32_t ParseLeadingDecimal(std::u16string_view text);
-// ".exe", ".com" and ".bat" in any case.
+// ".exe", ".com", ".bat", ".cmd", ".pif", ".scr" and ".lnk" in any case.
 bool IsExecutableExtension(std::u16string_view extension);
 
 } // namespace folvane

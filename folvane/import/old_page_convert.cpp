@@ -142,6 +142,7 @@ private:
     }
 
     int object(const MarkupRecord& record) {
+        removed_ = false;
         const std::u16string_view kind = attribute(record, kOldId);
         const std::u16string_view style = attribute(record, kOldStyle);
         if (kind == u"fvl_txt") {
@@ -327,7 +328,7 @@ private:
         }
         PRIM_DRAW& frame = page_.pictures[static_cast<std::size_t>(last_.slot)];
         // A picture that cannot be read leaves the frame white.
-        if (const std::string path = FileInBinderFolder(folder_, attribute(record, kOldSrc));
+        if (const std::string path = ReadableBinderFile(folder_, attribute(record, kOldSrc));
             !path.empty()) {
             if (const PictureFileResult read = ReadPictureFile(path); read.image) {
                 frame.picture.LoadFromImage(FitOldPicture(*read.image));
@@ -339,14 +340,14 @@ private:
     }
 
     void link(const MarkupRecord& record) {
+        if (removed_) {
+            return; // the rest of a removed object's element goes with it
+        }
         std::string cp932 = platform::utf16ToCp932(attribute(record, kOldHref));
         cp932.resize(platform::safeCutLength(cp932, MarkupReader::kMaxMessageBytes));
         const std::u16string href = platform::cp932ToUtf16(cp932);
         const std::u16string_view name = BaseName(href);
-        const std::size_t dot = name.rfind(u'.');
-        const std::u16string_view extension =
-            dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot);
-        if (IsExecutableExtension(extension)) {
+        if (LinkStartsProgram(href)) {
             // A link that starts a program takes its object with it.
             switch (last_.kind) {
             case PRIM_KIND_RICHTEXT:
@@ -355,6 +356,7 @@ private:
             case PRIM_KIND_LINKUNIT:
                 VisitObject(page_, last_, [](auto& slot) { ResetSlot(slot); });
                 last_ = {};
+                removed_ = true;
                 break;
             default:
                 break;
@@ -386,7 +388,7 @@ private:
         }
         int& counter = sound ? attachments_.soundCounter : attachments_.fileCounter;
         const int number = counter++;
-        const std::string source = FileInBinderFolder(folder_, name);
+        const std::string source = ReadableBinderFile(folder_, name);
         if (number > kMaxAttachmentNumber || source.empty()) {
             return;
         }
@@ -419,6 +421,7 @@ private:
     CPageData& page_;
     const std::string& folder_;
     ObjectRef last_{PRIM_KIND_NONE, HIT_NONE, -1};
+    bool removed_ = false; // the last object went with a link to a program
     std::u16string pendingLink_;
     // New objects bring no attachments: theirs come with the links.
     PasteAttachments paste_{attachments_.sounds, attachments_.files, attachments_.workRoot,

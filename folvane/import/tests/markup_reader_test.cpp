@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +101,8 @@ TEST(MarkupReaderTest, RefusesWhatTheSchemaDoesNotDescribeWithCodedMessages) {
          "line1:未定義タグパラメータ /html/body:id(code 205)"},
         {"attribute without a value", "<html><body style ></body></html>",
          "line1:タグパラメータの文法エラー style(code 204)"},
+        // The name is shown even when it is empty.
+        {"cut inside a start tag", "<html><body", "line1:タグパラメータの文法エラー (code 204)"},
         {"control character in a name", "<html><body st,yle=1></body></html>",
          "line1:タグパラメータの文法エラー st,(code 203)"},
         {"text before a child", "<html>words<body></body></html>",
@@ -177,7 +181,11 @@ TEST(MarkupReaderTest, ProcessingInstructionsCloseWithAQuestionMark) {
 TEST(MarkupReaderTest, LoadFileReportsWhatItCannotRead) {
     platform::test_support::TempDir dir{"fvmarkup"};
     MarkupReader reader;
-    for (const std::string& path : {dir.path() + "/missing.html", dir.path()}) {
+    // A pipe would wait for a writer, a device never end.
+    const std::string pipe = dir.path() + "/pipe.html";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir.path() + "/missing.html", dir.path(), pipe, std::string("/dev/zero")}) {
         EXPECT_TRUE(reader.LoadFile(path)) << path;
         EXPECT_EQ(reader.message(), sjisText("ファイルが開けない(code 600)")) << path;
     }

@@ -5,6 +5,7 @@
 #include "folvane/document/document_messages.h"
 #include "folvane/document/link_unit.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/page_list.h"
 #include "folvane/document/picture_frame.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/shape.h"
@@ -13,6 +14,7 @@
 #include "folvane/document/xfile.h"
 #include "folvane/import/old_binder_import.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -20,6 +22,8 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -256,12 +260,13 @@ TEST_F(OldBinderImportTest, IndexFilesWithoutPagesOrThatCannotBeRead) {
         const char* folder;
         int status;
         const char* message;
+        int pages; // after the import; an index that was refused leaves them all
     };
     const Case cases[] = {
-        {"no page count", "no_count", XFILE_STATUS_OK, ""},
+        {"no page count", "no_count", XFILE_STATUS_OK, "", 1},
         {"refused by the reader", "bad_index", XFILE_STATUS_IMPORT_NG,
-         "line2:未定義タグ /html/body(code 201)"},
-        {"missing", "", XFILE_STATUS_IMPORT_NG, "ファイルが開けない(code 600)"},
+         "line2:未定義タグ /html/body(code 201)", 2},
+        {"missing", "", XFILE_STATUS_IMPORT_NG, "ファイルが開けない(code 600)", 3},
     };
     for (const Case& c : cases) {
         const std::string folder = *c.folder ? copyBinder(c.folder) : work.path() + "/none/";
@@ -269,9 +274,8 @@ TEST_F(OldBinderImportTest, IndexFilesWithoutPagesOrThatCannotBeRead) {
         EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), c.status)
             << c.name;
         EXPECT_EQ(importMessage(document), sjisText(c.message)) << c.name;
+        EXPECT_EQ(document.pageCount(), c.pages) << c.name;
     }
-    // The last index could not be opened: the document stays as it was.
-    EXPECT_EQ(document.pageCount(), 2);
     ASSERT_EQ(ImportOldFormat(document, 180, copyBinder("no_count") + "index.html", login()),
               XFILE_STATUS_OK);
     EXPECT_EQ(document.pageCount(), 1);
@@ -301,6 +305,8 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     const std::string folder = copyBinder("pictures");
     std::ofstream(folder + "wide.png", std::ios::binary) << png(2560, 1024, 0xFF00FF00);
     std::ofstream(folder + "../secret.png", std::ios::binary) << png(8, 8, 0xFFFF0000);
+    std::ofstream(folder + "notes.png") << "not a picture";
+    std::ofstream(folder + "cut.png", std::ios::binary) << png(8, 8, 0xFFFF0000).substr(0, 60);
     ASSERT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), XFILE_STATUS_OK)
         << importMessage(document);
     const CPageData& page = document.page();
@@ -308,10 +314,157 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     EXPECT_EQ(page.pictures[0].picture.width, 1280);
     EXPECT_EQ(page.pictures[0].picture.height, 512);
     EXPECT_EQ(page.pictures[0].picture.GetPixel({640, 256}), 0x00FF00u);
-    // The frame keeps its white picture of its own size.
-    ASSERT_TRUE(page.pictures[1].prim.inUse);
-    EXPECT_EQ(page.pictures[1].picture.width, 40);
-    EXPECT_EQ(page.pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+    // A picture from outside the folder, a file that is no picture and a
+    // picture cut short: each frame keeps its white picture of its own size.
+    for (std::size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(page.pictures[n].prim.inUse) << n;
+        EXPECT_EQ(page.pictures[n].picture.width, 40) << n;
+        EXPECT_EQ(page.pictures[n].picture.GetPixel({4, 4}), 0xFFFFFFu) << n;
+    }
+}
+
+TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorWaitedFor) {
+    const std::string folder = work.path() + "/odd/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "index.html") << "<html><meta name=\"FvlPageCnt\" content=\"2\"></html>";
+    std::ofstream(folder + "page0001.html")
+        << "<html><body style=\"width:720px;height:540px;background:#FFFFFF\">"
+           "<div id=\"fvl_main\" style=\"\">"
+           "<div id=\"fvl_img\" style=\"left:0px;top:0px;width:40px;height:40px\">"
+           "<img src=\"pipe.png\"></div>"
+           "<div id=\"fvl_img\" style=\"left:0px;top:50px;width:40px;height:40px\">"
+           "<img src=\"out.png\"></div>"
+           "<div id=\"fvl_snd\" style=\"left:0px;top:100px;width:40px;height:40px\">"
+           "<a href=\"pipe.wav\"></a></div>"
+           "<div id=\"fvl_app\" style=\"left:0px;top:150px;width:40px;height:40px\">"
+           "<a href=\"out.txt\"></a></div>"
+           "<div id=\"fvl_v_rect\" style=\"left:0px;top:200px;width:40px;height:40px;"
+           "fvl_fill:true;fvl_fillcolor:#000000;fvl_strokecolor:#000000;fvl_strokeweight:1\">"
+           "<a href=\"http://host/run.exe?from=menu\"></a><a href=\"http://host/\"></a></div>"
+           "<div id=\"fvl_v_oval\" style=\"left:0px;top:250px;width:40px;height:40px;"
+           "fvl_fill:true;fvl_fillcolor:#000000;fvl_strokecolor:#000000;fvl_strokeweight:1\">"
+           "</div>"
+           "</div></body></html>";
+    std::ofstream(work.path() + "/secret.png", std::ios::binary) << png(8, 8, 0xFFFF0000);
+    std::ofstream(work.path() + "/secret.txt") << "secret";
+    fs::create_symlink("../secret.png", folder + "out.png");
+    fs::create_symlink(work.path() + "/secret.txt", folder + "out.txt");
+    for (const char* pipe : {"pipe.png", "pipe.wav", "page0002.html"}) {
+        ASSERT_EQ(mkfifo((folder + pipe).c_str(), 0600), 0) << pipe;
+    }
+
+    EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()),
+              XFILE_STATUS_IMPORT_NG);
+    EXPECT_EQ(document.currentPage(), 1);
+    EXPECT_EQ(importMessage(document), sjisText("ファイルが開けない(code 600)"));
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    // Both frames keep a white picture of their own size; neither unit has
+    // an attachment; the shape linked to a program is gone, and the link
+    // that followed in its element went with it, not to the next shape.
+    const std::vector<std::string> expected = {
+        "picture 20,20 40x40 z1 s-1 f-1  40x40",
+        "picture 20,70 40x40 z2 s-1 f-1  40x40",
+        "unit 20,120 40x40 z3 s-1 f-1  type0",
+        "unit 20,170 40x40 z4 s-1 f-1  type1",
+        "shape 20,270 40x40 z5 s-1 f-1  type5 (-20,-20)-(20,20) line0/1 fill1/0",
+    };
+    EXPECT_EQ(describe(document.page()), expected);
+    EXPECT_EQ(document.page().pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+    EXPECT_EQ(document.sounds().Name(0), "");
+    EXPECT_EQ(document.files().Name(0), "");
+}
+
+TEST_F(OldBinderImportTest, HugeNegativeAndNonNumericValuesGiveObjectsThatCanBeDrawnAndStored) {
+    const std::string folder = work.path() + "/extreme/";
+    fs::create_directories(folder);
+    const std::string huge = "99999999999999999999";
+    std::ofstream(folder + "index.html")
+        << "<html><meta name=\"FvlPageCnt\" content=\"" << huge << "\"></html>";
+    const std::string geometry =
+        "left:" + huge + "px;top:-40px;width:" + huge + "px;height:" + huge + "px";
+    std::ofstream(folder + "page0001.html")
+        << "<html><body style=\"width:" << huge << "px;height:-1px;background:none\">"
+        << "<div id=\"fvl_main\" style=\"\">"
+        << "<div id=\"fvl_txt\" style=\"" << geometry << ";font-family:;font-size:" << huge
+        << "pt;color:#GGGGGG\"><nobr>big</nobr></div>"
+        << "<div id=\"fvl_txt\" style=\"left:0;top:0;width:0;height:0;font-family:x;"
+           "font-size:0;color:\"><nobr>none</nobr></div>"
+        << "<div id=\"fvl_img\" style=\"" << geometry << "\"></div>"
+        << "<div id=\"fvl_v_line\" style=\"" << geometry
+        << ";fvl_strokecolor:red;fvl_strokeweight:" << huge
+        << ";fvl_lineorigin:topright;fvl_endarrow:true\"></div>"
+        << "<div id=\"fvl_v_oval\" style=\"" << geometry
+        << ";fvl_fill:true;fvl_fillcolor:;fvl_strokecolor:x;fvl_strokeweight:-3\"></div>"
+        << "<div id=\"fvl_app\" style=\"" << geometry << "\"></div>"
+        << "<div id=\"fvl_mon\" style=\"" << geometry << ";fvl_monid:\"></div>"
+        << "</div></body></html>";
+    const auto noLogin = [](std::string_view) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    // The count names pages that are not there: each is a page with its
+    // message, up to the document's last page.
+    EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", noLogin),
+              XFILE_STATUS_IMPORT_NG);
+    EXPECT_EQ(importMessage(document), sjisText("ファイルが開けない(code 600)"));
+    EXPECT_EQ(document.currentPage(), 2);
+    ASSERT_EQ(document.pageCount(), CPageDocument::kMaxPages);
+    EXPECT_EQ(document.pageWidth(), 1280);
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    EXPECT_EQ(describe(document.page()).size(), 6u);
+    ASSERT_EQ(document.GoToPage(1), XFILE_STATUS_OK);
+    EXPECT_EQ(document.page().kyozaiFlag, 1);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(document.GoToPage(n), XFILE_STATUS_OK);
+        RenderPageThumbnail(document.page(), document.pageWidth(), document.pageHeight(), n,
+                            document.thumbnails());
+    }
+    const std::string saved = work.path() + "/extreme.qvx";
+    ASSERT_EQ(document.Save(saved), XFILE_STATUS_OK);
+    fs::create_directories(work.path() + "/second");
+    Binder second(work.path() + "/second");
+    ASSERT_EQ(second.document->Open(saved, 180), XFILE_STATUS_OK);
+    ASSERT_EQ(second.document->GoToPage(0), XFILE_STATUS_OK);
+    ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
+    EXPECT_EQ(describe(second.document->page()), describe(document.page()));
+}
+
+TEST_F(OldBinderImportTest, AQuestionBankThatAnswersBadlyGivesTheWarningAndKeepsThePagesBefore) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::httpResponse;
+    using platform::test_support::PeerScript;
+    const std::string exec = httpResponse(200, kExecHtml);
+    struct Case {
+        const char* name;
+        PeerScript answer;
+    };
+    const Case cases[] = {
+        {"no HTTP", PeerScript::garbage()},
+        {"closed at once", PeerScript::closeAtOnce()},
+        {"cut off", PeerScript::cutOff(exec, exec.size() - 40)},
+        {"endless", PeerScript::endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")},
+        {"server error", PeerScript::reply(httpResponse(500, "no"))},
+    };
+    const std::string folder = copyBinder("binder");
+    for (const Case& c : cases) {
+        FakeHttpPeer peer(c.answer);
+        const auto bank = [&peer](std::string_view name) -> std::optional<std::string> {
+            if (name == "ServerURL") {
+                return "http://" + peer.hostPort();
+            }
+            return std::string(name == "LoginID" ? "pupil" : "secret");
+        };
+        boxes.clear();
+        EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", bank),
+                  XFILE_STATUS_IMPORT_NG)
+            << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{sjisText("教材の読み込みに失敗しました")})
+            << c.name;
+        EXPECT_FALSE(fs::exists(document.workFolder() + "12345678/exec.html")) << c.name;
+        // The page that named the material is in, its question page after it.
+        ASSERT_EQ(document.pageCount(), 2) << c.name;
+        ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK) << c.name;
+        EXPECT_EQ(describe(document.page()).size(), 6u) << c.name;
+    }
 }
 
 TEST_F(OldBinderImportTest, AMaterialThatCannotBeFetchedOrHasNoLogin) {

@@ -3,10 +3,17 @@
 
 #include "folvane/import/old_binder_values.h"
 #include "folvane/import/old_import_support.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace folvane {
 namespace {
@@ -42,11 +49,26 @@ TEST(OldBinderValuesTest, ColoursAndNumbers) {
 }
 
 TEST(OldBinderValuesTest, ProgramExtensions) {
-    for (const std::u16string_view program : {u".exe", u".EXE", u".Com", u".bat"}) {
+    for (const std::u16string_view program :
+         {u".exe", u".EXE", u".Com", u".bat", u".cmd", u".PIF", u".scr", u".Lnk"}) {
         EXPECT_TRUE(IsExecutableExtension(program));
     }
     for (const std::u16string_view other : {u".wav", u"exe", u".exe2", u"", u".txt"}) {
         EXPECT_FALSE(IsExecutableExtension(other));
+    }
+}
+
+TEST(OldBinderValuesTest, LinksThatStartAProgramBehindWhatTheNameHides) {
+    for (const std::u16string_view href :
+         {u"tools\\setup.EXE", u"http://host/setup.exe?lang=ja", u"setup.exe#top",
+          u"http://host/run.exe?from=/a/b", u"setup.exe.", u"setup.exe . ", u"setup%2Eexe",
+          u"setup.ex%65", u"a#b.exe", u"desk.lnk"}) {
+        EXPECT_TRUE(LinkStartsProgram(href)) << platform::utf16ToUtf8(href);
+    }
+    for (const std::u16string_view href :
+         {u"http://www.example.jp/", u"voice.wav", u"exe", u"page.html#part.exe2", u"a.exe/",
+          u"http://host/page.html?file=setup.exe", u"setup%2", u"100%.txt"}) {
+        EXPECT_FALSE(LinkStartsProgram(href)) << platform::utf16ToUtf8(href);
     }
 }
 
@@ -72,6 +94,47 @@ TEST(OldBinderValuesTest, FilesStayInsideTheBinderFolder) {
     }
     EXPECT_EQ(BaseName(u"tools\\setup.EXE"), u"setup.EXE");
     EXPECT_EQ(BaseName(u"http://host/a/b.html"), u"b.html");
+}
+
+TEST(OldBinderValuesTest, OnlyRegularFilesWhoseRealPlaceIsInsideTheFolderAreRead) {
+    namespace fs = std::filesystem;
+    const platform::test_support::TempDir temp{"fvfiles"};
+    const std::string root = temp.path();
+    fs::create_directories(root + "/b/sub");
+    std::ofstream(root + "/b/pic.png") << "p";
+    std::ofstream(root + "/b/sub/deep.png") << "p";
+    std::ofstream(root + "/secret.png") << "s";
+    fs::create_symlink("pic.png", root + "/b/same.png");
+    fs::create_symlink("sub", root + "/b/linked");
+    fs::create_symlink("../secret.png", root + "/b/out.png");
+    fs::create_symlink(root + "/secret.png", root + "/b/absolute.png");
+    fs::create_symlink(root, root + "/b/up");
+    fs::create_symlink("/dev/zero", root + "/b/zero.png");
+    ASSERT_EQ(mkfifo((root + "/b/pipe.png").c_str(), 0600), 0);
+    // The binder's folder may itself be reached through a link.
+    fs::create_symlink("b", root + "/alias");
+    struct Case {
+        const char* folder;
+        std::u16string_view name;
+        bool read;
+    };
+    const Case cases[] = {
+        {"/b/", u"pic.png", true},        {"/b/", u"same.png", true},
+        {"/b/", u"sub/deep.png", true},   {"/b/", u"linked/deep.png", true},
+        {"/alias/", u"pic.png", true},    {"/b/", u"out.png", false},
+        {"/b/", u"absolute.png", false},  {"/b/", u"up/secret.png", false},
+        {"/b/", u"zero.png", false},      {"/b/", u"pipe.png", false},
+        {"/b/", u"sub", false},           {"/b/", u"missing.png", false},
+        {"/b/", u"../secret.png", false},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = root + c.folder;
+        const std::string path = ReadableBinderFile(folder, c.name);
+        EXPECT_EQ(path.empty(), !c.read) << c.folder << platform::utf16ToUtf8(c.name);
+        if (c.read) {
+            EXPECT_EQ(path, FileInBinderFolder(folder, c.name));
+        }
+    }
 }
 
 TEST(OldBinderValuesTest, PicturesAreShrunkToAFramesLargestPicture) {
