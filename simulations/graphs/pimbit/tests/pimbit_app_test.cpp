@@ -273,6 +273,38 @@ TEST_F(PimbitAppTest, SpinButtonsStepRepeatWhileHeldAndStopAtTheBounds) {
     const double held = pim().graph.field(kFieldA).value;
     Ticks(2);
     EXPECT_EQ(pim().graph.field(kFieldA).value, held) << "and stops when released";
+
+    // a double-click is two presses: two steps
+    Enter(kFieldA, "5\n");
+    DoubleClick({605, 145});
+    EXPECT_EQ(Field(kFieldA), "7");
+}
+
+TEST_F(PimbitAppTest, ADoubleClickCyclesAFieldsPlacesAndLeavesItOpen) {
+    ASSERT_TRUE(StartWith("点ｸﾞﾗﾌ=1\n"));
+    struct Case {
+        int field;
+        const char* typed;
+        std::vector<const char*> shown; // after each double-click
+    };
+    const Case cases[] = {
+        {kFieldA, "2\n", {"2.0", "2.00", "2"}},
+        {kFieldA, "1.75\n", {"1", "1.0"}},   // cut toward zero at no places
+        {kFieldA, "3/4\n", {"3/4"}},         // a fraction keeps its form
+        {kFieldStep, "0.5\n", {"1", "1.0"}}, // below 1 at no places: 1
+        {kFieldZoom, "2.5\n", {"2", "2.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter(c.field, c.typed);
+        for (const char* shown : c.shown) {
+            DoubleClick(Centre(kFields[c.field]));
+            EXPECT_EQ(Field(c.field), shown);
+            EXPECT_EQ(pim().activeField % 10, c.field) << "the field stays open";
+        }
+        Type("3\n");
+        EXPECT_EQ(Field(c.field), "3") << "and takes what is typed next";
+    }
 }
 
 TEST_F(PimbitAppTest, TheZoomFieldTakesAQuotientAndADoubleClickCutsItsPlace) {
