@@ -302,9 +302,10 @@ void Group(QImage& skin, const QRect& r, const QString& title) {
     p.setPen(pal::faceShade);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.end();
+    // Regular weight: at 12 pixels a bold face fills the strokes of kanji
+    // such as 種類 or 軸 into blots.
     if (!title.isEmpty())
-        DrawText(skin, QRect(r.left() + 6, r.top() + 2, r.width() - 8, 16), title, 12, pal::title,
-                 false, true);
+        DrawText(skin, QRect(r.left() + 6, r.top() + 2, r.width() - 8, 16), title, 12, pal::title);
 }
 
 QImage DrawGraphSkin(const SkinDesign& design) {
@@ -345,7 +346,7 @@ QImage DrawGraphSkin(const SkinDesign& design) {
     DrawCheckBox(skin, 442, 304, 2);                           // "keep" disabled
     KeepLabel(skin, 459, 301, false);
     Group(skin, QRect(433, 329, 188, 108), QString());
-    DrawText(skin, QRect(439, 336, 70, 18), design.captions[3], 12, pal::title, false, true);
+    DrawText(skin, QRect(439, 336, 70, 18), design.captions[3], 12, pal::title);
     DrawField(skin, QRect(439, 359, 53, 22));
     p.begin(&skin);
     p.fillRect(518, 332, 101, 101, pal::grey);

@@ -96,8 +96,8 @@ QImage Skin() {
     for (int k = 0; k < 5; ++k)
         DrawText(skin, QRect(480 + 28 * k, 295, 28, 16), QString::fromLatin1(values[k]), 11,
                  pal::black, true);
-    DrawText(skin, QRect(443, 314, 40, 20), QStringLiteral("x軸"), 12, pal::black, false, true);
-    DrawText(skin, QRect(443, 335, 40, 20), QStringLiteral("y軸"), 12, pal::black, false, true);
+    DrawText(skin, QRect(443, 314, 40, 20), QStringLiteral("x軸"), 12);
+    DrawText(skin, QRect(443, 335, 40, 20), QStringLiteral("y軸"), 12);
     ScaleTrack(skin, 316);
     ScaleTrack(skin, 337);
 
