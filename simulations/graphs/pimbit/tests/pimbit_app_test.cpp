@@ -390,6 +390,30 @@ TEST_F(PimbitAppTest, TheHelpLineNamesWhatIsUnderThePointer) {
     EXPECT_EQ(pim().helpId, kHelpEntry);
 }
 
+TEST_F(PimbitAppTest, AnEntryOutlivesARefusedCloseAndAClickElsewhereDropsIt) {
+    ASSERT_TRUE(Start());
+    // the window closed while a is typed, the question answered "no"
+    Enter(kFieldA, "25");
+    answers = {platform::BoxNo};
+    frame()->close();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frame()->isVisible());
+    Type("\n");
+    EXPECT_EQ(Field(kFieldA), "25");
+
+    // a click on the reset button while a is typed only closes the field
+    Enter(kFieldA, "7");
+    Click(Centre(kResetButton));
+    Ticks(1);
+    EXPECT_EQ(pim().activeField, -1);
+    EXPECT_EQ(Field(kFieldA), "25");
+    Type("\n");
+    EXPECT_EQ(Field(kFieldA), "25") << "Enter with no field open does nothing";
+    Click(Centre(kResetButton));
+    Ticks(1);
+    EXPECT_EQ(Field(kFieldA), "1");
+}
+
 TEST_F(PimbitAppTest, TheResetReturnsToTheStartParameters) {
     ASSERT_TRUE(StartWith("式=1\nｙ目盛り=10\n"));
     Click(Centre(kFormButton));
