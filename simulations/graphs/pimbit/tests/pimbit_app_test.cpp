@@ -193,8 +193,14 @@ TEST_F(PimbitAppTest, DraggingTheXSelectorRelabelsAtEachCell) {
         EXPECT_EQ(pim().graph.scaleClassX, k);
         ExpectLabels(true, 10, perTenSteps[k]);
     }
-    Release({605, 324});
+    // past the right end of the track, and out of the window
+    Drag({640, 324});
+    Drag({700, 200});
     EXPECT_EQ(pim().graph.scaleClassX, 4);
+    EXPECT_TRUE(ShowsSkin(QRect(601, 316, 9, 17), {577, 500})) << "the thumb stays on 100";
+    Release({700, 200});
+    EXPECT_EQ(pim().graph.scaleClassX, 4);
+    ExpectLabels(true, 10, 1000);
 }
 
 TEST_F(PimbitAppTest, TheZoomOverviewShowsTheVisiblePart) {
