@@ -280,12 +280,15 @@ void Label(QImage& skin, int x, int y, const QString& text, int height, const QC
     QPainter p(&skin);
     p.fillRect(x, y, 48, height, pal::white);
     p.end();
-    DrawText(skin, QRect(x + 4, y, 44, height), text, height >= 20 ? 14 : 12, ink, false, true);
+    // bold only at 14 pixels: at 12 a bold face blots kanji such as 値
+    const bool large = height >= 20;
+    DrawText(skin, QRect(x + 4, y, 44, height), text, large ? 14 : 12, ink, false, large);
 }
 
 void KeepLabel(QImage& skin, int x, int y, bool enabled) {
+    // on the ground of the group box it stands in
     QPainter p(&skin);
-    p.fillRect(x, y, 159, 18, pal::face);
+    p.fillRect(x, y, 159, 18, pal::faceLight);
     p.end();
     DrawText(skin, QRect(x + 2, y, 124, 18), QStringLiteral("グラフを残す　あと"), 12,
              enabled ? pal::black : pal::darkGrey);

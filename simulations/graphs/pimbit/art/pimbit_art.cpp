@@ -76,8 +76,7 @@ QImage Skin() {
     DrawPushButton(skin, QRect(597, 80, 17, 18), QStringLiteral("▼"), false);
 
     Group(skin, QRect(433, 109, 188, 56), QStringLiteral("■きまった数"));
-    DrawText(skin, QRect(443, 140, 98, 20), QStringLiteral("きまった数"), 13, pal::black, false,
-             true);
+    DrawText(skin, QRect(443, 140, 98, 20), QStringLiteral("きまった数"), 13);
     DrawField(skin, QRect(544, 139, 53, 22));
 
     Group(skin, QRect(433, 169, 188, 99), QStringLiteral("■グラフの表示"));
