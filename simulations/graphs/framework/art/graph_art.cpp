@@ -280,12 +280,15 @@ void Label(QImage& skin, int x, int y, const QString& text, int height, const QC
     QPainter p(&skin);
     p.fillRect(x, y, 48, height, pal::white);
     p.end();
-    DrawText(skin, QRect(x + 4, y, 44, height), text, height >= 20 ? 14 : 12, ink, false, true);
+    // bold only at 14 pixels: at 12 a bold face blots kanji such as 値
+    const bool large = height >= 20;
+    DrawText(skin, QRect(x + 4, y, 44, height), text, large ? 14 : 12, ink, false, large);
 }
 
 void KeepLabel(QImage& skin, int x, int y, bool enabled) {
+    // on the ground of the group box it stands in
     QPainter p(&skin);
-    p.fillRect(x, y, 159, 18, pal::face);
+    p.fillRect(x, y, 159, 18, pal::faceLight);
     p.end();
     DrawText(skin, QRect(x + 2, y, 124, 18), QStringLiteral("グラフを残す　あと"), 12,
              enabled ? pal::black : pal::darkGrey);
@@ -302,9 +305,10 @@ void Group(QImage& skin, const QRect& r, const QString& title) {
     p.setPen(pal::faceShade);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.end();
+    // Regular weight: at 12 pixels a bold face fills the strokes of kanji
+    // such as 種類 or 軸 into blots.
     if (!title.isEmpty())
-        DrawText(skin, QRect(r.left() + 6, r.top() + 2, r.width() - 8, 16), title, 12, pal::title,
-                 false, true);
+        DrawText(skin, QRect(r.left() + 6, r.top() + 2, r.width() - 8, 16), title, 12, pal::title);
 }
 
 QImage DrawGraphSkin(const SkinDesign& design) {
@@ -345,7 +349,7 @@ QImage DrawGraphSkin(const SkinDesign& design) {
     DrawCheckBox(skin, 442, 304, 2);                           // "keep" disabled
     KeepLabel(skin, 459, 301, false);
     Group(skin, QRect(433, 329, 188, 108), QString());
-    DrawText(skin, QRect(439, 336, 70, 18), design.captions[3], 12, pal::title, false, true);
+    DrawText(skin, QRect(439, 336, 70, 18), design.captions[3], 12, pal::title);
     DrawField(skin, QRect(439, 359, 53, 22));
     p.begin(&skin);
     p.fillRect(518, 332, 101, 101, pal::grey);

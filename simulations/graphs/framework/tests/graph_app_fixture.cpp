@@ -44,8 +44,14 @@ void GraphAppTest::Click(QPoint pt, Qt::MouseButton button) {
 }
 
 void GraphAppTest::DoubleClick(QPoint pt) {
-    QTest::mouseMove(view(), pt);
-    QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, pt);
+    // What a mouse sends: press, release, and the second press followed by
+    // the double-click event (QTest::mouseDClick sends the last one alone).
+    Click(pt);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, pt);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pt, view()->mapToGlobal(pt),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &doubleClick);
+    Release(pt);
 }
 
 void GraphAppTest::Stop() {

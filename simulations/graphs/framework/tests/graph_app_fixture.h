@@ -56,6 +56,7 @@ protected:
     GraphScreen& screen() { return view()->screen(); }
 
     void Click(QPoint pt, Qt::MouseButton button = Qt::LeftButton);
+    // A double-click as the mouse sends it.
     void DoubleClick(QPoint pt);
     void Press(QPoint pt);
     void Release(QPoint pt);

@@ -76,8 +76,7 @@ QImage Skin() {
     DrawPushButton(skin, QRect(597, 80, 17, 18), QStringLiteral("▼"), false);
 
     Group(skin, QRect(433, 109, 188, 56), QStringLiteral("■きまった数"));
-    DrawText(skin, QRect(443, 140, 98, 20), QStringLiteral("きまった数"), 13, pal::black, false,
-             true);
+    DrawText(skin, QRect(443, 140, 98, 20), QStringLiteral("きまった数"), 13);
     DrawField(skin, QRect(544, 139, 53, 22));
 
     Group(skin, QRect(433, 169, 188, 99), QStringLiteral("■グラフの表示"));
@@ -96,8 +95,8 @@ QImage Skin() {
     for (int k = 0; k < 5; ++k)
         DrawText(skin, QRect(480 + 28 * k, 295, 28, 16), QString::fromLatin1(values[k]), 11,
                  pal::black, true);
-    DrawText(skin, QRect(443, 314, 40, 20), QStringLiteral("x軸"), 12, pal::black, false, true);
-    DrawText(skin, QRect(443, 335, 40, 20), QStringLiteral("y軸"), 12, pal::black, false, true);
+    DrawText(skin, QRect(443, 314, 40, 20), QStringLiteral("x軸"), 12);
+    DrawText(skin, QRect(443, 335, 40, 20), QStringLiteral("y軸"), 12);
     ScaleTrack(skin, 316);
     ScaleTrack(skin, 337);
 

@@ -193,8 +193,14 @@ TEST_F(PimbitAppTest, DraggingTheXSelectorRelabelsAtEachCell) {
         EXPECT_EQ(pim().graph.scaleClassX, k);
         ExpectLabels(true, 10, perTenSteps[k]);
     }
-    Release({605, 324});
+    // past the right end of the track, and out of the window
+    Drag({640, 324});
+    Drag({700, 200});
     EXPECT_EQ(pim().graph.scaleClassX, 4);
+    EXPECT_TRUE(ShowsSkin(QRect(601, 316, 9, 17), {577, 500})) << "the thumb stays on 100";
+    Release({700, 200});
+    EXPECT_EQ(pim().graph.scaleClassX, 4);
+    ExpectLabels(true, 10, 1000);
 }
 
 TEST_F(PimbitAppTest, TheZoomOverviewShowsTheVisiblePart) {
@@ -273,6 +279,38 @@ TEST_F(PimbitAppTest, SpinButtonsStepRepeatWhileHeldAndStopAtTheBounds) {
     const double held = pim().graph.field(kFieldA).value;
     Ticks(2);
     EXPECT_EQ(pim().graph.field(kFieldA).value, held) << "and stops when released";
+
+    // a double-click is two presses: two steps
+    Enter(kFieldA, "5\n");
+    DoubleClick({605, 145});
+    EXPECT_EQ(Field(kFieldA), "7");
+}
+
+TEST_F(PimbitAppTest, ADoubleClickCyclesAFieldsPlacesAndLeavesItOpen) {
+    ASSERT_TRUE(StartWith("点ｸﾞﾗﾌ=1\n"));
+    struct Case {
+        int field;
+        const char* typed;
+        std::vector<const char*> shown; // after each double-click
+    };
+    const Case cases[] = {
+        {kFieldA, "2\n", {"2.0", "2.00", "2"}},
+        {kFieldA, "1.75\n", {"1", "1.0"}},   // cut toward zero at no places
+        {kFieldA, "3/4\n", {"3/4"}},         // a fraction keeps its form
+        {kFieldStep, "0.5\n", {"1", "1.0"}}, // below 1 at no places: 1
+        {kFieldZoom, "2.5\n", {"2", "2.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter(c.field, c.typed);
+        for (const char* shown : c.shown) {
+            DoubleClick(Centre(kFields[c.field]));
+            EXPECT_EQ(Field(c.field), shown);
+            EXPECT_EQ(pim().activeField % 10, c.field) << "the field stays open";
+        }
+        Type("3\n");
+        EXPECT_EQ(Field(c.field), "3") << "and takes what is typed next";
+    }
 }
 
 TEST_F(PimbitAppTest, TheZoomFieldTakesAQuotientAndADoubleClickCutsItsPlace) {
@@ -356,6 +394,30 @@ TEST_F(PimbitAppTest, TheHelpLineNamesWhatIsUnderThePointer) {
     Click(Centre(kFields[kFieldA]));
     Ticks(1);
     EXPECT_EQ(pim().helpId, kHelpEntry);
+}
+
+TEST_F(PimbitAppTest, AnEntryOutlivesARefusedCloseAndAClickElsewhereDropsIt) {
+    ASSERT_TRUE(Start());
+    // the window closed while a is typed, the question answered "no"
+    Enter(kFieldA, "25");
+    answers = {platform::BoxNo};
+    frame()->close();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frame()->isVisible());
+    Type("\n");
+    EXPECT_EQ(Field(kFieldA), "25");
+
+    // a click on the reset button while a is typed only closes the field
+    Enter(kFieldA, "7");
+    Click(Centre(kResetButton));
+    Ticks(1);
+    EXPECT_EQ(pim().activeField, -1);
+    EXPECT_EQ(Field(kFieldA), "25");
+    Type("\n");
+    EXPECT_EQ(Field(kFieldA), "25") << "Enter with no field open does nothing";
+    Click(Centre(kResetButton));
+    Ticks(1);
+    EXPECT_EQ(Field(kFieldA), "1");
 }
 
 TEST_F(PimbitAppTest, TheResetReturnsToTheStartParameters) {
