@@ -8,6 +8,7 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/shell/register/register_flow_dialog.h"
 #include "dokubox/shell/register/register_pages.h"
+#include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "outside/school-scripts/testing/resource_room_rows.h"
 #include "service/handoff/transfer_blocks.h"
@@ -261,6 +262,26 @@ TEST_F(RegisterTest, EnterAndEscapeLeaveTheDialogUpAndItsCloseBoxRegistersNothin
     EXPECT_TRUE(HiddenFolders(kRoom).empty());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ListNames(list), (Names{"sansu"}));
+}
+
+// The demo's teacher, on the demo's own start values, reaches the scripts
+// and registers in the demo school's room.
+TEST_F(RegisterTest, TheDemoTeacherRegistersInTheDemoSchoolsRoom) {
+    outside::PutDemoSchool(Server());
+    const auto frame = Open(outside::DemoStartValues(Server(), false));
+    ASSERT_TRUE(created);
+    CFileListView& list = *frame->ListView();
+    ShowRoom(*frame);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    CopyLocalFiles({{"kuku.txt", "2x2=4"}});
+    ASSERT_TRUE(PasteIntoList(list, [&](CRegisterFlowDialog& d) {
+        Type(d, kIdTitleEdit, "九九の表");
+        ClickButton(d, 1, kIdOk);
+    }));
+    EXPECT_EQ(Registered("pub/1/typ/school/"),
+              (Names{"九九の表|山田 太郎|kuku.txt| => kuku.txt=2x2=4"}));
+    EXPECT_TRUE(WaitFor([&] { return ListNames(list) == Names{S("九九の表")}; }));
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
