@@ -264,6 +264,48 @@ TEST_F(RegisterTest, EnterAndEscapeLeaveTheDialogUpAndItsCloseBoxRegistersNothin
     EXPECT_EQ(ListNames(list), (Names{"sansu"}));
 }
 
+// Titles that cannot name a file on the server ("/" of a fraction, the yen
+// sign that is a backslash byte in code page 932) are told about, and the
+// other items of the paste are still copied.
+TEST_F(RegisterTest, ATitleThatCannotNameAFileIsToldAboutWhenCopiedOut) {
+    const auto frame = OpenTeacher();
+    CFileListView& list = *frame->ListView();
+    ShowRoom(*frame);
+    CopyLocalFiles({{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+    ASSERT_TRUE(PasteIntoList(list, [&](CRegisterFlowDialog& d) {
+        ClickButton(d, 0, kIdPerFile);
+        Type(d, kIdTitleEdit, "分数 1/2");
+        ClickButton(d, 1, kIdOk);
+        Type(d, kIdTitleEdit, "九九");
+        ClickButton(d, 1, kIdOk);
+        Type(d, kIdTitleEdit, "100\\ショップ");
+        ClickButton(d, 1, kIdOk);
+    }));
+    ASSERT_EQ(Registered(kRoom).size(), 3u);
+    ASSERT_TRUE(WaitFor([&] { return list.GetItemCount() == 4; })) << list.GetItemCount();
+    // The three items, Ctrl held after the first.
+    for (int row = 1; row < 4; ++row) {
+        const QAbstractItemView* view = list.CurrentView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton,
+                          row == 1 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                          view->visualRect(view->model()->index(row, 0)).center(),
+                          QApplication::doubleClickInterval() + 10);
+    }
+    QTest::keyClick(list.CurrentView(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(ClickPlace(*frame->TreeView(), S("ドクボックス"), S("山田の個人フォルダ")),
+              kNoTreeItem);
+    Click(ListBlank(list));
+    boxes.clear();
+    QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Server().ReadFile(OwnFolder() + "九九.txt"), "B");
+    EXPECT_FALSE(Server().Exists(OwnFolder() + "分数 1"));
+    const auto refusal = [](const char* name) {
+        return S("「") + S(name) +
+               S("」はファイル名に使えない文字を含むため、コピーできませんでした。");
+    };
+    EXPECT_EQ(boxes, (Names{refusal("分数 1/2.txt"), refusal("100\\ショップ.txt")}));
+}
+
 // The demo's teacher, on the demo's own start values, reaches the scripts
 // and registers in the demo school's room.
 TEST_F(RegisterTest, TheDemoTeacherRegistersInTheDemoSchoolsRoom) {
