@@ -5,6 +5,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/resource_room_nodes.h"
+#include "dokubox/model/ops/job_messages.h"
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "platform/text.h"
@@ -180,6 +181,16 @@ bool CFileOperation::SafeServerName(const std::string& name, const char* what) {
     return false;
 }
 
+bool CFileOperation::UsableTitle(IJobProgress& dialog, const std::string& title) {
+    if (SafeServerName(title, "title")) {
+        return true;
+    }
+    JobWarning(dialog, platform::sjis("「") + title +
+                           platform::sjis(
+                               "」はファイル名に使えない文字を含むため、コピーできませんでした。"));
+    return false;
+}
+
 int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
     resourceRequest.SetUiBridge(&dialog.Ui());
     // A text the request would refuse stops the job before the server makes
@@ -310,7 +321,7 @@ int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
                 source = folder + name;
                 title = TitleWithExtension(title, name);
             }
-            if (SafeServerName(title, "title")) {
+            if (UsableTitle(dialog, title)) {
                 if (MakeUniqueName(targetUrl, title) == 0) {
                     return 0;
                 }
@@ -351,7 +362,7 @@ int CFileOperation::CopyResourceFolder(IJobProgress& dialog, std::string source,
                 if (row.title.empty()) {
                     row.title = platform::sjis("無題");
                 }
-                if (!job.SafeServerName(row.title, "title")) {
+                if (!job.UsableTitle(dialog, row.title)) {
                     continue;
                 }
                 if (job.MakeUniqueName(destination, row.title) == 0 ||

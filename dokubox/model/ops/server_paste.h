@@ -155,6 +155,10 @@ private:
     // A name the server handed out, or one made of its titles, that may
     // become a server path element; a bad one is logged.
     bool SafeServerName(const std::string& name, const char* what);
+    // A title (with the extension it takes) that is to name a copy: one that
+    // cannot (a "/" or a backslash in it) is told to the user over the
+    // dialog, and the item is left out.
+    bool UsableTitle(IJobProgress& dialog, const std::string& title);
     // The registration name of a new data item in the target; empty when
     // the request failed or the name is no single safe path element.
     std::string NewRegistrationName();

@@ -13,6 +13,7 @@
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/school_scripts_server.h"
+#include "outside/school-scripts/testing/resource_room_rows.h"
 #include "outside/school-scripts/testing/school_scripts_fixture.h"
 #include "platform/message_box.h"
 #include "platform/testing/fake_http_peer.h"
@@ -42,24 +43,7 @@ ResourceRoomItem Record(const char* title, const char* file, const char* author 
     return record;
 }
 
-// The files below a local folder, as "path=content" (folders end in "/").
-Names TreeOf(const fs::path& folder) {
-    Names found;
-    if (!fs::is_directory(folder)) {
-        return found;
-    }
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string path = fs::relative(entry.path(), folder).string();
-        if (entry.is_directory()) {
-            found.push_back(path + "/");
-            continue;
-        }
-        std::ifstream in(entry.path(), std::ios::binary);
-        found.push_back(path + "=" + std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
+using outside::test_support::TreeOf;
 
 class ResourcePasteTest : public outside::SharedSchoolScriptsTest,
                           protected test::ControllerWithViews {
@@ -136,35 +120,11 @@ protected:
         return Url(location + ".!" + name + "/" + files.front().first);
     }
 
-    // The rows of a resource-room folder: "title|author|file|keywords" each,
-    // with the hidden folder's content as "=>" entries.
     Names Registered(const std::string& location) {
-        outside::school::SchoolDb db(outside::SchoolDatabasePath(Server()), "");
-        auto rows = db.Prepare("SELECT folder, title, author, file, keywords FROM rr_items "
-                               "WHERE location = ?1 ORDER BY registered, rowid");
-        rows.Bind(1, location);
-        Names found;
-        while (rows.Step()) {
-            std::string line =
-                rows.Text(1) + "|" + rows.Text(2) + "|" + rows.Text(3) + "|" + rows.Text(4) + " =>";
-            for (const std::string& file :
-                 TreeOf(Server().DavRoot() + "/" + location + ".!" + rows.Text(0))) {
-                line += " " + file;
-            }
-            found.push_back(line);
-        }
-        return found;
+        return outside::test_support::RegisteredRows(Server(), location);
     }
-    // The hidden folders of a resource-room folder.
     Names HiddenFolders(const std::string& location) {
-        Names found;
-        for (const auto& entry : fs::directory_iterator(Server().DavRoot() + "/" + location)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(".!", 0) == 0) {
-                found.push_back(name);
-            }
-        }
-        return found;
+        return outside::test_support::HiddenFolders(Server(), location);
     }
     // The functions the resource-room script was asked for, in order.
     std::vector<int> FuncsSent() {

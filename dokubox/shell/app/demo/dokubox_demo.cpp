@@ -4,10 +4,10 @@
 // the folder client on it and stops the server when the client ends.
 
 #include "dokubox/server/crypt/valto_crypt.h"
+#include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/com/registration.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,55 +31,9 @@ void ForwardSignal(int signal) {
     }
 }
 
-std::string S(const char* utf8) {
-    return platform::sjis(utf8);
-}
-
-// The demo school below the WebDAV root: school 1, its shared folders and
-// the personal folders of the two users.
-void PutDemoSchool(outside::SchoolServer& server) {
-    server.PutFile("dx/1/typ/school/お知らせ.txt", "今週の連絡です。\n");
-    server.PutFile("dx/1/typ/school/行事予定/運動会.txt", "10月12日 運動会\n");
-    server.PutFile("dx/1/typ/school/学習プリント/計算ドリル.pdf", std::string(5200, 'x'));
-    server.PutFile("dx/1/typ/school/学習プリント/漢字プリント.doc", std::string(14000, 'y'));
-    server.PutFile("dx/1/typ/school/校歌.mp3", std::string(48000, 'z'));
-    server.PutFile("dx/1/typ/teacher/授業計画.xls", std::string(2300, 'p'));
-    server.PutFile("dx/1/typ/teacher/職員会議/議事録.txt", "議事録\n");
-    server.PutFile("dx/1/usr/teacher/メモ.txt", "買い物: 画用紙\n");
-    server.MakeFolder("dx/1/usr/teacher/教材作り");
-    server.PutFile("dx/1/usr/pupil/しゅくだい.txt", "さんすう 12ページ\n");
-    server.MakeFolder("dx/1/usr/pupil/絵日記");
-}
-
 bool WriteStartFile(const std::string& path, const outside::SchoolServer& server, bool pupil) {
     CValtoCrypt start("kSR3kdb");
-    const std::string host = "http://" + server.HostPort();
-    start.values = {
-        {"ServerURL", host},
-        {"CgiURL",
-         "dr=" + outside::SchoolScriptUrl(server, outside::SchoolScript::ResourceRoom) +
-             ",user=" + outside::SchoolScriptUrl(server, outside::SchoolScript::UserDirectory) +
-             ",retrv=" + outside::SchoolScriptUrl(server, outside::SchoolScript::Retrieve) +
-             ",home=" + outside::SchoolScriptUrl(server, outside::SchoolScript::HomeFolder) +
-             ",study=" + host + "/pub/study.php"},
-        {"SchoolName", S("ヴァルト市立みどり小学校")},
-        {"UserType", pupil ? "2" : "1"},
-        {"UserName", pupil ? S("佐藤 さくら") : S("山田 太郎")},
-        {"LoginID", pupil ? "pupil" : "teacher"},
-        {"LoginPass", pupil ? "seito-login" : "kyoshi-login"},
-        {"Grade", "3"},
-        {"ClassID", "2"},
-        {"AuthID", pupil ? outside::SchoolServer::kPupil : outside::SchoolServer::kTeacher},
-        {"AuthPass",
-         pupil ? outside::SchoolServer::kPupilPassword : outside::SchoolServer::kTeacherPassword},
-        {"SchoolID", "1"},
-        {"ServerType", "0"},
-        {"GroupID", "0"},
-        {"Mode", "0"},
-        {"UserID", pupil ? "S0001" : "T0001"},
-        // The assignment the home folder is kept for: the Home button and node.
-        {"KadaiID", "1"},
-    };
+    start.values = outside::DemoStartValues(server, pupil);
     return start.Write(path); // mode 0600: the file holds passwords
 }
 
@@ -142,7 +96,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("cannot register the cipher component " + component);
         }
         outside::SchoolServer server(outside::WithSchoolScripts());
-        PutDemoSchool(server);
+        outside::PutDemoSchool(server);
         const std::string startFile = work + "/start.kSR3kdb";
         if (!WriteStartFile(startFile, server, pupil)) {
             throw std::runtime_error("cannot write the start command " + startFile);
