@@ -17,6 +17,13 @@ void PutDemoSchool(SchoolServer& server) {
     server.MakeFolder("dx/1/usr/teacher/教材作り");
     server.PutFile("dx/1/usr/pupil/しゅくだい.txt", "さんすう 12ページ\n");
     server.MakeFolder("dx/1/usr/pupil/絵日記");
+    server.PutFile("dx/1/usr/s0202/かんさつ日記.txt", "あさがおが さきました。\n");
+    // The binder boxes: the teacher's, the class's and each pupil's of the
+    // directory (school 1 in the scripts' database).
+    server.MakeFolder("sys/1/usr/teacher/folvane");
+    server.MakeFolder("sys/1/typ/school/3/2/folvane");
+    server.MakeFolder("sys/1/usr/pupil/folvane");
+    server.MakeFolder("sys/1/usr/s0202/folvane");
     // The resource-room script lists only a location that exists.
     server.MakeFolder("pub/1/typ/school");
 }

@@ -2,6 +2,7 @@
 // directory and the binder area, against the directory script's stand-in
 // and the WebDAV tree of the test server.
 
+#include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "shell_fixture.h"
@@ -90,6 +91,32 @@ protected:
         return found;
     }
 };
+
+// The demo's teacher, on the demo's own start values, finds the demo class
+// and its pupils, and a pupil's box opens without a failure.
+TEST_F(PlacesTest, TheDemoTeacherFindsTheDemoClassAndItsPupils) {
+    outside::PutDemoSchool(Server());
+    const auto frame = Open(outside::DemoStartValues(Server(), false));
+    ASSERT_TRUE(created);
+    CFolderTreeView& tree = *frame->TreeView();
+    Expand(tree, RootItem(tree));
+    const TreeItem binders = FindChild(tree, RootItem(tree), S("フォルヴァン"));
+    Expand(tree, binders);
+    TreeItem item = FindChild(tree, binders, S("生徒の個人フォルヴァン"));
+    for (const char* level : {"令和8年度", "3年", "3年2組"}) {
+        ASSERT_NE(item, kNoTreeItem) << level;
+        Expand(tree, item);
+        item = FindChild(tree, item, S(level));
+    }
+    ASSERT_NE(item, kNoTreeItem);
+    Expand(tree, item);
+    EXPECT_EQ(ChildNames(tree, item), (Names{S("佐藤 さくら"), S("鈴木 はると")}));
+    const TreeItem pupil = FindChild(tree, item, S("佐藤 さくら"));
+    ClickItem(tree, pupil);
+    ASSERT_EQ(tree.GetSelectedItem(), pupil);
+    EXPECT_EQ(frame->ListView()->GetColumnMode(), LIST_COLUMNS_BINDER);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+}
 
 TEST_F(PlacesTest, ATeachersTreeWalksTheDirectoryToAPupilsBinderBox) {
     Server().PutFile("sys/12/usr/s0401/folvane/kadai.qvx", "k");

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace dokubox::test {
 namespace {
 
@@ -303,7 +305,11 @@ TEST_F(RegisterTest, ATitleThatCannotNameAFileIsToldAboutWhenCopiedOut) {
         return S("「") + S(name) +
                S("」はファイル名に使えない文字を含むため、コピーできませんでした。");
     };
-    EXPECT_EQ(boxes, (Names{refusal("分数 1/2.txt"), refusal("100\\ショップ.txt")}));
+    // In the order the items were selected, which the test does not fix.
+    Names wanted{refusal("分数 1/2.txt"), refusal("100\\ショップ.txt")};
+    std::sort(boxes.begin(), boxes.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(boxes, wanted);
 }
 
 // The demo's teacher, on the demo's own start values, reaches the scripts
