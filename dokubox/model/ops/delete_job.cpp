@@ -60,8 +60,7 @@ bool CDeleteJob::DeleteSelection(const CNodeList& nodes, int* started) {
 }
 
 int CDeleteJob::RunDelete(IJobProgress& progress, const std::vector<Item>& items) {
-    const std::size_t limit = std::numeric_limits<std::uint16_t>::max();
-    progress.SetRange(0, static_cast<std::uint16_t>(std::min(items.size(), limit)));
+    progress.SetSteps(items.size());
     for (const Item& item : items) {
         progress.SetText(item.name);
         progress.StepIt();

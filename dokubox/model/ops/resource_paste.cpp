@@ -25,28 +25,18 @@ constexpr char kItemFolderMark[] = ".!";
 // that makes them endless ends the walk here.
 constexpr int kMaxFolderDepth = 32;
 
-std::uint16_t Bounded(std::size_t count) {
-    return static_cast<std::uint16_t>(
-        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max()));
-}
+} // namespace
 
-// The folder part (ending in "/") and the name of a URL, one trailing "/"
-// dropped first.
-void SplitUrl(const std::string& url, std::string& folder, std::string& name) {
+void SplitItemUrl(const std::string& url, std::string& folder, std::string& name) {
     service::SplitLocalPath(service::StripTrailingSlash(url), folder, name);
 }
 
-// A registered item's URL (a file in its hidden folder) or a resource-room
-// folder's URL as the resource-room folder that lists it and the name it is
-// listed under (the hidden folder's or the folder's own).
-void SplitListed(const IdNameRecord& item, std::string& folder, std::string& name) {
-    SplitUrl(item.name, folder, name);
+void SplitListedItem(const IdNameRecord& item, std::string& folder, std::string& name) {
+    SplitItemUrl(item.name, folder, name);
     if (item.id == NODE_RESOURCE_ITEM) {
-        SplitUrl(folder, folder, name);
+        SplitItemUrl(folder, folder, name);
     }
 }
-
-} // namespace
 
 std::string TitleWithExtension(const std::string& title, const std::string& fileName) {
     // "." is below 0x40, so it is never the second byte of a double-byte
@@ -199,7 +189,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
         return 0;
     }
     const std::string into = service::AddTrailingSlash(targetUrl);
-    dialog.SetRange(0, Bounded(items->size()));
+    dialog.SetSteps(items->size());
     if (settings->method == REGISTER_PER_FILE) {
         for (std::size_t i = 0; i < items->size(); ++i) {
             ResourceRoomItem& record = settings->records[i];
@@ -211,7 +201,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
             // in a group.
             std::string folder;
             std::string file;
-            SplitUrl((*items)[i].name, folder, file);
+            SplitItemUrl((*items)[i].name, folder, file);
             if (CopyItem(dialog, service::StripTrailingSlash((*items)[i].name),
                          into + kItemFolderMark + name + "/" + file, 1, 0) == 0 ||
                 !resourceRequest.RegisterNow(targetUrl, record, settings->keywordTexts[i])) {
@@ -234,7 +224,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
         dialog.StepIt();
         std::string folder;
         std::string file;
-        SplitUrl(item.name, folder, file);
+        SplitItemUrl(item.name, folder, file);
         if (CopyItem(dialog, service::StripTrailingSlash(item.name),
                      into + kItemFolderMark + name + "/" + file, 1, 0) == 0) {
             return 0;
@@ -249,7 +239,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
 int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
     resourceRequest.SetUiBridge(&dialog.Ui());
     const std::string into = service::AddTrailingSlash(targetUrl);
-    dialog.SetRange(0, Bounded(items->size()));
+    dialog.SetSteps(items->size());
     for (const IdNameRecord& item : *items) {
         if (item.id == NODE_RESOURCE_FOLDER) {
             dialog.StepIt();
@@ -258,8 +248,8 @@ int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
         std::string room;
         std::string hidden;
         std::string file;
-        SplitUrl(item.name, room, file);
-        SplitUrl(room, room, hidden);
+        SplitItemUrl(item.name, room, file);
+        SplitItemUrl(room, room, hidden);
         std::vector<ResourceRoomItem> detail;
         std::vector<std::string> extras;
         if (!resourceRequest.GetDetailNow(room, hidden, detail, extras)) {
@@ -288,12 +278,12 @@ int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
 
 int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
     resourceRequest.SetUiBridge(&dialog.Ui());
-    dialog.SetRange(0, Bounded(items->size()));
+    dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {
         std::string folder;
         std::string name;
-        SplitListed(item, folder, name);
+        SplitListedItem(item, folder, name);
         std::vector<ResourceRoomItem> rows;
         std::vector<std::string> extras;
         if (!resourceRequest.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
@@ -304,7 +294,7 @@ int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
     for (std::size_t i = 0; i < items->size(); ++i) {
         std::string folder;
         std::string name;
-        SplitUrl((*items)[i].name, folder, name);
+        SplitItemUrl((*items)[i].name, folder, name);
         dialog.SetText(name);
         dialog.StepIt();
         const ResourceRoomItem& detail = details[i];

@@ -87,8 +87,7 @@ int CFileOperation::Worker(IJobProgress& dialog, CFileOperation* job) {
 }
 
 int CFileOperation::RunCopyItems(IJobProgress& dialog) {
-    const std::size_t limit = std::numeric_limits<std::uint16_t>::max();
-    dialog.SetRange(0, static_cast<std::uint16_t>(std::min(items->size(), limit)));
+    dialog.SetSteps(items->size());
     for (const IdNameRecord& item : *items) {
         std::string folder;
         std::string name;

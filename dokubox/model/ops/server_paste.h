@@ -63,6 +63,14 @@ struct RegisterSettings {
     bool Fit(std::size_t itemCount) const;
 };
 
+// The folder part (ending in "/") and the name of a URL, one trailing "/"
+// dropped first.
+void SplitItemUrl(const std::string& url, std::string& folder, std::string& name);
+// A registered item's URL (a file in its hidden folder) or a resource-room
+// folder's URL as the resource-room folder that lists it and the name it is
+// listed under (the hidden folder's or the folder's own).
+void SplitListedItem(const IdNameRecord& item, std::string& folder, std::string& name);
+
 // A registered item's title as a name for its one file: the file's
 // extension replaces the title's ("資料.txt" with "a.doc" gives "資料.doc";
 // a file without one keeps the title as it is).

@@ -6,8 +6,10 @@
 // callable that runs on a worker thread and gets the dialog through this
 // interface; whoever owns the window runs it (IJobRunner).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace dokubox {
@@ -29,6 +31,11 @@ public:
     virtual void SetCaption(const std::string& text) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void SetRange(std::uint16_t lower, std::uint16_t upper) = 0;
+    // SetRange(0, count), a count beyond the bar's range held at its end.
+    void SetSteps(std::size_t count) {
+        SetRange(0, static_cast<std::uint16_t>(
+                        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max())));
+    }
     virtual void StepIt() = 0;   // one step; past the upper bound the bar starts again
     virtual void Complete() = 0; // the bar to its upper bound
     // The user's stop request (or the job's own, after a question).

@@ -14,14 +14,6 @@
 #include <sys/stat.h>
 
 namespace dokubox {
-namespace {
-
-// The item's folder (ending in "/") and its name, one trailing "/" dropped.
-void SplitItem(const std::string& url, std::string& folder, std::string& name) {
-    service::SplitLocalPath(service::StripTrailingSlash(url), folder, name);
-}
-
-} // namespace
 
 CDownloadJob::CDownloadJob(CFolderController* controller)
     : owner(controller), session(controller->GetDavSession()), resourceRequest(controller) {}
@@ -74,18 +66,17 @@ int CDownloadJob::RunDavItems(IJobProgress& dialog) {
     for (const IdNameRecord& item : *items) {
         std::string folder;
         std::string name;
-        SplitItem(item.name, folder, name);
+        SplitItemUrl(item.name, folder, name);
         CountFiles(folder, name, total);
         if (dialog.IsCancelled()) {
             return 1;
         }
     }
-    dialog.SetRange(0, static_cast<std::uint16_t>(
-                           std::min(total, int(std::numeric_limits<std::uint16_t>::max()))));
+    dialog.SetSteps(static_cast<std::size_t>(std::max(total, 0)));
     for (const IdNameRecord& item : *items) {
         std::string folder;
         std::string name;
-        SplitItem(item.name, folder, name);
+        SplitItemUrl(item.name, folder, name);
         if (!Fetch(dialog, folder, name, {})) {
             return 1;
         }
@@ -119,16 +110,12 @@ int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
     listings.clear();
     showProgress = false;
     resourceRequest.SetUiBridge(&dialog.Ui());
-    dialog.SetRange(0, static_cast<std::uint16_t>(std::min<std::size_t>(
-                           items->size(), std::numeric_limits<std::uint16_t>::max())));
+    dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {
         std::string folder;
         std::string name;
-        SplitItem(item.name, folder, name);
-        if (item.id == NODE_RESOURCE_ITEM) {
-            SplitItem(folder, folder, name);
-        }
+        SplitListedItem(item, folder, name);
         std::vector<ResourceRoomItem> rows;
         std::vector<std::string> extras;
         if (!resourceRequest.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
@@ -141,14 +128,14 @@ int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
     for (std::size_t i = 0; i < items->size(); ++i) {
         std::string folder;
         std::string name;
-        SplitItem((*items)[i].name, folder, name);
+        SplitItemUrl((*items)[i].name, folder, name);
         const std::string& title = details[i].title;
         dialog.SetText(title);
         dialog.StepIt();
         std::string localName;
         if (CountFolderEntries(session, folder) > 1) {
             // The whole hidden folder, as a local folder named after the title.
-            SplitItem(folder, folder, name);
+            SplitItemUrl(folder, folder, name);
             localName = title;
         } else {
             localName = TitleWithExtension(title, name);

@@ -53,11 +53,6 @@ std::optional<std::vector<std::string>> FolderEntries(const std::string& path) {
     return names;
 }
 
-std::uint16_t Bounded(std::size_t count) {
-    return static_cast<std::uint16_t>(
-        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max()));
-}
-
 } // namespace
 
 std::string FailureList(const std::string& heading, const std::vector<std::string>& names) {
@@ -152,7 +147,7 @@ int CUploadJob::RunUploadAndRegister(IJobProgress& dialog) {
     }
     const std::string into = service::AddTrailingSlash(targetUrl) + ".!";
     const std::string failed = platform::sjis("ファイルの登録に失敗しました");
-    dialog.SetRange(0, Bounded(files->size()));
+    dialog.SetSteps(files->size());
     if (settings->method == REGISTER_PER_FILE) {
         for (std::size_t i = 0; i < files->size(); ++i) {
             ResourceRoomItem& record = settings->records[i];
@@ -207,7 +202,7 @@ int CUploadJob::RunUpload(IJobProgress& dialog) {
     if (dialog.IsCancelled()) {
         return 1;
     }
-    dialog.SetRange(0, Bounded(static_cast<std::size_t>(total)));
+    dialog.SetSteps(static_cast<std::size_t>(std::max(total, 0)));
     for (const IdNameRecord& file : *files) {
         std::string folder;
         std::string name;
