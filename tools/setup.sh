@@ -7,7 +7,7 @@ qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
 libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev
 apache2 apache2-utils
-fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
+fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
 xvfb xauth libxtst-dev clang libclang-rt-14-dev clang-format python3"
 missing=""
 for p in $PACKAGES; do

@@ -4,6 +4,7 @@
 
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
+#include "platform/japanese_ui.h"
 #include "service/install/version_note.h"
 #include "support/utility/file_utility.h"
 
@@ -12,6 +13,8 @@ VALTO_VERSION_NOTE(1, 0, 0, 4, 1, 0, 0, 4)
 using namespace platform::com;
 
 VALTO_COM_EXPORT HResult ValtoGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
+    // The object's dialogs and boxes speak Japanese in whatever host loads it.
+    platform::loadQtJapanese();
     return serveClassObject<support::utility::CFileUtility>(
         clsid, support::utility::kFileUtilityClsid, iid, out);
 }
