@@ -115,6 +115,9 @@ void CMainFrame::BlankPage() {
 void CMainFrame::SaveAsJpeg() {
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows the program's own text; the patterns in brackets after
+    // it are what the dialog filters by.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
