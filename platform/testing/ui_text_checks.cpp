@@ -55,11 +55,14 @@ void NoteIfClipped(std::vector<std::string>& found, const QWidget& widget, const
                                                  .toStdString());
 }
 
-// The size of the text's lines laid out in the area; the leading below the
-// last line is no part of the text.
+// The size of the text's lines laid out in the area: their widest, and the
+// line spacing between them and the font's height for the last (the leading
+// below it is no part of the text).
 QSize TextNeeds(const QFontMetrics& metrics, int width, int flags, const QString& text) {
     const QSize lines = metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, text).size();
-    return QSize(lines.width(), lines.height() - metrics.leading());
+    const int count = std::max(
+        1, qRound(static_cast<double>(lines.height()) / std::max(1, metrics.lineSpacing())));
+    return QSize(lines.width(), (count - 1) * metrics.lineSpacing() + metrics.height());
 }
 
 // The widgets of the window itself (not of windows it owns) that are shown.
@@ -177,7 +180,21 @@ void CheckGroupBoxes(const QWidget& window, std::vector<std::string>& found) {
     }
 }
 
+int g_clippedTextsIntended = 0;
+
 } // namespace
+
+ClippedTextsIntended::ClippedTextsIntended() {
+    ++g_clippedTextsIntended;
+}
+
+ClippedTextsIntended::~ClippedTextsIntended() {
+    --g_clippedTextsIntended;
+}
+
+bool ClippedTextsIntended::Active() {
+    return g_clippedTextsIntended > 0;
+}
 
 std::vector<std::string> EnglishStandardButtons(const QWidget& window) {
     std::vector<std::string> found;
@@ -203,8 +220,8 @@ std::vector<std::string> ClippedTexts(const QWidget& window) {
     return found;
 }
 
-ShownWindowWatch::ShownWindowWatch(Report onEnglishButton)
-    : m_onEnglishButton(std::move(onEnglishButton)) {
+ShownWindowWatch::ShownWindowWatch(Report onEnglishButton, Report onClipped)
+    : m_onEnglishButton(std::move(onEnglishButton)), m_onClipped(std::move(onClipped)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -227,8 +244,11 @@ bool ShownWindowWatch::eventFilter(QObject* watched, QEvent* event) {
             m_onEnglishButton(finding);
         m_english.push_back(std::move(finding));
     }
-    for (std::string& finding : ClippedTexts(*widget))
+    for (std::string& finding : ClippedTexts(*widget)) {
+        if (m_onClipped)
+            m_onClipped(finding);
         m_clipped.push_back(std::move(finding));
+    }
     if (!m_pictures.empty()) {
         QString name = widget->windowTitle();
         name.replace(QRegularExpression(QStringLiteral("[/\\s]")), QStringLiteral("_"));

@@ -7,7 +7,10 @@
 // finding, naming the control and its text (UTF-8), so that
 //   EXPECT_THAT(EnglishStandardButtons(dialog), ::testing::IsEmpty());
 // prints what is wrong. ShownWindowWatch applies them to every window shown
-// while it lives, modal dialogs opened by a click included.
+// while it lives, modal dialogs opened by a click included; the Qt test main
+// keeps one for the whole run, so every window a test shows is checked, and a
+// finding fails the test that showed it (ClippedTextsIntended for a window
+// cut on purpose).
 
 #include <QObject>
 
@@ -35,10 +38,10 @@ std::vector<std::string> ClippedTexts(const QWidget& window);
 // reaches it).
 class ShownWindowWatch : public QObject {
 public:
-    // onEnglishButton, when given, is also called with each English button
-    // as its window appears (the Qt test main fails the running test there).
+    // The reports, when given, are also called with each finding as its
+    // window appears (the Qt test main fails the running test there).
     using Report = std::function<void(const std::string& finding)>;
-    explicit ShownWindowWatch(Report onEnglishButton = {});
+    explicit ShownWindowWatch(Report onEnglishButton = {}, Report onClipped = {});
     ~ShownWindowWatch() override;
     ShownWindowWatch(const ShownWindowWatch&) = delete;
     ShownWindowWatch& operator=(const ShownWindowWatch&) = delete;
@@ -57,10 +60,22 @@ protected:
 
 private:
     Report m_onEnglishButton;
+    Report m_onClipped;
     std::string m_pictures;
     std::vector<std::string> m_windows;
     std::vector<std::string> m_english;
     std::vector<std::string> m_clipped;
+};
+
+// While one lives, texts cut by their controls are what the test wants (a
+// window made too small on purpose): the Qt test main lets them pass.
+class ClippedTextsIntended {
+public:
+    ClippedTextsIntended();
+    ~ClippedTextsIntended();
+    ClippedTextsIntended(const ClippedTextsIntended&) = delete;
+    ClippedTextsIntended& operator=(const ClippedTextsIntended&) = delete;
+    static bool Active();
 };
 
 } // namespace platform::test_support

@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,6 +81,7 @@ int TextWidth(const QWidget& widget, const QString& text) {
 }
 
 TEST(UiTextChecks, ClippedTextsOfEachKindOfControl) {
+    const ClippedTextsIntended onPurpose;
     const ClipCase cases[] = {
         {"label as wide as its text",
          [](QWidget& w) {
@@ -183,6 +185,7 @@ TEST(UiTextChecks, ClippedTextsOfEachKindOfControl) {
 }
 
 TEST(UiTextChecks, AWindowOwnedByAnotherIsCheckedOnItsOwn) {
+    const ClippedTextsIntended onPurpose;
     QWidget main;
     main.resize(300, 100);
     auto* dialog = new QDialog(&main);
@@ -197,6 +200,7 @@ TEST(UiTextChecks, AWindowOwnedByAnotherIsCheckedOnItsOwn) {
 // A modal dialog opened and closed as a user does: the watch checked it when
 // it appeared.
 TEST(UiTextChecks, TheWatchChecksEveryWindowAsItAppears) {
+    const ClippedTextsIntended onPurpose;
     const ShownWindowWatch watch;
     QDialog dialog;
     dialog.setWindowTitle(QString::fromUtf8("設定"));
@@ -217,6 +221,26 @@ TEST(UiTextChecks, TheWatchChecksEveryWindowAsItAppears) {
     ASSERT_THAT(watch.Clipped(), SizeIs(1)) << "a message box fits its text";
     EXPECT_THAT(watch.Clipped()[0], HasSubstr("in \"設定\""));
     EXPECT_THAT(watch.EnglishButtons(), IsEmpty());
+}
+
+// The Qt test main's own watch: a test that shows either fails.
+TEST(UiTextChecks, EveryTestFailsThatShowsAnEnglishButtonOrACutText) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const WithoutTranslation english;
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::No);
+            box.show();
+        },
+        "English standard button: QPushButton \"&No\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QWidget window;
+            auto* label = new QLabel(kLong, &window);
+            label->setGeometry(0, 0, 40, 20);
+            window.show();
+        },
+        "Text cut by its control: QLabel");
 }
 
 } // namespace
