@@ -55,8 +55,11 @@ bool endOwner(int pidfd, const platform::WindowInfo& window, const EndGrace& gra
 
     platform::WindowMessage close;
     close.message = platform::kWmClose;
-    for (const platform::WindowHandle handle : held)
-        platform::postWindowMessage(handle, close);
+    // In the directory's order, oldest first, as the program opened them.
+    for (const platform::WindowInfo& other : platform::listWindows()) {
+        if (std::find(held.begin(), held.end(), other.handle) != held.end())
+            platform::postWindowMessage(other.handle, close);
+    }
     if (waitForEnd(pidfd, grace.close))
         return true;
     for (const auto& [signal, wait] :
