@@ -1,6 +1,7 @@
 // Qt's own texts in Japanese whatever the machine's locale: the test main
 // sets the application up as every program's main does.
 
+#include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "platform/message_box.h"
@@ -9,6 +10,7 @@
 #include "platform/testing/ui_text_checks.h"
 #include "platform/text.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -26,6 +28,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +93,30 @@ TEST(JapaneseUi, FileAndColourDialogsSpeakJapanese) {
     colour.setOption(QColorDialog::DontUseNativeDialog);
     colour.show();
     EXPECT_THAT(EnglishStandardButtons(colour), IsEmpty());
+}
+
+// Qt sizes its side bar of places for the first one ("コンピュータ"); a
+// pupil's home folder with a longer name was cut.
+TEST(JapaneseUi, TheFileDialogsSideBarShowsItsPlacesWhole) {
+    test_support::TempDir base;
+    const std::string home = base.file("ほしの　ひかりのフォルダ");
+    ASSERT_TRUE(std::filesystem::create_directory(home));
+    const test_support::ScopedEnv homeEnv("HOME", home);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    fitFileDialogSidebar(dialog);
+    dialog.show();
+    auto* sidebar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_EQ(sidebar->model()->rowCount(), 2);
+    EXPECT_EQ(sidebar->model()->index(0, 0).data().toString(), QString::fromUtf8("コンピュータ"));
+    EXPECT_EQ(sidebar->model()->index(1, 0).data().toString(),
+              QString::fromUtf8("ほしの　ひかりのフォルダ"));
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex place = sidebar->model()->index(row, 0);
+        EXPECT_GE(sidebar->viewport()->width(), sidebar->sizeHintForIndex(place).width())
+            << place.data().toString().toStdString();
+    }
 }
 
 TEST(JapaneseUi, FileTypeNamesOfTheMimeDatabaseAreJapanese) {
