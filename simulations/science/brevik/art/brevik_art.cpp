@@ -43,8 +43,8 @@ QImage Button(const char* word, QColor face, Look look) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(look == Look::Disabled ? QColor(120, 120, 120) : QColor(255, 255, 255));
-    p.drawText(QRect(sunk ? 3 : 2, sunk ? 3 : 2, 48, 40), Qt::AlignCenter,
-               QString::fromLatin1(word));
+    common::art::DrawFittedText(p, QRect(sunk ? 3 : 2, sunk ? 3 : 2, 48, 40), Qt::AlignCenter,
+                                QString::fromLatin1(word));
     return image;
 }
 
