@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -257,7 +258,10 @@ bool ShownWindowWatch::eventFilter(QObject* watched, QEvent* event) {
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(m_windows.size(), 3, 10, QLatin1Char('0'))
                                  .arg(name.left(40));
-        const_cast<QWidget*>(widget)->grab().save(file);
+        // Taken once the window has been laid out and painted: a list that
+        // drops down has no picture of its own before.
+        auto* shown = const_cast<QWidget*>(widget);
+        QTimer::singleShot(0, shown, [shown, file] { shown->grab().save(file); });
     }
     return false;
 }
