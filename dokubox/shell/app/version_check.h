@@ -11,6 +11,8 @@
 // names anything else ("../x", "/etc/x", "a/b") is passed over, so no file
 // from the server lands outside the program folder.
 
+#include "dokubox/server/crypt/valto_crypt.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +21,6 @@
 namespace dokubox {
 
 class CDavSession;
-class CValtoCrypt;
 
 // The update area's folder, appended to the ServerURL start value.
 inline constexpr std::string_view kUpdateFolderPath =
