@@ -21,6 +21,7 @@ CChildView::CChildView(QWidget* frame, CPageDocument& document, const Applicatio
     : QWidget(frame), document_(document), app_(app) {
     setObjectName("childView");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& place) {

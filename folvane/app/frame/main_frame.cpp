@@ -8,6 +8,7 @@
 #include "folvane/app/frame/program_icon.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/text_caret.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -175,6 +176,36 @@ void CMainFrame::showEvent(QShowEvent* event) {
     move(place_.left, place_.top);
 }
 
+void CMainFrame::SetCaret(CCaret* caret, TextEditWindow* owner) {
+    caret_ = caret;
+    caretOwner_ = owner;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) {
+        return;
+    }
+    // The view takes the keys.
+    if (isActiveWindow() && view_ != nullptr) {
+        view_->setFocus();
+    }
+    if (caret_ == nullptr || caretOwner_ == nullptr) {
+        return;
+    }
+    if (isActiveWindow()) {
+        // Focus: a caret of 2 x 10 pixels, hidden, then what a deactivation
+        // kept.
+        if (caret_->owner() == nullptr) {
+            caret_->Create(caretOwner_);
+        } else {
+            caret_->Activate();
+        }
+    } else {
+        caret_->Deactivate();
+    }
+}
+
 void CMainFrame::StartThumbnailPreparation() {
     thumbnailsPending_ = true;
     thumbnailTimer_.start();
@@ -226,12 +257,6 @@ void CMainFrame::OnMouseWheel(const QWheelEvent& event) {
         } else if (const auto code = WheelScrollCode(delta, pad->VerticalScroll())) {
             pad->OnVScroll(*code, 0);
         }
-    }
-}
-
-void CMainFrame::focusInEvent(QFocusEvent*) {
-    if (view_ != nullptr) {
-        view_->setFocus();
     }
 }
 

@@ -19,8 +19,10 @@
 
 namespace folvane {
 
+class CCaret;
 class CChildView;
 class CPageDocument;
+class TextEditWindow;
 struct ApplicationState;
 
 // The primary screen as start-up found it.
@@ -60,6 +62,11 @@ public:
     void OnTimer();
     bool ThumbnailsPending() const { return thumbnailsPending_; }
 
+    // The caret record of the text being edited and the window that shows
+    // it (the page edit window): made when the frame is first activated,
+    // kept across deactivations. Without them the frame keeps no caret.
+    void SetCaret(CCaret* caret, TextEditWindow* owner);
+
     // Set by a close before it runs a save command; a save that fails or is
     // cancelled clears it, and the frame closes only while it stays set.
     bool m_closeAfterSave = false;
@@ -72,10 +79,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Wheel turns over the page windows come to the frame.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool RunSaveCommand(int command);
@@ -92,6 +99,8 @@ private:
     FrameRect place_;
     bool placed_ = false;
     bool thumbnailsPending_ = false;
+    CCaret* caret_ = nullptr;
+    TextEditWindow* caretOwner_ = nullptr;
     bool closing_ = false;
     bool closed_ = false;
     std::function<void()> quitHandler_;

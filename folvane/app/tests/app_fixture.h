@@ -76,8 +76,7 @@ protected:
             if (i > 0) {
                 EXPECT_EQ(document.AppendBlankPage(), 0);
             }
-            EXPECT_TRUE(
-                document.page().AddShape({100 + 20 * i, 100, 300 + 20 * i, 200}, 4 + i % 4));
+            EXPECT_TRUE(document.page().AddShape({200 + 30 * i, 200, 240, 160}, 4 + i % 4));
         }
         EXPECT_EQ(document.Save(path), 0);
         return path;

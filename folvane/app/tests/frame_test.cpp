@@ -7,6 +7,9 @@
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/tool_bar.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/testing/recording_text_edit_window.h"
+#include "folvane/document/text_caret.h"
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 
@@ -157,6 +160,45 @@ TEST_F(BinderAppTest, TheWheelScrollsThePageWindowUnderIt) {
     binder.ExitInstance();
 }
 
+TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(""));
+    CMainFrame& frame = *binder.MainFrame();
+    RecordingTextEditWindow editWindow;
+    CCaret caret;
+    frame.SetCaret(&caret, &editWindow);
+    QWidget other;
+    other.show();
+    const auto activate = [](QWidget& window) {
+        QApplication::setActiveWindow(&window);
+        for (int i = 0; i < 50 && !window.isActiveWindow(); ++i) {
+            QTest::qWait(10);
+        }
+    };
+    activate(frame);
+    ASSERT_EQ(caret.owner(), &editWindow);
+    EXPECT_EQ(caret.height(), 10);
+    EXPECT_TRUE(editWindow.caretExists);
+    EXPECT_FALSE(editWindow.caretShown);
+    EXPECT_TRUE(frame.View().hasFocus());
+
+    // A text being edited shows its caret; another window takes it away,
+    // the frame's activation brings it back at its place and height.
+    const CaretRect place{300, 200, 2, 24};
+    caret.Show(&place, false);
+    ASSERT_TRUE(editWindow.caretShown);
+    activate(other);
+    EXPECT_FALSE(editWindow.caretExists);
+    editWindow.caretPos = {0, 0};
+    activate(frame);
+    EXPECT_TRUE(editWindow.caretShown);
+    EXPECT_EQ(editWindow.caretHeight, 24);
+    EXPECT_EQ(editWindow.caretPos.x, 300);
+    EXPECT_EQ(editWindow.caretPos.y, 200);
+    frame.SetCaret(nullptr, nullptr);
+    binder.ExitInstance();
+}
+
 TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     Ce_fovinaApp binder(Probe());
     ASSERT_TRUE(binder.InitInstance(""));
@@ -169,7 +211,7 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     EXPECT_TRUE(frame.isVisible());
 
     // A change: the save question, Cancel stays, No closes.
-    ASSERT_TRUE(binder.Document()->page().AddShape({10, 10, 90, 90}, 1));
+    ASSERT_TRUE(binder.Document()->page().AddShape({50, 50, 80, 80}, 4));
     binder.Document()->SetModified(true);
     boxes.clear();
     answers = {platform::BoxCancel};

@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "service/scripts/form_post_client.h"
 
+#include <cstdarg>
+
 namespace folvane {
 
 bool SplitUrl(const std::string& url, std::string* scheme, std::string* host, std::string* userName,
@@ -55,6 +57,14 @@ std::string StripTrailingSeparator(std::string_view text, char separator) {
         text.remove_suffix(1);
     }
     return std::string(text);
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = service::FormatStringV(format, args);
+    va_end(args);
+    return text;
 }
 
 std::string IntToText(int value) {

@@ -57,8 +57,9 @@ std::string MakeWorkFolderName(std::time_t time);
 std::string StripTrailingSeparator(std::string_view text, char separator);
 using service::StripTrailingBackslash;
 
-// printf-style; results stay below 2048 bytes.
-using service::FormatString;
+// printf-style; a result is cut (at a character boundary) to stay below
+// 2048 bytes.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string IntToText(int value);
 
 } // namespace folvane

@@ -93,7 +93,8 @@ TEST(BinderUtils, SmallTextHelpers) {
     EXPECT_EQ(StripTrailingSeparator(sjis("表"), '\\'), sjis("表")); // 95 5C
     EXPECT_EQ(StripTrailingBackslash(sjis("表") + "\\"), sjis("表"));
     EXPECT_EQ(IntToText(-42), "-42");
-    EXPECT_EQ(FormatString("%s-%d", "a", 7), "a-7");
+    EXPECT_EQ(FormatText("%s-%d", "a", 7), "a-7");
+    EXPECT_EQ(FormatText("%s", std::string(3000, 'x').c_str()).size(), 2047u);
 }
 
 TEST(BinderUtils, FindWindowByTitleSkipsTheWindowItHolds) {
