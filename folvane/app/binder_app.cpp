@@ -7,6 +7,7 @@
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/util/binder_utils.h"
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_globals.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "platform/message_box.h"
@@ -83,8 +84,22 @@ Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
       }) {}
 
 Ce_fovinaApp::~Ce_fovinaApp() {
+    ReleaseDocument();
+}
+
+void Ce_fovinaApp::ReleaseDocument() {
     frame_.reset();
+    if (g_pDocument == document_.get()) {
+        g_pDocument = nullptr;
+        g_pBitmapPool = nullptr;
+        g_pageThumbnails = nullptr;
+    }
     document_.reset();
+    thumbnails_.reset();
+    if (pool_) {
+        pool_->ReleaseAll();
+        pool_.reset();
+    }
 }
 
 bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
@@ -131,6 +146,9 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         thumbnails_ = std::make_unique<PageThumbnailCache>();
         document_ = std::make_unique<CPageDocument>(*pool_, *thumbnails_);
         document_->SetHost(this);
+        g_pDocument = document_.get();
+        g_pBitmapPool = pool_.get();
+        g_pageThumbnails = thumbnails_.get();
     } catch (const std::bad_alloc&) {
         ShowMessageByKind(nullptr, 2, platform::sjis("メモリが確保できません"));
         return false;
@@ -277,13 +295,7 @@ void Ce_fovinaApp::OpenBinder(const std::string& path) {
 }
 
 int Ce_fovinaApp::ExitInstance() {
-    frame_.reset();
-    document_.reset();
-    thumbnails_.reset();
-    if (pool_) {
-        pool_->ReleaseAll();
-        pool_.reset();
-    }
+    ReleaseDocument();
     if (workFolderMade_) {
         DeleteFolderTree(StripTrailingSeparator(state_.places.workFolder, '/'), 1);
         workFolderMade_ = false;

@@ -80,6 +80,8 @@ private:
     void OpenStartBinder(StartMode mode, const std::string& path);
     void OpenBinder(const std::string& path);
     void StartNextEditor();
+    // The frame, the document and its pool, in that order.
+    void ReleaseDocument();
 
     SystemProbe probe_;
     // The document's own messages go to message boxes.
