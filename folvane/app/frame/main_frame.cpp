@@ -30,7 +30,7 @@ CMainFrame::CMainFrame(CPageDocument& document, ApplicationState& app)
 }
 
 CMainFrame::~CMainFrame() {
-    window_.close();
+    window_.Close();
 }
 
 QString CMainFrame::MainTitle() {
@@ -68,18 +68,10 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
     view_->RefreshAll();
     app_.saveLocation.hasSaveLocation = false;
     app_.saveLocation.onServer = false;
-    OpenWindowEntry();
+    // Other programs reach the binder through its entry; without one it
+    // still works.
+    window_.Open(*this);
     return true;
-}
-
-void CMainFrame::OpenWindowEntry() {
-    window_.setHandler(platform::kWmClose, [this](const platform::ReceivedMessage&) {
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
-        return std::int64_t{0};
-    });
-    // Without an entry no other program reaches the binder, which still works.
-    window_.open(platform::fromQString(windowTitle()));
 }
 
 bool CMainFrame::OnCommand(int command) {
@@ -154,7 +146,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     closed_ = true;
     thumbnailTimer_.stop();
     thumbnailWaitBox_.DestroyWindow();
-    window_.close();
+    window_.Close();
     event->accept();
     if (quitHandler_) {
         quitHandler_();

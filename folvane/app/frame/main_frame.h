@@ -10,7 +10,7 @@
 
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/frame/rules/frame_rules.h"
-#include "platform/window_directory/window_host.h"
+#include "platform/window_directory/widget_window.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -87,12 +87,11 @@ protected:
 private:
     bool RunSaveCommand(int command);
     void OnMouseWheel(const QWheelEvent& event);
-    void OpenWindowEntry();
 
     CPageDocument& document_;
     ApplicationState& app_;
     CChildView* view_ = nullptr;
-    platform::WindowHost window_;
+    platform::WidgetWindowEntry window_;
     QTimer thumbnailTimer_;
     CWaitDlgBox thumbnailWaitBox_;
     // The window's place with its frame (FramePlacement).
