@@ -7,7 +7,7 @@
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/util/binder_utils.h"
 #include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_globals.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "platform/message_box.h"
@@ -81,7 +81,9 @@ const std::string& ViewerWindowTitle() {
 Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
-      }) {}
+      }) {
+    context_.host = this;
+}
 
 Ce_fovinaApp::~Ce_fovinaApp() {
     ReleaseDocument();
@@ -89,11 +91,6 @@ Ce_fovinaApp::~Ce_fovinaApp() {
 
 void Ce_fovinaApp::ReleaseDocument() {
     frame_.reset();
-    if (g_pDocument == document_.get()) {
-        g_pDocument = nullptr;
-        g_pBitmapPool = nullptr;
-        g_pageThumbnails = nullptr;
-    }
     document_.reset();
     thumbnails_.reset();
     if (pool_) {
@@ -144,11 +141,7 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
     }
     try {
         thumbnails_ = std::make_unique<PageThumbnailCache>();
-        document_ = std::make_unique<CPageDocument>(*pool_, *thumbnails_);
-        document_->SetHost(this);
-        g_pDocument = document_.get();
-        g_pBitmapPool = pool_.get();
-        g_pageThumbnails = thumbnails_.get();
+        document_ = std::make_unique<CPageDocument>(*pool_, *thumbnails_, context_);
     } catch (const std::bad_alloc&) {
         ShowMessageByKind(nullptr, 2, platform::sjis("メモリが確保できません"));
         return false;

@@ -14,6 +14,7 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/start/instance_limit.h"
 #include "folvane/app/start/start_data.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/document_messages.h"
 #include "platform/named_mutex.h"
@@ -62,6 +63,7 @@ public:
     ApplicationState& State() { return state_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
     CPageDocument* Document() const { return document_.get(); }
+    DocumentContext& Context() { return context_; }
     const FolderDialogLibrary& FolderDialog() const { return folderDialog_; }
     int InstanceNumber() const { return instance_.Number(); }
     bool HoldsRestartMutex() const { return restartMutex_.owned(); }
@@ -87,6 +89,9 @@ private:
     // The document's own messages go to message boxes.
     ScopedDocumentMessageSink messageSink_;
     ApplicationState state_;
+    // What the document is given: this application as its host, the main
+    // window, its caret and the editor-wide values.
+    DocumentContext context_;
     InstanceMutex instance_;
     platform::NamedMutex restartMutex_;
     FolderDialogLibrary folderDialog_;

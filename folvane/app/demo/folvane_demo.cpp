@@ -4,6 +4,7 @@
 // folder go when the program ends.
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/shape.h"
@@ -51,7 +52,8 @@ bool WriteDemoBinder(const std::string& work, const std::string& path) {
     };
     folvane::CanvasBitmapPool pool;
     folvane::PageThumbnailCache thumbnails;
-    folvane::CPageDocument document(pool, thumbnails);
+    folvane::DocumentContext context;
+    folvane::CPageDocument document(pool, thumbnails, context);
     if (document.InitPageStore(work + "/", work + "/")) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/tool_bar.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "platform/fonts.h"
@@ -107,10 +108,12 @@ void CChildView::LayoutChildren(int width, int height, bool keepListAndPad) {
 }
 
 void CChildView::EndTextEditing() {
+    DocumentContext& context = document_.context();
     for (PRIM_RichTEXT& frame : document_.page().richTexts) {
         if (frame.editing != 0) {
+            context.textEditing = 0;
             frame.prim.selected = 0;
-            frame.EndEditing();
+            frame.EndEditing(context);
             frame.editing = 0;
         }
     }
@@ -118,7 +121,10 @@ void CChildView::EndTextEditing() {
 
 void CChildView::EndDrawEditing() {
     for (PRIM_DRAW& frame : document_.page().pictures) {
-        frame.editMode = 0;
+        if (frame.editMode != 0) {
+            document_.context().drawTool = 0;
+            frame.editMode = 0;
+        }
     }
 }
 

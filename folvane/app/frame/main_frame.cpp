@@ -7,6 +7,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/program_icon.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/text_caret.h"
 #include "platform/message_box.h"
@@ -168,11 +169,6 @@ void CMainFrame::showEvent(QShowEvent* event) {
     move(place_.left, place_.top);
 }
 
-void CMainFrame::SetCaret(CCaret* caret, TextEditWindow* owner) {
-    caret_ = caret;
-    caretOwner_ = owner;
-}
-
 void CMainFrame::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange) {
@@ -182,19 +178,20 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (isActiveWindow() && view_ != nullptr) {
         view_->setFocus();
     }
-    if (caret_ == nullptr || caretOwner_ == nullptr) {
+    DocumentContext& context = document_.context();
+    if (context.mainWindow == nullptr) {
         return;
     }
     if (isActiveWindow()) {
         // Focus: a caret of 2 x 10 pixels, hidden, then what a deactivation
         // kept.
-        if (caret_->owner() == nullptr) {
-            caret_->Create(caretOwner_);
+        if (context.caret.owner() == nullptr) {
+            context.caret.Create(context.mainWindow);
         } else {
-            caret_->Activate();
+            context.caret.Activate();
         }
     } else {
-        caret_->Deactivate();
+        context.caret.Deactivate();
     }
 }
 

@@ -5,8 +5,10 @@
 // bars and page windows, offers every command to the view first, turns
 // wheel turns over the page list or the page pad into their scrolling, asks
 // before it closes, and runs the thumbnail preparation after a binder was
-// opened (timer 15421). Other programs reach it through its entry in the
-// window directory.
+// opened (timer 15421). The caret of the document's main window (the window
+// in which text is edited) is made when the frame is activated and kept
+// across its deactivations. Other programs reach it through its entry in
+// the window directory.
 
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/frame/rules/frame_rules.h"
@@ -19,10 +21,8 @@
 
 namespace folvane {
 
-class CCaret;
 class CChildView;
 class CPageDocument;
-class TextEditWindow;
 struct ApplicationState;
 
 // The primary screen as start-up found it.
@@ -62,11 +62,6 @@ public:
     void OnTimer();
     bool ThumbnailsPending() const { return thumbnailsPending_; }
 
-    // The caret record of the text being edited and the window that shows
-    // it (the page edit window): made when the frame is first activated,
-    // kept across deactivations. Without them the frame keeps no caret.
-    void SetCaret(CCaret* caret, TextEditWindow* owner);
-
     // Set by a close before it runs a save command; a save that fails or is
     // cancelled clears it, and the frame closes only while it stays set.
     bool m_closeAfterSave = false;
@@ -98,8 +93,6 @@ private:
     FrameRect place_;
     bool placed_ = false;
     bool thumbnailsPending_ = false;
-    CCaret* caret_ = nullptr;
-    TextEditWindow* caretOwner_ = nullptr;
     bool closing_ = false;
     bool closed_ = false;
     std::function<void()> quitHandler_;

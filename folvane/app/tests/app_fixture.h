@@ -7,6 +7,7 @@
 #include "folvane/app/binder_app.h"
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/message_box.h"
@@ -70,7 +71,8 @@ protected:
         TempDir work;
         CanvasBitmapPool pool;
         PageThumbnailCache cache;
-        CPageDocument document(pool, cache);
+        DocumentContext context;
+        CPageDocument document(pool, cache, context);
         EXPECT_FALSE(document.InitPageStore(work.folder(), work.folder()));
         for (int i = 0; i < pages; ++i) {
             if (i > 0) {

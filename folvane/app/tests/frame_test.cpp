@@ -7,6 +7,7 @@
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/tool_bar.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/text_caret.h"
@@ -164,9 +165,9 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     Ce_fovinaApp binder(Probe());
     ASSERT_TRUE(binder.InitInstance(""));
     CMainFrame& frame = *binder.MainFrame();
-    RecordingTextEditWindow editWindow;
-    CCaret caret;
-    frame.SetCaret(&caret, &editWindow);
+    // The window in which text is edited; it takes the caret as it comes.
+    RecordingTextEditWindow editWindow(binder.Context());
+    CCaret& caret = binder.Context().caret;
     QWidget other;
     other.show();
     const auto activate = [](QWidget& window) {
@@ -175,6 +176,7 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
             QTest::qWait(10);
         }
     };
+    activate(other);
     activate(frame);
     ASSERT_EQ(caret.owner(), &editWindow);
     EXPECT_EQ(caret.height(), 10);
@@ -195,7 +197,6 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     EXPECT_EQ(editWindow.caretHeight, 24);
     EXPECT_EQ(editWindow.caretPos.x, 300);
     EXPECT_EQ(editWindow.caretPos.y, 200);
-    frame.SetCaret(nullptr, nullptr);
     binder.ExitInstance();
 }
 
@@ -204,11 +205,16 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     ASSERT_TRUE(binder.InitInstance(""));
     CMainFrame& frame = *binder.MainFrame();
 
+    // A close first ends freehand drawing.
+    binder.Document()->page().pictures[0].editMode = 1;
+    binder.Context().drawTool = 3;
     answers = {platform::BoxNo};
     frame.close();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"終了してもよいですか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
     EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(binder.Document()->page().pictures[0].editMode, 0);
+    EXPECT_EQ(binder.Context().drawTool, 0);
 
     // A change: the save question, Cancel stays, No closes.
     ASSERT_TRUE(binder.Document()->page().AddShape({50, 50, 80, 80}, 4));
