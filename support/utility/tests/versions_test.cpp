@@ -99,26 +99,16 @@ TEST(DeliverableVersions, EveryProgramAndLibraryCarriesItsNote) {
         const char* file;
         const char* version;
     } deliverables[] = {
-        {"dokubox", "1.0.0.0"},
-        {"folvane", "1.0.0.0"},
-        {"Plandra", "1.0.0.0"},
-        {"tarnis1", "1.0.0.0"},
-        {"tarnis2", "1.0.0.0"},
-        {"zorlan", "1.0.0.0"},
-        {"quenby", "1.0.0.0"},
-        {"tavrel", "1.0.0.0"},
-        {"pimbit", "1.0.0.0"},
-        {"tangram", "1.0.0.0"},
-        {"merovan", "1.0.0.0"},
-        {"rotvak", "1.0.0.0"},
-        {"Brevik", "1.0.0.0"},
-        {"solvend", "1.0.0.0"},
-        {"ValtoAddons00", "1.0.0.0"},
-        {"libPellion.so", "1.0.0.2"},
-        {"titlekill", "1.0.0.0"},
-        {"libValtoUtility.so", "1.0.0.4"},
-        {"libVCryptW32.so", "1.0.0.0"},
-        {"libValtoCrypt.so", "1.0.0.0"},
+        {"dokubox", "1.0.0.0"},         {"folvane", "1.0.0.0"},
+        {"Plandra", "1.0.0.0"},         {"tarnis1", "1.0.0.0"},
+        {"tarnis2", "1.0.0.0"},         {"zorlan", "1.0.0.0"},
+        {"quenby", "1.0.0.0"},          {"tavrel", "1.0.0.0"},
+        {"pimbit", "1.0.0.0"},          {"tangram", "1.0.0.0"},
+        {"merovan", "1.0.0.0"},         {"rotvak", "1.0.0.0"},
+        {"Brevik", "1.0.0.0"},          {"solvend", "1.0.0.0"},
+        {"ValtoAddons00", "1.0.0.0"},   {"libPellion.so", "1.0.0.2"},
+        {"titlekill", "1.0.0.0"},       {"libValtoUtility.so", "1.0.0.4"},
+        {"libVCryptW32.so", "1.0.0.0"}, {"libValtoCrypt.so", "1.0.0.0"},
     };
     for (const auto& d : deliverables) {
         SCOPED_TRACE(d.file);
