@@ -3,6 +3,7 @@
 
 #include "folvane/app/binder_app.h"
 #include "platform/fonts.h"
+#include "platform/qt_translations.h"
 
 #include <QApplication>
 #include <string>
@@ -22,6 +23,7 @@ std::string JoinedArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    platform::installJapaneseQtTexts();
     platform::installFontSubstitutions();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     // The frame's close ends the loop; the wait boxes do not keep it.
