@@ -54,18 +54,17 @@ public:
         m_padLeft = -1;
         const unsigned sound = ++m_sound;
         m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), toQt(m_format));
-        QObject::connect(m_sink.get(), &QAudioSink::stateChanged,
-                         [this, sound](QAudio::State state) {
-                             // Called from inside the sink: it is let go on the next turn,
-                             // unless another sound has begun by then.
-                             const bool failed = state == QAudio::StoppedState &&
-                                                 m_sink->error() != QAudio::NoError;
-                             if (failed || (state == QAudio::IdleState && m_padLeft == 0))
-                                 QTimer::singleShot(0, &m_timer, [this, sound] {
-                                     if (sound == m_sound)
-                                         end();
-                                 });
-                         });
+        QAudioSink* sink = m_sink.get();
+        QObject::connect(sink, &QAudioSink::stateChanged, [this, sink, sound](QAudio::State state) {
+            // Called from inside the sink: it is let go on the next turn,
+            // unless another sound has begun by then.
+            const bool failed = state == QAudio::StoppedState && sink->error() != QAudio::NoError;
+            if (failed || (state == QAudio::IdleState && m_padLeft == 0))
+                QTimer::singleShot(0, &m_timer, [this, sound] {
+                    if (sound == m_sound)
+                        end();
+                });
+        });
         m_device = m_sink->start();
         if (!m_device)
             return end();
@@ -78,6 +77,7 @@ public:
         m_timer.stop();
         m_deadline.stop();
         if (m_sink) {
+            m_sink->disconnect(); // its last signals are of no interest
             m_sink->reset();
             m_sink->stop();
             m_sink.release()->deleteLater(); // may be inside one of its signals
