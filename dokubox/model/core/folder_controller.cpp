@@ -140,4 +140,20 @@ int CFolderController::RunJob(const std::string& caption, int animationId, const
     return frame != nullptr ? frame->RunJob(caption, animationId, job) : 2;
 }
 
+int CFolderController::RunServerCall(const std::string& message, int animationId,
+                                     const ServerCall& call) {
+    return frame != nullptr ? frame->RunServerCall(message, animationId, call) : 2;
+}
+
+IClientBoxes& CFolderController::GetBoxes() {
+    // What the controller shows without a frame: nothing; a question is No.
+    class NoBoxes final : public IClientBoxes {
+        void ShowInfo(const std::string&) override {}
+        void ShowWarning(const std::string&) override {}
+        int Confirm(const std::string&, int, const std::string&) override { return 7; }
+    };
+    static NoBoxes none;
+    return frame != nullptr ? static_cast<IClientBoxes&>(*frame) : none;
+}
+
 } // namespace dokubox

@@ -7,7 +7,7 @@
 //
 // Set-up order (the frame's window creation): SetStartValues,
 // SetUserProfile (after the profile's WebDAV credentials are set),
-// LoadIcons, SetOwnerWindow / SetTreeView / SetListView / SetSplitter,
+// LoadIcons, SetFrame / SetTreeView / SetListView / SetSplitter,
 // Initialize, then the frame inserts a CRootNode named GetRootName() into
 // the tree, calls SetRootNode, selects it and calls RefreshCurrentFolder.
 // All operations run on the user-interface thread. The controller is the
@@ -43,8 +43,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace dokubox {
 
@@ -100,10 +98,7 @@ public:
     bool Initialize();
     void SetStartValues(const StartValues& values) { start = values; }
     const StartValues& GetStartValues() const { return start; }
-    // The frame's window owns the dialogs of the server requests; the frame
-    // itself shows the boxes and runs the jobs.
-    void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
-    QWidget* GetOwnerWindow() const override { return ownerWindow; }
+    // The frame shows the boxes and runs the jobs and server calls.
     void SetFrame(IFrameWindow* window) { frame = window; }
     IFrameWindow* GetFrame() const { return frame; }
     void SetTreeView(IFolderTreeView* view) { treeView = view; }
@@ -268,8 +263,13 @@ public:
     std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
     std::string GetHomeScriptUrl() const override { return start.scripts.home; }
     service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
-    // Runs a job behind the frame's progress dialog; 2 without a frame.
+    // Runs a job behind the frame's progress dialog, a server call behind
+    // its server-wait dialog; 2 without a frame.
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
+    int RunServerCall(const std::string& message, int animationId, const ServerCall& call) override;
+    // The frame's boxes; without a frame nothing is shown and a question is
+    // answered No.
+    IClientBoxes& GetBoxes() override;
     CCryptComponent& GetCrypt() { return crypt; }
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }
@@ -287,7 +287,6 @@ public:
 
 private:
     CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
-    QWidget* ownerWindow = nullptr;
     IFrameWindow* frame = nullptr;
     IFolderTreeView* treeView = nullptr;
     IFileListView* listView = nullptr;

@@ -264,7 +264,7 @@ NodeJobStep CResourceRoomItemNode::PrepareDelete() {
     // Made here, on the user-interface thread; the job's worker only runs it.
     auto job = std::make_shared<CResourceRoomRequest>(ResourceRoomRequestOwner(owner));
     return [job, parentPath, folderName, isFolder = IsFolder()](IJobProgress& progress) {
-        job->SetUiBridge(&progress.Ui());
+        job->SetBoxes(&progress.Boxes());
         return job->DeleteNow(parentPath, folderName, isFolder);
     };
 }

@@ -80,10 +80,10 @@ bool RegistrationTextsAccepted(IJobProgress& dialog, const RegisterSettings& set
     bool accepted = true;
     for (const ResourceRoomItem& record : settings.records) {
         accepted = accepted && AcceptTypedValues({&record.title, &record.author, &record.file},
-                                                 false, nullptr, &dialog.Ui());
+                                                 false, &dialog.Boxes());
     }
     for (const std::string& keywords : settings.keywordTexts) {
-        accepted = accepted && AcceptTypedValues({&keywords}, false, nullptr, &dialog.Ui());
+        accepted = accepted && AcceptTypedValues({&keywords}, false, &dialog.Boxes());
     }
     return accepted;
 }
@@ -182,7 +182,7 @@ bool CFileOperation::UsableTitle(IJobProgress& dialog, const std::string& title)
 }
 
 int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     // A text the request would refuse stops the job before the server makes
     // anything for it.
     if (!settings->Fit(items->size()) || !RegistrationTextsAccepted(dialog, *settings)) {
@@ -237,7 +237,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
 }
 
 int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     const std::string into = service::AddTrailingSlash(targetUrl);
     dialog.SetSteps(items->size());
     for (const IdNameRecord& item : *items) {
@@ -277,7 +277,7 @@ int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
 }
 
 int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {

@@ -106,11 +106,10 @@ std::optional<std::string> ExerciseRefusal(int areaKind) {
                           "コピーしてから出題してください。");
 }
 
-bool HandOverForExercise(CFolderController& controller, CFolderNode& file) {
+bool HandOverForExercise(CFolderController& controller, CFolderNode& file, QWidget* owner) {
     const std::string path = file.GetPath();
     if (PathExtension(path) != ".qvx")
         return false;
-    QWidget* owner = controller.GetOwnerWindow();
     if (const auto refusal = ExerciseRefusal(ExerciseAreaKind(file))) {
         ShowBox(owner, *refusal, platform::BoxIcon::None);
         return false;
@@ -123,7 +122,7 @@ bool HandOverForExercise(CFolderController& controller, CFolderNode& file) {
     choice.pathName = path;
     choice.fileName = file.GetName();
     CRetrieveRequest request(controller, start.scripts.retrieve);
-    if (!request.Send(choice, owner)) {
+    if (!request.Send(choice)) {
         // The teacher must not believe the exercise was set.
         ShowBox(owner, platform::sjis("検索結果の送信に失敗しました。"),
                 platform::BoxIcon::Warning);

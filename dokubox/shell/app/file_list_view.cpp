@@ -531,7 +531,7 @@ void CFileListView::OnCommand(int command) {
 
 void CFileListView::OnSaveHere() {
     if (CFolderController* controller = GetController()) {
-        SaveHere(*controller);
+        SaveHere(*controller, window());
     }
 }
 

@@ -3,7 +3,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "service/text/text_util.h"

@@ -1,8 +1,6 @@
 #include "dokubox/shell/app/folder_frame.h"
 
-#include "dokubox/model/jobs/progress_dialog.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
-#include "dokubox/server/util/message_boxes.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/file_list_view.h"
@@ -16,6 +14,9 @@
 #include "dokubox/shell/app/start_command.h"
 #include "dokubox/shell/app/version_check.h"
 #include "dokubox/shell/app/version_up_dialog.h"
+#include "dokubox/shell/dialogs/message_boxes.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
+#include "dokubox/shell/dialogs/server_wait_dialog.h"
 #include "dokubox/shell/register/register_flow_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -166,7 +167,6 @@ bool CFolderFrame::Create(std::string commandLine) {
     tree->Attach(controller.get());
     list->Attach(controller.get());
     controller->LoadIcons();
-    controller->SetOwnerWindow(this);
     controller->SetFrame(this);
     controller->SetTreeView(tree);
     controller->SetListView(list);
@@ -420,7 +420,7 @@ bool CFolderFrame::HandOverSelectedFile(CFolderNode* node) {
         }
         return true;
     }
-    return node != nullptr && HandOverForExercise(*controller, *node);
+    return node != nullptr && HandOverForExercise(*controller, *node, this);
 }
 
 void CFolderFrame::ShowInfo(const std::string& text) {
@@ -437,6 +437,14 @@ int CFolderFrame::Confirm(const std::string& caption, int defaultAnswer, const s
 
 int CFolderFrame::RunJob(const std::string& caption, int animationId, const Job& job) {
     CProgressDialog dialog(caption, animationId, job);
+    return dialog.DoModal(this);
+}
+
+int CFolderFrame::RunServerCall(const std::string& message, int animationId,
+                                const ServerCall& call) {
+    CServerWaitDialog dialog(
+        animationId, [&call](CServerWaitDialog*, void*) { return call ? call() : 0; }, nullptr);
+    dialog.SetMessage(message);
     return dialog.DoModal(this);
 }
 

@@ -83,7 +83,7 @@ std::string WithBinderExtension(std::string_view name) {
     return result;
 }
 
-void SaveHere(CFolderController& controller) {
+void SaveHere(CFolderController& controller, QWidget* frame) {
     const bool saving = controller.GetStartValues().saveLoad == service::kSaveLoadSave;
     CFolderNode* node = controller.GetFocusedNode(false);
     if (node == nullptr)
@@ -129,7 +129,7 @@ void SaveHere(CFolderController& controller) {
         return;
     SendBinderAnswer(binder, std::string(prefix) + location);
     controller.replySent = true;
-    if (QWidget* frame = controller.GetOwnerWindow())
+    if (frame != nullptr)
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 

@@ -109,7 +109,7 @@ int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
     failures.clear();
     listings.clear();
     showProgress = false;
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {

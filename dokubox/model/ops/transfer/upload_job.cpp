@@ -138,7 +138,7 @@ bool CUploadJob::UploadInto(IJobProgress& dialog, const std::string& localPath,
 }
 
 int CUploadJob::RunUploadAndRegister(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     showProgress = false;
     // A text the request would refuse stops the job before the server makes
     // anything for it.

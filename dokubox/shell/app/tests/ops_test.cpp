@@ -2,11 +2,11 @@
 // dialog and every command of the panes' menus, in a running frame against
 // the test school server, with the real progress and overwrite dialogs.
 
-#include "dokubox/model/jobs/overwrite_dialog.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "dokubox/shell/app/file_properties_dialog.h"
 #include "dokubox/shell/app/shell_commands.h"
+#include "dokubox/shell/dialogs/overwrite_dialog.h"
 #include "outside/school-server/loopback_proxy.h"
 #include "service/handoff/clipboard_formats.h"
 #include "service/handoff/transfer_blocks.h"
