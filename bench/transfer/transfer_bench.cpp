@@ -10,8 +10,10 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/transfer/download_job.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
 
 #include <chrono>
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
         outside::SchoolServer server;
         Frame frame;
         dokubox::CFolderController controller;
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         controller.GetDavSession().SetServerHost(server.HostPort());
         controller.GetProfile().SetAuthCredentials(outside::SchoolServer::kTeacher,
                                                    outside::SchoolServer::kTeacherPassword);

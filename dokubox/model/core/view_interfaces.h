@@ -6,8 +6,8 @@
 // - IFolderTreeView owns every node inserted into it and destroys a node
 //   when its item is deleted (DeleteItem, or the tree's own destruction).
 // - IFileListView owns nothing. The nodes it shows that are not folders are
-//   owned by the controller (CFolderController::AdoptListPaneNode) and are
-//   destroyed by CFolderController::ClearListPane; folder nodes shown in the
+//   owned by the controller's list pane (CListPane::Adopt) and are
+//   destroyed by CListPane::Clear; folder nodes shown in the
 //   list belong to the tree. A view should keep a CNodeRef per item, which
 //   turns empty when a tree refresh destroys a folder node it still shows.
 
@@ -78,7 +78,7 @@ class IFileListView {
 public:
     virtual ~IFileListView() = default;
 
-    // Removes every item. Destroys no node: use CFolderController::ClearListPane.
+    // Removes every item. Destroys no node: use CListPane::Clear.
     virtual void ClearItems() = 0;
     // Appends an item that shows the node (texts and image on demand from the
     // node); the item index, or -1 when the list refused it.

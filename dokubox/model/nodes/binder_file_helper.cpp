@@ -2,6 +2,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 

@@ -4,10 +4,14 @@
 // folder under the items' titles.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/resource_room_nodes.h"
 #include "dokubox/model/ops/job_messages.h"
 #include "dokubox/model/ops/server_paste.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/script_request_owner.h"
+#include "dokubox/server/util/debug_log.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -63,8 +67,12 @@ int CountFolderEntries(CDavSession& session, const std::string& folder) {
 }
 
 bool RegisterSettings::Ask(CFolderController& owner, const std::vector<IdNameRecord>& items) {
+    // The settings go with the binder titles of the last paste; without a
+    // frame nothing is registered.
     bool perFile = false;
-    if (owner.RunRegisterFlow(items, records, keywordTexts, perFile) != 1) {
+    IFrameWindow* frame = owner.GetOwnerWindow();
+    if (frame == nullptr || frame->RunRegisterFlow(items, owner.GetClipboard().GetPasteTitles(),
+                                                   records, keywordTexts, perFile) != 1) {
         return false;
     }
     method = perFile ? REGISTER_PER_FILE : REGISTER_AS_GROUP;

@@ -1,6 +1,7 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 
 #include "dokubox/server/crypt/crypt_component.h"
+#include "dokubox/server/scripts/script_http_client.h"
 #include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/util/debug_log.h"
 #include "platform/text.h"

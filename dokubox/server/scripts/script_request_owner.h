@@ -4,8 +4,6 @@
 // over its window, the debug log, the login, the school, the scripts'
 // addresses and the proxy.
 
-#include "dokubox/server/crypt/crypt_component.h"
-#include "dokubox/server/scripts/script_http_client.h"
 #include "dokubox/server/wait/client_boxes.h"
 #include "dokubox/server/wait/job_progress.h"
 #include "service/dav/proxy_detect.h"
@@ -13,9 +11,14 @@
 #include <initializer_list>
 #include <string>
 
+namespace service {
+class CipherComponent;
+}
+
 namespace dokubox {
 
 class CDebugLog;
+using CCryptComponent = service::CipherComponent;
 
 class IScriptRequestOwner : public IJobRunner {
 public:

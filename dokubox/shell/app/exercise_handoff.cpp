@@ -1,6 +1,7 @@
 #include "dokubox/shell/app/exercise_handoff.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/scripts/retrieve_request.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -128,7 +129,7 @@ bool HandOverForExercise(CFolderController& controller, CFolderNode& file, QWidg
                 platform::BoxIcon::Warning);
         return false;
     }
-    controller.replySent = true;
+    controller.SetReplySent();
     if (owner != nullptr)
         QMetaObject::invokeMethod(owner, &QWidget::close, Qt::QueuedConnection);
     return true;

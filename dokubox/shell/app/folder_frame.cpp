@@ -1,6 +1,9 @@
 #include "dokubox/shell/app/folder_frame.h"
 
 #include "dokubox/model/nodes/virtual_folder_node.h"
+#include "dokubox/model/ops/transfer/drop_in.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/file_list_view.h"
@@ -144,7 +147,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     controller->GetDavSession().Init(values.serverUrl);
 
     // The binder learns the client's window before the views exist.
-    if (values.mode == 3 && !controller->replySent) {
+    if (values.mode == 3 && !controller->IsReplySent()) {
         if (const platform::WindowHandle binder = BinderWindow(params); binder != 0)
             SendBinderAnswer(binder, WindowAnswer(window.handle()));
     }
@@ -167,7 +170,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     tree->Attach(controller.get());
     list->Attach(controller.get());
     controller->LoadIcons();
-    controller->SetFrame(this);
+    controller->SetOwnerWindow(this);
     controller->SetTreeView(tree);
     controller->SetListView(list);
     controller->SetSplitter(splitter);
@@ -333,7 +336,7 @@ bool CFolderFrame::OnClose(std::uint64_t wParam) {
         return false; // the question of an earlier close is still open
     }
     closing = true;
-    if (controller->GetMode() == 3 && !controller->replySent &&
+    if (controller->GetMode() == 3 && !controller->IsReplySent() &&
         static_cast<std::uint32_t>(wParam) != service::kCloseWithoutAsking) {
         if (Confirm(platform::sjis("検索モード"), platform::BoxYes,
                     platform::sjis("ファイル検索を中止してフォルヴァンに戻りますか？")) !=
@@ -461,7 +464,7 @@ void CFolderFrame::ResumePainting() {
 }
 
 void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
-    controller->OnDragEnter(event->mimeData());
+    controller->GetDropIn().OnDragEnter(event->mimeData());
     dragMoveEvent(event);
     // The enter is taken even where nothing may be dropped, so that the
     // moves over the panes are asked about.
@@ -474,18 +477,18 @@ void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CFolderFrame::dragMoveEvent(QDragMoveEvent* event) {
     const QPoint at = mapToGlobal(event->position().toPoint());
     int effect = ProposedEffect(*event);
-    controller->OnDragOver(at.x(), at.y(), &effect, event->mimeData());
+    controller->GetDropIn().OnDragOver(at.x(), at.y(), &effect, event->mimeData());
     ApplyEffect(*event, effect);
 }
 
 void CFolderFrame::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
-    controller->OnDragLeave();
+    controller->GetDropIn().OnDragLeave();
 }
 
 void CFolderFrame::dropEvent(QDropEvent* event) {
     const QPoint at = mapToGlobal(event->position().toPoint());
     int effect = ProposedEffect(*event);
-    controller->OnDrop(at.x(), at.y(), &effect, event->mimeData());
+    controller->GetDropIn().OnDrop(at.x(), at.y(), &effect, event->mimeData());
     ApplyEffect(*event, effect);
 }
 

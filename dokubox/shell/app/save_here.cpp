@@ -1,6 +1,9 @@
 #include "dokubox/shell/app/save_here.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/save_name_dialog.h"
 #include "dokubox/shell/app/start_command.h"
@@ -128,7 +131,7 @@ void SaveHere(CFolderController& controller, QWidget* frame) {
     if (binder == 0)
         return;
     SendBinderAnswer(binder, std::string(prefix) + location);
-    controller.replySent = true;
+    controller.SetReplySent();
     if (frame != nullptr)
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }

@@ -11,6 +11,8 @@
 // names anything else ("../x", "/etc/x", "a/b") is passed over, so no file
 // from the server lands outside the program folder.
 
+#include "dokubox/server/dav/dav_session.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>

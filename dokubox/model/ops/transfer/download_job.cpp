@@ -5,6 +5,7 @@
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/model/ops/transfer/local_names.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 
