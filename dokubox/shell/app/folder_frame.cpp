@@ -5,6 +5,7 @@
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
+#include "dokubox/shell/app/client_start.h"
 #include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/file_properties_dialog.h"
@@ -100,16 +101,16 @@ CFolderFrame::~CFolderFrame() {
 }
 
 QString CFolderFrame::MainTitle() {
-    return platform::qsjis("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1");
+    return platform::toQString(MainTitleText());
 }
 
 bool CFolderFrame::Create(std::string commandLine) {
-    CValtoCrypt& params = StartParameters();
-    params.values.clear();
-    ReadStartCommandFile(params, commandLine, platform::writableProgramDir());
+    const ClientStart start =
+        StartFolderClient(*controller, StartParameters(), std::move(commandLine),
+                          ProgramFolders{platform::programDir(), platform::writableProgramDir()});
 
     setWindowIcon(MakeProgramIcon());
-    setWindowTitle(MainTitle());
+    setWindowTitle(platform::toQString(start.title));
     OpenWindowEntry();
 
     auto* central = new QWidget(this);
@@ -119,44 +120,24 @@ bool CFolderFrame::Create(std::string commandLine) {
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
 
-    StartValues values;
-    StartProfileTexts profile;
-    const int missing = ReadStartValues(params.values, values, profile);
-    controller->SetStartValues(values);
-    if (missing >= 0) {
-        // The message stays that of a broken start file; the developer is
-        // told when the cause is the missing cipher component.
-        const std::string problem = CipherComponentProblem(platform::programDir());
-        if (!problem.empty()) {
-            controller->GetLog().ErrorTagged("[start command]", problem);
-            std::fprintf(stderr, "dokubox: %s\n", problem.c_str());
+    if (start.Stopped()) {
+        if (!start.cipherProblem.empty()) {
+            std::fprintf(stderr, "dokubox: %s\n", start.cipherProblem.c_str());
         }
-        WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
+        WarningMessageBox(this, "%s", start.stopMessage.c_str());
         return false;
     }
-    // Only a normal start takes drops.
-    setAcceptDrops(values.mode == 0);
-    if (values.mode != 0) {
-        setWindowTitle(
-            platform::qsjis(values.saveLoad == "Save" ? "サーバーへほぞん" : "サーバーからひらく"));
-    }
-    controller->GetProfile().SetAuthCredentials(profile.authId, profile.authPass);
-    controller->SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
-                               profile.userName, profile.grade, profile.classId);
-    controller->GetProfile().SetKadaiId(LeadingDecimal(profile.kadaiId));
-    controller->GetDavSession().Init(values.serverUrl);
-
+    setAcceptDrops(start.acceptsDrops);
     // The binder learns the client's window before the views exist.
-    if (values.mode == 3 && !controller->IsReplySent()) {
-        if (const platform::WindowHandle binder = BinderWindow(params); binder != 0)
-            SendBinderAnswer(binder, WindowAnswer(window.handle()));
+    if (start.binderWindow != 0) {
+        SendBinderAnswer(start.binderWindow, WindowAnswer(window.handle()));
     }
 
     toolbarPane = new CFolderToolbarPane(controller.get(), central);
     layout->addWidget(toolbarPane);
     toolbarPane->resize(width(), CFolderToolbarPane::kHeight);
     toolbarPane->Create();
-    toolbarPane->ShowHomeButton(controller->GetProfile().HasKadai());
+    toolbarPane->ShowHomeButton(start.showHomeButton);
     // Posted, as the toolbar posts its commands to its parent.
     toolbarPane->SetCommandSink([this](int command) {
         QMetaObject::invokeMethod(
