@@ -471,6 +471,18 @@ class CommandLine(unittest.TestCase):
 class GraphFromCMake(unittest.TestCase):
     """The graph the build writes: sources, links and what a PRIVATE link keeps."""
 
+    def check_configured(self, files):
+        """The violations in the graph CMake writes for the fixture tree."""
+        fixture = Fixture(files, [])
+        self.addCleanup(fixture.close)
+        build = os.path.join(fixture.dir, "build")
+        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
+            graph = json.load(f)
+        found, _ = layering_check.check(graph, [])
+        return found
+
     def test_cmake_graph_shows_a_missing_and_a_private_link(self):
         files = {
             "CMakeLists.txt":
@@ -489,21 +501,13 @@ class GraphFromCMake(unittest.TestCase):
             "dokubox/model/model.cpp":
                 '#include "dokubox/util/util.h"\n#include "platform/text.h"\n',
         }
-        fixture = Fixture(files, [])
-        self.addCleanup(fixture.close)
-        build = os.path.join(fixture.dir, "build")
-        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
-            graph = json.load(f)
-        found, _ = layering_check.check(graph, [])
+        found = self.check_configured(files)
         # util.h itself is fine (its target links platform_core); the model
         # gets nothing of a PRIVATE link.
         self.assertEqual([str(v) for v in found],
                          ['dokubox/model/model.cpp:2: includes "platform/text.h": '
                           'platform/text.h belongs to platform_core, which dokubox_model does '
                           'not link'])
-
 
     def test_cmake_graph_carries_the_widget_free_libraries_and_qt_widgets(self):
         files = {
@@ -524,14 +528,7 @@ class GraphFromCMake(unittest.TestCase):
             "platform/message_box.cpp": '#include "platform/message_box.h"\n',
             "folvane/document/doc.cpp": "#include <QDialog>\n",
         }
-        fixture = Fixture(files, [])
-        self.addCleanup(fixture.close)
-        build = os.path.join(fixture.dir, "build")
-        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
-            graph = json.load(f)
-        found, _ = layering_check.check(graph, [])
+        found = self.check_configured(files)
         self.assertEqual(sorted(str(v) for v in found),
                          ["CMakeLists.txt:8: folvane_document links Qt Widgets (folvane_document "
                           "-> platform_ui -> Qt6::Widgets): it is declared widget-free",

@@ -10,10 +10,9 @@
 
 #include "dokubox/server/wait/client_boxes.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 
 namespace dokubox {
@@ -35,8 +34,8 @@ public:
     virtual void SetRange(std::uint16_t lower, std::uint16_t upper) = 0;
     // SetRange(0, count), a count beyond the bar's range held at its end.
     void SetSteps(std::size_t count) {
-        SetRange(0, static_cast<std::uint16_t>(
-                        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max())));
+        constexpr std::size_t kBarEnd = UINT16_MAX;
+        SetRange(0, static_cast<std::uint16_t>(count < kBarEnd ? count : kBarEnd));
     }
     virtual void StepIt() = 0;   // one step; past the upper bound the bar starts again
     virtual void Complete() = 0; // the bar to its upper bound
