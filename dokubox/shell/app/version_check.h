@@ -15,6 +15,7 @@
 // library, or the updater, is taken only with a valid signature of the
 // service's publisher; without one the whole update is refused.
 
+#include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/server/dav/dav_session.h"
 
 #include <cstdint>
@@ -23,9 +24,6 @@
 #include <vector>
 
 namespace dokubox {
-
-class CDavSession;
-class CValtoCrypt;
 
 // The update area's folder, appended to the ServerURL start value.
 inline constexpr std::string_view kUpdateFolderPath =
