@@ -5,6 +5,7 @@
 // in the mode of the run. Needs no window, so it is tested on its own; the
 // frame carries out what it decides (CFolderFrame::Create).
 
+#include "dokubox/server/crypt/valto_crypt.h"
 #include "platform/window_directory/window_directory.h"
 
 #include <string>
@@ -12,7 +13,6 @@
 namespace dokubox {
 
 class CFolderController;
-class CValtoCrypt;
 
 struct ClientStart {
     // The number of the first required key the start command lacks (the
