@@ -3,6 +3,15 @@
 # tools/ that read the build's own idea of what links what. Call it once,
 # after every folder was added. The file is rewritten only when it changes.
 
+# valto_widget_free(<target>...): declares libraries that neither link Qt
+# Widgets (nor anything that links it) nor include a widget header; the
+# layering check holds them to it (docs/build.md).
+function(valto_widget_free)
+  foreach(t ${ARGN})
+    set_property(TARGET ${t} PROPERTY VALTO_WIDGET_FREE TRUE)
+  endforeach()
+endfunction()
+
 function(_valto_json_list out)
   set(items "")
   foreach(item ${ARGN})
@@ -59,14 +68,30 @@ function(valto_write_target_graph file)
     else()
       set(test false)
     endif()
+    get_target_property(widget_free ${t} VALTO_WIDGET_FREE)
+    if(widget_free)
+      set(widget_free true)
+    else()
+      set(widget_free false)
+    endif()
     _valto_json_list(sources_json ${paths})
     _valto_json_list(links_json ${links})
     _valto_json_list(interface_json ${interface})
     list(APPEND entries
-      "  {\"name\": \"${t}\", \"type\": \"${type}\", \"source_dir\": \"${dir}\", \"test\": ${test},\n   \"sources\": ${sources_json},\n   \"links\": ${links_json},\n   \"interface_links\": ${interface_json}}")
+      "  {\"name\": \"${t}\", \"type\": \"${type}\", \"source_dir\": \"${dir}\", \"test\": ${test}, \"widget_free\": ${widget_free},\n   \"sources\": ${sources_json},\n   \"links\": ${links_json},\n   \"interface_links\": ${interface_json}}")
   endforeach()
   list(JOIN entries ",\n" body)
-  file(WRITE ${file}.new "{\"root\": \"${PROJECT_SOURCE_DIR}\",\n \"targets\": [\n${body}\n]}\n")
+  # The folder of Qt Widgets' headers: what a widget-free library never includes.
+  set(widget_headers "")
+  if(TARGET Qt6::Widgets)
+    get_target_property(dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "/QtWidgets$")
+        set(widget_headers "${d}")
+      endif()
+    endforeach()
+  endif()
+  file(WRITE ${file}.new "{\"root\": \"${PROJECT_SOURCE_DIR}\", \"widget_headers\": \"${widget_headers}\",\n \"targets\": [\n${body}\n]}\n")
   configure_file(${file}.new ${file} COPYONLY)
   file(REMOVE ${file}.new)
 endfunction()

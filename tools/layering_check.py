@@ -29,9 +29,15 @@ LIBRARY_TYPES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 # The one library of a program that outside/ uses: the stand-in of the text
 # cipher component must use the deployed cipher.
 OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
-# Layers inside a program, lowest first: a part includes and links only its
-# own and those below it.
-PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
+# Layers inside a program, lowest first, each one or more folders: a part
+# includes and links only its own layer and those below it. A layer's folder
+# that does not exist yet is held to the rule once it comes.
+PROGRAM_LAYERS = {
+    "dokubox/": (("server",), ("model",), ("shell",)),
+    "folvane/": (("document",), ("import", "download", "sound"), ("editor",), ("app",)),
+}
+# The link that makes a library a widget library.
+QT_WIDGETS = "Qt6::Widgets"
 # Folders of a simulation group that its programs share: each is a zone of its
 # own, included by the programs of its group and by the group's other shared
 # folders, never by another simulation.
@@ -101,6 +107,8 @@ class Target:
     interface: list  # links passed on to whoever links this target
     folder: str = ""  # the folder its sources live in
     cmake_file: str = ""
+    widget_free: bool = False  # declared so (valto_widget_free)
+    linked: tuple = ()  # every link, outside targets too, for the link closure
 
     @property
     def library(self):
@@ -127,10 +135,23 @@ def link_name(entry):
     return entry, True
 
 
+def linked_names(t):
+    """Every target a target links, of ours or not, any visibility (a
+    PRIVATE link of a static library is linked all the same)."""
+    names = []
+    for entry in list(t["links"]) + list(t["interface_links"]):
+        dep, _ = link_name(entry)
+        if not dep.startswith("$<") and dep not in names:
+            names.append(dep)
+    return tuple(names)
+
+
 class Tree:
     def __init__(self, graph):
         self.root = os.path.realpath(graph["root"])
         raw = {t["name"]: t for t in graph["targets"]}
+        folder = graph.get("widget_headers") or ""
+        self.widget_headers = set(os.listdir(folder)) if os.path.isdir(folder) else set()
         self.targets = {}
         for name, t in raw.items():
             sources = [r for r in (self.relative(s) for s in t["sources"]) if r]
@@ -146,7 +167,8 @@ class Tree:
                     interface.append(dep)
             source_dir = self.relative(t["source_dir"]) or ""
             target = Target(name, t["type"], source_dir, bool(t["test"]), sources, links,
-                            interface)
+                            interface, widget_free=bool(t.get("widget_free")),
+                            linked=linked_names(t))
             inside = [s for s in sources if s.startswith(source_dir + "/") or not source_dir]
             target.folder = common_folder(inside) if inside else source_dir
             target.cmake_file = (source_dir + "/" if source_dir else "") + "CMakeLists.txt"
@@ -159,6 +181,7 @@ class Tree:
         for t in self.targets.values():
             self.by_folder.setdefault(t.folder, []).append(t.name)
         self._closure = {}
+        self._widget_path = {}
 
     def relative(self, path):
         real = os.path.realpath(path)
@@ -187,6 +210,29 @@ class Tree:
                 stack.extend(self.targets[dep].interface)
             self._closure[name] = seen
         return self._closure[name]
+
+    def widget_path(self, name):
+        """The links by which a target reaches Qt Widgets ([name, ..., Qt6::Widgets]),
+        following every link; None when it links none."""
+        if name not in self._widget_path:
+            self._widget_path[name] = None  # a cycle is reported elsewhere
+            path = None
+            for dep in self.targets[name].linked:
+                if dep == QT_WIDGETS:
+                    path = [name, dep]
+                elif dep in self.targets and self.widget_path(dep):
+                    path = [name] + self.widget_path(dep)
+                if path:
+                    break
+            self._widget_path[name] = path
+        return self._widget_path[name]
+
+    def links_widgets(self, name):
+        return self.widget_path(name) is not None
+
+    def is_widget_header(self, name):
+        """An include of Qt Widgets: <QtWidgets/...> or a header of its folder."""
+        return name.split("/")[0] == "QtWidgets" or name in self.widget_headers
 
     def owners(self, rel):
         """The targets a file belongs to: those that compile it; for a header
@@ -266,21 +312,21 @@ def zone_rule(src_rel, dst_rel, src_test):
 
 
 def program_layer(rel):
-    """(program prefix, index of its layer) or None."""
+    """(program prefix, index of its layer, the part's folder) or None."""
     for prefix, layers in PROGRAM_LAYERS.items():
         if rel.startswith(prefix):
             part = rel[len(prefix):].split("/", 1)[0]
-            if part in layers:
-                return prefix, layers.index(part)
+            for index, folders in enumerate(layers):
+                if part in folders:
+                    return prefix, index, part
     return None
 
 
 def program_layer_rule(src_rel, dst_rel, src_test):
     src, dst = program_layer(src_rel), program_layer(dst_rel)
-    if src_test or not src or not dst or dst[1] <= src[1]:
+    if src_test or not src or not dst or src[0] != dst[0] or dst[1] <= src[1]:
         return None
-    layers = PROGRAM_LAYERS[src[0]]
-    return "%s%s/ is below %s%s/" % (src[0], layers[src[1]], src[0], layers[dst[1]])
+    return "%s%s/ is below %s%s/" % (src[0], src[2], dst[0], dst[2])
 
 
 def resolve(tree, src_rel, bracket, name):
@@ -312,11 +358,38 @@ def describe_owners(names):
     return " or ".join(sorted(names))
 
 
+def widget_free_owner(tree, rel, owners, test):
+    """The widget-free library a file of the tree belongs to, or None. Tests and
+    test support may use widgets."""
+    if test or is_test_support_path(rel):
+        return None
+    free = sorted(o for o in owners if tree.targets[o].widget_free)
+    return free[0] if free else None
+
+
+def widget_include_rule(tree, library, dst, name):
+    """The widget rule an include of a widget-free library's file breaks, or None.
+    dst: the file of our tree it names (None for a header from outside)."""
+    if dst is None:
+        if tree.is_widget_header(name):
+            return "%s is widget-free: it includes no widget header" % library
+        return None
+    # A widget-free library that links widgets all the same is reported by
+    # its link; its headers are not widget headers.
+    dst_owners = tree.owners(dst)
+    if dst_owners and all(tree.links_widgets(o) and not tree.targets[o].widget_free
+                          for o in dst_owners):
+        return "%s is widget-free: %s belongs to %s, which links Qt Widgets" % (
+            library, dst, describe_owners(dst_owners))
+    return None
+
+
 def check_includes(tree):
     violations = []
     for rel in scan_files(tree):
         owners = tree.owners(rel)
         test = tree.is_test_file(rel, owners)
+        free = widget_free_owner(tree, rel, owners, test)
         with open(os.path.join(tree.root, rel), encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         for number, line in enumerate(lines, 1):
@@ -324,10 +397,17 @@ def check_includes(tree):
             if not m:
                 continue
             dst = resolve(tree, rel, m.group(1), m.group(2))
+            shown = "includes %s%s%s" % (m.group(1), m.group(2), ">" if m.group(1) == "<" else '"')
+            if free and not dst:
+                rule = widget_include_rule(tree, free, None, m.group(2))
+                if rule:
+                    violations.append(Violation(rel, number, rel, m.group(2),
+                                                "%s: %s" % (shown, rule)))
             if not dst or dst == rel:
                 continue
-            shown = "includes %s%s%s" % (m.group(1), m.group(2), ">" if m.group(1) == "<" else '"')
             rule = zone_rule(rel, dst, test)
+            if not rule and free:
+                rule = widget_include_rule(tree, free, dst, m.group(2))
             if rule:
                 violations.append(Violation(rel, number, rel, dst, "%s: %s" % (shown, rule)))
                 continue
@@ -380,6 +460,23 @@ def check_links(tree):
     return violations
 
 
+def check_widget_links(tree):
+    """A library declared widget-free links no Qt Widgets, directly or through
+    anything it links."""
+    violations = []
+    for t in tree.targets.values():
+        if not t.widget_free:
+            continue
+        path = tree.widget_path(t.name)
+        if path:
+            violations.append(Violation(
+                t.cmake_file, cmake_line(tree, t, path[1]), "target:" + t.name,
+                "target:" + path[1],
+                "%s links Qt Widgets (%s): it is declared widget-free" %
+                (t.name, " -> ".join(path))))
+    return violations
+
+
 def check_cycles(tree):
     """Static libraries may link in a circle as far as CMake cares; layers may not."""
     violations, state = [], {}
@@ -406,7 +503,8 @@ def check_cycles(tree):
 def check(graph, allow_entries):
     """Returns (violations not allowed, allowed ones); marks the entries used."""
     tree = Tree(graph)
-    found = check_includes(tree) + check_links(tree) + check_cycles(tree)
+    found = check_includes(tree) + check_links(tree) + check_widget_links(tree) + \
+        check_cycles(tree)
     open_, allowed = [], []
     for v in found:
         if allow_list.first_match(allow_entries, v.subject, v.object):

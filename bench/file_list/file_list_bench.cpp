@@ -9,6 +9,7 @@
 #include "bench/thread_cpu.h"
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "platform/text.h"
 

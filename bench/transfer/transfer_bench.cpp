@@ -10,11 +10,11 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/transfer/download_job.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
-#include "dokubox/server/wait/ui_bridge.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
-#include "platform/message_box.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 // The dialog a job runs behind, reduced to what a job asks of it: every
 // overwrite question is answered "はい", every box is printed.
-class Progress : public dokubox::IJobProgress, public dokubox::IUiBridge {
+class Progress : public dokubox::IJobProgress, public dokubox::IClientBoxes {
 public:
     void SetCaption(const std::string&) override {}
     void SetText(const std::string&) override {}
@@ -41,13 +41,16 @@ public:
     void Complete() override {}
     bool IsCancelled() const override { return false; }
     void Cancel() override {}
-    dokubox::IUiBridge& Ui() override { return *this; }
+    dokubox::IClientBoxes& Boxes() override { return *this; }
     int AskOverwrite(const std::string&) override { return dokubox::OVERWRITE_YES; }
-    int ask(const platform::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "box: %s\n", request.text.c_str());
-        return platform::BoxOk;
+    void ShowInfo(const std::string& text) override {
+        std::fprintf(stderr, "box: %s\n", text.c_str());
     }
-    int run(const std::function<int(QWidget*)>& question) override { return question(nullptr); }
+    void ShowWarning(const std::string& text) override { ShowInfo(text); }
+    int Confirm(const std::string&, int, const std::string& text) override {
+        ShowInfo(text);
+        return 6;
+    }
 };
 
 // The frame: runs each job on a worker thread and waits, as the modal
@@ -63,6 +66,12 @@ public:
         Progress progress;
         int result = 0;
         std::thread worker([&] { result = job(progress); });
+        worker.join();
+        return result != 0 ? 1 : 2;
+    }
+    int RunServerCall(const std::string&, int, const dokubox::ServerCall& call) override {
+        int result = 0;
+        std::thread worker([&] { result = call(); });
         worker.join();
         return result != 0 ? 1 : 2;
     }
@@ -132,7 +141,7 @@ int main(int argc, char** argv) {
         outside::SchoolServer server;
         Frame frame;
         dokubox::CFolderController controller;
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         controller.GetDavSession().SetServerHost(server.HostPort());
         controller.GetProfile().SetAuthCredentials(outside::SchoolServer::kTeacher,
                                                    outside::SchoolServer::kTeacherPassword);

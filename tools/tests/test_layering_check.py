@@ -20,7 +20,9 @@ import layering_check  # noqa: E402
 
 # A clean tree: platform < service < a program; a test that uses an outside/
 # fixture and the test support; a simulation on simulations/common; two
-# simulations of a group on the group's shared engine.
+# simulations of a group on the group's shared engine; the binder's document
+# under its import; platform_ui, the widget library, under the folder
+# client's shell; the model, its util and the document declared widget-free.
 FILES = {
     "platform/text.h": "#pragma once\n",
     "platform/text.cpp": '#include "platform/text.h"\n',
@@ -32,15 +34,25 @@ FILES = {
     "dokubox/model/model.cpp": '#include "dokubox/model/model.h"\n#include <vector>\n',
     "dokubox/model/tests/model_test.cpp":
         '#include "dokubox/model/model.h"\n#include "outside/school/fixture.h"\n'
-        '#include "platform/testing/peer.h"\n#include "helper.h"\n',
+        '#include "platform/testing/peer.h"\n#include "helper.h"\n#include <QWidget>\n',
     "dokubox/model/tests/helper.h": "#pragma once\n",
     "dokubox/util/util.h": "#pragma once\n",
     "dokubox/util/util.cpp": '#include "util.h"\n',
     "dokubox/util/detail/inline.h": "#pragma once\n",
     "dokubox/shell/frame.h": '#pragma once\n#include "dokubox/model/model.h"\n',
     "dokubox/shell/frame.cpp": '#include "dokubox/shell/frame.h"\n',
-    "folvane/doc/doc.h": "#pragma once\n",
-    "folvane/doc/doc.cpp": '#include "folvane/doc/doc.h"\n',
+    "folvane/document/doc.h": "#pragma once\n",
+    "folvane/document/doc.cpp": '#include "folvane/document/doc.h"\n',
+    "folvane/document/testing/widget/page_widget.h": '#pragma once\n#include <QWidget>\n',
+    "folvane/document/testing/widget/page_widget.cpp":
+        '#include "folvane/document/testing/widget/page_widget.h"\n',
+    "folvane/import/import.cpp":
+        '#include "folvane/document/doc.h"\n#include "folvane/download/download.h"\n',
+    "folvane/download/download.h": "#pragma once\n",
+    "folvane/download/download.cpp": '#include "folvane/download/download.h"\n',
+    "platform/message_box.h": "#pragma once\nclass QWidget;\n",
+    "platform/message_box.cpp": '#include "platform/message_box.h"\n#include <QMessageBox>\n',
+    "dokubox/shell/box.cpp": '#include "platform/message_box.h"\n#include <QDialog>\n',
     "outside/school/fixture.h": '#pragma once\n#include "platform/text.h"\n',
     "outside/school/fixture.cpp": '#include "outside/school/fixture.h"\n',
     "support/vcrypt/vcrypt.h": "#pragma once\n",
@@ -60,8 +72,10 @@ FILES = {
 }
 
 
-def target(name, folder, sources, links=(), private=(), kind="STATIC_LIBRARY", test=False):
+def target(name, folder, sources, links=(), private=(), kind="STATIC_LIBRARY", test=False,
+           widget_free=False):
     return {"name": name, "type": kind, "source_dir": folder, "test": test,
+            "widget_free": widget_free,
             "sources": ["%s/%s" % (folder, s) for s in sources],
             "links": list(links) + list(private),
             "interface_links": list(links) + ["$<LINK_ONLY:%s>" % p for p in private]}
@@ -71,13 +85,22 @@ TARGETS = [
     target("platform_core", "platform", ["text.cpp"]),
     target("platform_testing", "platform/testing", ["peer.cpp"], ["platform_core"]),
     target("service_dav", "service/dav", ["dav.cpp"], ["platform_core"]),
-    target("dokubox_model", "dokubox/model", ["model.cpp"], ["service_dav"]),
+    target("platform_ui", "platform", ["message_box.cpp"], ["platform_core", "Qt6::Widgets"]),
+    target("dokubox_model", "dokubox/model", ["model.cpp"], ["service_dav"], widget_free=True),
     target("dokubox_model_tests", "dokubox/model", ["tests/model_test.cpp"],
            ["dokubox_model", "school_fixture", "platform_testing"], kind="EXECUTABLE",
            test=True),
-    target("dokubox_util", "dokubox/util", ["util.cpp"], ["platform_core"]),
-    target("dokubox_shell", "dokubox/shell", ["frame.cpp"], ["dokubox_model"]),
-    target("folvane_doc", "folvane/doc", ["doc.cpp"], ["platform_core"]),
+    target("dokubox_util", "dokubox/util", ["util.cpp"], ["platform_core"], widget_free=True),
+    target("dokubox_shell", "dokubox/shell", ["frame.cpp", "box.cpp"],
+           ["dokubox_model", "platform_ui"]),
+    target("folvane_document", "folvane/document", ["doc.cpp"], ["platform_core"],
+           widget_free=True),
+    target("folvane_document_testing", "folvane/document/testing/widget", ["page_widget.cpp"],
+           ["folvane_document", "Qt6::Widgets"]),
+    target("folvane_download", "folvane/download", ["download.cpp"], ["platform_core"],
+           widget_free=True),
+    target("folvane_import", "folvane/import", ["import.cpp"],
+           ["folvane_document", "folvane_download"], widget_free=True),
     target("school_fixture", "outside/school", ["fixture.cpp"], ["platform_core"]),
     target("vcrypt_core", "support/vcrypt", ["vcrypt.cpp"]),
     target("sim_common", "simulations/common", ["skin.cpp"], ["platform_core"]),
@@ -98,6 +121,10 @@ def add_include(files, path, include):
     files[path] = files.get(path, "") + '#include "%s"\n' % include
 
 
+def add_line(files, path, line):
+    files[path] = files.get(path, "") + line + "\n"
+
+
 def link(targets, name, dep, private=False):
     t = next(t for t in targets if t["name"] == name)
     t["links"].append(dep)
@@ -110,9 +137,18 @@ def make_private(targets, name, dep):
                             for d in t["interface_links"]]
 
 
+# The headers of Qt Widgets the fixtures know (the build takes them from Qt's
+# include folder).
+WIDGET_HEADERS = ("QWidget", "QDialog", "QMessageBox", "qwidget.h")
+
+
 class Fixture:
     def __init__(self, files, targets):
         self.dir = tempfile.mkdtemp(prefix="layering-")
+        widgets = os.path.join(self.dir, "qt", "QtWidgets")
+        os.makedirs(widgets)
+        for name in WIDGET_HEADERS:
+            open(os.path.join(widgets, name), "w").close()
         for rel, text in files.items():
             path = os.path.join(self.dir, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -122,7 +158,7 @@ class Fixture:
         for t in targets:
             t["source_dir"] = os.path.join(self.dir, t["source_dir"])
             t["sources"] = [os.path.join(self.dir, s) for s in t["sources"]]
-        self.graph = {"root": self.dir, "targets": targets}
+        self.graph = {"root": self.dir, "widget_headers": widgets, "targets": targets}
 
     def write(self, name, text):
         path = os.path.join(self.dir, name)
@@ -196,9 +232,9 @@ class LayeringRules(unittest.TestCase):
                  ['dokubox/util/util.h:2: includes "service/dav/dav.h": service/dav/dav.h '
                   'belongs to service_dav, which dokubox_util does not link']),
             case("another program's folder",
-                 both(inc("folvane/doc/doc.h", "dokubox/model/model.h"),
-                      lambda f, t: link(t, "folvane_doc", "dokubox_model")),
-                 ['folvane/doc/doc.h:2: includes "dokubox/model/model.h": a program never '
+                 both(inc("folvane/document/doc.h", "dokubox/model/model.h"),
+                      lambda f, t: link(t, "folvane_document", "dokubox_model")),
+                 ['folvane/document/doc.h:2: includes "dokubox/model/model.h": a program never '
                   "includes another program's folder (dokubox/)"]),
             case("service includes a program",
                  inc("service/dav/dav.cpp", "dokubox/util/util.h"),
@@ -283,6 +319,9 @@ class LayeringRules(unittest.TestCase):
                 lambda f, t: link(t, "dokubox_model", "dokubox_shell")),
                 ["dokubox/model/CMakeLists.txt:1: dokubox_model links dokubox_shell: "
                  "dokubox/model/ is below dokubox/shell/",
+                 "dokubox/model/CMakeLists.txt:1: dokubox_model links Qt Widgets "
+                 "(dokubox_model -> dokubox_shell -> platform_ui -> Qt6::Widgets): it is "
+                 "declared widget-free",
                  'dokubox/model/model.cpp:3: includes "dokubox/shell/frame.h": dokubox/model/ '
                  'is below dokubox/shell/',
                  "dokubox/shell/CMakeLists.txt:1: dokubox_shell links dokubox_model: links form "
@@ -292,6 +331,94 @@ class LayeringRules(unittest.TestCase):
                 lambda f, t: link(t, "dokubox_model", "dokubox_util")),
                 ["dokubox/util/CMakeLists.txt:1: dokubox_util links dokubox_model: links form "
                  "a cycle (dokubox_model -> dokubox_util -> dokubox_model)"]),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                files, targets = dict(FILES), copy.deepcopy(TARGETS)
+                change(files, targets)
+                self.assertEqual(violations(files, targets), sorted(expected))
+
+
+    def test_widget_free_libraries_and_the_binder_layers(self):
+        """Tests, test support and libraries not declared widget-free use
+        widgets in the clean tree; the cases break the rules."""
+        def inc(path, include):
+            return lambda f, t: add_include(f, path, include)
+
+        def raw(path, line):
+            return lambda f, t: add_line(f, path, line)
+
+        def part(name, folder, links=()):
+            def apply(f, t):
+                f["%s/%s.h" % (folder, name)] = "#pragma once\n"
+                f["%s/%s.cpp" % (folder, name)] = '#include "%s/%s.h"\n' % (folder, name)
+                t.append(target("folvane_" + name, folder, [name + ".cpp"], list(links)))
+            return apply
+
+        def both(*changes):
+            def apply(f, t):
+                for c in changes:
+                    c(f, t)
+            return apply
+
+        free = "is widget-free: it includes no widget header"
+        cases = [
+            ("a widget header in the model", raw("dokubox/model/model.cpp", "#include <QWidget>"),
+             ['dokubox/model/model.cpp:3: includes <QWidget>: dokubox_model ' + free]),
+            ("a header of Qt Widgets by its folder", raw("dokubox/model/model.h",
+                                                         "#include <QtWidgets/QLabel>"),
+             ['dokubox/model/model.h:3: includes <QtWidgets/QLabel>: dokubox_model ' + free]),
+            ("the message boxes of the widget library", both(
+                inc("dokubox/model/model.cpp", "platform/message_box.h"),
+                lambda f, t: link(t, "dokubox_model", "platform_ui")),
+             ['dokubox/model/model.cpp:3: includes "platform/message_box.h": dokubox_model is '
+              'widget-free: platform/message_box.h belongs to platform_ui, which links Qt '
+              'Widgets',
+              "dokubox/model/CMakeLists.txt:1: dokubox_model links Qt Widgets (dokubox_model "
+              "-> platform_ui -> Qt6::Widgets): it is declared widget-free"]),
+            ("Qt Widgets linked into the document, and so into the import",
+             lambda f, t: link(t, "folvane_document", "Qt6::Widgets"),
+             ["folvane/document/CMakeLists.txt:1: folvane_document links Qt Widgets "
+              "(folvane_document -> Qt6::Widgets): it is declared widget-free",
+              "folvane/import/CMakeLists.txt:1: folvane_import links Qt Widgets (folvane_import "
+              "-> folvane_document -> Qt6::Widgets): it is declared widget-free"]),
+            ("private links count: they are linked all the same", both(
+                lambda f, t: link(t, "dokubox_util", "platform_ui", private=True),
+                lambda f, t: link(t, "dokubox_model", "dokubox_util", private=True)),
+             ["dokubox/model/CMakeLists.txt:1: dokubox_model links Qt Widgets (dokubox_model "
+              "-> dokubox_util -> platform_ui -> Qt6::Widgets): it is declared widget-free",
+              "dokubox/util/CMakeLists.txt:1: dokubox_util links Qt Widgets (dokubox_util -> "
+              "platform_ui -> Qt6::Widgets): it is declared widget-free"]),
+            ("the document uses the page editor that is to come", both(
+                part("editor", "folvane/editor", ["folvane_document"]),
+                inc("folvane/import/import.cpp", "folvane/editor/editor.h"),
+                lambda f, t: link(t, "folvane_import", "folvane_editor")),
+             ['folvane/import/import.cpp:3: includes "folvane/editor/editor.h": '
+              'folvane/import/ is below folvane/editor/',
+              "folvane/import/CMakeLists.txt:1: folvane_import links folvane_editor: "
+              "folvane/import/ is below folvane/editor/"]),
+            ("the application over the editor over the document", both(
+                part("editor", "folvane/editor", ["folvane_document"]),
+                part("app", "folvane/app", ["folvane_editor", "folvane_import"]),
+                inc("folvane/app/app.cpp", "folvane/editor/editor.h"),
+                inc("folvane/editor/editor.cpp", "folvane/document/doc.h")), []),
+            ("the editor uses the application", both(
+                part("editor", "folvane/editor"), part("app", "folvane/app"),
+                inc("folvane/editor/editor.cpp", "folvane/app/app.h"),
+                lambda f, t: link(t, "folvane_editor", "folvane_app")),
+             ['folvane/editor/editor.cpp:2: includes "folvane/app/app.h": folvane/editor/ is '
+              'below folvane/app/',
+              "folvane/editor/CMakeLists.txt:1: folvane_editor links folvane_app: "
+              "folvane/editor/ is below folvane/app/"]),
+            ("the test page edit widget is test support", both(
+                part("editor", "folvane/editor", ["folvane_document_testing"]),
+                inc("folvane/editor/editor.cpp",
+                    "folvane/document/testing/widget/page_widget.h")),
+             ['folvane/editor/editor.cpp:2: includes '
+              '"folvane/document/testing/widget/page_widget.h": test support (testing/ '
+              'folders) is for tests only',
+              "folvane/editor/CMakeLists.txt:1: folvane_editor links folvane_document_testing: "
+              "test support (testing/ folders) is linked by tests only"]),
         ]
         for name, change, expected in cases:
             with self.subTest(name):
@@ -344,6 +471,18 @@ class CommandLine(unittest.TestCase):
 class GraphFromCMake(unittest.TestCase):
     """The graph the build writes: sources, links and what a PRIVATE link keeps."""
 
+    def check_configured(self, files):
+        """The violations in the graph CMake writes for the fixture tree."""
+        fixture = Fixture(files, [])
+        self.addCleanup(fixture.close)
+        build = os.path.join(fixture.dir, "build")
+        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
+            graph = json.load(f)
+        found, _ = layering_check.check(graph, [])
+        return found
+
     def test_cmake_graph_shows_a_missing_and_a_private_link(self):
         files = {
             "CMakeLists.txt":
@@ -362,20 +501,39 @@ class GraphFromCMake(unittest.TestCase):
             "dokubox/model/model.cpp":
                 '#include "dokubox/util/util.h"\n#include "platform/text.h"\n',
         }
-        fixture = Fixture(files, [])
-        self.addCleanup(fixture.close)
-        build = os.path.join(fixture.dir, "build")
-        subprocess.run(["cmake", "-S", fixture.dir, "-B", build], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(os.path.join(build, "graph.json"), encoding="utf-8") as f:
-            graph = json.load(f)
-        found, _ = layering_check.check(graph, [])
+        found = self.check_configured(files)
         # util.h itself is fine (its target links platform_core); the model
         # gets nothing of a PRIVATE link.
         self.assertEqual([str(v) for v in found],
                          ['dokubox/model/model.cpp:2: includes "platform/text.h": '
                           'platform/text.h belongs to platform_core, which dokubox_model does '
                           'not link'])
+
+    def test_cmake_graph_carries_the_widget_free_libraries_and_qt_widgets(self):
+        files = {
+            "CMakeLists.txt":
+                "cmake_minimum_required(VERSION 3.25)\nproject(fixture CXX)\n"
+                "include(%s/cmake/target_graph.cmake)\n"
+                "add_library(Qt6::Widgets INTERFACE IMPORTED)\n"
+                "set_target_properties(Qt6::Widgets PROPERTIES INTERFACE_INCLUDE_DIRECTORIES\n"
+                "  ${CMAKE_SOURCE_DIR}/qt/QtWidgets)\n"
+                "add_library(folvane_document STATIC folvane/document/doc.cpp)\n"
+                "target_link_libraries(folvane_document PRIVATE platform_ui)\n"
+                "valto_widget_free(folvane_document)\n"
+                "add_library(platform_ui STATIC platform/message_box.cpp)\n"
+                "target_link_libraries(platform_ui PRIVATE Qt6::Widgets)\n"
+                "valto_write_target_graph(${CMAKE_BINARY_DIR}/graph.json)\n" % REPO,
+            "qt/QtWidgets/QDialog": "",
+            "platform/message_box.h": "#pragma once\n",
+            "platform/message_box.cpp": '#include "platform/message_box.h"\n',
+            "folvane/document/doc.cpp": "#include <QDialog>\n",
+        }
+        found = self.check_configured(files)
+        self.assertEqual(sorted(str(v) for v in found),
+                         ["CMakeLists.txt:8: folvane_document links Qt Widgets (folvane_document "
+                          "-> platform_ui -> Qt6::Widgets): it is declared widget-free",
+                          "folvane/document/doc.cpp:1: includes <QDialog>: folvane_document is "
+                          "widget-free: it includes no widget header"])
 
 
 if __name__ == "__main__":

@@ -10,58 +10,43 @@
 // LoadIcons, SetOwnerWindow / SetTreeView / SetListView / SetSplitter,
 // Initialize, then the frame inserts a CRootNode named GetRootName() into
 // the tree, calls SetRootNode, selects it and calls RefreshCurrentFolder.
-// All operations run on the user-interface thread. The controller is the
-// facade the nodes, views and frame call; it forwards to the operation
-// classes of ops/ (navigation, command states, the list pane, folder
-// operations) and holds the parts of the run.
+// All operations run on the user-interface thread.
+//
+// The controller's own operations are those of the folder tree: set-up,
+// navigation and the refresh of the current folder, the home folder, the
+// command states and the node icons. The operations of the other areas live
+// in the parts that carry them out, which the controller owns and hands out
+// under their own names: the folder operations (GetFolderOps), the deletion
+// (GetDeleteJob), copy and paste (GetClipboard), drags out (GetDragOut) and
+// drops in (GetDropIn), the file list's own nodes (GetListPane), the folder
+// kinds (GetFolderKinds); so do the session, the profile, the log, the home
+// request and the path builder. This header brings none of them: include
+// the header of the part you use.
 
-#include "dokubox/model/core/folder_kind_list.h"
-#include "dokubox/model/core/instance_area.h"
 #include "dokubox/model/core/listener.h"
-#include "dokubox/model/core/server_path_builder.h"
+#include "dokubox/model/core/start_values.h"
 #include "dokubox/model/core/view_interfaces.h"
-#include "dokubox/model/nodes/folder_node.h"
-#include "dokubox/model/nodes/node_icons.h"
-#include "dokubox/model/ops/command_states.h"
-#include "dokubox/model/ops/delete_job.h"
-#include "dokubox/model/ops/folder_ops.h"
-#include "dokubox/model/ops/list_pane.h"
-#include "dokubox/model/ops/navigation.h"
-#include "dokubox/model/ops/transfer/clipboard_ops.h"
-#include "dokubox/model/ops/transfer/drag_out.h"
-#include "dokubox/model/ops/transfer/drop_in.h"
-#include "dokubox/model/profile/user_profile.h"
-#include "dokubox/server/crypt/crypt_component.h"
-#include "dokubox/server/dav/dav_session.h"
-#include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/server/scripts/script_request_owner.h"
-#include "dokubox/server/util/debug_log.h"
 
-#include <QIcon>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
-class QWidget;
+class QIcon;
 
 namespace dokubox {
 
-// The start-command values the controller keeps (code page 932 texts).
-struct StartValues {
-    std::string serverUrl;   // "ServerURL": the school server's base address
-    std::string schoolName;  // "SchoolName": the tree's top node
-    std::string userId;      // "UserID"
-    std::string requestId;   // "RequestID"
-    std::string saveLoad;    // "SaveLoad": "Save" or "Load"
-    int schoolId = 0;        // "SchoolID"
-    int serverType = 0;      // "ServerType": 1 and 2 select the municipality folder's form
-    int groupId = 0;         // "GroupID": the municipality number
-    int mode = 0;            // "Mode": 0 normal, 3 the binder chooses a place, else exercise
-    ScriptUrls scripts;      // "CgiURL"
-    std::string davRootName; // empty stands for "dav"
-};
+class CClipboardOps;
+class CDavSession;
+class CDeleteJob;
+class CDragOut;
+class CDropIn;
+class CFolderKindList;
+class CFolderOps;
+class CHomeFolderRequest;
+class CListPane;
+class CNodeImageList;
+class CServerPathBuilder;
 
 // Command-state bits of GetCommandStates.
 enum COMMAND_STATE : std::uint8_t {
@@ -98,40 +83,36 @@ public:
     // (BinderKindTable in mode 3). False when the temporary folder cannot be
     // set up; the kind list is loaded all the same.
     bool Initialize();
-    void SetStartValues(const StartValues& values) { start = values; }
-    const StartValues& GetStartValues() const { return start; }
-    // The frame's window owns the dialogs of the server requests; the frame
-    // itself shows the boxes and runs the jobs.
-    void SetOwnerWindow(QWidget* window) { ownerWindow = window; }
-    QWidget* GetOwnerWindow() const override { return ownerWindow; }
-    void SetFrame(IFrameWindow* window) { frame = window; }
-    IFrameWindow* GetFrame() const { return frame; }
-    void SetTreeView(IFolderTreeView* view) { treeView = view; }
-    IFolderTreeView* GetTreeView() const { return treeView; }
-    void SetListView(IFileListView* view) { listView = view; }
-    IFileListView* GetListView() const { return listView; }
-    void SetSplitter(IPaneSplitter* pane) { splitter = pane; }
-    IPaneSplitter* GetSplitter() const { return splitter; }
+    void SetStartValues(const StartValues& values);
+    const StartValues& GetStartValues() const;
+    // The main frame: it shows the boxes and runs the jobs and server calls.
+    void SetOwnerWindow(IFrameWindow* window);
+    IFrameWindow* GetOwnerWindow() const;
+    void SetTreeView(IFolderTreeView* view);
+    IFolderTreeView* GetTreeView() const;
+    void SetListView(IFileListView* view);
+    IFileListView* GetListView() const;
+    void SetSplitter(IPaneSplitter* pane);
+    IPaneSplitter* GetSplitter() const;
     // Builds the node icons; needs a QGuiApplication.
     void LoadIcons();
-    const CNodeImageList& GetSmallIcons() const { return smallIcons; }
-    const CNodeImageList& GetLargeIcons() const { return largeIcons; }
+    // The node icons at 32 x 32 (large) or 16 x 16.
+    const CNodeImageList& GetNodeIcons(bool large) const;
     // "UserType", "LoginID", "LoginPass", "UserName", "Grade", "ClassID".
     // Hands the profile's WebDAV credentials to the session; with a tree
     // already built, rebuilds it for the new user.
     bool SetUserProfile(const std::string& userType, const std::string& loginId,
                         const std::string& loginPass, const std::string& userName,
                         const std::string& grade, const std::string& classId);
-    void SetRootNode(CFolderNode* node) { rootNode = node; }
-    CFolderNode* GetRootNode() const { return rootNode.Get(); }
-    void SetHomeNode(CFolderNode* node) { homeNode = node; }
-    CFolderNode* GetHomeNode() const { return homeNode.Get(); }
+    void SetRootNode(CFolderNode* node);
+    void SetHomeNode(CFolderNode* node);
+    CFolderNode* GetHomeNode() const;
 
     // --- queries
     std::string GetRootName() const;    // "SchoolName", or "ルート" when empty
     std::string GetDavRootName() const; // "dav" unless set
-    int GetSchoolId() const override { return start.schoolId; }
-    int GetMode() const { return start.mode; }
+    int GetSchoolId() const override;
+    int GetMode() const;
     // The folder the list shows: the tree's selected node.
     CFolderNode* GetCurrentFolder() const;
     // The tree's selected node when the tree has the focus; the first
@@ -142,178 +123,94 @@ public:
     // fromList false: the large node icon of the collapsed tree state; true:
     // the icon the list pane shows for the node.
     QIcon GetNodeIcon(const CFolderNode* node, bool fromList) const;
-    std::uint8_t GetCommandStates() const { return commandStates.Get(); }
-    bool CurrentFolderExists(const CFolderNode* node) {
-        return navigation.CurrentFolderExists(node);
-    }
-    bool IsTreeShown() const { return navigation.IsTreeShown(); }
+    std::uint8_t GetCommandStates() const;
+    // False only when the server says the folder is gone (fixed places are
+    // never asked about).
+    bool CurrentFolderExists(const CFolderNode* node);
+    bool IsTreeShown() const;
+    // This instance's temporary folder, without a trailing "/"; empty when
+    // none could be claimed.
+    const std::string& GetInstanceTempFolder() const;
 
-    // --- navigation and refresh (ops/navigation.h)
-    bool SelectTreeItem(TreeItem item) { return navigation.SelectTreeItem(item); }
-    void GoToParentFolder() { navigation.GoToParentFolder(); }
-    bool GoToHomeFolder() { return navigation.GoToHomeFolder(); }
-    void ToggleFolderTree() { ShowTree(!IsTreeShown()); }
-    void ShowTree(bool show) { navigation.ShowTree(show); }
-    bool RefreshCurrentFolder() { return navigation.RefreshCurrentFolder(); }
-    void RefreshIfCurrent(CFolderNode* node) { navigation.RefreshIfCurrent(node); }
+    // --- navigation and refresh
+    bool SelectTreeItem(TreeItem item);
+    void GoToParentFolder();
+    bool GoToHomeFolder();
+    void ToggleFolderTree();
+    void ShowTree(bool show);
+    // Lists the current folder again; a folder the server no longer has
+    // gives way to its parent.
+    bool RefreshCurrentFolder();
+    void RefreshIfCurrent(CFolderNode* node);
     void RedrawTree();
     bool DeleteTreeItem(TreeItem item);
-    void AutoScrollForDrag(IDragScrollTarget& target, unsigned x, unsigned y) const {
-        CNavigation::AutoScrollForDrag(target, x, y);
-    }
+    void AutoScrollForDrag(IDragScrollTarget& target, unsigned x, unsigned y) const;
     // Touches the toolbar only when the command states changed.
-    void UpdateCommandUI(ICommandToolbar& toolbar) { commandStates.UpdateToolbar(toolbar); }
+    void UpdateCommandUI(ICommandToolbar& toolbar);
 
-    // --- the list pane's nodes (ops/list_pane.h, view_interfaces.h)
-    void ClearListPane() { listPane.Clear(); }
-    void SetListPaneFolder(CFolderNode* node) { listPane.SetFolder(node); }
-    CFolderNode* GetListPaneFolder() const { return listPane.GetFolder(); }
-    int AdoptListPaneNode(std::unique_ptr<CFolderNode> node) {
-        return listPane.Adopt(std::move(node));
-    }
-    void SetListColumnMode(int mode) { listPane.SetColumnMode(mode); }
-    void SetListImageSource(int source) { listPane.SetImageSource(source); }
-
-    // --- folder operations (ops/folder_ops.h, ops/delete_job.h)
-    void CreateSubfolder() { folderOps.CreateSubfolder(); }
-    bool SaveHomeFolder(CFolderNode* node) { return folderOps.SaveHomeFolder(node); }
+    // --- the home folder
     // Loads the home setting and points the home node at it (refreshed
     // quietly, its item expanded with `expand`); on failure the home node
     // shows nothing.
-    bool ReloadHomeFolder(bool expand) { return folderOps.ReloadHomeFolder(expand); }
-    bool DeleteSelection(const CNodeList& nodes, int* started) {
-        return deleteJob.DeleteSelection(nodes, started);
-    }
-    bool ShowProperties(CFolderNode* node, bool fromFileList) {
-        return folderOps.ShowProperties(node, fromFileList);
-    }
-    bool GetTemplateFlag(const std::string& url, int* isTemplate) {
-        return folderOps.GetTemplateFlag(url, isTemplate);
-    }
-    bool SetTemplateFlag(const std::string& url, int on) {
-        return folderOps.SetTemplateFlag(url, on);
-    }
-    static bool ParseInstanceFolderName(const std::string& name, int* number) {
-        return CInstanceArea::ParseFolderName(name, number);
-    }
-    // Message boxes owned by the main frame (formats and values in CP932).
+    bool ReloadHomeFolder(bool expand);
+    // Stores a place that others can see as the user's home; the text of
+    // the refusal otherwise.
+    bool SaveHomeFolder(CFolderNode* node);
+
+    // --- message boxes owned by the main frame (formats and values in CP932)
     void ShowInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void ShowWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // 6 (Yes) or 7 (No); a default answer of 6 makes Yes the default button.
+    // Without a frame to ask, the answer is No.
     int Confirm(const std::string& caption, int defaultAnswer, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    // The resource room's registration settings ("資料室の登録設定") over the
-    // frame, with the binder titles of the last paste (IFrameWindow); 1 when
-    // the lists were filled, 2 when the user cancelled or without a frame.
-    int RunRegisterFlow(const std::vector<IdNameRecord>& items,
-                        std::vector<ResourceRoomItem>& records,
-                        std::vector<std::string>& keywordTexts, bool& perFile) {
-        return frame != nullptr
-                   ? frame->RunRegisterFlow(items, pasteTitles, records, keywordTexts, perFile)
-                   : 2;
-    }
-
-    // Files are opened by the shell and handed over by the retrieve request;
-    // the nodes call these.
+    // --- files the user opens: shown by the shell (mode 0) or handed over
+    // to the program that started the client (the nodes call these)
     bool OpenServerFile(CFolderNode* node);
     bool HandOverSelectedFile(CFolderNode* node);
 
-    // --- copy and paste (ops/transfer/clipboard_ops.h)
-    bool CopySelection(const CNodeList& nodes) { return clipboardOps.CopySelection(nodes); }
-    bool Paste() { return clipboardOps.Paste(); }
-    bool CanPaste() const { return clipboardOps.CanPaste(); }
-    // Whether the clipboard's items may be pasted onto the paste target.
-    bool CanPasteHere() const { return clipboardOps.CanPasteHere(); }
-    CFolderNode* GetPasteTargetNode() const { return clipboardOps.GetPasteTargetNode(); }
-
-    // --- drags out and drops in (ops/transfer/drag_out.h, drop_in.h)
-    // source: the pane's widget the drag starts from.
-    bool BeginDrag(QObject* source, const CNodeList& nodes, int* effect) {
-        return dragOut.BeginDrag(source, nodes, effect);
-    }
-    void RenderDragData() { dragOut.RenderDragData(); }
-    CDragOut& GetDragOut() { return dragOut; }
-    DragOutState& GetDragOutState() { return dragOut.State(); }
-    void OnDragEnter(const QMimeData* data) { dropIn.OnDragEnter(data); }
-    void OnDragOver(int x, int y, int* effect, const QMimeData* data) {
-        dropIn.OnDragOver(x, y, effect, data);
-    }
-    void OnDragLeave() { dropIn.OnDragLeave(); }
-    void OnDrop(int x, int y, int* effect, const QMimeData* data) {
-        dropIn.OnDrop(x, y, effect, data);
-    }
-
-    // --- folder-kind list (core/folder_kind_list.h)
-    void LoadFolderKindTable(std::span<const FolderKindInfo> table) { folderKinds.Load(table); }
-    // The records under `parentKind` that the user may see.
-    void ListFolderKinds(int parentKind, std::vector<FolderKindInfo>& out) const {
-        folderKinds.List(parentKind, profile, start.serverType, out);
-    }
-    void SetFolderKindName(int kind, const std::string& name) { folderKinds.SetName(kind, name); }
-    const std::vector<FolderKindInfo>& GetFolderKinds() const { return folderKinds.All(); }
-
-    // --- owned parts
-    CUserProfile& GetProfile() { return profile; }
-    const CUserProfile& GetProfile() const { return profile; }
-    CDavSession& GetDavSession() { return davSession; }
-    CDebugLog& GetLog() override { return log; }
-    CHomeFolderRequest& GetHomeRequest() { return homeRequest; }
-
-    // --- what the server-script requests take from their owner
-    std::string GetServerUrl() const override { return start.serverUrl; }
-    void GetLoginCredentials(std::string& userName, std::string& password) const override;
-    int GetKadaiId() const override { return profile.GetKadaiId(); }
-    std::string GetResourceRoomScriptUrl() const override { return start.scripts.resourceRoom; }
-    std::string GetUserScriptUrl() const override { return start.scripts.userDirectory; }
-    std::string GetHomeScriptUrl() const override { return start.scripts.home; }
-    service::ProxySettings GetScriptProxy() const override { return davSession.Proxy(); }
-    // Runs a job behind the frame's progress dialog; 2 without a frame.
+    // --- jobs and server calls behind the frame's dialogs; 2 without a frame
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
-    CCryptComponent& GetCrypt() { return crypt; }
-    const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
-    int GetInstanceNumber() const { return instance.Number(); }
-    const std::string& GetInstanceTempFolder() const { return instance.Folder(); }
+    int RunServerCall(const std::string& message, int animationId, const ServerCall& call) override;
 
-    // Set by the shell: the binder got its answer, so no "+CANCELED+" on close.
-    bool replySent = false;
+    // --- the parts
+    CFolderOps& GetFolderOps() const;    // new folder, properties, template mark
+    CDeleteJob& GetDeleteJob() const;    // deleting the selection
+    CClipboardOps& GetClipboard() const; // copy and paste, the last paste's origin
+    CDragOut& GetDragOut() const;        // drags out and their state
+    CDropIn& GetDropIn() const;          // drops into the tree and the list
+    CListPane& GetListPane() const;      // the file list's nodes, columns, images
+    CFolderKindList& GetFolderKinds() const;
+    CUserProfile& GetProfile();
+    const CUserProfile& GetProfile() const;
+    CDavSession& GetDavSession() const;
+    CDebugLog& GetLog() override;
+    CHomeFolderRequest& GetHomeRequest() const;
+    const CServerPathBuilder& GetPathBuilder() const;
+
+    // --- marks of the shell
+    // The binder got its answer, so the frame sends no "+CANCELED+" on close.
+    bool IsReplySent() const;
+    void SetReplySent();
     // Set by the list when it opens a folder; read and cleared by the tree.
-    bool openedFromList = false;
-    // 1: the frame lays out its panes below the toolbar band.
-    int toolbarBandShown = 1;
-    // The binder titles and the source folder of the last paste or drop.
-    std::vector<std::string> pasteTitles;
-    std::string pasteSourcePath;
+    bool IsOpenedFromList() const;
+    void SetOpenedFromList(bool fromList);
 
 private:
-    CInstanceArea instance; // instanceNumber, instanceTempFolder, instanceMutex
-    QWidget* ownerWindow = nullptr;
-    IFrameWindow* frame = nullptr;
-    IFolderTreeView* treeView = nullptr;
-    IFileListView* listView = nullptr;
-    IPaneSplitter* splitter = nullptr;
-    CNodeImageList smallIcons{16};
-    CNodeImageList largeIcons{32};
-    CFolderKindList folderKinds;
-    CHomeFolderRequest homeRequest{this};
-    CDebugLog log;
-    CNodeRef homeNode;
-    CNodeRef rootNode;
-    CUserProfile profile;
-    StartValues start;
-    CDavSession davSession;
-    CServerPathBuilder pathBuilder;
-    CCryptComponent crypt;
-    // The operations; declared last, as they use the parts above. The list
-    // pane's nodes go first, before the parts they might still look at.
-    CNavigation navigation{*this};
-    CCommandStates commandStates{*this};
-    CFolderOps folderOps{*this};
-    CDeleteJob deleteJob{*this};
-    CClipboardOps clipboardOps{*this};
-    CDragOut dragOut{*this};
-    CDropIn dropIn{*this};
-    CListPane listPane{*this};
+    // What the server-script requests take from their owner.
+    IClientBoxes& GetBoxes() override;
+    std::string GetServerUrl() const override;
+    void GetLoginCredentials(std::string& userName, std::string& password) const override;
+    int GetKadaiId() const override;
+    std::string GetResourceRoomScriptUrl() const override;
+    std::string GetUserScriptUrl() const override;
+    std::string GetHomeScriptUrl() const override;
+    service::ProxySettings GetScriptProxy() const override;
+
+    // The members of the run (folder_controller.cpp).
+    struct Parts;
+    std::unique_ptr<Parts> parts;
 };
 
 } // namespace dokubox

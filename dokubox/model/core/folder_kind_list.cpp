@@ -1,5 +1,6 @@
 #include "dokubox/model/core/folder_kind_list.h"
 
+#include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/node_kinds.h"
 #include "dokubox/model/profile/user_profile.h"
 
@@ -42,6 +43,12 @@ void CFolderKindList::SetName(int kind, const std::string& name) {
             record.name = name;
         }
     }
+}
+
+void ListFolderKinds(const CFolderController& controller, int parentKind,
+                     std::vector<FolderKindInfo>& out) {
+    controller.GetFolderKinds().List(parentKind, controller.GetProfile(),
+                                     controller.GetStartValues().serverType, out);
 }
 
 } // namespace dokubox

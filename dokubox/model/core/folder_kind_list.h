@@ -10,6 +10,7 @@
 
 namespace dokubox {
 
+class CFolderController;
 class CUserProfile;
 
 class CFolderKindList {
@@ -26,5 +27,11 @@ public:
 private:
     std::vector<FolderKindInfo> records;
 };
+
+// The records of the controller's list under `parentKind` that its user may
+// see (with its server type): the selection of a place that exists only in
+// the client.
+void ListFolderKinds(const CFolderController& controller, int parentKind,
+                     std::vector<FolderKindInfo>& out);
 
 } // namespace dokubox

@@ -6,12 +6,13 @@
 // - IFolderTreeView owns every node inserted into it and destroys a node
 //   when its item is deleted (DeleteItem, or the tree's own destruction).
 // - IFileListView owns nothing. The nodes it shows that are not folders are
-//   owned by the controller (CFolderController::AdoptListPaneNode) and are
-//   destroyed by CFolderController::ClearListPane; folder nodes shown in the
+//   owned by the controller's list pane (CListPane::Adopt) and are
+//   destroyed by CListPane::Clear; folder nodes shown in the
 //   list belong to the tree. A view should keep a CNodeRef per item, which
 //   turns empty when a tree refresh destroys a folder node it still shows.
 
 #include "dokubox/server/scripts/script_records.h"
+#include "dokubox/server/wait/client_boxes.h"
 #include "dokubox/server/wait/job_progress.h"
 
 #include <cstdint>
@@ -77,7 +78,7 @@ class IFileListView {
 public:
     virtual ~IFileListView() = default;
 
-    // Removes every item. Destroys no node: use CFolderController::ClearListPane.
+    // Removes every item. Destroys no node: use CListPane::Clear.
     virtual void ClearItems() = 0;
     // Appends an item that shows the node (texts and image on demand from the
     // node); the item index, or -1 when the list refused it.
@@ -136,15 +137,11 @@ public:
 };
 
 // The main frame, as the controller sees it: the window that owns the
-// client's message boxes and job dialogs, and whose painting a merge of many
-// tree and list changes holds back so that it paints once.
-class IFrameWindow : public IJobRunner {
+// client's message boxes (with its caption) and the dialogs of its jobs and
+// server calls, and whose painting a merge of many tree and list changes
+// holds back so that it paints once.
+class IFrameWindow : public IJobRunner, public IClientBoxes {
 public:
-    // Boxes with the client's caption; texts are code page 932.
-    virtual void ShowInfo(const std::string& text) = 0;
-    virtual void ShowWarning(const std::string& text) = 0;
-    // 6 (Yes) or 7 (No); a default answer of 6 makes Yes the default button.
-    virtual int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) = 0;
     // True when painting was on and is now held back.
     virtual bool HoldPainting() = 0;
     virtual void ResumePainting() = 0;

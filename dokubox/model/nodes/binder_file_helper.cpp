@@ -2,7 +2,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
-#include "dokubox/server/wait/server_wait_dialog.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 
@@ -16,18 +16,13 @@ bool CBinderFileHelper::Search(std::string url, std::vector<BinderEntry>& found)
     found.clear();
     folderUrl = std::move(url);
     results = &found;
-    CServerWaitDialog dialog(kSearchAnimation, &CBinderFileHelper::SearchWorker, this);
-    dialog.SetMessage(platform::sjis("フォルヴァンデータを検索しています..."));
-    const bool done = dialog.DoModal(owner->GetOwnerWindow()) == 1;
+    const bool done = owner->RunServerCall(platform::sjis("フォルヴァンデータを検索しています..."),
+                                           kSearchAnimation, [this] { return RunSearch(); }) == 1;
     results = nullptr;
     return done;
 }
 
-int CBinderFileHelper::SearchWorker(CServerWaitDialog* dialog, void* helper) {
-    return static_cast<CBinderFileHelper*>(helper)->RunSearch(dialog);
-}
-
-int CBinderFileHelper::RunSearch(CServerWaitDialog* /*dialog*/) {
+int CBinderFileHelper::RunSearch() {
     results->clear();
     const std::string folder = service::AddTrailingSlash(folderUrl);
     if (!service::IsHttpUrl(folder)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The listing of a binder box or binder subfolder: one record per entry, a
 // document's author and creation time read by a look-up of its own. The
-// requests run behind the server-wait dialog.
+// requests run as one server call of the controller, behind the server-wait
+// dialog.
 
 #include "dokubox/model/nodes/content_list.h"
 
@@ -11,7 +12,6 @@
 namespace dokubox {
 
 class CFolderController;
-class CServerWaitDialog;
 
 class CBinderFileHelper {
 public:
@@ -26,9 +26,8 @@ public:
     // that does not exist gives an empty list.
     bool Search(std::string url, std::vector<BinderEntry>& results);
 
-    static int SearchWorker(CServerWaitDialog* dialog, void* helper);
     // Worker thread: 1 completed, 0 failed.
-    int RunSearch(CServerWaitDialog* dialog);
+    int RunSearch();
 
 private:
     CFolderController* owner;

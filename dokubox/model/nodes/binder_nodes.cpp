@@ -1,10 +1,13 @@
 #include "dokubox/model/nodes/binder_nodes.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/job_messages.h"
+#include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/server_paste.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/shell_info.h"
 #include "platform/text.h"
@@ -67,8 +70,8 @@ bool PasteIntoBinder(CFolderNode* node, CFolderController* owner,
 }
 
 void ShowBinderColumns(CFolderController* owner) {
-    owner->SetListColumnMode(LIST_COLUMNS_BINDER);
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_BINDER);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 bool RefuseRename(bool* editAgain) {
@@ -88,8 +91,8 @@ CBinderFolderNode::CBinderFolderNode(NODE_KIND kind, std::string name, std::stri
 }
 
 void CBinderFolderNode::ShowInListView() {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 std::string CBinderFolderNode::GetColumnText(int column) const {
@@ -146,7 +149,7 @@ CPersonalBinderNode::CPersonalBinderNode(std::string name, std::string path,
     : CAcceptingBinderNode(NODE_PERSONAL_BINDER, std::move(name), std::move(path), owner) {
     ChangeFlags(0, NODE_FLAG_CAN_COPY);
     this->name = owner->GetProfile().GetUserName() + platform::sjis("の個人フォルヴァン");
-    owner->SetFolderKindName(NODE_PERSONAL_BINDER, this->name);
+    owner->GetFolderKinds().SetName(NODE_PERSONAL_BINDER, this->name);
 }
 
 CClassBinderNode::CClassBinderNode(NODE_KIND kind, std::string name, std::string path,
@@ -215,7 +218,7 @@ CBinderDocumentNode::CBinderDocumentNode(const BinderEntry& entry, CFolderContro
 }
 
 void CBinderDocumentNode::ShowInListView() {
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 std::string CBinderDocumentNode::GetColumnText(int column) const {

@@ -1,12 +1,15 @@
 #include "dokubox/model/nodes/dav_folder_node.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/job_messages.h"
+#include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
@@ -163,8 +166,8 @@ CDavFolderNode::CDavFolderNode(NODE_KIND kind, std::string name, std::string pat
 }
 
 void CDavFolderNode::ShowInListView() {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 std::string CDavFolderNode::GetColumnText(int column) const {
@@ -205,7 +208,7 @@ CPersonalFolderNode::CPersonalFolderNode(std::string name, std::string path,
                                          CFolderController* owner)
     : CDavFolderNode(NODE_PERSONAL_FOLDER, std::move(name), std::move(path), owner) {
     this->name = owner->GetProfile().GetUserName() + platform::sjis("の個人フォルダ");
-    owner->SetFolderKindName(NODE_PERSONAL_FOLDER, this->name);
+    owner->GetFolderKinds().SetName(NODE_PERSONAL_FOLDER, this->name);
 }
 
 CDavItemNode::CDavItemNode(NODE_KIND kind, const DavEntry& entry, CFolderController* owner)
@@ -236,8 +239,8 @@ std::uint32_t CDavItemNode::GetSize() const {
 }
 
 void CDavItemNode::ShowInListView() {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 std::string CDavItemNode::GetColumnText(int column) const {

@@ -1,8 +1,11 @@
 #include "dokubox/model/nodes/directory_nodes.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/list_pane.h"
+#include "dokubox/server/util/debug_log.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
@@ -86,8 +89,8 @@ bool ListPupils(CFolderController* owner, CUserDirectoryRequest& request, int ye
 }
 
 void ShowNodeIcons(CFolderController* owner) {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(LIST_IMAGES_NODE_ICONS);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_NODE_ICONS);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "dokubox/model/core/window_update_lock.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/ops/dav_ops.h"
+#include "dokubox/model/ops/list_pane.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/display_text.h"
 #include "service/text/path_util.h"
 
@@ -122,8 +124,8 @@ bool CFolderNode::Refresh(bool quiet) {
         // A folder that cannot be read is not empty: the views keep what they
         // showed of it and the user is told. The list only lets go of another
         // folder's items, whose files would take this node for their parent.
-        if (!quiet && owner->GetListPaneFolder() != this) {
-            owner->ClearListPane();
+        if (!quiet && owner->GetListPane().GetFolder() != this) {
+            owner->GetListPane().Clear();
         }
         const int status = content.GetFailureStatus();
         owner->ShowWarning("%s", GetDavErrorText(status < 0 ? status : -1).c_str());
@@ -137,12 +139,12 @@ bool CFolderNode::Refresh(bool quiet) {
 }
 
 bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
-    CWindowUpdateLock lock(owner->GetFrame());
+    CWindowUpdateLock lock(owner->GetOwnerWindow());
     IFileListView* list = owner->GetListView();
     if (!quiet) {
-        owner->ClearListPane();
+        owner->GetListPane().Clear();
         ShowInListView();
-        owner->SetListPaneFolder(this);
+        owner->GetListPane().SetFolder(this);
     }
     CNodeList children;
     GetChildren(children);
@@ -238,7 +240,7 @@ bool CFolderNode::AddChild(bool quiet, int index, const CContentList& content) {
         return true;
     }
     if (!quiet) {
-        owner->AdoptListPaneNode(std::move(child));
+        owner->GetListPane().Adopt(std::move(child));
     }
     return true; // a file in a quiet refresh is placed nowhere and goes here
 }

@@ -1,12 +1,17 @@
 #include "dokubox/model/nodes/home_node.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/binder_nodes.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/directory_nodes.h"
 #include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/nodes/resource_room_nodes.h"
+#include "dokubox/model/ops/list_pane.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/scripts/home_folder_request.h"
+#include "dokubox/server/util/debug_log.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -134,9 +139,9 @@ void CHomeNode::RemoveChildItems() {
 }
 
 void CHomeNode::ShowInListView() {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(ShowsNodeIcons(home.kind) ? LIST_IMAGES_NODE_ICONS
-                                                        : LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(ShowsNodeIcons(home.kind) ? LIST_IMAGES_NODE_ICONS
+                                                                  : LIST_IMAGES_FILE_TYPES);
 }
 
 std::string CHomeNode::GetColumnText(int column) const {
@@ -152,8 +157,9 @@ int CHomeNode::GetTreeIconIndex(bool /*expanded*/) const {
 }
 
 bool CHomeNode::IsServerPath(const std::string& path) const {
-    const std::string base = owner->GetServerUrl() + "/";
-    if (owner->GetServerUrl().empty() || path.compare(0, base.size(), base) != 0) {
+    const std::string& server = owner->GetStartValues().serverUrl;
+    const std::string base = server + "/";
+    if (server.empty() || path.compare(0, base.size(), base) != 0) {
         return false;
     }
     std::vector<std::string> parts;

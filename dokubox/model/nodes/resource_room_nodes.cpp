@@ -3,8 +3,10 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
@@ -38,8 +40,8 @@ std::unique_ptr<CFolderNode> MakeRow(CFolderController* owner, int index,
 }
 
 void ShowResourceColumns(CFolderController* owner) {
-    owner->SetListColumnMode(LIST_COLUMNS_RESOURCE_ROOM);
-    owner->SetListImageSource(LIST_IMAGES_FILE_TYPES);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_RESOURCE_ROOM);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_FILE_TYPES);
 }
 
 // Server items onto a resource-room node, by the kind of the first item.
@@ -264,7 +266,7 @@ NodeJobStep CResourceRoomItemNode::PrepareDelete() {
     // Made here, on the user-interface thread; the job's worker only runs it.
     auto job = std::make_shared<CResourceRoomRequest>(ResourceRoomRequestOwner(owner));
     return [job, parentPath, folderName, isFolder = IsFolder()](IJobProgress& progress) {
-        job->SetUiBridge(&progress.Ui());
+        job->SetBoxes(&progress.Boxes());
         return job->DeleteNow(parentPath, folderName, isFolder);
     };
 }

@@ -1,8 +1,10 @@
 #include "dokubox/model/nodes/virtual_folder_node.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/nodes/content_list.h"
 #include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/list_pane.h"
 
 namespace dokubox {
 
@@ -12,8 +14,8 @@ CVirtualFolderNode::CVirtualFolderNode(NODE_KIND kind, std::string name, CFolder
 }
 
 void CVirtualFolderNode::ShowInListView() {
-    owner->SetListColumnMode(LIST_COLUMNS_FILES);
-    owner->SetListImageSource(LIST_IMAGES_NODE_ICONS);
+    owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);
+    owner->GetListPane().SetImageSource(LIST_IMAGES_NODE_ICONS);
 }
 
 std::string CVirtualFolderNode::GetColumnText(int column) const {
@@ -39,7 +41,7 @@ int CVirtualFolderNode::GetTreeIconIndex(bool /*expanded*/) const {
 
 bool CVirtualFolderNode::ListChildren(CContentList& content) {
     std::vector<FolderKindInfo> records;
-    owner->ListFolderKinds(GetKind(), records);
+    ListFolderKinds(*owner, GetKind(), records);
     content.SetFolderKinds(records);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "dokubox/model/ops/command_states.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
 
 namespace dokubox {
 namespace {
@@ -42,7 +44,7 @@ std::uint8_t CCommandStates::Get() const {
             saveHere = EndsWithQvx(focused->GetName()) && focused->CanRename();
         }
     }
-    const bool paste = c.CanPasteHere();
+    const bool paste = c.GetClipboard().CanPasteHere();
     std::uint8_t bits = 0;
     bits |= copy ? CMD_CAN_COPY : 0;
     bits |= paste ? CMD_CAN_PASTE : 0;

@@ -1,5 +1,6 @@
 #include "dokubox/model/ops/dav_ops.h"
 
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 
 namespace dokubox {

@@ -1,6 +1,7 @@
 #include "dokubox/model/ops/delete_job.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/wait/job_progress.h"
 #include "platform/text.h"
 

@@ -1,9 +1,10 @@
 #include "dokubox/model/ops/folder_ops.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/home_node.h"
+#include "dokubox/server/scripts/home_folder_request.h"
 #include "platform/text.h"
-#include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
 namespace dokubox {
@@ -40,36 +41,11 @@ void CFolderOps::CreateSubfolder() {
 }
 
 bool CFolderOps::ShowProperties(CFolderNode* node, bool fromFileList) {
-    IFrameWindow* frame = c.GetFrame();
+    IFrameWindow* frame = c.GetOwnerWindow();
     if (node != nullptr && frame != nullptr && frame->ShowProperties(node, fromFileList) == 1) {
         c.RefreshCurrentFolder();
     }
     return true;
-}
-
-bool CFolderOps::GetTemplateFlag(const std::string& url, int* isTemplate) {
-    if (isTemplate != nullptr) {
-        *isTemplate = 0;
-    }
-    if (!service::IsHttpUrl(url)) {
-        return false;
-    }
-    DavEntry entry;
-    const int status = c.GetDavSession().StatPath(url, entry);
-    if (status < 0) {
-        return false;
-    }
-    if (status == kDavOk && isTemplate != nullptr) {
-        *isTemplate = entry.IsTemplate();
-    }
-    return true;
-}
-
-bool CFolderOps::SetTemplateFlag(const std::string& url, int on) {
-    if (!service::IsHttpUrl(url)) {
-        return false;
-    }
-    return c.GetDavSession().SetTemplateProperty(url, on) >= 0;
 }
 
 bool CFolderOps::SaveHomeFolder(CFolderNode* node) {

@@ -1,6 +1,8 @@
 #include "dokubox/model/ops/navigation.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
 
 namespace dokubox {
 

@@ -4,10 +4,14 @@
 // folder under the items' titles.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/resource_room_nodes.h"
 #include "dokubox/model/ops/job_messages.h"
 #include "dokubox/model/ops/server_paste.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/script_request_owner.h"
+#include "dokubox/server/util/debug_log.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -63,8 +67,12 @@ int CountFolderEntries(CDavSession& session, const std::string& folder) {
 }
 
 bool RegisterSettings::Ask(CFolderController& owner, const std::vector<IdNameRecord>& items) {
+    // The settings go with the binder titles of the last paste; without a
+    // frame nothing is registered.
     bool perFile = false;
-    if (owner.RunRegisterFlow(items, records, keywordTexts, perFile) != 1) {
+    IFrameWindow* frame = owner.GetOwnerWindow();
+    if (frame == nullptr || frame->RunRegisterFlow(items, owner.GetClipboard().GetPasteTitles(),
+                                                   records, keywordTexts, perFile) != 1) {
         return false;
     }
     method = perFile ? REGISTER_PER_FILE : REGISTER_AS_GROUP;
@@ -80,10 +88,10 @@ bool RegistrationTextsAccepted(IJobProgress& dialog, const RegisterSettings& set
     bool accepted = true;
     for (const ResourceRoomItem& record : settings.records) {
         accepted = accepted && AcceptTypedValues({&record.title, &record.author, &record.file},
-                                                 false, nullptr, &dialog.Ui());
+                                                 false, &dialog.Boxes());
     }
     for (const std::string& keywords : settings.keywordTexts) {
-        accepted = accepted && AcceptTypedValues({&keywords}, false, nullptr, &dialog.Ui());
+        accepted = accepted && AcceptTypedValues({&keywords}, false, &dialog.Boxes());
     }
     return accepted;
 }
@@ -182,7 +190,7 @@ bool CFileOperation::UsableTitle(IJobProgress& dialog, const std::string& title)
 }
 
 int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     // A text the request would refuse stops the job before the server makes
     // anything for it.
     if (!settings->Fit(items->size()) || !RegistrationTextsAccepted(dialog, *settings)) {
@@ -237,7 +245,7 @@ int CFileOperation::RunRegisterItems(IJobProgress& dialog) {
 }
 
 int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     const std::string into = service::AddTrailingSlash(targetUrl);
     dialog.SetSteps(items->size());
     for (const IdNameRecord& item : *items) {
@@ -277,7 +285,7 @@ int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
 }
 
 int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {

@@ -1,8 +1,10 @@
 #include "dokubox/model/ops/server_paste.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/job_messages.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 

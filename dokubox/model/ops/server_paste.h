@@ -17,6 +17,7 @@
 // become ordinary files and folders named after their titles.
 
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/resource_room_request.h"
 #include "dokubox/server/scripts/script_records.h"
 #include "dokubox/server/wait/job_progress.h"

@@ -6,7 +6,7 @@
 
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/model/nodes/folder_node.h"
-#include "dokubox/model/testing/job_progress_script.h"
+#include "dokubox/server/wait/testing/job_progress_script.h"
 
 #include <algorithm>
 #include <deque>
@@ -237,7 +237,8 @@ public:
 // The main frame: records every box and answers questions from a queue
 // (then No). Jobs run on a worker thread of their own, as behind the real
 // progress dialog, against a ScriptedJobProgress that the test prepares in
-// `nextJob`; the last one stays in `lastJob`.
+// `nextJob`; the last one stays in `lastJob`. Server calls run on a worker
+// thread too, as behind the server-wait dialog.
 class FakeFrame : public IFrameWindow {
 public:
     void ShowInfo(const std::string& text) override { boxes.push_back(text); }
@@ -259,6 +260,13 @@ public:
         nextJob = ScriptedJobProgress();
         int result = 0;
         std::thread worker([&] { result = job ? job(*lastJob) : 0; });
+        worker.join();
+        return result != 0 ? 1 : 2;
+    }
+    int RunServerCall(const std::string& message, int, const ServerCall& call) override {
+        callMessages.push_back(message);
+        int result = 0;
+        std::thread worker([&] { result = call ? call() : 0; });
         worker.join();
         return result != 0 ? 1 : 2;
     }
@@ -289,6 +297,7 @@ public:
     std::deque<int> answers;
     std::vector<std::string> jobCaptions;
     std::vector<int> jobAnimations;
+    std::vector<std::string> callMessages; // of the server calls
     ScriptedJobProgress nextJob;
     std::unique_ptr<ScriptedJobProgress> lastJob;
     std::vector<std::pair<CFolderNode*, bool>> propertiesShown;

@@ -4,7 +4,9 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/testing/fake_views.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -23,7 +25,7 @@ struct ControllerWithViews {
     ControllerWithViews() {
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
     }
     CFolderController controller;
     FakeTree tree;

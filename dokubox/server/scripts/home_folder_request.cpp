@@ -14,7 +14,7 @@ CHomeFolderRequest::CHomeFolderRequest(IScriptRequestOwner* owner) : owner(owner
 CHomeFolderRequest::~CHomeFolderRequest() = default;
 
 bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
-    if (!AcceptTypedValues({&home.path, &home.homeKey}, true, owner->GetOwnerWindow(), nullptr))
+    if (!AcceptTypedValues({&home.path, &home.homeKey}, true, BoxesOnThisThread(*owner)))
         return false;
     const std::string previousText = text;
     text = HomeFolderText(home);

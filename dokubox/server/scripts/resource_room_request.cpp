@@ -3,7 +3,6 @@
 #include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
 #include "dokubox/server/scripts/script_request_owner.h"
-#include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
 #include "service/scripts/script_request_body.h"
 #include "service/text/path_util.h"
@@ -15,18 +14,12 @@ CResourceRoomRequest::CResourceRoomRequest(IScriptRequestOwner* owner) : owner(o
 CResourceRoomRequest::~CResourceRoomRequest() = default;
 
 bool CResourceRoomRequest::ValuesAccepted(std::initializer_list<const std::string*> values) {
-    return AcceptTypedValues(values, false, owner->GetOwnerWindow(), ui);
+    return AcceptTypedValues(values, false, boxes ? boxes : BoxesOnThisThread(*owner));
 }
 
 bool CResourceRoomRequest::RunModal(const char* waitingTextUtf8) {
-    CServerWaitDialog dialog(
-        kAnimationId,
-        [](CServerWaitDialog*, void* argument) {
-            return static_cast<CResourceRoomRequest*>(argument)->Run() ? 1 : 0;
-        },
-        this);
-    dialog.SetMessage(platform::sjis(waitingTextUtf8));
-    return dialog.DoModal(owner->GetOwnerWindow()) == 1;
+    return owner->RunServerCall(platform::sjis(waitingTextUtf8), kAnimationId,
+                                [this] { return Run() ? 1 : 0; }) == 1;
 }
 
 bool CResourceRoomRequest::Search(const std::string& location,

@@ -20,8 +20,8 @@
 
 namespace dokubox {
 
+class IClientBoxes;
 class IScriptRequestOwner;
-class IUiBridge;
 
 class CResourceRoomRequest {
 public:
@@ -33,8 +33,8 @@ public:
     CResourceRoomRequest& operator=(const CResourceRoomRequest&) = delete;
 
     // Where an immediate form on a worker thread shows its refusal (the job's
-    // dialog); without it only the user-interface thread shows one.
-    void SetUiBridge(IUiBridge* bridge) { ui = bridge; }
+    // dialog); without them only the user-interface thread shows one.
+    void SetBoxes(IClientBoxes* jobBoxes) { boxes = jobBoxes; }
 
     // Modal forms (user-interface thread).
     bool Search(const std::string& path, std::vector<ResourceRoomItem>& results);
@@ -83,7 +83,7 @@ private:
     std::string text;
     std::string newName;
     std::vector<ResourceRoomItem>* results = nullptr;
-    IUiBridge* ui = nullptr;
+    IClientBoxes* boxes = nullptr;
 };
 
 } // namespace dokubox

@@ -1,16 +1,14 @@
 #pragma once
 // The retrieve request: in the exercise mode a teacher chooses a binder
 // material, and the choice goes to the retrieve script under the request
-// identifier of the start command. The request runs on the worker thread of
-// the server-wait dialog while the user-interface thread waits in its modal
-// loop.
+// identifier of the start command. The request runs as a server call of the
+// owner, on the worker thread of the server-wait dialog while the
+// user-interface thread waits in its modal loop.
 
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_records.h"
 
 #include <string>
-
-class QWidget;
 
 namespace dokubox {
 
@@ -22,9 +20,9 @@ public:
 
     CRetrieveRequest(IScriptRequestOwner& owner, std::string scriptUrl);
 
-    // Shows the server-wait dialog over parent and sends the choice; true when
-    // the script took it.
-    bool Send(const RetrieveChoice& choice, QWidget* parent);
+    // Sends the choice behind the owner's server-wait dialog; true when the
+    // script took it.
+    bool Send(const RetrieveChoice& choice);
     // The dialog's worker: the post itself.
     bool Exchange(const RetrieveChoice& choice);
 

@@ -1,10 +1,9 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 
 #include "dokubox/server/crypt/crypt_component.h"
+#include "dokubox/server/scripts/script_http_client.h"
 #include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/util/debug_log.h"
-#include "dokubox/server/util/message_boxes.h"
-#include "dokubox/server/wait/ui_bridge.h"
 #include "platform/text.h"
 #include "service/scripts/script_request_body.h"
 
@@ -36,23 +35,20 @@ const std::string& SeparatorRefusalText() {
 }
 
 bool AcceptTypedValues(std::initializer_list<const std::string*> values, bool homeText,
-                       QWidget* owner, IUiBridge* ui) {
+                       IClientBoxes* boxes) {
     bool clean = true;
     for (const std::string* value : values)
         clean = clean && !service::HasScriptSeparator(*value, homeText);
     if (clean)
         return true;
-    platform::MessageBoxRequest box;
-    box.owner = owner;
-    box.caption = MessageBoxCaption();
-    box.text = SeparatorRefusalText();
-    box.icon = platform::BoxIcon::Warning;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (ui)
-        ui->ask(box);
-    else if (app && QThread::currentThread() == app->thread())
-        platform::showMessageBox(box);
+    if (boxes)
+        boxes->ShowWarning(SeparatorRefusalText());
     return false;
+}
+
+IClientBoxes* BoxesOnThisThread(IScriptRequestOwner& owner) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? &owner.GetBoxes() : nullptr;
 }
 
 } // namespace dokubox

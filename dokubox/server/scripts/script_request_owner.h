@@ -1,27 +1,30 @@
 #pragma once
 // What the server-script requests take from the object that owns them (the
-// folder controller): the owner window of their dialogs, the debug log, the
-// login, the school, the scripts' addresses and the proxy.
+// folder controller): the runner of their jobs and server calls, the boxes
+// over its window, the debug log, the login, the school, the scripts'
+// addresses and the proxy.
 
-#include "dokubox/server/crypt/crypt_component.h"
-#include "dokubox/server/scripts/script_http_client.h"
+#include "dokubox/server/wait/client_boxes.h"
 #include "dokubox/server/wait/job_progress.h"
 #include "service/dav/proxy_detect.h"
 
 #include <initializer_list>
 #include <string>
 
-class QWidget;
+namespace service {
+class CipherComponent;
+}
 
 namespace dokubox {
 
 class CDebugLog;
-class IUiBridge;
+using CCryptComponent = service::CipherComponent;
 
 class IScriptRequestOwner : public IJobRunner {
 public:
     virtual ~IScriptRequestOwner() = default;
-    virtual QWidget* GetOwnerWindow() const = 0;
+    // The boxes over the owner's window, for the user-interface thread.
+    virtual IClientBoxes& GetBoxes() = 0;
     virtual CDebugLog& GetLog() = 0;
     // The school server (its "ServerURL"): only it gets the login.
     virtual std::string GetServerUrl() const = 0;
@@ -45,11 +48,14 @@ bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
                        std::string& reply);
 
 // Refuses values that hold a field separator of the request (see
-// HasScriptSeparator): shows the warning through ui, or on the calling thread
-// when that is the user-interface thread and ui is null. True when the values
-// may be sent.
+// HasScriptSeparator) and shows the warning in `boxes` (none when null).
+// True when the values may be sent.
 bool AcceptTypedValues(std::initializer_list<const std::string*> values, bool homeText,
-                       QWidget* owner, IUiBridge* ui);
+                       IClientBoxes* boxes);
+
+// The owner's boxes on the user-interface thread; null on any other thread,
+// where a request shows no box of its own.
+IClientBoxes* BoxesOnThisThread(IScriptRequestOwner& owner);
 
 // The warning shown for such a value (code page 932).
 const std::string& SeparatorRefusalText();

@@ -3,7 +3,6 @@
 #include "dokubox/server/scripts/script_plain_texts.h"
 #include "dokubox/server/scripts/script_replies.h"
 #include "dokubox/server/scripts/script_request_owner.h"
-#include "dokubox/server/wait/server_wait_dialog.h"
 #include "platform/text.h"
 #include "service/scripts/script_request_body.h"
 
@@ -24,14 +23,8 @@ void CUserDirectoryRequest::Reset(int requestKind) {
 }
 
 bool CUserDirectoryRequest::RunModal(const char* waitingTextUtf8) {
-    CServerWaitDialog dialog(
-        kAnimationId,
-        [](CServerWaitDialog*, void* argument) {
-            return static_cast<CUserDirectoryRequest*>(argument)->Run() ? 1 : 0;
-        },
-        this);
-    dialog.SetMessage(platform::sjis(waitingTextUtf8));
-    return dialog.DoModal(owner->GetOwnerWindow()) == 1;
+    return owner->RunServerCall(platform::sjis(waitingTextUtf8), kAnimationId,
+                                [this] { return Run() ? 1 : 0; }) == 1;
 }
 
 bool CUserDirectoryRequest::FindYears(int* loadedFlag, std::vector<IdNameRecord>& years) {

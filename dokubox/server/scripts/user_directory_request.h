@@ -1,8 +1,9 @@
 #pragma once
 // The folder client's side of the user-directory script: the school years,
 // the grades of a year, the classes of a year and grade and the pupils of a
-// year and class. Each request runs on a worker behind the server-wait
-// dialog; the operations are called on the user-interface thread.
+// year and class. Each request runs as a server call of the owner, on a
+// worker behind the server-wait dialog; the operations are called on the
+// user-interface thread.
 
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_records.h"

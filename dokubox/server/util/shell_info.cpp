@@ -5,9 +5,10 @@
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMimeDatabase>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -78,11 +79,37 @@ private:
         if (icon.isNull()) {
             icon = QIcon::fromTheme(type.genericIconName());
         }
-        // Without an icon theme, the style's plain file and folder icons.
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (icon.isNull() && app != nullptr) {
-            icon = QApplication::style()->standardIcon(
-                mimeName == kFolderType ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        // Without an icon theme, a plain folder or sheet drawn here.
+        if (icon.isNull() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            icon = PlainIcon(mimeName == kFolderType);
+        }
+        return icon;
+    }
+
+    static QIcon PlainIcon(bool folder) {
+        QIcon icon;
+        for (const int size : {16, 32}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal u = size / 16.0;
+            if (folder) {
+                p.setPen(QPen(QColor(0xA0, 0x80, 0x30), u * 0.8));
+                p.setBrush(QColor(0xE8, 0xC1, 0x4E));
+                p.drawRect(QRectF(1 * u, 3 * u, 6 * u, 2 * u));
+                p.drawRect(QRectF(1 * u, 4.5 * u, 14 * u, 9.5 * u));
+            } else {
+                p.setPen(QPen(QColor(0x70, 0x70, 0x70), u * 0.8));
+                p.setBrush(Qt::white);
+                p.drawPolygon(QPolygonF({QPointF(3 * u, 1 * u), QPointF(10 * u, 1 * u),
+                                         QPointF(13 * u, 4 * u), QPointF(13 * u, 15 * u),
+                                         QPointF(3 * u, 15 * u)}));
+                p.drawPolyline(QPolygonF(
+                    {QPointF(10 * u, 1 * u), QPointF(10 * u, 4 * u), QPointF(13 * u, 4 * u)}));
+            }
+            p.end();
+            icon.addPixmap(pixmap);
         }
         return icon;
     }

@@ -1,20 +1,21 @@
 #pragma once
 // What a job of the folder client (delete, copy, register, download, upload,
 // home folder) sees of the dialog it runs behind: the dialog's texts and
-// progress bar, the user's stop request, and the bridge that puts questions
-// and boxes to the user-interface thread, owned by the dialog. A job is a
+// progress bar, the user's stop request, and the boxes and questions over
+// the dialog, which the dialog puts to the user-interface thread. A job is a
 // callable that runs on a worker thread and gets the dialog through this
-// interface; whoever owns the window runs it (IJobRunner).
+// interface; whoever owns the window runs it (IJobRunner), and runs the
+// shorter server calls behind the server-wait dialog the same way. The
+// dialogs themselves are the shell's.
 
-#include <algorithm>
+#include "dokubox/server/wait/client_boxes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 
 namespace dokubox {
-
-class IUiBridge;
 
 // The answers of the overwrite question ("上書き確認").
 enum OVERWRITE_ANSWER : int {
@@ -33,16 +34,17 @@ public:
     virtual void SetRange(std::uint16_t lower, std::uint16_t upper) = 0;
     // SetRange(0, count), a count beyond the bar's range held at its end.
     void SetSteps(std::size_t count) {
-        SetRange(0, static_cast<std::uint16_t>(
-                        std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max())));
+        constexpr std::size_t kBarEnd = UINT16_MAX;
+        SetRange(0, static_cast<std::uint16_t>(count < kBarEnd ? count : kBarEnd));
     }
     virtual void StepIt() = 0;   // one step; past the upper bound the bar starts again
     virtual void Complete() = 0; // the bar to its upper bound
     // The user's stop request (or the job's own, after a question).
     virtual bool IsCancelled() const = 0;
     virtual void Cancel() = 0;
-    // Questions and boxes, shown over the dialog on the user-interface thread.
-    virtual IUiBridge& Ui() = 0;
+    // Boxes over the dialog, shown on the user-interface thread while the
+    // worker waits for the answer.
+    virtual IClientBoxes& Boxes() = 0;
     // The overwrite question with the text (code page 932), over the dialog;
     // an OVERWRITE_ANSWER. From the worker thread.
     virtual int AskOverwrite(const std::string& question) = 0;
@@ -50,6 +52,8 @@ public:
 
 // The job: non-zero means success.
 using Job = std::function<int(IJobProgress& progress)>;
+// A server call: runs on a worker thread; non-zero means success.
+using ServerCall = std::function<int()>;
 
 class IJobRunner {
 public:
@@ -58,6 +62,12 @@ public:
     // (211 transfers, 212 deleting); 1 when it returned non-zero, 2 when it
     // returned 0 or could not be started.
     virtual int RunJob(const std::string& caption, int animationId, const Job& job) = 0;
+    // Runs the call behind the server-wait dialog ("サーバー通信中", on the
+    // screen only when the call takes longer than two seconds) with the
+    // message and animation (215); 1 when it returned non-zero, 2 when it
+    // returned 0 or could not be started.
+    virtual int RunServerCall(const std::string& message, int animationId,
+                              const ServerCall& call) = 0;
 };
 
 } // namespace dokubox

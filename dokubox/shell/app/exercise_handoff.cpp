@@ -1,6 +1,7 @@
 #include "dokubox/shell/app/exercise_handoff.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/scripts/retrieve_request.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -106,11 +107,10 @@ std::optional<std::string> ExerciseRefusal(int areaKind) {
                           "コピーしてから出題してください。");
 }
 
-bool HandOverForExercise(CFolderController& controller, CFolderNode& file) {
+bool HandOverForExercise(CFolderController& controller, CFolderNode& file, QWidget* owner) {
     const std::string path = file.GetPath();
     if (PathExtension(path) != ".qvx")
         return false;
-    QWidget* owner = controller.GetOwnerWindow();
     if (const auto refusal = ExerciseRefusal(ExerciseAreaKind(file))) {
         ShowBox(owner, *refusal, platform::BoxIcon::None);
         return false;
@@ -123,13 +123,13 @@ bool HandOverForExercise(CFolderController& controller, CFolderNode& file) {
     choice.pathName = path;
     choice.fileName = file.GetName();
     CRetrieveRequest request(controller, start.scripts.retrieve);
-    if (!request.Send(choice, owner)) {
+    if (!request.Send(choice)) {
         // The teacher must not believe the exercise was set.
         ShowBox(owner, platform::sjis("検索結果の送信に失敗しました。"),
                 platform::BoxIcon::Warning);
         return false;
     }
-    controller.replySent = true;
+    controller.SetReplySent();
     if (owner != nullptr)
         QMetaObject::invokeMethod(owner, &QWidget::close, Qt::QueuedConnection);
     return true;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace dokubox {
 
 class CFolderController;
@@ -23,7 +25,9 @@ std::optional<std::string> ExerciseRefusal(int areaKind);
 // Reports the opened file to the retrieve script and closes the client.
 // False without a word for a file that is not a ".qvx" file; false after a
 // box for material from a refused area or when the script did not take the
-// choice (the client then stays open, so the teacher can try again).
-bool HandOverForExercise(CFolderController& controller, CFolderNode& file);
+// choice (the client then stays open, so the teacher can try again). The
+// boxes are owned by `owner`, the main window, which closes once the choice
+// is sent.
+bool HandOverForExercise(CFolderController& controller, CFolderNode& file, QWidget* owner);
 
 } // namespace dokubox

@@ -1,6 +1,8 @@
 #include "dokubox/shell/app/file_list_model.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/server/util/shell_info.h"
 #include "platform/qt_text.h"
 
@@ -137,7 +139,7 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         if (imageSource == LIST_IMAGES_NODE_ICONS) {
-            return controller ? controller->GetLargeIcons().Icon(node->GetIconIndex()) : QIcon();
+            return controller ? controller->GetNodeIcons(true).Icon(node->GetIconIndex()) : QIcon();
         }
         return GetSystemImageList(true)->Icon(node->GetIconIndex());
     case Qt::TextAlignmentRole:

@@ -1,6 +1,9 @@
 #include "dokubox/shell/app/file_list_view.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/folder_ops.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/shell/app/file_list_model.h"
 #include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/label_rules.h"
@@ -273,7 +276,7 @@ void CFileListView::OnBeginDrag() {
             return;
         }
     }
-    controller->BeginDrag(this, selected, nullptr);
+    controller->GetDragOut().BeginDrag(this, selected, nullptr);
 }
 
 void CFileListView::SetDropHighlight(int index) {
@@ -352,7 +355,7 @@ void CFileListView::OnDoubleClick(int index) {
         return;
     }
     if (node.IsFolder() && GetController() != nullptr) {
-        GetController()->openedFromList = true;
+        GetController()->SetOpenedFromList(true);
     }
     node.Open();
 }
@@ -458,7 +461,7 @@ void CFileListView::OnProperties() {
     const int first = GetFirstSelectedItem();
     CFolderNode* node = first >= 0 ? model->NodeAt(first) : nullptr;
     if (node != nullptr && GetController() != nullptr) {
-        GetController()->ShowProperties(node, true);
+        GetController()->GetFolderOps().ShowProperties(node, true);
     }
 }
 
@@ -487,7 +490,7 @@ void CFileListView::OnCreateFolder() {
             platform::sjis("この場所では、生徒がフォルダを作成することはできません。").c_str());
         return;
     }
-    controller->CreateSubfolder();
+    controller->GetFolderOps().CreateSubfolder();
 }
 
 void CFileListView::OnCommand(int command) {
@@ -531,7 +534,7 @@ void CFileListView::OnCommand(int command) {
 
 void CFileListView::OnSaveHere() {
     if (CFolderController* controller = GetController()) {
-        SaveHere(*controller);
+        SaveHere(*controller, window());
     }
 }
 

@@ -1,9 +1,12 @@
 #include "dokubox/shell/app/file_properties_dialog.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/folder_ops.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/shell_info.h"
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "service/text/text_util.h"
@@ -141,7 +144,7 @@ void CFilePropertiesDialog::Load() {
     teacherBinder = controller->GetProfile().IsTeacher() && node.GetKind() == NODE_BINDER_DOCUMENT;
     if (teacherBinder) {
         int mark = 0;
-        if (controller->GetTemplateFlag(path, &mark) && mark != 0) {
+        if (controller->GetFolderOps().GetTemplateFlag(path, &mark) && mark != 0) {
             initialTemplate = 1;
         }
         templateBox->setChecked(initialTemplate != 0);
@@ -163,7 +166,7 @@ void CFilePropertiesDialog::accept() {
     const std::string path = node.GetPath();
     // The mark goes first, on the item's path before any rename.
     if (teacherBinder && mark != initialTemplate && !path.empty()) {
-        controller->SetTemplateFlag(path, mark);
+        controller->GetFolderOps().SetTemplateFlag(path, mark);
         initialTemplate = mark;
         changed = true;
     }

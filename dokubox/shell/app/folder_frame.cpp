@@ -1,9 +1,11 @@
 #include "dokubox/shell/app/folder_frame.h"
 
-#include "dokubox/model/jobs/progress_dialog.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
-#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/model/ops/transfer/drop_in.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
+#include "dokubox/shell/app/client_start.h"
 #include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/file_list_view.h"
 #include "dokubox/shell/app/file_properties_dialog.h"
@@ -16,6 +18,9 @@
 #include "dokubox/shell/app/start_command.h"
 #include "dokubox/shell/app/version_check.h"
 #include "dokubox/shell/app/version_up_dialog.h"
+#include "dokubox/shell/dialogs/message_boxes.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
+#include "dokubox/shell/dialogs/server_wait_dialog.h"
 #include "dokubox/shell/register/register_flow_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -97,16 +102,16 @@ CFolderFrame::~CFolderFrame() {
 }
 
 QString CFolderFrame::MainTitle() {
-    return platform::qsjis("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1");
+    return platform::toQString(MainTitleText());
 }
 
 bool CFolderFrame::Create(std::string commandLine) {
-    CValtoCrypt& params = StartParameters();
-    params.values.clear();
-    ReadStartCommandFile(params, commandLine, platform::writableProgramDir());
+    const ClientStart start =
+        StartFolderClient(*controller, StartParameters(), std::move(commandLine),
+                          ProgramFolders{platform::programDir(), platform::writableProgramDir()});
 
     setWindowIcon(MakeProgramIcon());
-    setWindowTitle(MainTitle());
+    setWindowTitle(platform::toQString(start.title));
     OpenWindowEntry();
 
     auto* central = new QWidget(this);
@@ -116,44 +121,24 @@ bool CFolderFrame::Create(std::string commandLine) {
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
 
-    StartValues values;
-    StartProfileTexts profile;
-    const int missing = ReadStartValues(params.values, values, profile);
-    controller->SetStartValues(values);
-    if (missing >= 0) {
-        // The message stays that of a broken start file; the developer is
-        // told when the cause is the missing cipher component.
-        const std::string problem = CipherComponentProblem(platform::programDir());
-        if (!problem.empty()) {
-            controller->GetLog().ErrorTagged("[start command]", problem);
-            std::fprintf(stderr, "dokubox: %s\n", problem.c_str());
+    if (start.Stopped()) {
+        if (!start.cipherProblem.empty()) {
+            std::fprintf(stderr, "dokubox: %s\n", start.cipherProblem.c_str());
         }
-        WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
+        WarningMessageBox(this, "%s", start.stopMessage.c_str());
         return false;
     }
-    // Only a normal start takes drops.
-    setAcceptDrops(values.mode == 0);
-    if (values.mode != 0) {
-        setWindowTitle(
-            platform::qsjis(values.saveLoad == "Save" ? "サーバーへほぞん" : "サーバーからひらく"));
-    }
-    controller->GetProfile().SetAuthCredentials(profile.authId, profile.authPass);
-    controller->SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
-                               profile.userName, profile.grade, profile.classId);
-    controller->GetProfile().SetKadaiId(LeadingDecimal(profile.kadaiId));
-    controller->GetDavSession().Init(values.serverUrl);
-
+    setAcceptDrops(start.acceptsDrops);
     // The binder learns the client's window before the views exist.
-    if (values.mode == 3 && !controller->replySent) {
-        if (const platform::WindowHandle binder = BinderWindow(params); binder != 0)
-            SendBinderAnswer(binder, WindowAnswer(window.handle()));
+    if (start.binderWindow != 0) {
+        SendBinderAnswer(start.binderWindow, WindowAnswer(window.handle()));
     }
 
     toolbarPane = new CFolderToolbarPane(controller.get(), central);
     layout->addWidget(toolbarPane);
     toolbarPane->resize(width(), CFolderToolbarPane::kHeight);
     toolbarPane->Create();
-    toolbarPane->ShowHomeButton(controller->GetProfile().HasKadai());
+    toolbarPane->ShowHomeButton(start.showHomeButton);
     // Posted, as the toolbar posts its commands to its parent.
     toolbarPane->SetCommandSink([this](int command) {
         QMetaObject::invokeMethod(
@@ -168,7 +153,6 @@ bool CFolderFrame::Create(std::string commandLine) {
     list->Attach(controller.get());
     controller->LoadIcons();
     controller->SetOwnerWindow(this);
-    controller->SetFrame(this);
     controller->SetTreeView(tree);
     controller->SetListView(list);
     controller->SetSplitter(splitter);
@@ -334,7 +318,7 @@ bool CFolderFrame::OnClose(std::uint64_t wParam) {
         return false; // the question of an earlier close is still open
     }
     closing = true;
-    if (controller->GetMode() == 3 && !controller->replySent &&
+    if (controller->GetMode() == 3 && !controller->IsReplySent() &&
         static_cast<std::uint32_t>(wParam) != service::kCloseWithoutAsking) {
         if (Confirm(platform::sjis("検索モード"), platform::BoxYes,
                     platform::sjis("ファイル検索を中止してフォルヴァンに戻りますか？")) !=
@@ -422,7 +406,7 @@ bool CFolderFrame::HandOverSelectedFile(CFolderNode* node) {
         }
         return true;
     }
-    return node != nullptr && HandOverForExercise(*controller, *node);
+    return node != nullptr && HandOverForExercise(*controller, *node, this);
 }
 
 void CFolderFrame::ShowInfo(const std::string& text) {
@@ -442,6 +426,14 @@ int CFolderFrame::RunJob(const std::string& caption, int animationId, const Job&
     return dialog.DoModal(this);
 }
 
+int CFolderFrame::RunServerCall(const std::string& message, int animationId,
+                                const ServerCall& call) {
+    CServerWaitDialog dialog(
+        animationId, [&call](CServerWaitDialog*, void*) { return call ? call() : 0; }, nullptr);
+    dialog.SetMessage(message);
+    return dialog.DoModal(this);
+}
+
 bool CFolderFrame::HoldPainting() {
     if (!updatesEnabled()) {
         return false;
@@ -455,7 +447,7 @@ void CFolderFrame::ResumePainting() {
 }
 
 void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
-    controller->OnDragEnter(event->mimeData());
+    controller->GetDropIn().OnDragEnter(event->mimeData());
     dragMoveEvent(event);
     // The enter is taken even where nothing may be dropped, so that the
     // moves over the panes are asked about.
@@ -468,18 +460,18 @@ void CFolderFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CFolderFrame::dragMoveEvent(QDragMoveEvent* event) {
     const QPoint at = mapToGlobal(event->position().toPoint());
     int effect = ProposedEffect(*event);
-    controller->OnDragOver(at.x(), at.y(), &effect, event->mimeData());
+    controller->GetDropIn().OnDragOver(at.x(), at.y(), &effect, event->mimeData());
     ApplyEffect(*event, effect);
 }
 
 void CFolderFrame::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
-    controller->OnDragLeave();
+    controller->GetDropIn().OnDragLeave();
 }
 
 void CFolderFrame::dropEvent(QDropEvent* event) {
     const QPoint at = mapToGlobal(event->position().toPoint());
     int effect = ProposedEffect(*event);
-    controller->OnDrop(at.x(), at.y(), &effect, event->mimeData());
+    controller->GetDropIn().OnDrop(at.x(), at.y(), &effect, event->mimeData());
     ApplyEffect(*event, effect);
 }
 

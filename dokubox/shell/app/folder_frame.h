@@ -85,6 +85,7 @@ public:
     void ShowWarning(const std::string& text) override;
     int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) override;
     int RunJob(const std::string& caption, int animationId, const Job& job) override;
+    int RunServerCall(const std::string& message, int animationId, const ServerCall& call) override;
     bool HoldPainting() override;
     void ResumePainting() override;
     int ShowProperties(CFolderNode* node, bool fromFileList) override;

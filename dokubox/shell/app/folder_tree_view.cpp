@@ -1,6 +1,10 @@
 #include "dokubox/shell/app/folder_tree_view.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/nodes/node_icons.h"
+#include "dokubox/model/ops/folder_ops.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/label_rules.h"
 #include "dokubox/shell/app/pane_commands.h"
@@ -43,7 +47,7 @@ public:
             return platform::toQString(node->GetName());
         case Qt::DecorationRole:
             if (const CFolderController* controller = tree->GetController()) {
-                return controller->GetSmallIcons().Icon(node->GetTreeIconIndex(isSelected()));
+                return controller->GetNodeIcons(false).Icon(node->GetTreeIconIndex(isSelected()));
             }
             return {};
         case Qt::BackgroundRole:
@@ -268,7 +272,7 @@ void CFolderTreeView::OnBeginDrag(TreeItem item) {
     CNodeList nodes;
     nodes.Add(node);
     int effect = 0;
-    controller->BeginDrag(this, nodes, &effect);
+    controller->GetDragOut().BeginDrag(this, nodes, &effect);
     // A folder moved away from a place not on show leaves its old parent.
     if (effect == 2 && !shown) {
         parent.Refresh(true);
@@ -285,7 +289,7 @@ void CFolderTreeView::GetSelectedNodes(CNodeList& list) const {
 void CFolderTreeView::OnItemExpanding(TreeItem item, bool expanding) {
     CFolderController* controller = GetController();
     CNodeRef node = GetItemNode(item);
-    if (controller == nullptr || controller->openedFromList || node.IsNull()) {
+    if (controller == nullptr || controller->IsOpenedFromList() || node.IsNull()) {
         return;
     }
     if (expanding) {
@@ -316,7 +320,7 @@ void CFolderTreeView::OnSelChanged(TreeItem selected, bool byUser) {
     if (controller == nullptr) {
         return;
     }
-    controller->openedFromList = false;
+    controller->SetOpenedFromList(false);
     if (!byUser) {
         return;
     }
@@ -371,7 +375,7 @@ void CFolderTreeView::OnProperties() {
     CFolderController* controller = GetController();
     CFolderNode* node = GetItemNode(GetSelectedItem());
     if (controller != nullptr && node != nullptr) {
-        controller->ShowProperties(node, false);
+        controller->GetFolderOps().ShowProperties(node, false);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "dokubox/shell/app/open_or_save_dialog.h"
 
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 

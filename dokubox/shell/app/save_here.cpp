@@ -1,6 +1,9 @@
 #include "dokubox/shell/app/save_here.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/save_name_dialog.h"
 #include "dokubox/shell/app/start_command.h"
@@ -83,7 +86,7 @@ std::string WithBinderExtension(std::string_view name) {
     return result;
 }
 
-void SaveHere(CFolderController& controller) {
+void SaveHere(CFolderController& controller, QWidget* frame) {
     const bool saving = controller.GetStartValues().saveLoad == service::kSaveLoadSave;
     CFolderNode* node = controller.GetFocusedNode(false);
     if (node == nullptr)
@@ -128,8 +131,8 @@ void SaveHere(CFolderController& controller) {
     if (binder == 0)
         return;
     SendBinderAnswer(binder, std::string(prefix) + location);
-    controller.replySent = true;
-    if (QWidget* frame = controller.GetOwnerWindow())
+    controller.SetReplySent();
+    if (frame != nullptr)
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 

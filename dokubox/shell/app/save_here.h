@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace dokubox {
 
 class CFolderController;
@@ -19,7 +21,8 @@ std::string WithBinderExtension(std::string_view name);
 // Runs the hand-off on the node the user points at: the focused node, else
 // the tree's selection, else the current folder. Sends nothing and changes
 // nothing when the user cancels, a rule refuses, or the client knows no
-// binder window.
-void SaveHere(CFolderController& controller);
+// binder window. `frame` is the main window, closed once the binder has its
+// answer.
+void SaveHere(CFolderController& controller, QWidget* frame);
 
 } // namespace dokubox

@@ -1,6 +1,6 @@
 #include "dokubox/shell/app/save_name_dialog.h"
 
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"

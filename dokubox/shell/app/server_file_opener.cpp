@@ -1,6 +1,8 @@
 #include "dokubox/shell/app/server_file_opener.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/open_or_save_dialog.h"
 #include "dokubox/shell/app/program_start.h"
 #include "dokubox/shell/app/start_command.h"

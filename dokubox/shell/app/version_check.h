@@ -16,6 +16,7 @@
 // service's publisher; without one the whole update is refused.
 
 #include "dokubox/server/crypt/valto_crypt.h"
+#include "dokubox/server/dav/dav_session.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace dokubox {
-
-class CDavSession;
 
 // The update area's folder, appended to the ServerURL start value.
 inline constexpr std::string_view kUpdateFolderPath =

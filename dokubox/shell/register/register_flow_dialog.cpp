@@ -1,9 +1,10 @@
 #include "dokubox/shell/register/register_flow_dialog.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_kinds.h"
-#include "dokubox/server/util/message_boxes.h"
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
+#include "dokubox/shell/dialogs/message_boxes.h"
 #include "dokubox/shell/register/register_pages.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"

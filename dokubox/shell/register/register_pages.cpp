@@ -1,6 +1,6 @@
 #include "dokubox/shell/register/register_pages.h"
 
-#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/shell/dialogs/message_boxes.h"
 #include "dokubox/shell/register/register_controls.h"
 #include "dokubox/shell/register/register_flow_dialog.h"
 #include "dokubox/shell/register/register_resources.h"

@@ -6,7 +6,7 @@
 // itself. The exchanged texts are code page 932.
 
 #include "dokubox/server/scripts/script_records.h"
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "dokubox/shell/register/register_rules.h"
 
 #include <QWidget>

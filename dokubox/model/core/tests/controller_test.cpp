@@ -1,5 +1,7 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/folder_kind_tables.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "platform/text.h"
@@ -42,7 +44,7 @@ struct ControllerFixture : ::testing::Test {
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
         controller.SetSplitter(&splitter);
-        controller.LoadFolderKindTable(FolderKindTable());
+        controller.GetFolderKinds().Load(FolderKindTable());
         rootItem = tree.InsertNode(kNoTreeItem, std::make_unique<CRootNode>("root", &controller));
         controller.SetRootNode(tree.GetItemNode(rootItem));
         tree.SelectItem(rootItem);

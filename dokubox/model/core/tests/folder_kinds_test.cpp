@@ -1,5 +1,8 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/folder_kind_tables.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "platform/text.h"
@@ -29,7 +32,7 @@ struct Client {
         controller.SetUserProfile(userType, "login", "pw", S("山田"), "3", "2");
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.LoadFolderKindTable(mode == 3 ? BinderKindTable() : FolderKindTable());
+        controller.GetFolderKinds().Load(mode == 3 ? BinderKindTable() : FolderKindTable());
         rootItem = tree.InsertNode(
             kNoTreeItem, std::make_unique<CRootNode>(controller.GetRootName(), &controller));
         controller.SetRootNode(tree.GetItemNode(rootItem));
@@ -42,7 +45,7 @@ struct Client {
             if (node->GetName() == areaName) {
                 node->Refresh(true); // builds the children, which may rename their records
                 std::vector<FolderKindInfo> records;
-                controller.ListFolderKinds(node->GetKind(), records);
+                ListFolderKinds(controller, node->GetKind(), records);
                 std::vector<std::string> names;
                 for (const FolderKindInfo& record : records) {
                     names.push_back(record.name);
@@ -54,7 +57,7 @@ struct Client {
     }
     std::vector<std::string> RootRecords() {
         std::vector<FolderKindInfo> records;
-        controller.ListFolderKinds(NODE_ROOT, records);
+        ListFolderKinds(controller, NODE_ROOT, records);
         std::vector<std::string> names;
         for (const FolderKindInfo& record : records) {
             names.push_back(record.name);
@@ -80,7 +83,7 @@ TEST(FolderKinds, TeacherSeesTheTeacherPlaces) {
         teacher.Under(S("フォルヴァン")),
         (Names{S("生徒の個人フォルヴァン"), S("山田の個人フォルヴァン"), S("学級のフォルヴァン")}));
     std::vector<FolderKindInfo> binderArea;
-    teacher.controller.ListFolderKinds(NODE_BINDER_AREA, binderArea);
+    ListFolderKinds(teacher.controller, NODE_BINDER_AREA, binderArea);
     EXPECT_EQ(binderArea.back().kind, NODE_CLASS_BINDER_LIST);
 }
 
@@ -90,7 +93,7 @@ TEST(FolderKinds, PupilSeesOnlyThePupilPlaces) {
     EXPECT_EQ(pupil.Under(S("ドクボックス")),
               (Names{S("山田の個人フォルダ"), S("校内共有のフォルダ")}));
     std::vector<FolderKindInfo> binderArea;
-    pupil.controller.ListFolderKinds(NODE_BINDER_AREA, binderArea);
+    ListFolderKinds(pupil.controller, NODE_BINDER_AREA, binderArea);
     ASSERT_EQ(binderArea.size(), 2u);
     EXPECT_EQ(binderArea[1].kind, NODE_CLASS_BINDER);
 }
@@ -100,7 +103,7 @@ TEST(FolderKinds, MunicipalityFolderHiddenForServerTypesZeroAndThree) {
         SCOPED_TRACE(serverType);
         Client teacher("1", serverType);
         std::vector<FolderKindInfo> records;
-        teacher.controller.ListFolderKinds(NODE_FOLDER_AREA, records);
+        ListFolderKinds(teacher.controller, NODE_FOLDER_AREA, records);
         const bool shown = records.back().kind == NODE_MUNICIPALITY_SHARED;
         EXPECT_EQ(shown, serverType != 0 && serverType != 3);
     }

@@ -1,4 +1,5 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/instance_area.h"
 #include "dokubox/model/testing/test_support.h"
 #include "platform/testing/unprivileged.h"
@@ -65,7 +66,7 @@ TEST(InstanceArea, FolderNamesAreRecognisedExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int number = -5;
-        EXPECT_EQ(CFolderController::ParseInstanceFolderName(c.name, &number), c.ok);
+        EXPECT_EQ(CInstanceArea::ParseFolderName(c.name, &number), c.ok);
         EXPECT_EQ(number, c.ok ? c.number : -5);
     }
 }
@@ -152,19 +153,19 @@ TEST(InstanceArea, NumberWhoseNameIsTakenByAFileIsSkipped) {
 TEST(InstanceArea, ControllerSetsUpItsFolderAndKindList) {
     PrivateFolders folders;
     CFolderController controller;
-    EXPECT_EQ(controller.GetInstanceNumber(), -1);
+    EXPECT_TRUE(controller.GetInstanceTempFolder().empty());
     ASSERT_TRUE(controller.Initialize());
-    EXPECT_EQ(controller.GetInstanceNumber(), 0);
+    EXPECT_EQ(fs::path(controller.GetInstanceTempFolder()).filename(), "VTDX_TMP0");
     EXPECT_TRUE(fs::is_directory(controller.GetInstanceTempFolder()));
-    EXPECT_EQ(controller.GetFolderKinds().size(), 13u);
+    EXPECT_EQ(controller.GetFolderKinds().All().size(), 13u);
 
     StartValues binder;
     binder.mode = 3;
     CFolderController forBinder;
     forBinder.SetStartValues(binder);
     ASSERT_TRUE(forBinder.Initialize());
-    EXPECT_EQ(forBinder.GetInstanceNumber(), 1);
-    EXPECT_EQ(forBinder.GetFolderKinds().size(), 6u);
+    EXPECT_EQ(fs::path(forBinder.GetInstanceTempFolder()).filename(), "VTDX_TMP1");
+    EXPECT_EQ(forBinder.GetFolderKinds().All().size(), 6u);
 }
 
 TEST(InstanceArea, ControllerWithoutATemporaryFolderStillLoadsItsKindList) {
@@ -172,7 +173,7 @@ TEST(InstanceArea, ControllerWithoutATemporaryFolderStillLoadsItsKindList) {
     const platform::test_support::ScopedEnv missing("TMPDIR", folders.root + "/no-such-folder");
     CFolderController controller;
     controller.Initialize(); // whether a folder is found elsewhere is not asked here
-    EXPECT_EQ(controller.GetFolderKinds().size(), 13u);
+    EXPECT_EQ(controller.GetFolderKinds().All().size(), 13u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 

@@ -2,9 +2,11 @@
 // with its look-ups, what a box accepts, and the changes a box allows.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/binder_nodes.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server.h"
 #include "platform/text.h"
 
@@ -33,7 +35,7 @@ protected:
                              outside::SchoolServer::kTeacherPassword, true);
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         auto node = std::make_unique<CPersonalBinderNode>(
             S("個人のフォルヴァン"),
             controller.GetPathBuilder().GetPersonalBinderPath(outside::SchoolServer::kTeacher, {}),

@@ -1,9 +1,13 @@
 // The WebDAV folder and item nodes against the school server stand-in.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/folder_ops.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -34,7 +38,7 @@ protected:
                              outside::SchoolServer::kTeacherPassword, true);
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         auto node = std::make_unique<CSchoolSharedFolderNode>(
             S("校内共有のフォルダ"), controller.GetPathBuilder().GetSchoolSharedPath(),
             &controller);
@@ -170,12 +174,12 @@ TEST_F(DavNodesTest, RenamingAFolderMovesBothUrlsWithTheirSlash) {
 
 TEST_F(DavNodesTest, NewFolderTwiceTakesTheNextFreeName) {
     ASSERT_TRUE(controller.RefreshCurrentFolder());
-    controller.CreateSubfolder();
+    controller.GetFolderOps().CreateSubfolder();
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/新しいフォルダ"));
     ASSERT_GE(list.editedItem, 0);
     EXPECT_EQ(list.GetItemNode(list.editedItem)->GetName(), S("新しいフォルダ"));
 
-    controller.CreateSubfolder();
+    controller.GetFolderOps().CreateSubfolder();
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/新しいフォルダ (2)"));
     EXPECT_EQ(list.GetItemNode(list.editedItem)->GetName(), S("新しいフォルダ (2)"));
     EXPECT_EQ(tree.ChildNames(folderItem).size(), 2u);

@@ -24,7 +24,7 @@ struct MergeFixture : ::testing::Test {
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         rootItem = tree.InsertNode(kNoTreeItem, std::make_unique<CRootNode>("root", &controller));
         areaItem =
             tree.InsertNode(rootItem, std::make_unique<CFolderAreaNode>("area", &controller));
@@ -213,7 +213,7 @@ TEST_F(MergeFixture, DefaultFolderNamesAndHomeKinds) {
 
 TEST_F(MergeFixture, HomeFolderRefusalsNameThePlace) {
     test::FakeFrame frame;
-    controller.SetFrame(&frame);
+    controller.SetOwnerWindow(&frame);
     EXPECT_FALSE(controller.SaveHomeFolder(tree.GetItemNode(rootItem)));
     CDavFolderNode personal(NODE_PERSONAL_FOLDER, "p", "http://s/p", &controller);
     EXPECT_FALSE(controller.SaveHomeFolder(&personal));

@@ -4,11 +4,16 @@
 // settings come from the fake frame's scripted answer.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/resource_room_nodes.h"
 #include "dokubox/model/ops/server_paste.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-scripts/school_db.h"
@@ -163,7 +168,7 @@ TEST_F(ResourcePasteTest, PerFileRegistrationGivesEachItemAHiddenFolderOfItsOwn)
         {NODE_DAV_FILE, Url(std::string(kSchool) + "b.txt")},
         {NODE_DAV_FILE, Url(std::string(kSchool) + "c.txt")},
         {NODE_DAV_SUBFOLDER, Url(std::string(kSchool) + "sub/")}};
-    controller.pasteTitles = {S("題")};
+    controller.GetClipboard().SetPasteTitles({S("題")});
     Answer({Record("九九", "a.txt"), Record("図形", "b.txt"), Record("時計", "c.txt"),
             Record("束", "sub")},
            {S("かけ算") + "\r" + S("九九"), "", S("時間"), ""}, true);
@@ -393,12 +398,12 @@ TEST_F(ResourcePasteTest, LocalFilesAreUploadedIntoNewItemsAndRegistered) {
 TEST_F(ResourcePasteTest, DraggedRegisteredItemsAreDownloadedUnderTheirTitles) {
     test::PrivateFolders folders;
     ASSERT_TRUE(controller.Initialize());
-    DragOutState& state = controller.GetDragOutState();
+    DragOutState& state = controller.GetDragOut().State();
     state.items = {
         {NODE_RESOURCE_ITEM, RegisterOnServer(kRoom, "r1", "資料.txt", {{"a.doc", "1"}})},
         {NODE_RESOURCE_ITEM, RegisterOnServer(kRoom, "r2", "二つ", {{"x.txt", "X"}, {"y", "Y"}})},
         {NODE_RESOURCE_ITEM, RegisterOnServer(kRoom, "r3", "../外", {{"b", "2"}})}};
-    controller.RenderDragData();
+    controller.GetDragOut().RenderDragData();
     EXPECT_EQ(frame.jobCaptions, (Names{S("ダウンロードしています・・・")}));
     const std::string root = controller.GetInstanceTempFolder() + "/";
     EXPECT_EQ(state.localPaths, (Names{root + "資料.doc", root + "二つ", root + ".._外"}));

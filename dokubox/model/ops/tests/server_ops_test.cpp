@@ -4,11 +4,20 @@
 // from there fails the test.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/delete_job.h"
+#include "dokubox/model/ops/folder_ops.h"
+#include "dokubox/model/ops/list_pane.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
+#include "dokubox/model/ops/transfer/drag_out.h"
+#include "dokubox/model/ops/transfer/drop_in.h"
 #include "dokubox/model/ops/transfer/local_names.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
@@ -45,7 +54,7 @@ protected:
         Server().MakeFolder("dx/12/typ/school");
         controller.SetTreeView(&tree);
         controller.SetListView(&list);
-        controller.SetFrame(&frame);
+        controller.SetOwnerWindow(&frame);
         SignIn(true);
         auto node = std::make_unique<CSchoolSharedFolderNode>(
             S("校内共有のフォルダ"), controller.GetPathBuilder().GetSchoolSharedPath(),
@@ -180,8 +189,8 @@ TEST_F(ServerOpsTest, DeleteAsksOnceThenDeletesEachSelectedItemWithOneRequest) {
     Show();
     frame.answers = {6};
     int started = -1;
-    EXPECT_TRUE(
-        controller.DeleteSelection(ListNodes({"a.txt", "b.txt", "c.txt", "full"}), &started));
+    EXPECT_TRUE(controller.GetDeleteJob().DeleteSelection(
+        ListNodes({"a.txt", "b.txt", "c.txt", "full"}), &started));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(frame.captions, (Names{S("複数ファイルの削除の確認")}));
     EXPECT_EQ(frame.boxes, (Names{S("これらの 4 個のファイルを削除してもよろしいですか？")}));
@@ -220,7 +229,7 @@ TEST_F(ServerOpsTest, TheQuestionFitsTheSelectionAndNoDeletesNothing) {
         frame.captions.clear();
         frame.boxes.clear();
         int started = -1;
-        EXPECT_FALSE(controller.DeleteSelection(ListNodes(c.selection), &started));
+        EXPECT_FALSE(controller.GetDeleteJob().DeleteSelection(ListNodes(c.selection), &started));
         EXPECT_EQ(started, 0);
         EXPECT_EQ(frame.captions, (Names{S(c.caption)}));
         EXPECT_EQ(frame.boxes, (Names{c.text}));
@@ -238,7 +247,8 @@ TEST_F(ServerOpsTest, AFailedDeleteStopsTheJobAndNamesTheFailure) {
     Show();
     frame.answers = {6};
     int started = 0;
-    EXPECT_FALSE(controller.DeleteSelection(ListNodes({"a.txt", "b.txt", "c.txt"}), &started));
+    EXPECT_FALSE(controller.GetDeleteJob().DeleteSelection(ListNodes({"a.txt", "b.txt", "c.txt"}),
+                                                           &started));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(boxes, (Names{S("他のユーザが操作（ロック）しています。")}));
     EXPECT_FALSE(Server().Exists(SchoolPath("a.txt")));
@@ -266,7 +276,8 @@ TEST_F(ServerOpsTest, ServerGoneDuringADeleteEndsTheJobWithItsFailure) {
     };
     frame.answers = {6};
     int started = 0;
-    EXPECT_FALSE(controller.DeleteSelection(ListNodes({"a.txt", "b.txt", "c.txt"}), &started));
+    EXPECT_FALSE(controller.GetDeleteJob().DeleteSelection(ListNodes({"a.txt", "b.txt", "c.txt"}),
+                                                           &started));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(boxes, (Names{S("アクセスに失敗しました。")}));
     EXPECT_FALSE(Server().Exists(SchoolPath("a.txt")));
@@ -281,13 +292,13 @@ TEST_F(ServerOpsTest, PupilDeletesOnlyOutsideRestrictedPlaces) {
     school->ChangeFlags(0, NODE_FLAG_STUDENT_READ_ONLY);
     frame.answers = {6, 6};
     int started = -1;
-    EXPECT_FALSE(controller.DeleteSelection(ListNodes({"a.txt"}), &started));
+    EXPECT_FALSE(controller.GetDeleteJob().DeleteSelection(ListNodes({"a.txt"}), &started));
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(frame.boxes.empty()) << "refused without a question";
     EXPECT_TRUE(Requests("DELETE").empty());
 
     school->ChangeFlags(NODE_FLAG_STUDENT_READ_ONLY, 0);
-    EXPECT_TRUE(controller.DeleteSelection(ListNodes({"a.txt"}), &started));
+    EXPECT_TRUE(controller.GetDeleteJob().DeleteSelection(ListNodes({"a.txt"}), &started));
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(Server().Exists(SchoolPath("a.txt")));
 }
@@ -297,7 +308,7 @@ TEST_F(ServerOpsTest, CopyPutsTheItemsTheirFolderAndNoTitlesForServerFiles) {
         Server().PutFile(SchoolPath(std::string("src/") + name), "x");
     }
     Show("src");
-    EXPECT_TRUE(controller.CopySelection(ListNodes({"a.txt", "b.txt", "資料.doc"})));
+    EXPECT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"a.txt", "b.txt", "資料.doc"})));
     const std::optional<std::vector<service::TransferRecord>> records =
         service::ParseHdropEx(ClipboardBlock(service::kFormatHdropEx));
     ASSERT_TRUE(records.has_value());
@@ -326,7 +337,7 @@ TEST_F(ServerOpsTest, CopiedItemsAskedForAsFilesAreDownloadedFirst) {
     Server().PutFile(SchoolPath("src/f/1.txt"), "one");
     Server().PutFile(SchoolPath("src/f/g/2.txt"), "two");
     Show("src");
-    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.bin", "..%2F..%2Fx", "f"})));
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"a.bin", "..%2F..%2Fx", "f"})));
     const QByteArray list = SystemClipboard()->mimeData()->data(kFileListMimeType);
     EXPECT_EQ(frame.jobCaptions, (Names{S("ダウンロードしています・・・")}));
     const auto paths = service::ParseUriList(std::string_view(list.constData(), list.size()));
@@ -358,7 +369,8 @@ TEST_F(ServerOpsTest, WhatCouldNotBeDownloadedIsNamedAndNotHandedOn) {
     Show();
     // A folder where the copy of blocked.txt would go.
     std::filesystem::create_directories(controller.GetInstanceTempFolder() + "/blocked.txt");
-    ASSERT_TRUE(controller.CopySelection(ListNodes({"gone.txt", "fine.txt", "blocked.txt"})));
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(
+        ListNodes({"gone.txt", "fine.txt", "blocked.txt"})));
     std::filesystem::remove(Server().DavRoot() + "/" + SchoolPath("gone.txt"));
     const QByteArray list = SystemClipboard()->mimeData()->data(kFileListMimeType);
     EXPECT_EQ(service::ParseUriList(std::string_view(list.constData(), list.size())),
@@ -372,15 +384,15 @@ TEST_F(ServerOpsTest, ATargetThatAskedForTheClientsOwnFormatGetsNoDownload) {
     ASSERT_TRUE(controller.Initialize());
     Server().PutFile(SchoolPath("a.txt"), "a");
     Show();
-    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.txt"})));
-    controller.GetDragOutState().askedFormat = TransferMimeType(service::kFormatHdropEx);
-    controller.RenderDragData();
-    EXPECT_EQ(controller.GetDragOutState().dataReady, 1);
-    EXPECT_TRUE(controller.GetDragOutState().localPaths.empty());
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"a.txt"})));
+    controller.GetDragOut().State().askedFormat = TransferMimeType(service::kFormatHdropEx);
+    controller.GetDragOut().RenderDragData();
+    EXPECT_EQ(controller.GetDragOut().State().dataReady, 1);
+    EXPECT_TRUE(controller.GetDragOut().State().localPaths.empty());
     EXPECT_TRUE(frame.jobCaptions.empty());
     // A new copy starts afresh: nothing of the one before is named.
-    ASSERT_TRUE(controller.CopySelection(ListNodes({"a.txt"})));
-    EXPECT_EQ(controller.GetDragOutState().dataReady, 0);
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"a.txt"})));
+    EXPECT_EQ(controller.GetDragOut().State().dataReady, 0);
 }
 
 // What may be dropped where, with which effect (0 none, 1 copy, 2 move).
@@ -431,12 +443,12 @@ TEST_F(ServerOpsTest, DropEffectsFollowTheRules) {
                             c.pupilRestricted ? NODE_FLAG_STUDENT_READ_ONLY : 0);
         tree.pointInside = true;
         tree.pointNode = c.target;
-        controller.OnDragEnter(c.data.get());
+        controller.GetDropIn().OnDragEnter(c.data.get());
         int effect = c.proposed;
-        controller.OnDragOver(10, 10, &effect, c.data.get());
+        controller.GetDropIn().OnDragOver(10, 10, &effect, c.data.get());
         EXPECT_EQ(effect, c.effect);
         EXPECT_EQ(tree.dropHighlight, c.effect != 0 ? c.target->GetTreeItem() : kNoTreeItem);
-        controller.OnDragLeave();
+        controller.GetDropIn().OnDragLeave();
         EXPECT_EQ(tree.dropHighlight, kNoTreeItem);
     }
     school->ChangeFlags(NODE_FLAG_STUDENT_READ_ONLY, 0);
@@ -445,11 +457,11 @@ TEST_F(ServerOpsTest, DropEffectsFollowTheRules) {
     // Drops: local files uploaded, a server file moved.
     tree.pointNode = dst;
     int effect = 2;
-    controller.OnDrop(10, 10, &effect, localFiles().get());
+    controller.GetDropIn().OnDrop(10, 10, &effect, localFiles().get());
     EXPECT_EQ(effect, 1);
     EXPECT_EQ(Server().ReadFile(SchoolPath("dst/l.txt")), "l");
     effect = 2;
-    controller.OnDrop(10, 10, &effect, serverItems(fileUrl, srcUrl).get());
+    controller.GetDropIn().OnDrop(10, 10, &effect, serverItems(fileUrl, srcUrl).get());
     EXPECT_EQ(effect, 2);
     EXPECT_EQ(Server().ReadFile(SchoolPath("dst/a.txt")), "a");
     EXPECT_FALSE(Server().Exists(SchoolPath("src/a.txt")));
@@ -482,12 +494,12 @@ TEST_F(ServerOpsTest, CopyOfABinderDocumentFirstCarriesEveryTitle) {
     Server().PutFile(SchoolPath("a.txt"), "a");
     Show();
     DavEntry entry = test::MakeEntry("book.qvx", false, 1);
-    const int row = controller.AdoptListPaneNode(
+    const int row = controller.GetListPane().Adopt(
         std::make_unique<CDavItemNode>(NODE_BINDER_DOCUMENT, entry, &controller));
     CNodeList nodes;
     nodes.Add(list.GetItemNode(row));
     nodes.Add(ListNodes({"a.txt"}).GetAt(0));
-    ASSERT_TRUE(controller.CopySelection(nodes));
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(nodes));
     EXPECT_EQ(service::ParseTitleList(ClipboardBlock(service::kFormatFolvaneTitle)),
               (Names{"book.qvx", "a.txt"}));
     EXPECT_EQ(service::ParseHdropEx(ClipboardBlock(service::kFormatHdropEx))->front().kind, 13u);
@@ -504,11 +516,11 @@ TEST_F(ServerOpsTest, PasteAsksOncePerClashAndNoLeavesOnlyThatItem) {
         Server().PutFile(SchoolPath("src/f/x.txt"), "new x");
         Server().PutFile(SchoolPath("dst/B.TXT"), "old B");
         Show("src");
-        ASSERT_TRUE(controller.CopySelection(ListNodes({"a.txt", "b.txt", "f"})));
+        ASSERT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"a.txt", "b.txt", "f"})));
         Show("dst");
-        EXPECT_TRUE(controller.CanPasteHere());
+        EXPECT_TRUE(controller.GetClipboard().CanPasteHere());
         frame.nextJob.overwriteAnswers = {overwrite ? OVERWRITE_YES : OVERWRITE_NO};
-        EXPECT_TRUE(controller.Paste());
+        EXPECT_TRUE(controller.GetClipboard().Paste());
         EXPECT_EQ(frame.lastJob->questions,
                   (Names{S("'B.TXT'ファイルは既に存在します。上書きしますか？")}));
         EXPECT_EQ(Server().ReadFile(SchoolPath("dst/a.txt")), "new a");
@@ -537,12 +549,12 @@ TEST_F(ServerOpsTest, PasteRefusals) {
     };
     const std::vector<Case> cases = {
         {"onto the source folder",
-         [&] { controller.CopySelection(ListNodes({"a.txt"})); },
+         [&] { controller.GetClipboard().CopySelection(ListNodes({"a.txt"})); },
          [&] { Show("src"); },
          false,
          {S("コピー元とコピー先が同じです")}},
         {"a folder into itself",
-         [&] { controller.CopySelection(ListNodes({"sub"})); },
+         [&] { controller.GetClipboard().CopySelection(ListNodes({"sub"})); },
          [&] {
              Show("src");
              tree.SelectItem(tree.Children(tree.Children(schoolItem).at(0)->GetTreeItem())
@@ -558,7 +570,7 @@ TEST_F(ServerOpsTest, PasteRefusals) {
          false,
          {S("コピーは許可されていません")}},
         {"a pupil in a restricted place",
-         [&] { controller.CopySelection(ListNodes({"a.txt"})); },
+         [&] { controller.GetClipboard().CopySelection(ListNodes({"a.txt"})); },
          [&] {
              Show();
              school->ChangeFlags(0, NODE_FLAG_STUDENT_READ_ONLY);
@@ -582,8 +594,8 @@ TEST_F(ServerOpsTest, PasteRefusals) {
         }
         c.target();
         frame.boxes.clear();
-        EXPECT_FALSE(controller.CanPasteHere());
-        EXPECT_FALSE(controller.Paste());
+        EXPECT_FALSE(controller.GetClipboard().CanPasteHere());
+        EXPECT_FALSE(controller.GetClipboard().Paste());
         EXPECT_EQ(frame.boxes, c.boxes);
     }
     EXPECT_TRUE(frame.jobCaptions.empty());
@@ -595,18 +607,18 @@ TEST_F(ServerOpsTest, PasteGoesToTheSelectedFolderOrTheShownOneNeverToAFile) {
     Server().PutFile(SchoolPath("into/keep.txt"), "k");
     Server().PutFile(SchoolPath("other/z.txt"), "z");
     Show("other");
-    ASSERT_TRUE(controller.CopySelection(ListNodes({"z.txt"})));
+    ASSERT_TRUE(controller.GetClipboard().CopySelection(ListNodes({"z.txt"})));
     Show();
     list.selectedItem = list.FindItem("a.txt");
-    EXPECT_EQ(controller.GetPasteTargetNode(), nullptr);
-    EXPECT_FALSE(controller.CanPasteHere());
+    EXPECT_EQ(controller.GetClipboard().GetPasteTargetNode(), nullptr);
+    EXPECT_FALSE(controller.GetClipboard().CanPasteHere());
     list.selectedItem = list.FindItem("into");
-    EXPECT_EQ(controller.GetPasteTargetNode()->GetName(), "into");
-    ASSERT_TRUE(controller.Paste());
+    EXPECT_EQ(controller.GetClipboard().GetPasteTargetNode()->GetName(), "into");
+    ASSERT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(Server().ReadFile(SchoolPath("into/z.txt")), "z");
     list.selectedItem = -1;
-    EXPECT_EQ(controller.GetPasteTargetNode(), school);
-    ASSERT_TRUE(controller.Paste());
+    EXPECT_EQ(controller.GetClipboard().GetPasteTargetNode(), school);
+    ASSERT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(Server().ReadFile(SchoolPath("z.txt")), "z");
 }
 
@@ -711,8 +723,8 @@ TEST_F(ServerOpsTest, PastedLocalFilesAndFoldersAreUploadedWithTheirBytes) {
     Server().PutFile(SchoolPath("unit/old.txt"), "kept");
     Show();
     PutFilesOnClipboard({base + "a.txt", base + "b.bin", base + "資料.doc", base + "unit"});
-    EXPECT_TRUE(controller.CanPasteHere());
-    EXPECT_TRUE(controller.Paste());
+    EXPECT_TRUE(controller.GetClipboard().CanPasteHere());
+    EXPECT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "alpha");
     EXPECT_EQ(Server().ReadFile(SchoolPath("b.bin")), binary);
     EXPECT_EQ(Server().ReadFile(SchoolPath("資料.doc")), std::string(100000, 'd'));
@@ -739,7 +751,7 @@ TEST_F(ServerOpsTest, UploadAsksAboutTheServersSpellingAndNoSkipsOnlyThatFile) {
     Show();
     PutFilesOnClipboard({base + "a.txt", base + "b.txt", base + "c.txt"});
     frame.nextJob.overwriteAnswers = {OVERWRITE_NO, OVERWRITE_YES};
-    EXPECT_TRUE(controller.Paste());
+    EXPECT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(frame.lastJob->questions,
               (Names{S("'A.TXT'ファイルは既に存在します。上書きしますか？"),
                      S("'c.txt'ファイルは既に存在します。上書きしますか？")}));
@@ -757,7 +769,7 @@ TEST_F(ServerOpsTest, AFileTheJobSentClashesWithALaterOneOfTheSameName) {
     Show();
     PutFilesOnClipboard({base + "x/a.txt", base + "y/A.TXT"});
     frame.nextJob.overwriteAnswers = {OVERWRITE_NO};
-    EXPECT_TRUE(controller.Paste());
+    EXPECT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(frame.lastJob->questions,
               (Names{S("'a.txt'ファイルは既に存在します。上書きしますか？")}));
     EXPECT_EQ(Server().ReadFile(SchoolPath("a.txt")), "first");
@@ -769,7 +781,7 @@ TEST_F(ServerOpsTest, WhatCouldNotBeUploadedIsNamedAtTheEnd) {
     const std::string base = LocalTree({{"fine.txt", "f"}, {"♥.txt", "h"}});
     Show();
     PutFilesOnClipboard({base + "vanished.txt", base + "fine.txt", base + "♥.txt"});
-    EXPECT_TRUE(controller.Paste());
+    EXPECT_TRUE(controller.GetClipboard().Paste());
     EXPECT_EQ(Server().ReadFile(SchoolPath("fine.txt")), "f");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], S("ファイルのアップロードに失敗しました") + "\n\n" +
@@ -807,26 +819,26 @@ TEST_F(ServerOpsTest, TemplateMarkOnTheServer) {
     Server().PutFile(SchoolPath("book.qvx"), "q");
     const std::string url = SchoolUrl("book.qvx");
     int mark = -1;
-    ASSERT_TRUE(controller.GetTemplateFlag(url, &mark));
+    ASSERT_TRUE(controller.GetFolderOps().GetTemplateFlag(url, &mark));
     EXPECT_EQ(mark, 0);
-    ASSERT_TRUE(controller.SetTemplateFlag(url, 1));
+    ASSERT_TRUE(controller.GetFolderOps().SetTemplateFlag(url, 1));
     DavEntry entry;
     ASSERT_EQ(controller.GetDavSession().StatPath(url, entry), kDavOk);
     EXPECT_EQ(entry.IsTemplate(), 1);
-    ASSERT_TRUE(controller.GetTemplateFlag(url, &mark));
+    ASSERT_TRUE(controller.GetFolderOps().GetTemplateFlag(url, &mark));
     EXPECT_EQ(mark, 1);
-    ASSERT_TRUE(controller.SetTemplateFlag(url, 0));
-    ASSERT_TRUE(controller.GetTemplateFlag(url, &mark));
+    ASSERT_TRUE(controller.GetFolderOps().SetTemplateFlag(url, 0));
+    ASSERT_TRUE(controller.GetFolderOps().GetTemplateFlag(url, &mark));
     EXPECT_EQ(mark, 0);
     EXPECT_EQ(Requests("PROPPATCH").size(), 2u);
 
     // An item the server does not have carries no mark.
     mark = -1;
-    EXPECT_TRUE(controller.GetTemplateFlag(SchoolUrl("missing.qvx"), &mark));
+    EXPECT_TRUE(controller.GetFolderOps().GetTemplateFlag(SchoolUrl("missing.qvx"), &mark));
     EXPECT_EQ(mark, 0);
     const std::size_t sent = Server().AccessLog().size();
-    EXPECT_FALSE(controller.GetTemplateFlag("ftp://elsewhere/book.qvx", &mark));
-    EXPECT_FALSE(controller.SetTemplateFlag("book.qvx", 1));
+    EXPECT_FALSE(controller.GetFolderOps().GetTemplateFlag("ftp://elsewhere/book.qvx", &mark));
+    EXPECT_FALSE(controller.GetFolderOps().SetTemplateFlag("book.qvx", 1));
     EXPECT_EQ(Server().AccessLog().size(), sent);
 }
 
@@ -836,10 +848,10 @@ TEST_F(ServerOpsTest, PropertiesThatChangedSomethingListTheFolderAgain) {
     CFolderNode* node = ListNodes({"a.txt"}).GetAt(0).Get();
     Server().PutFile(SchoolPath("b.txt"), "b");
     frame.propertiesResult = 2;
-    EXPECT_TRUE(controller.ShowProperties(node, true));
+    EXPECT_TRUE(controller.GetFolderOps().ShowProperties(node, true));
     EXPECT_EQ(list.Names(), (Names{"a.txt"}));
     frame.propertiesResult = 1;
-    EXPECT_TRUE(controller.ShowProperties(list.GetItemNode(0), false));
+    EXPECT_TRUE(controller.GetFolderOps().ShowProperties(list.GetItemNode(0), false));
     EXPECT_EQ(list.Names(), (Names{"a.txt", "b.txt"}));
     ASSERT_EQ(frame.propertiesShown.size(), 2u);
     EXPECT_TRUE(frame.propertiesShown[0].second);

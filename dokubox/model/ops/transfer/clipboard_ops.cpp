@@ -1,8 +1,10 @@
 #include "dokubox/model/ops/transfer/clipboard_ops.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 
 #include <QClipboard>
@@ -100,11 +102,11 @@ bool CClipboardOps::Paste() {
         target.PasteLocalFiles(data.items, 1);
         return true;
     }
-    c.pasteSourcePath = data.sourcePath;
+    pasteSourcePath = data.sourcePath;
     if (data.titles) {
-        c.pasteTitles = *data.titles;
+        pasteTitles = *data.titles;
     }
-    if (target.GetPath() == c.pasteSourcePath) {
+    if (target.GetPath() == pasteSourcePath) {
         c.ShowWarning("%s", platform::sjis("コピー元とコピー先が同じです").c_str());
         return false;
     }

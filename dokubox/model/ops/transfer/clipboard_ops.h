@@ -4,6 +4,9 @@
 // target node copies them on the server; files copied in another program
 // (the platform's file list) are uploaded into it.
 
+#include <string>
+#include <vector>
+
 namespace dokubox {
 
 class CFolderController;
@@ -34,11 +37,22 @@ public:
     // a file) or, without a selection, the folder the list shows.
     CFolderNode* GetPasteTargetNode() const;
 
+    // Where the items of the last paste or drop came from: the binder titles
+    // that came with them (in item order; kept when the data bring none) and
+    // the server folder they came from (empty when the data name none). The
+    // drop into the client keeps them here too.
+    const std::vector<std::string>& GetPasteTitles() const { return pasteTitles; }
+    void SetPasteTitles(std::vector<std::string> titles) { pasteTitles = std::move(titles); }
+    const std::string& GetPasteSourcePath() const { return pasteSourcePath; }
+    void SetPasteSourcePath(std::string path) { pasteSourcePath = std::move(path); }
+
 private:
     // The refusal text when the items may not go to the target, else null.
     const char* Refusal(const CNodeRef& target, const TransferData& data) const;
 
     CFolderController& c;
+    std::vector<std::string> pasteTitles;
+    std::string pasteSourcePath;
 };
 
 } // namespace dokubox

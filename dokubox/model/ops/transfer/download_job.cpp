@@ -5,6 +5,7 @@
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/model/ops/transfer/local_names.h"
 #include "dokubox/model/ops/transfer/upload_job.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 
@@ -109,7 +110,7 @@ int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
     failures.clear();
     listings.clear();
     showProgress = false;
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
     std::vector<ResourceRoomItem> details;
     for (const IdNameRecord& item : *items) {

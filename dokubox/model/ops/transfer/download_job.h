@@ -12,6 +12,7 @@
 // one with several as a folder holding them all.
 
 #include "dokubox/server/dav/dav_entry.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/resource_room_request.h"
 #include "dokubox/server/scripts/script_records.h"
 

@@ -1,6 +1,7 @@
 #include "dokubox/model/ops/transfer/drag_out.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/transfer/download_job.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "service/handoff/clipboard_formats.h"
@@ -62,7 +63,8 @@ private:
 } // namespace
 
 CDragOutMimeData::CDragOutMimeData(CFolderController& controller, bool render)
-    : c(controller), generation(controller.GetDragOutState().generation), renderOnRequest(render) {}
+    : c(controller), generation(controller.GetDragOut().State().generation),
+      renderOnRequest(render) {}
 
 QStringList CDragOutMimeData::formats() const {
     QStringList list = QMimeData::formats();
@@ -75,7 +77,7 @@ bool CDragOutMimeData::hasFormat(const QString& mimeType) const {
 }
 
 QVariant CDragOutMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
-    DragOutState& state = c.GetDragOutState();
+    DragOutState& state = c.GetDragOut().State();
     // The data of an earlier drag or copy: its copies may be gone.
     const bool current = state.generation == generation;
     if (current) {
@@ -85,7 +87,7 @@ QVariant CDragOutMimeData::retrieveData(const QString& mimeType, QMetaType type)
         return QMimeData::retrieveData(mimeType, type);
     }
     if (current && renderOnRequest) {
-        c.RenderDragData();
+        c.GetDragOut().RenderDragData();
     }
     if (!current || state.dataReady == 0) {
         return {}; // not there yet

@@ -1,7 +1,10 @@
 #include "dokubox/model/ops/transfer/drop_in.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
+#include "dokubox/server/dav/dav_session.h"
 
 namespace dokubox {
 namespace {
@@ -21,7 +24,7 @@ bool AlwaysCopied(int kind) {
 } // namespace
 
 void CDropIn::OnDragEnter(const QMimeData* data) {
-    c.pasteSourcePath = ReadTransferData(data).sourcePath;
+    c.GetClipboard().SetPasteSourcePath(ReadTransferData(data).sourcePath);
 }
 
 void CDropIn::OnDragLeave() {
@@ -104,14 +107,14 @@ int CDropIn::Decide(int x, int y, int proposed, const TransferData& data, bool h
 
 void CDropIn::OnDragOver(int x, int y, int* effect, const QMimeData* data) {
     const TransferData read = ReadTransferData(data);
-    c.pasteSourcePath = read.sourcePath;
+    c.GetClipboard().SetPasteSourcePath(read.sourcePath);
     CNodeRef target;
     *effect = Decide(x, y, *effect, read, true, &target);
 }
 
 void CDropIn::OnDrop(int x, int y, int* effect, const QMimeData* data) {
     TransferData read = ReadTransferData(data);
-    c.pasteSourcePath = read.sourcePath;
+    c.GetClipboard().SetPasteSourcePath(read.sourcePath);
     CNodeRef target;
     *effect = Decide(x, y, *effect, read, false, &target);
     OnDragLeave();
@@ -121,7 +124,7 @@ void CDropIn::OnDrop(int x, int y, int* effect, const QMimeData* data) {
     const int copy = *effect == kMove ? 0 : 1;
     if (read.kind == TransferKind::ServerItems) {
         if (read.titles) {
-            c.pasteTitles = *read.titles;
+            c.GetClipboard().SetPasteTitles(*read.titles);
         }
         target.PasteServerItems(read.items, copy);
     } else {

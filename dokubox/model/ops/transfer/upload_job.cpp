@@ -1,9 +1,11 @@
 #include "dokubox/model/ops/transfer/upload_job.h"
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/job_messages.h"
 #include "dokubox/model/ops/transfer/local_names.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -138,7 +140,7 @@ bool CUploadJob::UploadInto(IJobProgress& dialog, const std::string& localPath,
 }
 
 int CUploadJob::RunUploadAndRegister(IJobProgress& dialog) {
-    resourceRequest.SetUiBridge(&dialog.Ui());
+    resourceRequest.SetBoxes(&dialog.Boxes());
     showProgress = false;
     // A text the request would refuse stops the job before the server makes
     // anything for it.

@@ -15,6 +15,7 @@
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/ops/server_paste.h"
 #include "dokubox/server/dav/dav_entry.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/server/scripts/resource_room_request.h"
 #include "dokubox/server/scripts/script_records.h"
 #include "dokubox/server/wait/job_progress.h"

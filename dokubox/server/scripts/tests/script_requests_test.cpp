@@ -1,5 +1,6 @@
-// The three request families end to end: real cipher component, real Apache
-// with the school's script stand-ins, the waiting dialogs on offscreen windows.
+// The request families end to end: real cipher component, real Apache with
+// the school's script stand-ins; the owner runs jobs and server calls on a
+// worker thread, as the shell's waiting dialogs do.
 
 #include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/server/scripts/resource_room_request.h"
@@ -7,20 +8,20 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 #include "dokubox/server/scripts/user_directory_request.h"
 #include "dokubox/server/util/debug_log.h"
+#include "dokubox/server/wait/testing/job_progress_script.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-scripts/testing/school_scripts_fixture.h"
 #include "outside/school-server/loopback_proxy.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-#include "dokubox/model/jobs/progress_dialog.h"
-#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace dokubox {
 namespace {
@@ -29,17 +30,22 @@ using outside::SchoolScript;
 using outside::SchoolServer;
 using platform::sjis;
 
-class TestOwner : public IScriptRequestOwner {
+// The owner: its boxes are recorded (their texts), its jobs and server calls
+// run on a thread of their own while the caller waits.
+class TestOwner : public IScriptRequestOwner, public IClientBoxes {
 public:
     explicit TestOwner(const SchoolServer& server)
         : resourceRoomUrl(outside::SchoolScriptUrl(server, SchoolScript::ResourceRoom)),
           userUrl(outside::SchoolScriptUrl(server, SchoolScript::UserDirectory)),
           homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)),
-          serverUrl("http://" + server.HostPort()) {
-        window.setGeometry(100, 100, 400, 300);
-        window.show();
+          serverUrl("http://" + server.HostPort()) {}
+    IClientBoxes& GetBoxes() override { return *this; }
+    void ShowInfo(const std::string& text) override { boxes.push_back(text); }
+    void ShowWarning(const std::string& text) override { boxes.push_back(text); }
+    int Confirm(const std::string&, int, const std::string& text) override {
+        boxes.push_back(text);
+        return 7;
     }
-    QWidget* GetOwnerWindow() const override { return const_cast<QWidget*>(&window); }
     CDebugLog& GetLog() override { return log; }
     std::string GetServerUrl() const override { return serverUrl; }
     void GetLoginCredentials(std::string& user, std::string& pass) const override {
@@ -52,17 +58,34 @@ public:
     std::string GetUserScriptUrl() const override { return userUrl; }
     std::string GetHomeScriptUrl() const override { return homeUrl; }
     service::ProxySettings GetScriptProxy() const override { return proxy; }
-    int RunJob(const std::string& caption, int animationId, const Job& job) override {
-        CProgressDialog dialog(caption, animationId, job);
-        return dialog.DoModal(&window);
+    int RunJob(const std::string& caption, int, const Job& job) override {
+        jobCaptions.push_back(caption);
+        test::ScriptedJobProgress progress;
+        return OnWorker([&] { return job(progress); });
+    }
+    int RunServerCall(const std::string& message, int animationId,
+                      const ServerCall& call) override {
+        callMessages.push_back(message);
+        EXPECT_EQ(animationId, 215);
+        return OnWorker(call);
     }
 
-    QWidget window;
+    std::vector<std::string> boxes;
+    std::vector<std::string> jobCaptions;
+    std::vector<std::string> callMessages;
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
     std::string resourceRoomUrl, userUrl, homeUrl, serverUrl;
     service::ProxySettings proxy;
+
+private:
+    static int OnWorker(const std::function<int()>& work) {
+        int result = 0;
+        std::thread worker([&] { result = work(); });
+        worker.join();
+        return result != 0 ? 1 : 2;
+    }
 };
 
 class ScriptRequests : public outside::SharedSchoolScriptsTest {
@@ -179,11 +202,6 @@ TEST_F(ScriptRequests, ResourceRoomFolderAndItemLifeCycle) {
 TEST_F(ScriptRequests, TypedSeparatorsAreRefusedBeforeAnythingIsSent) {
     Server().MakeFolder("12/typ/school");
     const std::string room = Server().DavUrl("12/typ/school");
-    std::vector<std::string> boxes;
-    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& box) {
-        boxes.push_back(box.text);
-        return int(platform::BoxOk);
-    });
     CResourceRoomRequest request(owner.get());
     EXPECT_FALSE(request.CreateFolder(room, "a\x09sid\x0C"
                                             "99"));
@@ -202,7 +220,20 @@ TEST_F(ScriptRequests, TypedSeparatorsAreRefusedBeforeAnythingIsSent) {
                                             "x"),
                             ""}));
     EXPECT_FALSE(home.HasHome());
-    EXPECT_EQ(boxes, std::vector<std::string>(4, SeparatorRefusalText()));
+    EXPECT_EQ(owner->boxes, std::vector<std::string>(4, SeparatorRefusalText()));
+    // On a job's worker the refusal goes to the job's boxes, never the
+    // owner's window.
+    test::ScriptedJobProgress job;
+    request.SetBoxes(&job.Boxes());
+    std::vector<std::string> jobBoxes;
+    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& box) {
+        jobBoxes.push_back(box.text);
+        return int(platform::BoxOk);
+    });
+    std::thread worker([&] { EXPECT_FALSE(request.RegisterNow(room, item, "k")); });
+    worker.join();
+    EXPECT_EQ(jobBoxes, std::vector<std::string>(1, SeparatorRefusalText()));
+    EXPECT_EQ(owner->boxes.size(), 4u);
     EXPECT_EQ(ReceivedCount(), 0u);
 }
 
@@ -232,7 +263,8 @@ TEST_F(ScriptRequests, TheRetrieveScriptGetsTheChoiceAndItsRefusalIsAFailure) {
     RetrieveChoice choice{1, "T0001", "77", Server().DavUrl(sjis("12/typ/school/れい.qvx")),
                           sjis("れい.qvx")};
     CRetrieveRequest request(*owner, url);
-    ASSERT_TRUE(request.Send(choice, &owner->window));
+    ASSERT_TRUE(request.Send(choice));
+    EXPECT_EQ(owner->callMessages, std::vector<std::string>{sjis("検索結果を送信しています。...")});
     auto received = outside::ReceivedRequests(Server());
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].script, "retrv");
@@ -246,18 +278,18 @@ TEST_F(ScriptRequests, TheRetrieveScriptGetsTheChoiceAndItsRefusalIsAFailure) {
 
     // Answered "NG": not taken.
     choice.requestId = "x1";
-    EXPECT_FALSE(request.Send(choice, &owner->window));
+    EXPECT_FALSE(request.Send(choice));
     EXPECT_EQ(ReceivedCount(), 2u);
     // A name that would add a field of its own is never sent.
     choice.requestId = "77";
     choice.fileName = "a\x09RequestID\x0C"
                       "99";
-    EXPECT_FALSE(request.Send(choice, &owner->window));
+    EXPECT_FALSE(request.Send(choice));
     EXPECT_EQ(ReceivedCount(), 2u);
     // No script there: the post fails.
     CRetrieveRequest missing(*owner, url + "-missing");
     choice.fileName = "a.qvx";
-    EXPECT_FALSE(missing.Send(choice, &owner->window));
+    EXPECT_FALSE(missing.Send(choice));
 }
 
 TEST_F(ScriptRequests, PostsGoThroughTheDetectedProxy) {

@@ -1,7 +1,7 @@
 #include "dokubox/server/util/event_pump.h"
 #include "dokubox/server/util/shell_info.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST(EventPumpTest, RunsWaitingEventsOnTheGuiThreadOnly) {
     int argc = 1;
     char name[] = "dokubox_util_tests";
     char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
     bool ran = false;
     QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 // The main frame started from start files, against the test school server.
 
+#include "dokubox/server/dav/dav_session.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // The rules behind the frame's toolbar and hand-offs, without a window.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_kinds.h"
 #include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/shell/app/binder_answers.h"

@@ -2,7 +2,9 @@
 // binder's side played by binder-peer in a process of its own, the exercise
 // choice going to the retrieve script's stand-in.
 
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/folder_kind_tables.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/save_name_dialog.h"
 #include "outside/binder-peer/testing/binder_peer.h"
 #include "outside/school-scripts/school_scripts_server.h"
@@ -78,7 +80,7 @@ protected:
     // places in the school-shared folder, shown through the normal table.
     void ShowSchoolFolderInBinderMode(CFolderFrame& frame,
                                       const std::map<std::string, std::string>& v) {
-        frame.Controller().LoadFolderKindTable(FolderKindTable());
+        frame.Controller().GetFolderKinds().Load(FolderKindTable());
         frame.Controller().SetUserProfile(v.at("UserType"), v.at("LoginID"), v.at("LoginPass"),
                                           v.at("UserName"), v.count("Grade") ? v.at("Grade") : "",
                                           v.count("ClassID") ? v.at("ClassID") : "");

@@ -2,7 +2,9 @@
 // script's stand-in keeping the setting, and the home node showing the
 // stored place again after a restart.
 
+#include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/home_node.h"
+#include "dokubox/server/scripts/home_folder_request.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "shell_fixture.h"

@@ -2,6 +2,7 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/shell/app/list_columns.h"
 
 #include <algorithm>

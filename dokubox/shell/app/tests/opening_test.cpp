@@ -2,6 +2,8 @@
 // the updater, against the test school server. The programs the client
 // starts are record-open, which writes down how it was started.
 
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/open_or_save_dialog.h"
 #include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/version_check.h"

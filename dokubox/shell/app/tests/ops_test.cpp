@@ -2,11 +2,13 @@
 // dialog and every command of the panes' menus, in a running frame against
 // the test school server, with the real progress and overwrite dialogs.
 
-#include "dokubox/model/jobs/overwrite_dialog.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/file_properties_dialog.h"
 #include "dokubox/shell/app/shell_commands.h"
+#include "dokubox/shell/dialogs/overwrite_dialog.h"
 #include "outside/school-server/loopback_proxy.h"
 #include "service/handoff/clipboard_formats.h"
 #include "service/handoff/transfer_blocks.h"
@@ -221,7 +223,7 @@ TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {
         CFileListView& list = *frame->ListView();
         DavEntry entry;
         ASSERT_EQ(controller.GetDavSession().StatPath(SchoolUrl("book.qvx"), entry), kDavOk);
-        const int row = controller.AdoptListPaneNode(
+        const int row = controller.GetListPane().Adopt(
             std::make_unique<CDavItemNode>(NODE_BINDER_DOCUMENT, entry, &controller));
         ASSERT_GE(row, 0);
         const Spot binder{[&list] { return list.CurrentView()->viewport(); },

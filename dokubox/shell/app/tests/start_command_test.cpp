@@ -1,7 +1,11 @@
-// Reading and checking the start command.
+// Reading and checking the start command, and the start it leads to before
+// any window exists.
 
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/shell/app/client_start.h"
 #include "dokubox/shell/app/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
+#include "platform/com/testing/scoped_registry.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -191,6 +195,128 @@ TEST_F(StartFileTest, OnlyTheKickFileIsRemovedFromTheProgramFolder) {
     EXPECT_TRUE(RemoveKickFile(root + "/" + kKickFileName, program));
     EXPECT_FALSE(std::filesystem::exists(program + "/" + kKickFileName));
     EXPECT_TRUE(std::filesystem::exists(root + "/" + kKickFileName));
+}
+
+// The start of the run on a start file written for it: a controller of its
+// own each time, as the frame has.
+class ClientStartTest : public StartFileTest {
+protected:
+    ClientStart Start(const Params& params, const std::string& name = "start.kSR3kdb") {
+        CValtoCrypt written(kStartFileMagic);
+        written.values = params;
+        EXPECT_TRUE(written.Write(root + "/" + name));
+        controller = std::make_unique<CFolderController>();
+        CValtoCrypt read(kStartFileMagic);
+        return StartFolderClient(*controller, read, "\"" + root + "/" + name + "\"",
+                                 ProgramFolders{program, program});
+    }
+    static Params With(Params params, const Params& changes, const char* removed = nullptr) {
+        for (const auto& [key, value] : changes) {
+            params[key] = value;
+        }
+        if (removed != nullptr) {
+            params.erase(removed);
+        }
+        return params;
+    }
+    std::unique_ptr<CFolderController> controller;
+};
+
+TEST_F(ClientStartTest, TheModeDecidesTitleDropsAndTheBinderAnswer) {
+    using platform::sjis;
+    const struct {
+        const char* name;
+        Params changes;
+        std::string title;
+        bool drops;
+        platform::WindowHandle binder;
+    } cases[] = {
+        {"a normal start", {}, MainTitleText(), true, 0},
+        {"the binder saves",
+         {{"Mode", "3"}, {"SaveLoad", "Save"}, {"HWND", "4242"}},
+         sjis("サーバーへほぞん"),
+         false,
+         4242},
+        {"the binder opens, without its window",
+         {{"Mode", "3"}, {"SaveLoad", "Load"}},
+         sjis("サーバーからひらく"),
+         false,
+         0},
+        {"a window that is no number",
+         {{"Mode", "3"}, {"HWND", "abc"}},
+         sjis("サーバーからひらく"),
+         false,
+         0},
+        {"an exercise answers the server, not a window",
+         {{"Mode", "1"}, {"RequestID", "77"}, {"HWND", "4242"}},
+         sjis("サーバーからひらく"),
+         false,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientStart start = Start(With(FullParams(), c.changes));
+        EXPECT_FALSE(start.Stopped());
+        EXPECT_EQ(start.title, c.title);
+        EXPECT_EQ(start.acceptsDrops, c.drops);
+        EXPECT_EQ(start.binderWindow, c.binder);
+        EXPECT_EQ(controller->GetMode(), LeadingDecimal(With(FullParams(), c.changes)["Mode"]));
+    }
+}
+
+TEST_F(ClientStartTest, TheProfileGetsTheLoginsAndTheAssignmentNumber) {
+    ClientStart start = Start(With(FullParams(), {{"UserType", "2"}, {"ClassID", "5"}}));
+    const CUserProfile& pupil = controller->GetProfile();
+    EXPECT_EQ(pupil.GetUserType(), 2);
+    EXPECT_EQ(pupil.GetClassId(), 5);
+    EXPECT_EQ(pupil.GetLoginCredentials().userName, "t1");
+    EXPECT_EQ(pupil.GetAuthCredentials().userName, "dav-user");
+    EXPECT_EQ(pupil.GetAuthCredentials().password, "dav-pass");
+    EXPECT_EQ(controller->GetStartValues().schoolId, 12);
+    EXPECT_EQ(controller->GetStartValues().scripts.resourceRoom, "D");
+    EXPECT_FALSE(start.showHomeButton) << "no assignment number, no home";
+
+    start = Start(With(FullParams(), {{"KadaiID", "7"}}));
+    EXPECT_EQ(controller->GetProfile().GetKadaiId(), 7);
+    EXPECT_TRUE(controller->GetProfile().IsTeacher());
+    EXPECT_TRUE(start.showHomeButton);
+
+    // A user type the rules do not know leaves the profile without rights.
+    Start(With(FullParams(), {{"UserType", "3"}}));
+    EXPECT_EQ(controller->GetProfile().GetUserType(), 0);
+}
+
+TEST_F(ClientStartTest, AMissingKeyStopsWithItsNumberAndKeepsWhatWasRead) {
+    const ClientStart start = Start(With(FullParams(), {}, "Mode"));
+    EXPECT_TRUE(start.Stopped());
+    EXPECT_EQ(start.missingKey, 15);
+    EXPECT_EQ(start.stopMessage, StartCommandMessage(15));
+    EXPECT_TRUE(start.cipherProblem.empty()) << "the cipher component is at hand";
+    EXPECT_EQ(start.title, MainTitleText());
+    EXPECT_FALSE(start.acceptsDrops);
+    EXPECT_EQ(controller->GetStartValues().serverUrl, "http://school.example");
+    EXPECT_EQ(controller->GetStartValues().schoolId, 12) << "read before the missing key";
+    EXPECT_EQ(controller->GetProfile().GetUserType(), 0) << "no profile from a refused start";
+}
+
+TEST_F(ClientStartTest, TheKickFileIsRemovedOnceItIsRead) {
+    WriteBytes(program + "/" + kKickFileName, "x");
+    const ClientStart start = Start(FullParams(), kKickFileName);
+    EXPECT_FALSE(start.Stopped());
+    EXPECT_FALSE(std::filesystem::exists(program + "/" + kKickFileName));
+}
+
+// Without the cipher component no start file can be read: the start stops
+// with message 0 and says why, for the developer.
+TEST(ClientStartWithoutCipher, StopsWithMessageZeroAndNamesTheCause) {
+    const platform::com::test_support::ScopedPrivateRegistry registry;
+    CFolderController controller;
+    CValtoCrypt params(kStartFileMagic);
+    const ClientStart start =
+        StartFolderClient(controller, params, "/no/such/start.kSR3kdb", ProgramFolders{"/p", "/p"});
+    EXPECT_EQ(start.missingKey, 0);
+    EXPECT_NE(start.cipherProblem.find("not registered"), std::string::npos) << start.cipherProblem;
+    EXPECT_NE(start.cipherProblem.find("/p/valto-regsvr"), std::string::npos);
 }
 
 } // namespace

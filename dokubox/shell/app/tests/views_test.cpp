@@ -1,6 +1,7 @@
 // The folder tree and the file list of a running frame: browsing, sorting,
 // label editing, menus and keys, against the test school server.
 
+#include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "shell_fixture.h"
 

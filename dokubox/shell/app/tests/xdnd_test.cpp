@@ -3,7 +3,7 @@
 // with the pointer moved by the X server's test extension, as a user's hand
 // would. The test runs again in a fresh copy of itself on that display.
 
-#include "dokubox/model/jobs/progress_dialog.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
 #include "platform/testing/fresh_process.h"
 #include "shell_fixture.h"
 

@@ -2,6 +2,7 @@
 // pages driven with mouse and key events; every box is recorded.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_kinds.h"
 #include "dokubox/shell/app/folder_frame.h"
 #include "dokubox/shell/register/register_controls.h"

@@ -1,4 +1,4 @@
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 
 #include "platform/fonts.h"
 

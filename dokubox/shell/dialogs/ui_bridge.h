@@ -5,6 +5,7 @@
 // The waiting dialogs (CServerWaitDialog, CProgressDialog) offer one to the
 // job they run; called on the user-interface thread it simply shows the box.
 
+#include "dokubox/server/wait/client_boxes.h"
 #include "platform/message_box.h"
 
 #include <QObject>
@@ -39,6 +40,19 @@ public:
 
 private:
     QPointer<QWidget> parentWidget;
+};
+
+// The client's boxes (its caption) over the bridge's parent, shown on the
+// bridge's thread: what a job's dialog offers the job (IJobProgress::Boxes).
+class CBridgedBoxes final : public IClientBoxes {
+public:
+    explicit CBridgedBoxes(IUiBridge& bridge) : bridge_(bridge) {}
+    void ShowInfo(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) override;
+
+private:
+    IUiBridge& bridge_;
 };
 
 } // namespace dokubox

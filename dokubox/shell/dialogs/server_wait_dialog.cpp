@@ -1,6 +1,6 @@
-#include "dokubox/server/wait/server_wait_dialog.h"
+#include "dokubox/shell/dialogs/server_wait_dialog.h"
 
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/qt_text.h"
 
 #include <QApplication>

@@ -1,11 +1,10 @@
 #pragma once
-// A job's dialog for tests of the model: it records what the job shows and
-// answers its questions from a script. Message boxes go to the process's
-// message-box handler (platform::ScopedMessageBoxHandler), on the thread
-// that asks, as the real bridge shows them over the dialog.
+// A job's dialog for tests of the layers below the shell: it records what the
+// job shows and answers its questions from a script. The job's boxes go to
+// the process's message-box handler (platform::ScopedMessageBoxHandler), on
+// the thread that asks, as the shell's dialogs show them over the dialog.
 
 #include "dokubox/server/wait/job_progress.h"
-#include "dokubox/server/wait/ui_bridge.h"
 #include "platform/message_box.h"
 
 #include <cstdint>
@@ -16,7 +15,7 @@
 
 namespace dokubox::test {
 
-class ScriptedJobProgress : public IJobProgress, public IUiBridge {
+class ScriptedJobProgress : public IJobProgress, public IClientBoxes {
 public:
     void SetCaption(const std::string& text) override { caption = text; }
     void SetText(const std::string& text) override { texts.push_back(text); }
@@ -36,7 +35,7 @@ public:
     void Complete() override {}
     bool IsCancelled() const override { return cancelled; }
     void Cancel() override { cancelled = true; }
-    IUiBridge& Ui() override { return *this; }
+    IClientBoxes& Boxes() override { return *this; }
     // The next scripted answer; "はい" once the script has run out.
     int AskOverwrite(const std::string& question) override {
         questions.push_back(question);
@@ -48,11 +47,18 @@ public:
         return answer;
     }
 
-    int ask(const platform::MessageBoxRequest& request) override {
-        return platform::showMessageBox(request);
+    void ShowInfo(const std::string& text) override {
+        Show(text, platform::BoxButtons::Ok, platform::BoxIcon::Information, platform::BoxOk);
     }
-    int run(const std::function<int(QWidget* parent)>& question) override {
-        return question(nullptr);
+    void ShowWarning(const std::string& text) override {
+        Show(text, platform::BoxButtons::Ok, platform::BoxIcon::Warning, platform::BoxOk);
+    }
+    int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) override {
+        return Show(text, platform::BoxButtons::YesNo, platform::BoxIcon::Question,
+                    defaultAnswer == platform::BoxYes ? platform::BoxYes : platform::BoxNo,
+                    caption) == platform::BoxYes
+                   ? platform::BoxYes
+                   : platform::BoxNo;
     }
 
     // The script.
@@ -69,6 +75,18 @@ public:
     int upper = 0;
     int steps = 0;
     bool cancelled = false;
+
+private:
+    static int Show(const std::string& text, platform::BoxButtons buttons, platform::BoxIcon icon,
+                    int defaultButton, const std::string& caption = std::string()) {
+        platform::MessageBoxRequest request;
+        request.caption = caption;
+        request.text = text;
+        request.buttons = buttons;
+        request.icon = icon;
+        request.defaultButton = defaultButton;
+        return platform::showMessageBox(request);
+    }
 };
 
 } // namespace dokubox::test

@@ -1,7 +1,7 @@
-#include "dokubox/model/jobs/progress_dialog.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
 
-#include "dokubox/model/jobs/overwrite_dialog.h"
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
+#include "dokubox/shell/dialogs/overwrite_dialog.h"
 #include "platform/qt_text.h"
 
 #include <QCloseEvent>

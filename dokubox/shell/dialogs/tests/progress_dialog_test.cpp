@@ -1,7 +1,8 @@
 // The progress dialog on real (offscreen) windows: its end, its stop request
 // and the progress calls of its worker.
 
-#include "dokubox/model/jobs/progress_dialog.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -81,8 +82,10 @@ TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
 
 TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
     std::thread::id boxThread;
-    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest&) {
+    platform::MessageBoxRequest box;
+    platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& request) {
         boxThread = std::this_thread::get_id();
+        box = request;
         return int(platform::BoxYes);
     });
     int answer = 0;
@@ -91,7 +94,7 @@ TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
         self.SetRange(0, 3);
         self.StepIt();
         self.SetText("file 1");
-        answer = self.Ui().ask(platform::MessageBoxRequest{});
+        answer = self.Boxes().Confirm("question", platform::BoxNo, "yes or no?");
         return 1;
     });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
@@ -100,6 +103,11 @@ TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {
     EXPECT_EQ(dialog.Position(), 3);
     EXPECT_EQ(answer, platform::BoxYes);
     EXPECT_EQ(boxThread, std::this_thread::get_id());
+    // Over the dialog, with the caption the job gave and the question icon.
+    EXPECT_EQ(box.owner, &dialog);
+    EXPECT_EQ(box.caption, "question");
+    EXPECT_EQ(box.text, "yes or no?");
+    EXPECT_EQ(box.buttons, platform::BoxButtons::YesNo);
 }
 
 TEST_F(ProgressDialogTest, BarRules) {

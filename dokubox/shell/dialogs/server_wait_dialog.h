@@ -5,8 +5,8 @@
 // seconds; until then it is hidden, yet the program's other windows take no
 // input. Enter and Esc do nothing while the call runs; the user cannot end it.
 
-#include "dokubox/server/wait/dialog_worker.h"
-#include "dokubox/server/wait/ui_bridge.h"
+#include "dokubox/shell/dialogs/dialog_worker.h"
+#include "dokubox/shell/dialogs/ui_bridge.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // The server-wait dialog on real (offscreen) windows: when it shows, where,
 // what ends it, and how its call reaches the user.
 
-#include "dokubox/server/wait/server_wait_dialog.h"
+#include "dokubox/shell/dialogs/server_wait_dialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "dokubox/model/jobs/overwrite_dialog.h"
+#include "dokubox/shell/dialogs/overwrite_dialog.h"
 
-#include "dokubox/server/wait/busy_animation.h"
+#include "dokubox/shell/dialogs/busy_animation.h"
 #include "platform/qt_text.h"
 
 #include <QLabel>

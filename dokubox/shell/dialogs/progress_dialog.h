@@ -8,9 +8,9 @@
 // IsCancelled between its steps. The dialog ends only when the job has
 // returned: Enter, Esc, the close box and the button never end it early.
 
-#include "dokubox/server/wait/dialog_worker.h"
 #include "dokubox/server/wait/job_progress.h"
-#include "dokubox/server/wait/ui_bridge.h"
+#include "dokubox/shell/dialogs/dialog_worker.h"
+#include "dokubox/shell/dialogs/ui_bridge.h"
 
 #include <QDialog>
 #include <atomic>
@@ -48,7 +48,7 @@ public:
     void Cancel() override { stopFlag = true; }
     bool IsCancelled() const override { return stopFlag; }
 
-    IUiBridge& Ui() override { return bridge; }
+    IClientBoxes& Boxes() override { return boxes; }
     // COverwriteDialog over this dialog.
     int AskOverwrite(const std::string& question) override;
 
@@ -88,6 +88,7 @@ private:
     int position = 0;
     bool started = false;
     CUiThreadBridge bridge;
+    CBridgedBoxes boxes{bridge};
 };
 
 } // namespace dokubox

@@ -1,4 +1,4 @@
-#include "dokubox/server/util/message_boxes.h"
+#include "dokubox/shell/dialogs/message_boxes.h"
 
 #include "platform/message_box.h"
 #include "platform/text.h"

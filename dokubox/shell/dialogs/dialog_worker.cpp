@@ -1,4 +1,4 @@
-#include "dokubox/server/wait/dialog_worker.h"
+#include "dokubox/shell/dialogs/dialog_worker.h"
 
 #include <system_error>
 

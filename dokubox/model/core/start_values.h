@@ -1,0 +1,25 @@
+#pragma once
+// The start-command values the folder controller keeps for the run (code
+// page 932 texts), read by the shell from the start file.
+
+#include "dokubox/model/profile/user_profile.h"
+
+#include <string>
+
+namespace dokubox {
+
+struct StartValues {
+    std::string serverUrl;   // "ServerURL": the school server's base address
+    std::string schoolName;  // "SchoolName": the tree's top node
+    std::string userId;      // "UserID"
+    std::string requestId;   // "RequestID"
+    std::string saveLoad;    // "SaveLoad": "Save" or "Load"
+    int schoolId = 0;        // "SchoolID"
+    int serverType = 0;      // "ServerType": 1 and 2 select the municipality folder's form
+    int groupId = 0;         // "GroupID": the municipality number
+    int mode = 0;            // "Mode": 0 normal, 3 the binder chooses a place, else exercise
+    ScriptUrls scripts;      // "CgiURL"
+    std::string davRootName; // empty stands for "dav"
+};
+
+} // namespace dokubox
