@@ -138,7 +138,7 @@ void EditorKeys::DeleteKey() {
     view_.EndTextEditing();
     view_.EndDrawEditing();
     if (ShowMessageByKind(&keyWindow_, 3, platform::sjis("消してよいですか？")) !=
-        static_cast<int>(platform::BoxResult::Yes)) {
+        platform::BoxYes) {
         return;
     }
     document_.SetModified(true);

@@ -9,6 +9,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 namespace folvane {
 
 class CPageDocument;
@@ -28,16 +30,27 @@ public:
     const ScrollState& VerticalScroll() const { return scroll_; }
     // y(i), in client coordinates.
     int EntryTop(int page) const;
+    // The child view's page switch, which a click on an entry asks for.
+    void SetShowPage(std::function<void(int page)> showPage) { showPage_ = std::move(showPage); }
+
+    // The right-click menu's commands: the page into the page clipboard,
+    // the clipboard's page after the current one.
+    void CopyPage();
+    void PastePage();
+    // Whether the page clipboard holds a page ("はりつけ" is enabled).
+    bool CanPastePage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void ApplyScroll();
-    int ListHeight() const;
+    void OpenMenu(QPoint at);
 
     CPageDocument& document_;
+    std::function<void(int)> showPage_;
     ScrollState scroll_;
     bool applying_ = false;
 };
