@@ -71,8 +71,7 @@ void CPageEditWindow::DrawFrame(QImage& buffer) const {
     p.fillRect(QRect(0, h - 299, w, 299), kGround);
     p.fillRect(QRect(w - 299, 0, 299, h), kGround);
     p.setPen(QPen(Qt::black, 1));
-    const QPoint outline[] = {{19, 19}, {w - 300, 19}, {w - 300, h - 300}, {19, h - 300},
-                              {19, 19}};
+    const QPoint outline[] = {{19, 19}, {w - 300, 19}, {w - 300, h - 300}, {19, h - 300}, {19, 19}};
     p.drawPolyline(outline, 5);
     const QPoint shadow[] = {{19 + 6, h - 300},
                              {19 + 6, h - 300 + 6},
@@ -136,9 +135,9 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
         }
         // A resize stays on the side or corner opposite the handle.
         const FloatPoint offset = TrackerResizeOffset(item, dragKind_);
-        p.setTransform(QtTransform(item.transform) * QTransform().rotate(item.angle) *
-                       QTransform::fromTranslate(item.cx + offset.x + kMargin,
-                                                 item.cy + offset.y + kMargin));
+        p.setTransform(
+            QtTransform(item.transform) * QTransform().rotate(item.angle) *
+            QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin));
         if (item.kind == PRIM_KIND_SHAPE && item.shapeType >= SHAPE_LINE &&
             item.shapeType <= SHAPE_DOUBLE_ARROW) {
             p.drawLine(QPoint(item.points[0].x, item.points[0].y),

@@ -196,8 +196,7 @@ void CPageEditWindow::ApplyToolOnce(int32_t operation) {
     PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
     DrawUndoState& undo = document_.freehand();
     const int32_t id = PRIM_DRAW::Identity(drawTarget_.slot);
-    frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 0,
-                        undo);
+    frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 0, undo);
     if (context_.drawTool != 0) {
         frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 2,
                             undo);
@@ -293,8 +292,8 @@ void CPageEditWindow::SetPreedit(const QString& preedit) {
 }
 
 QRect CPageEditWindow::InputRect(const QWidget* window) const {
-    const QPoint at = QPoint(compositionForm_.position.x, compositionForm_.position.y) +
-                      kMainToWindow;
+    const QPoint at =
+        QPoint(compositionForm_.position.x, compositionForm_.position.y) + kMainToWindow;
     const QRect here(at, QSize(2, std::max(caretSize_.height(), 10)));
     return window == nullptr ? here : QRect(mapTo(window, here.topLeft()), here.size());
 }
@@ -309,8 +308,7 @@ void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber) {
     for (int k = 0; k < CPageDocument::kAnswersPerPage; ++k) {
         answers[static_cast<std::size_t>(k)] = document.answer(pageNumber, k);
     }
-    page.kyozai.Load(page.flashcards, page.kyozaiFlag, pageNumber, document.workFolder(),
-                     answers);
+    page.kyozai.Load(page.flashcards, page.kyozaiFlag, pageNumber, document.workFolder(), answers);
 }
 
 } // namespace folvane

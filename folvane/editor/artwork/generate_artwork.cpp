@@ -98,7 +98,8 @@ void Sheet(QPainter& p, const QRectF& r, const QColor& fill = colour::paper) {
     p.drawPolygon(corner);
 }
 
-void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& c, double width, bool both = false) {
+void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& c, double width,
+           bool both = false) {
     p.setPen(Pen(c, width));
     p.drawLine(from, to);
     const auto head = [&](QPointF tip, QPointF tail) {
@@ -130,8 +131,8 @@ void Glyph(QPainter& p, const QRectF& r, const QString& text, const QColor& c, i
 // A turning arrow around the box's middle, from start through span degrees.
 void TurnArrow(QPainter& p, const QRectF& r, double start, double span, const QColor& c) {
     const double w = Stroke(r);
-    const QRectF circle = r.adjusted(r.width() * 0.18, r.height() * 0.18, -r.width() * 0.18,
-                                     -r.height() * 0.18);
+    const QRectF circle =
+        r.adjusted(r.width() * 0.18, r.height() * 0.18, -r.width() * 0.18, -r.height() * 0.18);
     p.setPen(Pen(c, w));
     p.setBrush(Qt::NoBrush);
     p.drawArc(circle, static_cast<int>(start * 16), static_cast<int>(span * 16));
@@ -156,8 +157,9 @@ void TextLines(QPainter& p, const QRectF& r, int align) {
     for (int i = 0; i < 4; ++i) {
         const double y = r.top() + r.height() * (0.2 + 0.2 * i);
         const double w = r.width() * lengths[i];
-        const double x =
-            align == 0 ? r.left() : align == 1 ? r.center().x() - w / 2 : r.right() - w;
+        const double x = align == 0   ? r.left()
+                         : align == 1 ? r.center().x() - w / 2
+                                      : r.right() - w;
         p.drawLine(QPointF(x, y), QPointF(x + w, y));
     }
 }
@@ -713,9 +715,8 @@ void DrawTextField(QPainter& p, const QRect& place, int look) {
 // The text buttons of the bars drawn from a strip: their fields' places.
 std::vector<QRect> TextFields(const ToolBarStrip& strip) {
     std::vector<QRect> fields;
-    for (const ToolBarTable* table :
-         {&kTextBarTable, &kRichTextBarTable, &kPeelSealBarTable, &kStickyNoteBarTable,
-          &kQuestionBarTable}) {
+    for (const ToolBarTable* table : {&kTextBarTable, &kRichTextBarTable, &kPeelSealBarTable,
+                                      &kStickyNoteBarTable, &kQuestionBarTable}) {
         for (const ToolButtonSpec& spec : *table) {
             const int x = spec.image / 1000;
             const int width = spec.image % 1000;

@@ -33,7 +33,8 @@ std::string UriListOfGnomeIcons(const QByteArray& block) {
 } // namespace
 
 std::optional<std::vector<std::string>> DraggedFileNames(const QMimeData& data) {
-    if (data.hasFormat(QString::fromStdString(service::ClipboardMimeType(service::kFormatHdropEx)))) {
+    if (data.hasFormat(
+            QString::fromStdString(service::ClipboardMimeType(service::kFormatHdropEx)))) {
         return std::nullopt;
     }
     std::string list;

@@ -100,8 +100,8 @@ ToolBarChoice ChooseToolBars(int32_t kind, const DocumentContext& context) {
     case PRIM_KIND_TEXT:
         return {ContextBar::Text, ArrangePlace::Bar, false};
     case PRIM_KIND_DRAW:
-        return {ContextBar::Picture,
-                context.drawTool == 0 ? ArrangePlace::Bar : ArrangePlace::None, false};
+        return {ContextBar::Picture, context.drawTool == 0 ? ArrangePlace::Bar : ArrangePlace::None,
+                false};
     case PRIM_KIND_LABEL:
         return {ContextBar::PeelSeal, ArrangePlace::Bar, false};
     case PRIM_KIND_BALLOON:
