@@ -51,6 +51,7 @@ public:
 
     // The child view: its refresh, page switch and edit-mode ends.
     void SetView(EditorView* view) { view_ = view; }
+    EditorView* View() const { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
 

@@ -117,6 +117,7 @@ void CChildView::CreatePageWindows() {
     pagePad_->SetEditWindow(pageEdit_);
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
+    pageList_->SetRefresh([this] { RefreshAll(); });
 }
 
 void CChildView::RefreshAll() {

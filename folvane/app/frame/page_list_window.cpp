@@ -1,6 +1,5 @@
 #include "folvane/app/frame/page_list_window.h"
 
-#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/rules/page_list_layout.h"
 #include "platform/qt_text.h"
@@ -111,7 +110,9 @@ bool CPageListWindow::CanPastePage() const {
 void CPageListWindow::PastePage() {
     document_.PastePageFromClipboard();
     viewport()->repaint();
-    document_.context().RefreshAll();
+    if (refresh_) {
+        refresh_();
+    }
 }
 
 void CPageListWindow::paintEvent(QPaintEvent*) {

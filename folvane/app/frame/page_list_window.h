@@ -32,6 +32,8 @@ public:
     int EntryTop(int page) const;
     // The child view's page switch, which a click on an entry asks for.
     void SetShowPage(std::function<void(int page)> showPage) { showPage_ = std::move(showPage); }
+    // The child view's refresh after a pasted page.
+    void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
 
     // The right-click menu's commands: the page into the page clipboard,
     // the clipboard's page after the current one.
@@ -51,6 +53,7 @@ private:
 
     CPageDocument& document_;
     std::function<void(int)> showPage_;
+    std::function<void()> refresh_;
     ScrollState scroll_;
     bool applying_ = false;
 };

@@ -1,7 +1,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 
-#include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/editor_view.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/picture_drop_target.h"
 
@@ -34,7 +34,9 @@ CPagePadWindow::CPagePadWindow(QWidget* view, CPageDocument& document)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Drags reach the pad through its viewport, which the edit window fills.
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 void CPagePadWindow::SetEditWindow(CPageEditWindow* editWindow) {
@@ -132,9 +134,11 @@ void CPagePadWindow::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     dropAccepted_ = false;
-    const QPoint at = editWindow_->mapFrom(this, event->position().toPoint());
+    const QPoint at = editWindow_->mapFrom(viewport(), event->position().toPoint());
     DropPictures(document_, *editWindow_, *event->mimeData(), at, this);
-    document_.context().RefreshAll();
+    if (EditorView* view = editWindow_->View(); view != nullptr) {
+        view->RefreshAll();
+    }
 }
 
 void CPagePadWindow::paintEvent(QPaintEvent*) {

@@ -5,7 +5,7 @@
 #include "platform/text.h"
 
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/sample_binders.h"
 
 #include <gtest/gtest.h>

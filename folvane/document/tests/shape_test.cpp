@@ -7,7 +7,7 @@
 #include "folvane/document/shape.h"
 
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/kind_test_support.h"
 
 #include <gtest/gtest.h>
