@@ -118,6 +118,8 @@ void CChildView::CreatePageWindows() {
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
     pageList_->SetRefresh([this] { RefreshAll(); });
+    pageEdit_->SetFullPaintHandler(
+        [this](const QImage& page) { pageList_->UpdateCurrentThumbnail(page); });
 }
 
 void CChildView::RefreshAll() {

@@ -98,6 +98,15 @@ void CPageListWindow::OpenMenu(QPoint at) {
     menu.exec(viewport()->mapToGlobal(at + QPoint(8, 8)));
 }
 
+void CPageListWindow::UpdateCurrentThumbnail(const QImage& page) {
+    const int current = document_.currentPage();
+    PageListEntry& entry = document_.entry(current);
+    entry.hasQuestion = document_.page().kyozaiFlag != 0 ? 1 : 0;
+    StorePageThumbnail(page, current, document_.GetPageWidth(), document_.GetPageHeight(),
+                       document_.thumbnails());
+    viewport()->update();
+}
+
 void CPageListWindow::CopyPage() {
     document_.CopyPageToClipboard();
 }

@@ -39,6 +39,10 @@ public:
     // the clipboard's page after the current one.
     void CopyPage();
     void PastePage();
+    // The current page's thumbnail from the page edit window's image of the
+    // page (its top-left page-size part), after it painted the page afresh.
+    void UpdateCurrentThumbnail(const QImage& page);
+
     // Whether the page clipboard holds a page ("はりつけ" is enabled).
     bool CanPastePage() const;
 
