@@ -31,7 +31,10 @@ LIBRARY_TYPES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 # Layers inside a program, lowest first: a part includes and links only its
 # own and those below it.
-PROGRAM_LAYERS = {"dokubox/": ("server", "model", "shell")}
+PROGRAM_LAYERS = {
+    "dokubox/": ("server", "model", "shell"),
+    "folvane/": ("document", "sound", "download", "import", "editor", "app"),
+}
 # Folders of a simulation group that its programs share: each is a zone of its
 # own, included by the programs of its group and by the group's other shared
 # folders, never by another simulation.
