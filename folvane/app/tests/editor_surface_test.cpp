@@ -21,7 +21,9 @@
 #include "service/handoff/clipboard_formats.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -344,6 +346,52 @@ TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) 
     EXPECT_EQ(items, (std::vector<std::pair<std::string, bool>>{{sjis("コピー"), true},
                                                                 {sjis("はりつけ"), true},
                                                                 {sjis("名前をつける"), false}}));
+}
+
+TEST_F(EditorSurfaceTest, AnEditedTextFrameTakesTheKeysTheClipboardAndTheInputMethod) {
+    PRIM_RichTEXT& frame = PlaceText(page(), 0, {300, 200, 240, 80, 1}, sjis("ab"));
+    PRIM_LABEL& seal = PlaceSeal(page(), 0, {100, 400, 60, 40, 2});
+    Open();
+    Click(300, 200);
+    QTest::mouseDClick(view->PageEdit(), Qt::LeftButton, {},
+                       QPoint(300 + CPageEditWindow::kMargin, 200 + CPageEditWindow::kMargin));
+    QTest::mouseRelease(view->PageEdit(), Qt::LeftButton, {},
+                        QPoint(300 + CPageEditWindow::kMargin, 200 + CPageEditWindow::kMargin));
+    ASSERT_EQ(f.context.textEditing, 1);
+    ASSERT_EQ(frame.editing, 1);
+    // The arrangement place is empty while the frame is edited.
+    EXPECT_EQ(ShownContextPlaces(), (std::vector<std::string>{"m_objectBar", "m_richTextBar"}));
+
+    Key(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, "cd");
+    Key(Qt::Key_Delete); // at the end: nothing to delete, no question
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(TextOf(frame), "abcd");
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("d"));
+    EXPECT_FALSE(view->Keys()->ObjectClipboardFilled());
+
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    for (const char* preedit : {"に", "にほん"}) {
+        QList<QInputMethodEvent::Attribute> attributes;
+        QInputMethodEvent event(QString::fromUtf8(preedit), attributes);
+        QApplication::sendEvent(view, &event);
+    }
+    EXPECT_EQ(view->PageEdit()->Preedit(), QString::fromUtf8("にほん"));
+    EXPECT_EQ(TextOf(frame), "abcd"); // nothing before the commit
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本"));
+    QApplication::sendEvent(view, &commit);
+    EXPECT_EQ(TextOf(frame), "a日本bcd");
+    EXPECT_TRUE(view->PageEdit()->Preedit().isEmpty());
+    EXPECT_EQ(seal.prim.cx, 100); // the arrows went to the text
+    Screenshot(this->frame, "folvane_editor_text_editing.png");
+
+    Click(650, 500); // a press elsewhere ends editing
+    EXPECT_EQ(frame.editing, 0);
+    EXPECT_EQ(f.context.textEditing, 0);
 }
 
 class PictureDropTest : public EditorSurfaceTest {
