@@ -49,7 +49,6 @@ bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int 
     hoverText_.clear();
     lastHovered_ = -1;
     setGeometry(rect);
-    setToolTip(QString::fromUtf8("ツールバーのボタンを説明します"));
     show();
     return !strip_.isNull();
 }
