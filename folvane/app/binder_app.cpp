@@ -1,6 +1,5 @@
 #include "folvane/app/binder_app.h"
 
-#include "folvane/app/dialogs/message_by_kind.h"
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
@@ -10,6 +9,7 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
+#include "folvane/editor/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text.h"

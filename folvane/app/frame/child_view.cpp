@@ -1,22 +1,72 @@
 #include "folvane/app/frame/child_view.h"
 
-#include "folvane/app/dialogs/message_by_kind.h"
 #include "folvane/app/dialogs/wait_box.h"
-#include "folvane/app/frame/page_edit_place.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
-#include "folvane/app/frame/tool_bar.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/selection_info.h"
 #include "folvane/document/xfile.h"
+#include "folvane/editor/editor_keys.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/editor_commands.h"
+#include "folvane/editor/rules/tool_bar_state.h"
+#include "folvane/editor/rules/tool_bar_tables.h"
+#include "folvane/editor/tool_bar.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace folvane {
+
+namespace {
+
+// The button table of each bar, in the order of ToolBarIndex (the page bar's
+// is chosen by SetPageBarTable).
+const std::array<const ToolBarTable*, kToolBarCount> kBarTables = {
+    &kFileBarTable,  &kObjectBarTable,     &kPageBarTable,     &kEmptyBarTable,
+    &kTextBarTable,  &kRichTextBarTable,   &kPeelSealBarTable, &kEmptyBarTable,
+    &kShapeBarTable, &kStickyNoteBarTable, &kQuestionBarTable, &kPictureBarTable,
+    &kEmptyBarTable, &kArrangeBarTable,    &kEmptyBarTable,
+};
+
+// The bar of each context place choice.
+ToolBarIndex ContextBarIndex(ContextBar bar) {
+    switch (bar) {
+    case ContextBar::Text:
+        return kTextBar;
+    case ContextBar::RichText:
+        return kRichTextBar;
+    case ContextBar::PeelSeal:
+        return kPeelSealBar;
+    case ContextBar::Link:
+        return kLinkBar;
+    case ContextBar::Shape:
+        return kShapeBar;
+    case ContextBar::StickyNote:
+        return kStickyNoteBar;
+    case ContextBar::Question:
+        return kQuestionBar;
+    case ContextBar::Picture:
+        return kPictureBar;
+    case ContextBar::Empty:
+        break;
+    }
+    return kEmptyContextBar;
+}
+
+constexpr std::array kContextBars = {kTextBar,     kRichTextBar, kPeelSealBar,
+                                     kLinkBar,     kShapeBar,    kStickyNoteBar,
+                                     kQuestionBar, kPictureBar,  kEmptyContextBar};
+
+} // namespace
 
 CChildView::CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app)
     : QWidget(frame), document_(document), app_(app) {
@@ -25,11 +75,35 @@ CChildView::CChildView(QWidget* frame, CPageDocument& document, const Applicatio
     setFocusPolicy(Qt::StrongFocus);
 }
 
+CChildView::~CChildView() = default;
+
 CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& place) {
     auto* bar = new CabsToolBar(this);
-    bar->Create(place);
+    bar->setObjectName(
+        QString::fromUtf8(place.member.data(), static_cast<int>(place.member.size())));
+    const FrameRect& r = place.rect;
+    bar->Create(QRect(r.left, r.top, r.Width(), r.Height()), *kBarTables[index], place.bitmap,
+                place.buttonHeight, [this](int command) { OnCommand(command); });
+    bar->buttons().SetCommandGate(&CChildView::IsCommandBuilt);
     bars_[index] = bar;
+    if (index == kPageBar) {
+        LoadPageBar();
+    }
     return *bar;
+}
+
+void CChildView::SetPageBarTable(PageBarTable table) {
+    pageBarTable_ = table;
+    LoadPageBar();
+}
+
+void CChildView::LoadPageBar() {
+    if (CabsToolBar* bar = bars_[kPageBar]; bar != nullptr) {
+        bar->buttons().Load(pageBarTable_ == PageBarTable::Teacher ? kTeacherPageBarTable
+                                                                   : kPageBarTable);
+        bar->buttons().SetCommandGate(&CChildView::IsCommandBuilt);
+        bar->update();
+    }
 }
 
 void CChildView::CreatePageWindows() {
@@ -37,8 +111,15 @@ void CChildView::CreatePageWindows() {
     pageList_->setGeometry(0, kBandHeight, kListWidth, 80);
     pagePad_ = new CPagePadWindow(this, document_);
     pagePad_->setGeometry(kListWidth, kBandHeight, 80, 80);
-    pageEdit_ = new PageEditPlace(pagePad_, document_);
+    pageEdit_ = new CPageEditWindow(pagePad_, document_);
+    pageEdit_->SetView(this);
+    pageEdit_->SetKeyWindow(this);
     pagePad_->SetEditWindow(pageEdit_);
+    keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
+    pageList_->SetShowPage([this](int page) { ShowPage(page); });
+    pageList_->SetRefresh([this] { RefreshAll(); });
+    pageEdit_->SetFullPaintHandler(
+        [this](const QImage& page) { pageList_->UpdateCurrentThumbnail(page); });
 }
 
 void CChildView::RefreshAll() {
@@ -59,17 +140,59 @@ void CChildView::UpdateToolBars() {
     if (bars_[kFileBar] == nullptr) {
         return;
     }
-    // A question page has no object, context or arrangement buttons.
-    const bool questionPage = document_.page().kyozaiFlag != 0;
-    bars_[kObjectBar]->setVisible(!questionPage);
-    bars_[kEmptyObjectBar]->setVisible(questionPage);
-    for (const ToolBarIndex context : {kTextBar, kRichTextBar, kPeelSealBar, kLinkBar, kShapeBar,
-                                       kStickyNoteBar, kQuestionBar, kPictureBar}) {
-        bars_[context]->hide();
+    DocumentContext& context = document_.context();
+    CPageData& page = document_.page();
+    const auto showOnly = [this](ToolBarIndex shown) {
+        for (const ToolBarIndex bar : kContextBars) {
+            bars_[bar]->setVisible(bar == shown);
+        }
+    };
+    if (page.kyozaiFlag != 0) {
+        // A question page has no object, context or arrangement buttons.
+        bars_[kObjectBar]->hide();
+        bars_[kEmptyObjectBar]->show();
+        showOnly(kEmptyContextBar);
+        bars_[kArrangeBar]->hide();
+        bars_[kEmptyArrangeBar]->show();
+        context.freeRotation = 0;
+    } else {
+        bars_[kObjectBar]->show();
+        bars_[kEmptyObjectBar]->hide();
+        SelectionInfo info;
+        const int selected = page.CountSelected();
+        const int32_t kind = page.GetSelectionInfo(info);
+        if (kind != PRIM_KIND_RICHTEXT && context.textEditing == 1) {
+            for (PRIM_RichTEXT& frame : page.richTexts) {
+                if (frame.prim.inUse && frame.prim.selected) {
+                    context.textEditing = 0;
+                    frame.prim.selected = 0;
+                    frame.EndEditing(context);
+                }
+            }
+        }
+        if (kind != lastSelectionKind_ || selected != 1) {
+            pageEdit_->UpdateDrawTarget();
+        }
+        lastSelectionKind_ = kind;
+        const ToolBarChoice choice = ChooseToolBars(kind, context);
+        if (choice.endFreeRotation) {
+            context.freeRotation = 0;
+        }
+        const ToolBarIndex shown = ContextBarIndex(choice.context);
+        showOnly(shown);
+        SetContextButtons(choice.context, info, context,
+                          FreehandStepsFor(document_.freehand(), pageEdit_->DrawTargetId()),
+                          bars_[shown]->buttons());
+        bars_[kArrangeBar]->setVisible(choice.arrange == ArrangePlace::Bar);
+        bars_[kEmptyArrangeBar]->setVisible(choice.arrange == ArrangePlace::Empty);
+        SetArrangeButtons(selected, context.freeRotation != 0, bars_[kArrangeBar]->buttons());
     }
-    bars_[kEmptyContextBar]->show();
-    bars_[kArrangeBar]->hide();
-    bars_[kEmptyArrangeBar]->show();
+    for (const ToolBarIndex bar : kContextBars) {
+        bars_[bar]->ForgetHover();
+        bars_[bar]->update();
+    }
+    bars_[kArrangeBar]->ForgetHover();
+    bars_[kArrangeBar]->update();
 }
 
 void CChildView::ShowPage(int page) {
@@ -124,8 +247,16 @@ void CChildView::EndDrawEditing() {
         if (frame.editMode != 0) {
             document_.context().drawTool = 0;
             frame.editMode = 0;
+            if (pageEdit_ != nullptr) {
+                pageEdit_->UpdateDrawTarget();
+                pageEdit_->EndStroke();
+            }
         }
     }
+}
+
+void CChildView::EditShapeProperties(SelectionInfo&) {
+    // The shape properties dialog is not there yet.
 }
 
 void CChildView::PrepareThumbnails() {
@@ -150,12 +281,39 @@ void CChildView::PrepareThumbnails() {
     }
 }
 
-bool CChildView::OnCommand(int) {
-    return false;
+bool CChildView::IsCommandBuilt(int command) {
+    switch (command) {
+    case command::kCopy:
+    case command::kCut:
+    case command::kPaste:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool CChildView::IsCommandEnabled(int) const {
-    return false;
+bool CChildView::OnCommand(int command) {
+    if (!IsCommandBuilt(command) || keys_ == nullptr) {
+        return false;
+    }
+    switch (command) {
+    case command::kCopy:
+        keys_->Copy();
+        break;
+    case command::kCut:
+        keys_->Cut();
+        break;
+    case command::kPaste:
+        keys_->Paste();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool CChildView::IsCommandEnabled(int command) const {
+    return IsCommandBuilt(command);
 }
 
 QImage CChildView::StandAloneBanner() {
@@ -183,6 +341,55 @@ void CChildView::paintEvent(QPaintEvent* event) {
 
 void CChildView::resizeEvent(QResizeEvent*) {
     LayoutChildren(width(), height(), false);
+}
+
+void CChildView::mouseMoveEvent(QMouseEvent* event) {
+    for (const ToolBarIndex bar : {kFileBar, kObjectBar, kPageBar}) {
+        if (bars_[bar] != nullptr) {
+            bars_[bar]->ForgetHover();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CChildView::keyPressEvent(QKeyEvent* event) {
+    if (const auto command = AcceleratorCommand(event->key(), event->modifiers())) {
+        OnCommand(*command);
+        return;
+    }
+    if (keys_ == nullptr || !keys_->KeyDown(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CChildView::inputMethodEvent(QInputMethodEvent* event) {
+    if (keys_ != nullptr) {
+        keys_->InputMethod(*event);
+    }
+}
+
+QVariant CChildView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (keys_ != nullptr) {
+        if (QVariant answer = keys_->InputMethodQuery(query); answer.isValid()) {
+            return answer;
+        }
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
+void CChildView::focusInEvent(QFocusEvent* event) {
+    document_.page().ShowTextCaret(true);
+    QWidget::focusInEvent(event);
+}
+
+void CChildView::focusOutEvent(QFocusEvent* event) {
+    document_.page().ShowTextCaret(false);
+    QWidget::focusOutEvent(event);
+}
+
+bool CChildView::focusNextPrevChild(bool) {
+    // Tab walks the page's objects.
+    return false;
 }
 
 } // namespace folvane

@@ -7,52 +7,60 @@
 // offers every command to it first: its command table is the editor's.
 
 #include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/editor/editor_view.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace folvane {
 
 class CabsToolBar;
 class CPageDocument;
+class CPageEditWindow;
+class EditorKeys;
 class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
 
-class CChildView : public QWidget {
+class CChildView : public QWidget, public EditorView {
 public:
     CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app);
+    ~CChildView() override;
 
     // The frame's creation: one bar of the table's place, then the three
     // page windows. False when a page window cannot be made.
     CabsToolBar& CreateToolBar(ToolBarIndex index, const ToolBarPlace& place);
     void CreatePageWindows();
-    // The table the page bar is built from.
-    void SetPageBarTable(PageBarTable table) { pageBarTable_ = table; }
+    // The table the page bar is built from (its buttons are loaded again).
+    void SetPageBarTable(PageBarTable table);
     PageBarTable GetPageBarTable() const { return pageBarTable_; }
 
     CabsToolBar* ToolBar(ToolBarIndex index) const { return bars_[index]; }
     CPageListWindow* PageList() const { return pageList_; }
     CPagePadWindow* PagePad() const { return pagePad_; }
-    QWidget* PageEdit() const { return pageEdit_; }
+    CPageEditWindow* PageEdit() const { return pageEdit_; }
+    EditorKeys* Keys() const { return keys_.get(); }
 
     // After every change: the current page's list entry, the tool bars, and
     // a repaint of the view and the page windows.
-    void RefreshAll();
-    // Which bars stand in the places they share.
+    void RefreshAll() override;
+    // Which bars stand in the places they share and what their buttons show.
     void UpdateToolBars();
     // Ends the edit modes, makes the page current (a failure is shown) and
     // lays out and refreshes.
-    void ShowPage(int page);
+    void ShowPage(int page) override;
     // The band of tool bars is 128 pixels high; below it the page list (x 0,
     // width 216) and the page pad. keepListAndPad leaves the list where it
     // is and lays the pad out in place.
     void LayoutChildren(int width, int height, bool keepListAndPad);
-    void EndTextEditing();
-    void EndDrawEditing();
+    void EndTextEditing() override;
+    void EndDrawEditing() override;
+    // The shape properties (not there yet).
+    void EditShapeProperties(SelectionInfo& info) override;
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
     void PrepareThumbnails();
@@ -64,6 +72,7 @@ public:
     // whose handler is not built yet is neither handled nor enabled.
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
+    static bool IsCommandBuilt(int command);
 
     // The banner of the stand-alone mode (picture 258, 289 x 36).
     static QImage StandAloneBanner();
@@ -75,14 +84,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void LoadPageBar();
+
     CPageDocument& document_;
     const ApplicationState& app_;
     std::array<CabsToolBar*, kToolBarCount> bars_{};
     CPageListWindow* pageList_ = nullptr;
     CPagePadWindow* pagePad_ = nullptr;
-    QWidget* pageEdit_ = nullptr;
+    CPageEditWindow* pageEdit_ = nullptr;
+    std::unique_ptr<EditorKeys> keys_;
+    // The kind of the selection the tool bars were last set for.
+    int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
 };

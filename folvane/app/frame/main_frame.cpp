@@ -1,7 +1,6 @@
 #include "folvane/app/frame/main_frame.h"
 
 #include "folvane/app/dialogs/location_dialogs.h"
-#include "folvane/app/dialogs/message_by_kind.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
@@ -10,6 +9,8 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/text_caret.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_edit_window.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -61,8 +62,8 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
         return false;
     }
     view_->SetThumbnailsPrepared([this] { thumbnailTimer_.stop(); });
-    for (QWidget* window :
-         {view_->PageList()->viewport(), view_->PagePad()->viewport(), view_->PageEdit()}) {
+    for (QWidget* window : {view_->PageList()->viewport(), view_->PagePad()->viewport(),
+                            static_cast<QWidget*>(view_->PageEdit())}) {
         window->installEventFilter(this);
     }
     view_->LayoutChildren(width(), height(), false);

@@ -1,8 +1,13 @@
 #include "folvane/app/frame/page_list_window.h"
 
 #include "folvane/document/page_document.h"
+#include "folvane/editor/rules/page_list_layout.h"
+#include "platform/qt_text.h"
+#include "platform/wait_cursor.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -18,24 +23,12 @@ CPageListWindow::CPageListWindow(QWidget* view, CPageDocument& document)
 }
 
 int CPageListWindow::EntryTop(int page) const {
-    int y = 20 - scroll_.position;
-    for (int i = 0; i < page && i < document_.pageCount(); ++i) {
-        y += document_.entry(i).thumbnailHeight + kEntryGap;
-    }
-    return y;
-}
-
-int CPageListWindow::ListHeight() const {
-    int height = 20;
-    for (int i = 0; i < document_.pageCount(); ++i) {
-        height += document_.entry(i).thumbnailHeight + kEntryGap;
-    }
-    return height;
+    return PageEntryTop(document_, page, scroll_.position);
 }
 
 void CPageListWindow::SetupScroll(int pageHeight) {
     scroll_.minimum = 0;
-    scroll_.maximum = ListHeight();
+    scroll_.maximum = PageListHeight(document_);
     scroll_.page = pageHeight;
     if (scroll_.page >= scroll_.maximum) {
         scroll_.position = 0;
@@ -44,8 +37,7 @@ void CPageListWindow::SetupScroll(int pageHeight) {
 }
 
 void CPageListWindow::OnVScroll(ScrollCode code, int thumb) {
-    const int line =
-        document_.pageCount() > 0 ? document_.entry(0).thumbnailHeight + kEntryGap : kEntryGap;
+    const int line = document_.pageCount() > 0 ? PageListLine(document_) : kEntryGap;
     scroll_.position = ScrolledPosition(scroll_, code, thumb, line);
     ApplyScroll();
     viewport()->update();
@@ -67,6 +59,68 @@ void CPageListWindow::scrollContentsBy(int, int) {
         // The bar itself was dragged or clicked.
         scroll_.position = verticalScrollBar()->value();
         viewport()->update();
+    }
+}
+
+void CPageListWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    int page = -1;
+    {
+        const platform::ScopedWaitCursor wait;
+        page =
+            PageAtPoint(document_, at, scroll_.position, viewport()->width(), viewport()->height());
+        if (page >= 0 && showPage_) {
+            showPage_(page);
+        }
+    }
+    if (page >= 0 && event->button() == Qt::RightButton) {
+        OpenMenu(at);
+    }
+}
+
+void CPageListWindow::OpenMenu(QPoint at) {
+    QMenu menu(this);
+    menu.setObjectName("rclick");
+    QAction* copy = menu.addAction(platform::qsjis("コピー"), this, &CPageListWindow::CopyPage);
+    QAction* paste = menu.addAction(platform::qsjis("はりつけ"), this, &CPageListWindow::PastePage);
+    menu.addSeparator();
+    // The page-name dialog is not there yet.
+    QAction* name = menu.addAction(platform::qsjis("名前をつける"));
+    copy->setData(32994);
+    paste->setData(32993);
+    name->setData(32874);
+    paste->setEnabled(CanPastePage());
+    name->setEnabled(false);
+    menu.exec(viewport()->mapToGlobal(at + QPoint(8, 8)));
+}
+
+void CPageListWindow::UpdateCurrentThumbnail(const QImage& page) {
+    const int current = document_.currentPage();
+    PageListEntry& entry = document_.entry(current);
+    entry.hasQuestion = document_.page().kyozaiFlag != 0 ? 1 : 0;
+    StorePageThumbnail(page, current, document_.GetPageWidth(), document_.GetPageHeight(),
+                       document_.thumbnails());
+    viewport()->update();
+}
+
+void CPageListWindow::CopyPage() {
+    document_.CopyPageToClipboard();
+}
+
+bool CPageListWindow::CanPastePage() const {
+    return document_.TestClipboardFile(CPageDocument::kQuestionPageClipboard) == 0 ||
+           document_.TestClipboardFile(CPageDocument::kPageClipboard) == 0;
+}
+
+void CPageListWindow::PastePage() {
+    document_.PastePageFromClipboard();
+    viewport()->repaint();
+    if (refresh_) {
+        refresh_();
     }
 }
 

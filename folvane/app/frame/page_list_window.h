@@ -9,6 +9,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 namespace folvane {
 
 class CPageDocument;
@@ -28,16 +30,34 @@ public:
     const ScrollState& VerticalScroll() const { return scroll_; }
     // y(i), in client coordinates.
     int EntryTop(int page) const;
+    // The child view's page switch, which a click on an entry asks for.
+    void SetShowPage(std::function<void(int page)> showPage) { showPage_ = std::move(showPage); }
+    // The child view's refresh after a pasted page.
+    void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+
+    // The right-click menu's commands: the page into the page clipboard,
+    // the clipboard's page after the current one.
+    void CopyPage();
+    void PastePage();
+    // The current page's thumbnail from the page edit window's image of the
+    // page (its top-left page-size part), after it painted the page afresh.
+    void UpdateCurrentThumbnail(const QImage& page);
+
+    // Whether the page clipboard holds a page ("はりつけ" is enabled).
+    bool CanPastePage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void ApplyScroll();
-    int ListHeight() const;
+    void OpenMenu(QPoint at);
 
     CPageDocument& document_;
+    std::function<void(int)> showPage_;
+    std::function<void()> refresh_;
     ScrollState scroll_;
     bool applying_ = false;
 };

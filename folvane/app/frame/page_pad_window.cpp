@@ -1,6 +1,13 @@
 #include "folvane/app/frame/page_pad_window.h"
 
 #include "folvane/document/page_document.h"
+#include "folvane/editor/editor_view.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/picture_drop_target.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -27,9 +34,12 @@ CPagePadWindow::CPagePadWindow(QWidget* view, CPageDocument& document)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Drags reach the pad through its viewport, which the edit window fills.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
-void CPagePadWindow::SetEditWindow(QWidget* editWindow) {
+void CPagePadWindow::SetEditWindow(CPageEditWindow* editWindow) {
     editWindow_ = editWindow;
     editWindow_->setParent(viewport());
     editWindow_->setGeometry(216, 128, 80, 80);
@@ -99,6 +109,36 @@ void CPagePadWindow::scrollContentsBy(int, int) {
 void CPagePadWindow::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     Layout(event->size().width(), event->size().height());
+}
+
+void CPagePadWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dropAccepted_ =
+        event->mimeData() != nullptr && AcceptsPictureDrag(document_, *event->mimeData());
+    dragMoveEvent(event);
+}
+
+void CPagePadWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (dropAccepted_) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CPagePadWindow::dropEvent(QDropEvent* event) {
+    if (!dropAccepted_ || editWindow_ == nullptr || event->mimeData() == nullptr) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    dropAccepted_ = false;
+    const QPoint at = editWindow_->mapFrom(viewport(), event->position().toPoint());
+    DropPictures(document_, *editWindow_, *event->mimeData(), at, this);
+    if (EditorView* view = editWindow_->View(); view != nullptr) {
+        view->RefreshAll();
+    }
 }
 
 void CPagePadWindow::paintEvent(QPaintEvent*) {

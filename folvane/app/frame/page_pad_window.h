@@ -11,6 +11,7 @@
 namespace folvane {
 
 class CPageDocument;
+class CPageEditWindow;
 
 class CPagePadWindow : public QAbstractScrollArea {
 public:
@@ -19,8 +20,8 @@ public:
     CPagePadWindow(QWidget* view, CPageDocument& document);
 
     // The page edit window, the pad's only child; set once.
-    void SetEditWindow(QWidget* editWindow);
-    QWidget* EditWindow() const { return editWindow_; }
+    void SetEditWindow(CPageEditWindow* editWindow);
+    CPageEditWindow* EditWindow() const { return editWindow_; }
 
     // The edit window sized from the page and the bars' ranges for a pad of
     // that size (scroll bars included).
@@ -35,13 +36,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Picture files dropped from a file manager.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ApplyScroll();
     void PlaceEditWindow();
 
     CPageDocument& document_;
-    QWidget* editWindow_ = nullptr;
+    CPageEditWindow* editWindow_ = nullptr;
+    // Whether the drag in progress may drop.
+    bool dropAccepted_ = false;
     QRect editRect_;
     ScrollState horizontal_;
     ScrollState vertical_;

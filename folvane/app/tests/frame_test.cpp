@@ -6,11 +6,12 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
-#include "folvane/app/frame/tool_bar.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/text_caret.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/tool_bar.h"
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 

@@ -3,7 +3,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
-#include "folvane/document/tests/temp_dir.h"
+#include "folvane/document/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

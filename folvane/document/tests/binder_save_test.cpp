@@ -6,7 +6,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/file_replace.h"
 
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 
 #include <gtest/gtest.h>
 

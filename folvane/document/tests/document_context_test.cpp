@@ -8,8 +8,8 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 
-#include "folvane/document/tests/document_fixture.h"
-#include "folvane/document/tests/page_objects_support.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/page_objects_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "folvane/document/draw_undo.h"
 #include "folvane/document/page_data.h"
 
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 
 #include <gtest/gtest.h>
 

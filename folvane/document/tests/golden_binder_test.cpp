@@ -8,8 +8,8 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
 
 #include <gtest/gtest.h>
 

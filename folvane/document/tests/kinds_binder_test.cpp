@@ -8,8 +8,8 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/picture_file.h"
 
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Question pages of a document: answered through the viewer's clicks,
 // counted, judged and submitted, saved and opened again.
 
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/tracker.h"
 
-#include "folvane/document/tests/document_fixture.h"
-#include "folvane/document/tests/page_objects_support.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/page_objects_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "folvane/document/testing/widget/page_edit_widget.h"
 #include "platform/text.h"
 
-#include "folvane/document/tests/document_fixture.h"
-#include "folvane/document/tests/page_objects_support.h"
-#include "folvane/document/tests/rich_text_support.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/page_objects_support.h"
+#include "folvane/document/testing/rich_text_support.h"
 
 #include <QAction>
 #include <QApplication>

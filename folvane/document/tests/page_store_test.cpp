@@ -5,7 +5,7 @@
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
 
-#include "folvane/document/tests/document_fixture.h"
+#include "folvane/document/testing/document_fixture.h"
 
 #include <gtest/gtest.h>
 

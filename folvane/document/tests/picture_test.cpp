@@ -7,8 +7,8 @@
 #include "folvane/document/picture_file.h"
 #include "folvane/document/picture_frame.h"
 
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
 #include "folvane/document/tests/kind_test_support.h"
 
 #include <gtest/gtest.h>

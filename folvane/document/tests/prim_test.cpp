@@ -2,7 +2,7 @@
 #include "folvane/document/prim.h"
 #include "folvane/document/xfile.h"
 
-#include "folvane/document/tests/temp_dir.h"
+#include "folvane/document/testing/temp_dir.h"
 
 #include <QImage>
 #include <QPainter>

@@ -12,8 +12,8 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
-#include "folvane/document/tests/page_objects_support.h"
-#include "folvane/document/tests/rich_text_support.h"
+#include "folvane/document/testing/page_objects_support.h"
+#include "folvane/document/testing/rich_text_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

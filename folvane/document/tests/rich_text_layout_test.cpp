@@ -6,8 +6,8 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/rich_text_layout.h"
 
+#include "folvane/document/testing/rich_text_support.h"
 #include "folvane/document/tests/fake_text_measurer.h"
-#include "folvane/document/tests/rich_text_support.h"
 
 #include <gtest/gtest.h>
 

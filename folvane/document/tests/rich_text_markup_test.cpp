@@ -4,7 +4,7 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/rich_text_markup.h"
 
-#include "folvane/document/tests/rich_text_support.h"
+#include "folvane/document/testing/rich_text_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "folvane/document/document_messages.h"
 #include "folvane/document/rich_text.h"
 
-#include "folvane/document/tests/rich_text_support.h"
+#include "folvane/document/testing/rich_text_support.h"
 
 #include <gtest/gtest.h>
 

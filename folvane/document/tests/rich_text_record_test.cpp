@@ -6,9 +6,9 @@
 #include "folvane/document/slot_records.h"
 #include "folvane/document/xfile.h"
 
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/rich_text_support.h"
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
-#include "folvane/document/tests/rich_text_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/shape.h"
 
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/binder_bytes.h"
-#include "folvane/document/tests/document_fixture.h"
 #include "folvane/document/tests/kind_test_support.h"
 
 #include <gtest/gtest.h>

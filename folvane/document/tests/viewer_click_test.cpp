@@ -1,8 +1,8 @@
 // Viewer clicks on an ordinary page: the topmost object decides; seals
 // open, attachments and links are handed on, the question panel answers.
 
-#include "folvane/document/tests/document_fixture.h"
-#include "folvane/document/tests/page_objects_support.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/page_objects_support.h"
 #include "folvane/sound/mci_sound.h"
 
 #include <gtest/gtest.h>

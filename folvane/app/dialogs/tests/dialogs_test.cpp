@@ -2,8 +2,8 @@
 
 #include "folvane/app/dialogs/folder_client_wait_dialog.h"
 #include "folvane/app/dialogs/location_dialogs.h"
-#include "folvane/app/dialogs/message_by_kind.h"
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/editor/message_by_kind.h"
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"

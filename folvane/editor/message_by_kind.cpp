@@ -1,4 +1,4 @@
-#include "folvane/app/dialogs/message_by_kind.h"
+#include "folvane/editor/message_by_kind.h"
 
 #include "platform/message_box.h"
 #include "platform/text.h"

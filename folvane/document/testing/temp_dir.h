@@ -3,7 +3,6 @@
 
 #include "platform/testing/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,13 +14,7 @@ namespace folvane {
 // A private folder under the build's test area, removed at the end.
 class TempDir : public platform::test_support::TempDir {
 public:
-    TempDir() : platform::test_support::TempDir("fvdoc", testArea()) {}
-
-private:
-    static std::string testArea() {
-        const char* base = std::getenv("VALTO_BINARY_DIR");
-        return base ? base : "/tmp";
-    }
+    TempDir();
 };
 
 inline std::vector<char> readAll(const std::string& path) {

@@ -1,0 +1,18 @@
+#include "folvane/document/testing/temp_dir.h"
+
+#include <cstdlib>
+
+namespace folvane {
+
+namespace {
+
+std::string TestArea() {
+    const char* base = std::getenv("VALTO_BINARY_DIR");
+    return base ? base : "/tmp";
+}
+
+} // namespace
+
+TempDir::TempDir() : platform::test_support::TempDir("fvdoc", TestArea()) {}
+
+} // namespace folvane

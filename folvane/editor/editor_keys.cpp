@@ -1,0 +1,281 @@
+#include "folvane/editor/editor_keys.h"
+
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/qt_text_measurer.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/selection_info.h"
+#include "folvane/document/xfile.h"
+#include "folvane/editor/editor_view.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_edit_window.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+#include "platform/wait_cursor.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace folvane {
+
+namespace {
+
+// The virtual key codes of the keys a text frame handles itself.
+int VirtualKey(int key) {
+    switch (key) {
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+// A lock that holds for every selected object and forbids moving.
+bool UniformlyMoveLocked(const SelectionInfo& info) {
+    return info.lock.state == 1 && (info.lock.value == LOCK_MOVE || info.lock.value == LOCK_FULL);
+}
+
+} // namespace
+
+EditorKeys::EditorKeys(CPageDocument& document, CPageEditWindow& editWindow, EditorView& view,
+                       QWidget& keyWindow)
+    : document_(document), context_(document.context()), editWindow_(editWindow), view_(view),
+      keyWindow_(keyWindow) {}
+
+PRIM_RichTEXT* EditorKeys::EditedFrame() const {
+    if (context_.textEditing == 0) {
+        return nullptr;
+    }
+    for (PRIM_RichTEXT& frame : document_.page().richTexts) {
+        if (frame.prim.inUse && frame.prim.selected && frame.editing) {
+            return &frame;
+        }
+    }
+    return nullptr;
+}
+
+bool EditorKeys::KeyDown(QKeyEvent& event) {
+    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
+        TextKey(event, *frame);
+        return true;
+    }
+    CPageData& page = document_.page();
+    const int step = (event.modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        if (page.CountSelected() == 1) {
+            page.SelectNextObject();
+            page.SelectWholeGroups();
+            view_.RefreshAll();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        editWindow_.EditSelection();
+        break;
+    case Qt::Key_Left:
+        return ArrowKey(-step, 0);
+    case Qt::Key_Right:
+        return ArrowKey(step, 0);
+    case Qt::Key_Up:
+        return ArrowKey(0, -step);
+    case Qt::Key_Down:
+        return ArrowKey(0, step);
+    case Qt::Key_Delete:
+        DeleteKey();
+        return true;
+    default:
+        break;
+    }
+    view_.RefreshAll();
+    return false;
+}
+
+bool EditorKeys::ArrowKey(int dx, int dy) {
+    CPageData& page = document_.page();
+    if (page.CountSelected() == 0) {
+        return true;
+    }
+    SelectionInfo info;
+    page.GetSelectionInfo(info);
+    if (UniformlyMoveLocked(info)) {
+        return true;
+    }
+    document_.SetModified(true);
+    document_.MoveSelectionBy(dx, dy);
+    view_.RefreshAll();
+    return false;
+}
+
+void EditorKeys::DeleteKey() {
+    CPageData& page = document_.page();
+    if (page.CountSelected() == 0) {
+        return;
+    }
+    SelectionInfo info;
+    page.GetSelectionInfo(info);
+    if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
+        ShowMessageByKind(&keyWindow_, 1, platform::sjis("かんぜんロック中のため、消せません"));
+        return;
+    }
+    view_.EndTextEditing();
+    view_.EndDrawEditing();
+    if (ShowMessageByKind(&keyWindow_, 3, platform::sjis("消してよいですか？")) !=
+        platform::BoxYes) {
+        return;
+    }
+    document_.SetModified(true);
+    document_.DeleteSelection(true);
+    view_.RefreshAll();
+}
+
+bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
+    if (event.key() == Qt::Key_Escape && !editWindow_.Preedit().isEmpty()) {
+        // The composition is dropped; nothing of it reaches the text.
+        editWindow_.SetPreedit({});
+        QGuiApplication::inputMethod()->reset();
+        frame.EndImeComposition(context_);
+        return true;
+    }
+    if (const int key = VirtualKey(event.key()); key != 0) {
+        frame.OnKeyDown(context_, key, shift, ctrl);
+    } else if (event.key() == Qt::Key_Backspace) {
+        frame.OnChar(context_, 8);
+    } else if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        frame.OnChar(context_, 13);
+    } else if (event.key() == Qt::Key_Escape) {
+        frame.OnChar(context_, 27);
+    } else if (!event.text().isEmpty() && !ctrl) {
+        // The characters of the key (WM_CHAR): to every edited frame.
+        const std::string bytes = platform::fromQString(event.text());
+        for (PRIM_RichTEXT& each : document_.page().richTexts) {
+            if (each.prim.inUse && each.editing) {
+                for (const char byte : bytes) {
+                    each.OnChar(context_, static_cast<uint8_t>(byte));
+                }
+            }
+        }
+    } else {
+        return false;
+    }
+    frame.FitFrameToText();
+    frame.LayoutForDrawing(DefaultTextMeasurer());
+    const CaretRect caret = frame.GetCaretRect();
+    context_.caret.Show(&caret, frame.vertical != 0);
+    document_.SetModified(true);
+    editWindow_.update();
+    return true;
+}
+
+void EditorKeys::InputMethod(QInputMethodEvent& event) {
+    PRIM_RichTEXT* frame = EditedFrame();
+    if (frame == nullptr) {
+        event.ignore();
+        return;
+    }
+    if (!event.preeditString().isEmpty() && !frame->composing) {
+        frame->UpdateImeWindow(context_);
+    }
+    if (!event.commitString().isEmpty()) {
+        editWindow_.SetCompositionResult(platform::fromQString(event.commitString()));
+        if (frame->InsertImeResult(context_)) {
+            document_.SetModified(true);
+        }
+        editWindow_.SetCompositionResult(std::nullopt);
+    }
+    editWindow_.SetPreedit(event.preeditString());
+    if (event.preeditString().isEmpty() && frame->composing) {
+        frame->EndImeComposition(context_);
+    }
+    event.accept();
+    editWindow_.update();
+}
+
+QVariant EditorKeys::InputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return editWindow_.ImeOpen();
+    case Qt::ImCursorRectangle:
+        return editWindow_.InputRect(&keyWindow_);
+    default:
+        return {};
+    }
+}
+
+void EditorKeys::Copy() {
+    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
+        frame->CopyToClipboard();
+    } else {
+        const platform::ScopedWaitCursor wait;
+        if (const int status = document_.CopySelectionToClipboard(); status != 0) {
+            ShowMessageByKind(&keyWindow_, 1, XFILE::GetStatusText(status));
+        } else {
+            objectClipboardFilled_ = true;
+        }
+    }
+    view_.RefreshAll();
+}
+
+void EditorKeys::Cut() {
+    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
+        frame->CutToClipboard();
+        frame->RedrawInEditWindow(context_, 1.0f);
+        document_.SetModified(true);
+        view_.RefreshAll();
+        return;
+    }
+    // The selected objects stay on the page.
+    Copy();
+}
+
+void EditorKeys::Paste() {
+    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
+        if (frame->PasteFromClipboard()) {
+            document_.SetModified(true);
+        }
+        view_.RefreshAll();
+        return;
+    }
+    if (document_.TestClipboardFile(CPageDocument::kObjectClipboard) != 0) {
+        return;
+    }
+    CPageData& page = document_.page();
+    {
+        const platform::ScopedWaitCursor wait;
+        if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
+            status != 0) {
+            ShowMessageByKind(&keyWindow_, 1, XFILE::GetStatusText(status));
+            // What the failed paste added is the selection.
+            document_.DeleteSelection(false);
+        } else {
+            context_.pasteOffsetX += 30;
+            context_.pasteOffsetY += 30;
+            document_.SetModified(true);
+            IntPoint offset{context_.pasteOffsetX, context_.pasteOffsetY};
+            page.OffsetOverlappingSelection(offset, document_.GetPageWidth(),
+                                            document_.GetPageHeight());
+        }
+    }
+    view_.RefreshAll();
+}
+
+} // namespace folvane

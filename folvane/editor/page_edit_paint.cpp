@@ -1,0 +1,230 @@
+// The page edit window's painting: the frame around the page, the page
+// rendered into the buffers, the drag frames over the kept page, and the
+// caret and the composition of the text frame being edited.
+
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/render_context.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/shape.h"
+#include "folvane/editor/page_edit_window.h"
+#include "platform/qt_text.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace folvane {
+
+namespace {
+
+const QColor kGround(192, 192, 192);
+const QColor kDragFrame(255, 0, 0);
+
+// The main window's client coordinates put the page at (236, 148); the
+// window puts it at (20, 20).
+const QPoint kMainToWindow(CPageEditWindow::kMargin - PRIM_RichTEXT::kPageLeftInWindow,
+                           CPageEditWindow::kMargin - PRIM_RichTEXT::kPageTopInWindow);
+
+QTransform QtTransform(const PrimTransform& t) {
+    return t.isSet ? QTransform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy) : QTransform();
+}
+
+// Copies the rectangle from of one buffer to the point to of another.
+void Copy(const QImage& source, const QRect& from, QImage& target, QPoint to) {
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(to, source, from);
+}
+
+bool MoveLocked(const CPageData& page, const TrackerItem& item) {
+    bool locked = false;
+    VisitObject(page, ObjectRef{item.kind, HIT_NONE, item.slot}, [&locked](const auto& slot) {
+        locked = slot.prim.lock == LOCK_MOVE || slot.prim.lock == LOCK_FULL;
+    });
+    return locked;
+}
+
+} // namespace
+
+ObjectRef CPageEditWindow::EditTarget() const {
+    if (context_.drawTool != 0) {
+        return drawTarget_;
+    }
+    if (context_.textEditing != 0) {
+        return textTarget_;
+    }
+    return {};
+}
+
+void CPageEditWindow::DrawFrame(QImage& buffer) const {
+    const int w = width();
+    const int h = height();
+    QPainter p(&buffer);
+    p.fillRect(QRect(0, 0, w, h), Qt::white);
+    p.fillRect(QRect(0, 0, kMargin, h), kGround);
+    p.fillRect(QRect(0, 0, w, kMargin), kGround);
+    p.fillRect(QRect(0, h - 299, w, 299), kGround);
+    p.fillRect(QRect(w - 299, 0, 299, h), kGround);
+    p.setPen(QPen(Qt::black, 1));
+    const QPoint outline[] = {{19, 19}, {w - 300, 19}, {w - 300, h - 300}, {19, h - 300}, {19, 19}};
+    p.drawPolyline(outline, 5);
+    const QPoint shadow[] = {{19 + 6, h - 300},
+                             {19 + 6, h - 300 + 6},
+                             {w - 300 + 6, h - 300 + 6},
+                             {w - 300 + 6, 19 + 6},
+                             {w - 300, 19 + 6}};
+    p.drawPolyline(shadow, 5);
+}
+
+void CPageEditWindow::RenderPage(QImage& buffer) const {
+    QPainter p(&buffer);
+    p.fillRect(QRect(0, 0, PageWidth(), PageHeight()), Qt::white);
+    RenderTarget target{&p};
+    Page().Render(target, 1.0f, context_.freeRotation != 0, context_.outputFlag, EditTarget());
+    DrawLinePreview(p);
+}
+
+void CPageEditWindow::RenderPageOverlay(QImage& buffer) const {
+    QPainter p(&buffer);
+    RenderTarget target{&p};
+    Page().RenderEditCanvas(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
+                            EditTarget());
+    DrawLinePreview(p);
+}
+
+void CPageEditWindow::DrawLinePreview(QPainter& p) const {
+    if (stroking_ && (strokeTool_ == 2 || strokeTool_ == 3)) {
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        p.drawLine(linePress_ - QPoint(kMargin, kMargin), lineCurrent_ - QPoint(kMargin, kMargin));
+    }
+}
+
+void CPageEditWindow::DrawSelectionFeedback(int mode, QImage& buffer) const {
+    // The page's own drawing gives the selected objects their handles
+    // (mode 0); only the frames of a drag are drawn here.
+    if (mode != 1 || textPress_) {
+        return;
+    }
+    QPainter p(&buffer);
+    DrawDragFrames(p);
+}
+
+void CPageEditWindow::DrawDragFrames(QPainter& p) const {
+    p.setPen(QPen(kDragFrame, 1));
+    p.setBrush(Qt::NoBrush);
+    const CPageData& page = Page();
+    for (const TrackerItem& item : dragList_) {
+        if (!item.valid) {
+            break;
+        }
+        if (item.kind == PRIM_KIND_NONE) {
+            // The rubber band, from its press point by its size.
+            p.resetTransform();
+            p.drawRect(QRect(QPoint(item.cx, item.cy), QSize(item.width, item.height))
+                           .normalized()
+                           .translated(kMargin, kMargin));
+            continue;
+        }
+        if (MoveLocked(page, item)) {
+            continue;
+        }
+        // A resize stays on the side or corner opposite the handle.
+        const FloatPoint offset = TrackerResizeOffset(item, dragKind_);
+        p.setTransform(
+            QtTransform(item.transform) * QTransform().rotate(item.angle) *
+            QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin));
+        if (item.kind == PRIM_KIND_SHAPE && item.shapeType >= SHAPE_LINE &&
+            item.shapeType <= SHAPE_DOUBLE_ARROW) {
+            p.drawLine(QPoint(item.points[0].x, item.points[0].y),
+                       QPoint(item.points[2].x, item.points[2].y));
+            continue;
+        }
+        p.drawRect(QRectF(-item.width / 2.0, -item.height / 2.0, item.width, item.height));
+    }
+    p.resetTransform();
+}
+
+void CPageEditWindow::DrawCaretAndComposition(QPainter& p) const {
+    if (caretShown_ && preedit_.isEmpty()) {
+        const QPoint at = QPoint(caretPos_.x, caretPos_.y) + kMainToWindow;
+        p.fillRect(QRect(at, caretSize_), Qt::black);
+    }
+    if (preedit_.isEmpty()) {
+        return;
+    }
+    // The composition where the input method was told to draw it, in the
+    // font it was given, underlined as it is not committed yet.
+    QFont font(platform::toQString(compositionFont_.face));
+    font.setPixelSize(std::max(std::abs(compositionFont_.height), 8));
+    font.setBold(compositionFont_.weight >= 700);
+    font.setItalic(compositionFont_.italic != 0);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const QPoint at = QPoint(compositionForm_.position.x, compositionForm_.position.y) +
+                      kMainToWindow - QPoint(2, 2);
+    const QRect box(at, QSize(metrics.horizontalAdvance(preedit_) + 2, metrics.height()));
+    p.fillRect(box, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, preedit_);
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawLine(box.bottomLeft(), box.bottomRight());
+    p.fillRect(QRect(box.topRight(), QSize(2, box.height())), Qt::black);
+}
+
+QImage CPageEditWindow::PageImage() const {
+    return compositionBuffer_.copy(0, 0, PageWidth(), PageHeight());
+}
+
+void CPageEditWindow::paintEvent(QPaintEvent* event) {
+    const QRect client = rect().intersected(QRect(0, 0, kBufferWidth, kBufferHeight));
+    const QRect pageArea(0, 0, PageWidth(), PageHeight());
+    const QPoint pageAt(kMargin, kMargin);
+    const QImage* shown = &frameBuffer_;
+    if (context_.drawTool != 0 || context_.textEditing != 0) {
+        if (!toolBackgroundReady_) {
+            DrawFrame(frameBuffer_);
+            RenderPage(scratchBuffer_);
+            Copy(scratchBuffer_, pageArea, frameBuffer_, pageAt);
+            toolBackgroundReady_ = true;
+        }
+        Copy(frameBuffer_, client, compositionBuffer_, client.topLeft());
+        Copy(frameBuffer_, pageArea.translated(pageAt), scratchBuffer_, {0, 0});
+        RenderPageOverlay(scratchBuffer_);
+        Copy(scratchBuffer_, pageArea, compositionBuffer_, pageAt);
+        shown = &compositionBuffer_;
+    } else if (moved_ && dragKind_ != 0) {
+        toolBackgroundReady_ = false;
+        if (!dragBackgroundReady_) {
+            DrawFrame(scratchBuffer_);
+            Copy(scratchBuffer_, client, frameBuffer_, client.topLeft());
+            RenderPage(compositionBuffer_);
+            Copy(compositionBuffer_, pageArea, frameBuffer_, pageAt);
+        }
+        Copy(frameBuffer_, client, scratchBuffer_, client.topLeft());
+        DrawSelectionFeedback(0, scratchBuffer_);
+        DrawSelectionFeedback(1, scratchBuffer_);
+        dragBackgroundReady_ = true;
+        shown = &scratchBuffer_;
+    } else {
+        toolBackgroundReady_ = false;
+        DrawFrame(scratchBuffer_);
+        Copy(scratchBuffer_, client, frameBuffer_, client.topLeft());
+        RenderPage(compositionBuffer_);
+        Copy(compositionBuffer_, pageArea, frameBuffer_, pageAt);
+        DrawSelectionFeedback(0, frameBuffer_);
+        dragBackgroundReady_ = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(event->rect().topLeft(), *shown, event->rect());
+    DrawCaretAndComposition(painter);
+    if (shown == &frameBuffer_ && fullPaint_) {
+        fullPaint_(compositionBuffer_);
+    }
+}
+
+} // namespace folvane

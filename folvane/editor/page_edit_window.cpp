@@ -1,0 +1,314 @@
+#include "folvane/editor/page_edit_window.h"
+
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/selection_info.h"
+#include "folvane/editor/editor_view.h"
+#include "folvane/editor/message_by_kind.h"
+#include "platform/text.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
+#include <algorithm>
+#include <array>
+
+namespace folvane {
+
+namespace {
+
+// The main window's client coordinates put the page at (236, 148); this
+// window puts it at (20, 20).
+const QPoint kMainToWindow(CPageEditWindow::kMargin - PRIM_RichTEXT::kPageLeftInWindow,
+                           CPageEditWindow::kMargin - PRIM_RichTEXT::kPageTopInWindow);
+
+// The pen cursor of freehand drawing and the text cursor of text editing.
+constexpr Qt::CursorShape kPencilCursor = Qt::CrossCursor;
+constexpr Qt::CursorShape kTextCursor = Qt::IBeamCursor;
+
+} // namespace
+
+CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
+    : QWidget(parent), document_(document), context_(document.context()),
+      previousMain_(context_.mainWindow),
+      frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
+      scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
+      compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32) {
+    setObjectName("pageEdit");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The keys stay with the child view.
+    setFocusPolicy(Qt::NoFocus);
+    // The cursor follows what lies under the mouse.
+    setMouseTracking(true);
+    context_.drawTool = 0;
+    context_.textEditing = 0;
+    context_.mainWindow = this;
+}
+
+CPageEditWindow::~CPageEditWindow() {
+    for (PRIM_RichTEXT& frame : Page().richTexts) {
+        if (frame.editing) {
+            frame.EndEditing(context_);
+        }
+    }
+    context_.textEditing = 0;
+    if (context_.caret.owner() == this) {
+        context_.caret.Release();
+    }
+    context_.mainWindow = previousMain_;
+}
+
+void CPageEditWindow::SetKeyWindow(QWidget* window) {
+    keyWindow_ = window;
+    if (keyWindow_ != nullptr) {
+        keyWindow_->setAttribute(Qt::WA_InputMethodEnabled, imeOpen_);
+    }
+}
+
+CPageData& CPageEditWindow::Page() const {
+    return document_.page();
+}
+
+int CPageEditWindow::PageWidth() const {
+    return document_.GetPageWidth();
+}
+
+int CPageEditWindow::PageHeight() const {
+    return document_.GetPageHeight();
+}
+
+void CPageEditWindow::Refresh() {
+    if (view_ != nullptr) {
+        view_->RefreshAll();
+    } else {
+        update();
+    }
+}
+
+int32_t CPageEditWindow::DrawTargetId() const {
+    return drawTarget_.kind == PRIM_KIND_DRAW ? PRIM_DRAW::Identity(drawTarget_.slot) : -1;
+}
+
+QRect CPageEditWindow::TargetRect(const ObjectRef& target) const {
+    IntRect rect;
+    Page().GetObjectTrackerRect(target, rect, 1.0f);
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom))
+        .translated(kMargin, kMargin);
+}
+
+// The selection's editing.
+
+void CPageEditWindow::EditSelection() {
+    CPageData& page = Page();
+    SelectionInfo info;
+    const int32_t kind = page.GetSelectionInfo(info);
+    if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
+        ShowMessageByKind(this, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+        return;
+    }
+    const int selected = page.CountSelected();
+    if (selected > 1) {
+        return;
+    }
+    ObjectRef one;
+    const bool single = page.FindSingleSelected(one) == 1;
+    switch (kind) {
+    case PRIM_KIND_DRAW:
+        if (context_.drawTool == 0 && single) {
+            context_.drawTool = 1;
+            setCursor(kPencilCursor);
+            UpdateDrawTarget();
+            page.pictures[static_cast<std::size_t>(one.slot)].editMode = 1;
+            Refresh();
+        }
+        break;
+    case PRIM_KIND_SHAPE:
+        if (view_ != nullptr) {
+            view_->EditShapeProperties(info);
+        }
+        break;
+    case PRIM_KIND_RICHTEXT:
+        if (single) {
+            textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, page.FindSelectedTextFrame()};
+            context_.textEditing = 1;
+            setCursor(kTextCursor);
+            UpdateTextTarget();
+            page.EndTextEditingOfUnselected();
+            textPress_ = true;
+            textSlot_ = textTarget_.slot;
+            Refresh();
+        }
+        break;
+    default:
+        // Old text, seals, sticky notes and the question panel are edited
+        // in their property dialogs, which the editor does not have yet.
+        break;
+    }
+}
+
+void CPageEditWindow::UpdateDrawTarget() {
+    CPageData& page = Page();
+    ObjectRef one;
+    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_DRAW) {
+        drawTarget_ = {};
+        return;
+    }
+    PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(one.slot)];
+    frame.penWidth = context_.lineWidth & 3;
+    frame.penColour = context_.lineColor;
+    const bool changed = drawTarget_.kind != PRIM_KIND_DRAW || drawTarget_.slot != one.slot;
+    drawTarget_ = {PRIM_KIND_DRAW, HIT_NONE, one.slot};
+    if (changed) {
+        DrawUndoState& undo = document_.freehand();
+        undo.Reset();
+        undo.SetTargetFrame(&frame.picture, PRIM_DRAW::Identity(one.slot));
+    }
+}
+
+void CPageEditWindow::UpdateTextTarget() {
+    CPageData& page = Page();
+    ObjectRef one;
+    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_RICHTEXT) {
+        textTarget_ = {};
+        return;
+    }
+    // The frame keeps no pen of its own: its record has no field for one.
+    textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, one.slot};
+}
+
+void CPageEditWindow::ApplyPenStyle() {
+    if (drawTarget_.kind != PRIM_KIND_DRAW) {
+        return;
+    }
+    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
+    frame.penWidth = context_.lineWidth & 3;
+    frame.penColour = context_.lineColor;
+}
+
+void CPageEditWindow::ApplyToolOnce(int32_t operation) {
+    UpdateDrawTarget();
+    if (drawTarget_.kind != PRIM_KIND_DRAW) {
+        return;
+    }
+    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
+    DrawUndoState& undo = document_.freehand();
+    const int32_t id = PRIM_DRAW::Identity(drawTarget_.slot);
+    frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 0, undo);
+    if (context_.drawTool != 0) {
+        frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 2,
+                            undo);
+    }
+    toolBackgroundReady_ = false;
+}
+
+void CPageEditWindow::EndStroke() {
+    stroking_ = false;
+    strokeTool_ = 0;
+    moved_ = false;
+    toolBackgroundReady_ = false;
+    unsetCursor();
+}
+
+// The caret and the input method.
+
+void CPageEditWindow::CreateSystemCaret(int32_t width, int32_t height) {
+    caretExists_ = true;
+    caretShown_ = false;
+    caretSize_ = QSize(width, height);
+    update();
+}
+
+void CPageEditWindow::DestroySystemCaret() {
+    caretExists_ = caretShown_ = false;
+    update();
+}
+
+void CPageEditWindow::SetSystemCaretPos(int32_t x, int32_t y) {
+    caretPos_ = {x, y};
+    update();
+}
+
+IntPoint CPageEditWindow::SystemCaretPos() const {
+    return caretPos_;
+}
+
+void CPageEditWindow::ShowSystemCaret() {
+    caretShown_ = caretExists_;
+    update();
+}
+
+void CPageEditWindow::HideSystemCaret() {
+    caretShown_ = false;
+    update();
+}
+
+void CPageEditWindow::SetImeOpen(bool open) {
+    imeOpen_ = open;
+    if (keyWindow_ == nullptr) {
+        return;
+    }
+    keyWindow_->setAttribute(Qt::WA_InputMethodEnabled, open);
+    if (keyWindow_->hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+}
+
+bool CPageEditWindow::ImeOpen() const {
+    return imeOpen_;
+}
+
+bool CPageEditWindow::SetCompositionWindow(const ImeCompositionForm& form) {
+    compositionForm_ = form;
+    if (keyWindow_ != nullptr && keyWindow_->hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
+    return true;
+}
+
+void CPageEditWindow::SetCompositionFont(const ImeFont& font) {
+    compositionFont_ = font;
+}
+
+void CPageEditWindow::EndComposition() {
+    if (!preedit_.isEmpty()) {
+        preedit_.clear();
+        QGuiApplication::inputMethod()->reset();
+        update();
+    }
+}
+
+std::optional<std::string> CPageEditWindow::CompositionResult() {
+    return std::exchange(pendingResult_, std::nullopt);
+}
+
+void CPageEditWindow::SetPreedit(const QString& preedit) {
+    if (preedit_ != preedit) {
+        preedit_ = preedit;
+        update();
+    }
+}
+
+QRect CPageEditWindow::InputRect(const QWidget* window) const {
+    const QPoint at =
+        QPoint(compositionForm_.position.x, compositionForm_.position.y) + kMainToWindow;
+    const QRect here(at, QSize(2, std::max(caretSize_.height(), 10)));
+    return window == nullptr ? here : QRect(mapTo(window, here.topLeft()), here.size());
+}
+
+// The services of the question pages.
+
+void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber) {
+    if (pageNumber < 0 || pageNumber >= CPageDocument::kMaxPages) {
+        return;
+    }
+    std::array<AnswerRecord, CPageDocument::kAnswersPerPage> answers{};
+    for (int k = 0; k < CPageDocument::kAnswersPerPage; ++k) {
+        answers[static_cast<std::size_t>(k)] = document.answer(pageNumber, k);
+    }
+    page.kyozai.Load(page.flashcards, page.kyozaiFlag, pageNumber, document.workFolder(), answers);
+}
+
+} // namespace folvane

@@ -1,0 +1,197 @@
+#pragma once
+// CPageEditWindow: the canvas on which the editor shows the current page at
+// full size, 20 pixels in from its top-left corner, with 300 pixels of grey
+// beyond the page on the right and below. The mouse selects, moves,
+// resizes and turns the page's objects, draws freehand into the picture
+// frame being drawn on and places the caret in the text frame being
+// edited; a double click edits what is selected. Every change ends with the
+// child view's refresh.
+//
+// It is the window the document's text frames are edited in (the
+// TextEditWindow of the document's context): it shows their caret and the
+// input method's composition. The keys and the input method's events reach
+// the child view, which takes the keys of the editor; the window enables
+// the input method on that window.
+//
+// The page is painted through three buffers of 1600 x 1344 pixels: the
+// frame buffer keeps the frame and the page as last rendered, so that a
+// drag or a stroke copies it and draws only what moves.
+
+#include "folvane/document/render_context.h"
+#include "folvane/document/text_caret.h"
+#include "folvane/document/tracker.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace folvane {
+
+class CPageData;
+class CPageDocument;
+class EditorView;
+struct DocumentContext;
+
+class CPageEditWindow : public QWidget, public TextEditWindow {
+public:
+    // The page lies this far right of and below the window's origin; the
+    // window is this much wider and higher than the page.
+    static constexpr int kMargin = 20;
+    static constexpr int kExtent = 320;
+    static constexpr int kBufferWidth = 1600;
+    static constexpr int kBufferHeight = 1344;
+
+    CPageEditWindow(QWidget* parent, CPageDocument& document);
+    ~CPageEditWindow() override;
+    CPageEditWindow(const CPageEditWindow&) = delete;
+    CPageEditWindow& operator=(const CPageEditWindow&) = delete;
+
+    // The child view: its refresh, page switch and edit-mode ends.
+    void SetView(EditorView* view) { view_ = view; }
+    EditorView* View() const { return view_; }
+    // The window that takes the editor's keys and the input method's events.
+    void SetKeyWindow(QWidget* window);
+
+    // The double click's action: edits the selected object by its kind.
+    void EditSelection();
+    // The one selected picture frame becomes the target of freehand drawing
+    // with the current pen; anything else leaves no target.
+    void UpdateDrawTarget();
+    // The one selected text frame becomes the text target.
+    void UpdateTextTarget();
+    // The current pen into the drawing target.
+    void ApplyPenStyle();
+    // A one-shot freehand operation (7 undo, 8 redo) on the drawing target.
+    void ApplyToolOnce(int32_t operation);
+    // Drawing stops: no stroke in progress, no drag moved.
+    void EndStroke();
+
+    const ObjectRef& DrawTarget() const { return drawTarget_; }
+    const ObjectRef& TextTarget() const { return textTarget_; }
+    // The drawing target as the freehand undo state names it; -1 for none.
+    int32_t DrawTargetId() const;
+
+    // The composition in progress (empty when none), drawn where the input
+    // method was told to draw it.
+    void SetPreedit(const QString& preedit);
+    QString Preedit() const { return preedit_; }
+    // The result of the composition being committed, for CompositionResult.
+    void SetCompositionResult(std::optional<std::string> result) {
+        pendingResult_ = std::move(result);
+    }
+    // Where the composition or the caret is, in the coordinates of window.
+    QRect InputRect(const QWidget* window) const;
+
+    // The page as the last full paint drew it (the page area, page size).
+    QImage PageImage() const;
+    // Told after every paint that drew the page afresh, with the buffer
+    // that holds the page at its top-left corner (the page list takes its
+    // thumbnail from it).
+    void SetFullPaintHandler(std::function<void(const QImage& page)> handler) {
+        fullPaint_ = std::move(handler);
+    }
+
+    // TextEditWindow.
+    void CreateSystemCaret(int32_t width, int32_t height) override;
+    void DestroySystemCaret() override;
+    void SetSystemCaretPos(int32_t x, int32_t y) override;
+    IntPoint SystemCaretPos() const override;
+    void ShowSystemCaret() override;
+    void HideSystemCaret() override;
+    void SetImeOpen(bool open) override;
+    bool ImeOpen() const override;
+    bool SetCompositionWindow(const ImeCompositionForm& form) override;
+    void SetCompositionFont(const ImeFont& font) override;
+    void EndComposition() override;
+    std::optional<std::string> CompositionResult() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Painting (page_edit_paint.cpp).
+    void DrawFrame(QImage& buffer) const;
+    void RenderPage(QImage& buffer) const;
+    void RenderPageOverlay(QImage& buffer) const;
+    void DrawSelectionFeedback(int mode, QImage& buffer) const;
+    void DrawDragFrames(QPainter& painter) const;
+    void DrawLinePreview(QPainter& painter) const;
+    void DrawCaretAndComposition(QPainter& painter) const;
+    ObjectRef EditTarget() const;
+
+    // The left button (page_edit_mouse.cpp).
+    bool PressStroke(QPoint at);
+    bool PressText(QPoint at);
+    void PressSelect(QPoint at, Qt::KeyboardModifiers modifiers);
+    void StartDragList(QPoint at);
+    void DragTo(QPoint at);
+    void Release(QPoint at);
+
+    void Refresh();
+    CPageData& Page() const;
+    int PageWidth() const;
+    int PageHeight() const;
+    QRect TargetRect(const ObjectRef& target) const;
+
+    CPageDocument& document_;
+    DocumentContext& context_;
+    EditorView* view_ = nullptr;
+    QWidget* keyWindow_ = nullptr;
+    TextEditWindow* previousMain_ = nullptr;
+
+    // What the current left-button drag does (the hit codes of the page:
+    // 0 nothing, 1 rubber band, 2 rotation, 3 move, 4 to 11 the handles,
+    // 12 to 15 control points), and what the last one did.
+    int32_t dragKind_ = 0;
+    int32_t previousDragKind_ = 0;
+    // The freehand stroke.
+    int32_t strokeTool_ = 0;
+    bool stroking_ = false;
+    QPoint previousPoint_;
+    QPoint currentPoint_;
+    QPoint linePress_;
+    QPoint lineCurrent_;
+    // A press in the text frame being edited.
+    bool textPress_ = false;
+    QPoint textPressAt_;
+    QPoint textCurrent_;
+    int textSlot_ = -1;
+    ObjectRef drawTarget_;
+    ObjectRef textTarget_;
+    TrackerList dragList_{};
+    QPoint pressAt_;
+    bool moved_ = false;
+    bool buttonDown_ = false;
+
+    QImage frameBuffer_;
+    QImage scratchBuffer_;
+    QImage compositionBuffer_;
+    bool dragBackgroundReady_ = false;
+    bool toolBackgroundReady_ = false;
+
+    // The caret and the input method, as the system keeps them for a window.
+    bool caretExists_ = false;
+    bool caretShown_ = false;
+    QSize caretSize_;
+    IntPoint caretPos_;
+    bool imeOpen_ = false;
+    ImeCompositionForm compositionForm_;
+    ImeFont compositionFont_;
+    QString preedit_;
+    std::optional<std::string> pendingResult_;
+    std::function<void(const QImage&)> fullPaint_;
+};
+
+// The question material of page (number pageNumber) with that page's own
+// answer records: what the document asks of the application after it
+// inserted, deleted, moved or loaded a page.
+void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber);
+
+} // namespace folvane

@@ -1,0 +1,200 @@
+#include "folvane/editor/rules/tool_bar_state.h"
+
+#include "folvane/document/document_context.h"
+#include "folvane/document/draw_undo.h"
+#include "folvane/document/selection_info.h"
+
+#include <string>
+
+namespace folvane {
+
+namespace {
+
+// The tools of the picture bar's buttons.
+struct ToolButtonOfTool {
+    int command;
+    int32_t tool;
+};
+constexpr ToolButtonOfTool kToolButtons[] = {
+    {32857, 1}, {32858, 2}, {32859, 3}, {32860, 5}, {32861, 4}, {32862, 6},
+};
+
+std::u16string_view TextOf(const std::array<char16_t, 64>& text) {
+    std::u16string_view view(text.data(), text.size());
+    return view.substr(0, view.find(u'\0'));
+}
+
+std::u16string_view TextOf(const std::array<char16_t, 32>& text) {
+    std::u16string_view view(text.data(), text.size());
+    return view.substr(0, view.find(u'\0'));
+}
+
+uint32_t ShownColour(const StatedValue<uint32_t>& colour) {
+    return colour.state == 1 ? colour.value : 0;
+}
+
+// The size, face, styles and colour buttons of peel seals, sticky notes and
+// question panels.
+struct CardButtons {
+    int size, face, italic, bold, underline, strikeout, colour;
+};
+
+template <typename Section>
+void SetCardButtons(const Section& section, const CardButtons& ids, ToolButtonSet& buttons) {
+    buttons.SetButtonText(SizeButtonText(section.fontSize), ids.size);
+    buttons.SetButtonText(FaceButtonText(section.fontFace.state, TextOf(section.fontFace.value)),
+                          ids.face);
+    buttons.SetCheckFromState(section.italic, ids.italic);
+    buttons.SetCheckFromState(section.bold, ids.bold);
+    buttons.SetCheckFromState(section.underline, ids.underline);
+    buttons.SetCheckFromState(section.strikeout, ids.strikeout);
+}
+
+template <typename T>
+void SetAlignment(const StatedValue<T>& align, int left, ToolButtonSet& buttons) {
+    for (int k = 0; k < 3; ++k) {
+        buttons.SetCheckByValue(align, left + k, static_cast<T>(k));
+    }
+}
+
+void SetShapeButtons(const SelectionInfo& info, ToolButtonSet& buttons) {
+    buttons.SetDisabled(32834, info.shape.shapeType.state != 1);
+}
+
+void SetRichTextButtons(const SelectionInfo& info, const DocumentContext& context,
+                        ToolButtonSet& buttons) {
+    const PRIM_PARAM_RichTEXT& text = info.text;
+    buttons.SetButtonText(SizeButtonText(text.pointSize), 32796);
+    buttons.SetButtonText(FaceButtonText(text.faceName.state, TextOf(text.faceName.value)), 32797);
+    buttons.SetCheckFromState(text.italic, 32789);
+    buttons.SetCheckFromState(text.bold, 32790);
+    buttons.SetCheckFromState(text.underline, 32791);
+    buttons.SetCheckFromState(text.vertical, 32810);
+    SetAlignment(text.align, 32793, buttons);
+    buttons.SetColor(32798, context.lastTextColor);
+    const bool uniform = text.lineSpacing.state == 1;
+    buttons.SetDisabled(32977, !(uniform && text.lineSpacing.value > 10));
+    buttons.SetDisabled(32976, uniform && text.lineSpacing.value > 189);
+    buttons.SetDisabled(32810, context.textEditing != 0);
+}
+
+void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
+                       ToolButtonSet& buttons) {
+    for (const ToolButtonOfTool& tool : kToolButtons) {
+        buttons.SetDisabled(tool.command, context.drawTool == 0);
+        buttons.SetCheck(tool.command, context.drawTool == 0 ? -1 : context.drawTool, tool.tool);
+    }
+    buttons.SetColor(32866, context.lineColor);
+    buttons.SetColor(32867, context.lineColor);
+    buttons.SetDisabled(32863, !steps.undo);
+    buttons.SetDisabled(32864, !steps.redo);
+}
+
+} // namespace
+
+ToolBarChoice ChooseToolBars(int32_t kind, const DocumentContext& context) {
+    switch (kind) {
+    case PRIM_KIND_NONE:
+        return {context.contextKind == PRIM_KIND_SHAPE ? ContextBar::Shape : ContextBar::Empty,
+                ArrangePlace::Empty, true};
+    case PRIM_KIND_TEXT:
+        return {ContextBar::Text, ArrangePlace::Bar, false};
+    case PRIM_KIND_DRAW:
+        return {ContextBar::Picture, context.drawTool == 0 ? ArrangePlace::Bar : ArrangePlace::None,
+                false};
+    case PRIM_KIND_LABEL:
+        return {ContextBar::PeelSeal, ArrangePlace::Bar, false};
+    case PRIM_KIND_BALLOON:
+        return {ContextBar::StickyNote, ArrangePlace::Bar, false};
+    case PRIM_KIND_SHAPE:
+        return {ContextBar::Shape, ArrangePlace::Bar, false};
+    case PRIM_KIND_QUESTION:
+        return {ContextBar::Question, ArrangePlace::Bar, true};
+    case PRIM_KIND_LINKUNIT:
+        return {ContextBar::Link, ArrangePlace::Bar, false};
+    case PRIM_KIND_RICHTEXT:
+        return {ContextBar::RichText,
+                context.textEditing == 0 ? ArrangePlace::Bar : ArrangePlace::None, false};
+    default:
+        return {ContextBar::Empty, ArrangePlace::Bar, true};
+    }
+}
+
+FreehandSteps FreehandStepsFor(const DrawUndoState& state, int32_t drawTarget) {
+    FreehandSteps steps;
+    if (drawTarget < 0 || state.target != drawTarget) {
+        return steps;
+    }
+    for (int i = 0; i < DrawUndoState::kSnapshots; ++i) {
+        if (state.list[static_cast<std::size_t>(i)] < 0) {
+            continue;
+        }
+        if (i > state.position) {
+            steps.undo = true;
+        } else if (i < state.position) {
+            steps.redo = true;
+        }
+    }
+    return steps;
+}
+
+void SetContextButtons(ContextBar bar, const SelectionInfo& info, const DocumentContext& context,
+                       FreehandSteps steps, ToolButtonSet& buttons) {
+    switch (bar) {
+    case ContextBar::Text:
+        // Old-format text never stays on a page, so its bar shows the
+        // attributes as differing.
+        buttons.SetCheckFromState(0, false, 32810);
+        for (int k = 0; k < 3; ++k) {
+            buttons.SetCheckByValue(0, false, 32793 + k);
+        }
+        break;
+    case ContextBar::RichText:
+        SetRichTextButtons(info, context, buttons);
+        break;
+    case ContextBar::PeelSeal:
+        SetCardButtons(info.label, {32815, 32816, 32811, 32812, 32813, 32814, 32909}, buttons);
+        buttons.SetColor(32909, ShownColour(info.label.textColour));
+        break;
+    case ContextBar::StickyNote:
+        SetCardButtons(info.balloon, {32847, 32848, 32842, 32843, 32844, 32845, 32910}, buttons);
+        SetAlignment(info.balloon.align, 32851, buttons);
+        buttons.SetColor(32910, ShownColour(info.balloon.textColour));
+        break;
+    case ContextBar::Question:
+        SetCardButtons(info.question, {32878, 32879, 32881, 32882, 32883, 32884, 0}, buttons);
+        break;
+    case ContextBar::Shape:
+        SetShapeButtons(info, buttons);
+        break;
+    case ContextBar::Picture:
+        SetPictureButtons(context, steps, buttons);
+        break;
+    case ContextBar::Empty:
+    case ContextBar::Link:
+        break;
+    }
+}
+
+void SetArrangeButtons(int selected, bool freeRotation, ToolButtonSet& buttons) {
+    buttons.SetFreeRotationCheck(freeRotation);
+    buttons.SetDisabled(32829, selected != 1);
+    for (const int turn : {32830, 32831, 32832, 32833}) {
+        buttons.SetDisabled(turn, selected == 0);
+    }
+    for (const int stack : {32837, 32838, 32839, 32840}) {
+        buttons.SetDisabled(stack, selected != 1);
+    }
+}
+
+std::u16string SizeButtonText(const StatedValue<float>& size) {
+    const int points = size.state == 1 ? static_cast<int>(size.value) : 0;
+    const std::string digits = std::to_string(points);
+    return {digits.begin(), digits.end()};
+}
+
+std::u16string FaceButtonText(uint8_t state, std::u16string_view face) {
+    return u" " + std::u16string(state == 1 ? face : u"？？");
+}
+
+} // namespace folvane

@@ -1,0 +1,80 @@
+// The editor's tool bars with real mouse events: clicks send commands only
+// from enabled buttons, tooltips follow the mouse, the looks come from the
+// strip's rows, and a bar narrower than its buttons continues on a second
+// row.
+
+#include "folvane/editor/rules/tool_bar_tables.h"
+#include "folvane/editor/tool_bar.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace folvane {
+namespace {
+
+struct ToolBarTest : ::testing::Test {
+    QWidget parent;
+    CabsToolBar* bar = new CabsToolBar(&parent);
+    std::vector<int> sent;
+
+    void Open(ToolBarTable table, int bitmap, int width) {
+        parent.resize(1200, 200);
+        ASSERT_TRUE(bar->Create(QRect(0, 0, width, 72), table, bitmap, 36,
+                                [this](int command) { sent.push_back(command); }));
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    QPoint Middle(int i) { return bar->buttons().ButtonRect(i, bar->width(), 36).center(); }
+};
+
+TEST_F(ToolBarTest, ClicksSendOnlyFromEnabledButtonsAndTooltipsFollowTheMouse) {
+    Open(kArrangeBarTable, 142, 400);
+    bar->buttons().SetDisabled(32831, true);
+    QTest::mouseMove(bar, Middle(0));
+    EXPECT_EQ(bar->HoverText().toStdString(), "自由回転");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(0));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(1)); // disabled
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(2));
+    EXPECT_EQ(sent, (std::vector<int>{32829, 32830}));
+    EXPECT_EQ(bar->buttons()[0].pressed, 0);
+    // Onto the disabled one: no tooltip.
+    QTest::mouseMove(bar, Middle(1));
+    EXPECT_TRUE(bar->HoverText().isEmpty());
+    // An enabled one again.
+    QTest::mouseMove(bar, Middle(2));
+    EXPECT_FALSE(bar->HoverText().isEmpty());
+    bar->ForgetHover();
+    EXPECT_TRUE(bar->HoverText().isEmpty());
+}
+
+TEST_F(ToolBarTest, LooksRowsAndAnUnknownCommand) {
+    Open(kArrangeBarTable, 142, 5 * 36); // nine buttons: two rows
+    ToolButtonSet& buttons = bar->buttons();
+    EXPECT_EQ(buttons.ButtonRect(4, bar->width(), 36), QRect(144, 0, 36, 36));
+    EXPECT_EQ(buttons.ButtonRect(5, bar->width(), 36), QRect(0, 36, 36, 36));
+    const StatedValue<uint8_t> mixed{2, 0};
+    buttons.SetCheckFromState(mixed, 32829);
+    buttons.SetCheck(32830, 1, 1);
+    buttons.SetDisabled(32833, true);
+    EXPECT_EQ(buttons.SourceRect(0, 36).top(), 2 * 36); // mixed
+    EXPECT_EQ(buttons.SourceRect(2, 36).top(), 1 * 36); // on
+    EXPECT_EQ(buttons.SourceRect(3, 36).top(), 3 * 36); // disabled
+    EXPECT_EQ(buttons.SourceRect(1, 36).top(), 0);      // normal
+    const ToolButton before = buttons[4];
+    buttons.SetDisabled(12345, true);
+    buttons.SetCheck(12345, 1, 1);
+    EXPECT_EQ(buttons[4].disabled, before.disabled);
+    EXPECT_EQ(buttons[4].check, before.check);
+
+    const std::string folder = FOLVANE_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(parent.grab(QRect(0, 0, 5 * 36, 72))
+                    .save(QString::fromStdString(folder + "/folvane_tool_bar_looks.png")));
+}
+
+} // namespace
+} // namespace folvane

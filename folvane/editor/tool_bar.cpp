@@ -1,0 +1,162 @@
+#include "folvane/editor/tool_bar.h"
+
+#include "platform/fonts.h"
+#include "platform/qt_text.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QThread>
+#include <QToolTip>
+
+#include <cstring>
+
+namespace folvane {
+
+namespace {
+
+const QColor kGround(192, 192, 192);
+// The colour button of the text bars draws this character in its colour.
+const char* const kTextColourTooltip = "文字の色";
+
+QColor FromColorRef(uint32_t c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+bool PressedOrOn(const ToolButton& button) {
+    return button.pressed != 0 || button.check == 1;
+}
+
+} // namespace
+
+CabsToolBar::CabsToolBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("absToolBar");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+QImage CabsToolBar::Strip(int bitmap) {
+    return QImage(QString(":/folvane/strips/%1.png").arg(bitmap));
+}
+
+bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int size,
+                         std::function<void(int)> sink) {
+    buttons_.Load(table);
+    strip_ = Strip(bitmap);
+    size_ = size;
+    sink_ = std::move(sink);
+    hoverText_.clear();
+    lastHovered_ = -1;
+    setGeometry(rect);
+    show();
+    return !strip_.isNull();
+}
+
+void CabsToolBar::paintEvent(QPaintEvent* /*event*/) {
+    QPainter p(this);
+    // 9 points at 96 dots an inch.
+    p.setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
+    const int width = this->width();
+    for (int i = 0; i < buttons_.count(); ++i) {
+        const ToolButton& button = buttons_[i];
+        const QRect at = buttons_.ButtonRect(i, width, size_);
+        p.drawImage(at.topLeft(), strip_, buttons_.SourceRect(i, size_));
+        const int shift = PressedOrOn(button) ? 1 : 0;
+        if (button.kind == kColourButton) {
+            p.fillRect(QRect(QPoint(at.x() + 8 + shift, at.y() + 9 + shift),
+                             QPoint(at.x() + size_ - 10 + shift, at.y() + size_ - 9 + shift)),
+                       FromColorRef(button.colour));
+        }
+        if (button.kind != kTextButton && button.tooltip != nullptr &&
+            std::strcmp(button.tooltip, kTextColourTooltip) == 0) {
+            p.save();
+            p.setFont(platform::makeFont(QString::fromUtf8("ＭＳ ゴシック"), 30));
+            p.setPen(FromColorRef(button.colour));
+            const int press = button.pressed != 0 ? 2 : 0;
+            p.drawText(QRect(QPoint(at.x() + 1 + press, at.y() + 1 + press),
+                             QPoint(at.right() - 2 + press, at.bottom() - 2 + press)),
+                       Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8("あ"));
+            p.restore();
+        }
+        if (button.kind == kTextButton) {
+            const int in = PressedOrOn(button) ? 2 : 1;
+            const int out = PressedOrOn(button) ? 1 : 2;
+            p.setPen(Qt::black);
+            p.drawText(QRect(QPoint(at.x() + in, at.y() + in),
+                             QPoint(at.right() - out, at.bottom() - out)),
+                       Qt::AlignCenter | Qt::TextSingleLine,
+                       platform::toQString(std::string(button.text.data())));
+        }
+    }
+    const QRect rest = buttons_.RowRest(width, size_);
+    p.fillRect(rest, kGround);
+    // Below the last row the ground shows too.
+    p.fillRect(QRect(0, rest.bottom() + 1, width, height()), kGround);
+}
+
+void CabsToolBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int i = buttons_.HitTest(event->position().toPoint(), width(), size_);
+    if (i < 0) {
+        return;
+    }
+    ToolButton& button = buttons_[i];
+    const int command = button.command;
+    button.pressed = 1;
+    repaint();
+    if (sink_) {
+        QThread::msleep(kPressMilliseconds);
+        sink_(command);
+    }
+    // The command may have loaded other buttons: find this one again.
+    if (ToolButton* again = buttons_.Find(command); again != nullptr) {
+        again->pressed = 0;
+    }
+    repaint();
+}
+
+void CabsToolBar::mouseMoveEvent(QMouseEvent* event) {
+    SetHover(buttons_.HitTest(event->position().toPoint(), width(), size_));
+    QWidget::mouseMoveEvent(event);
+}
+
+void CabsToolBar::leaveEvent(QEvent* event) {
+    SetHover(-1);
+    QWidget::leaveEvent(event);
+}
+
+void CabsToolBar::SetHover(int index) {
+    const QString text = index < 0 || buttons_[index].tooltip == nullptr
+                             ? QString()
+                             : QString::fromUtf8(buttons_[index].tooltip);
+    if (text != hoverText_) {
+        hoverText_ = text;
+        update();
+    }
+    if (index < 0) {
+        QToolTip::hideText();
+        lastHovered_ = -1;
+        return;
+    }
+    if (index != lastHovered_) {
+        QToolTip::hideText();
+        lastHovered_ = index;
+    }
+    const QRect at = buttons_.ButtonRect(index, width(), size_);
+    QToolTip::showText(mapToGlobal(at.bottomLeft()), hoverText_, this, at);
+}
+
+void CabsToolBar::ForgetHover() {
+    lastHovered_ = -1;
+    if (!hoverText_.isEmpty()) {
+        hoverText_.clear();
+        QToolTip::hideText();
+        update();
+    }
+}
+
+} // namespace folvane
