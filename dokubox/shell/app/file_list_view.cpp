@@ -16,10 +16,10 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTreeView>
-#include <strings.h>
 
 namespace dokubox {
 
@@ -194,7 +194,8 @@ CFolderNode* CFileListView::GetItemNode(int index) const {
 int CFileListView::FindItem(const std::string& text) const {
     for (int i = 0; i < model->Count(); ++i) {
         const CFolderNode* node = model->NodeAt(i);
-        if (node != nullptr && strcasecmp(node->GetColumnText(0).c_str(), text.c_str()) == 0) {
+        if (node != nullptr &&
+            platform::equalsIgnoringAsciiCaseCp932(node->GetColumnText(0), text)) {
             return i;
         }
     }

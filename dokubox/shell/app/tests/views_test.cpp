@@ -165,6 +165,21 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     EXPECT_EQ(tree.GetItemNode(folder)->GetName(), S("行事"));
 }
 
+// Names compare without letter case, and a double-byte character only
+// with itself: ア (83 41) is not ヂ (83 61).
+TEST_F(ViewsTest, FindItemFoldsOnlySingleByteLetters) {
+    Server().PutFile("dx/1/typ/school/ア.txt", "a");
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    const CFileListView& list = *frame->ListView();
+    const int a = ListRow(list, S("ア.txt"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(list.FindItem(S("ア.TXT")), a);
+    EXPECT_EQ(list.FindItem("a-LARGE.txt"), ListRow(list, "A-large.txt"));
+    EXPECT_EQ(list.FindItem(S("ヂ.txt")), -1);
+}
+
 TEST_F(ViewsTest, PupilIsToldWhyARenameCannotStart) {
     const auto frame = Open(PupilValues());
     ASSERT_TRUE(created);
