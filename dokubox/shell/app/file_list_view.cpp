@@ -434,6 +434,10 @@ bool CFileListView::OnEndLabelEdit(int index, const QString& text) {
         return false;
     }
     model->RowChanged(index);
+    // The new name takes its place in the order the list is sorted by.
+    if (m_sortColumn >= 0) {
+        Sort();
+    }
     if (node.IsFolder()) {
         controller->RedrawTree();
     }

@@ -127,6 +127,8 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     ShowSchoolFolder(*frame);
     CFileListView& list = *frame->ListView();
     list.SetViewStyle(LIST_STYLE_DETAILS);
+    QApplication::processEvents();
+    ClickHeader(list, 0); // sorted by name
     list.SelectRow(ListRow(list, "b-small.txt"));
     QTest::keyClick(list.DetailsView(), Qt::Key_F2);
     QLineEdit* editor = Editor(list.DetailsView());
@@ -136,7 +138,9 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     QApplication::processEvents();
     EXPECT_TRUE(Server().Exists("dx/1/typ/school/名簿.txt"));
     EXPECT_FALSE(Server().Exists("dx/1/typ/school/b-small.txt"));
-    EXPECT_NE(ListRow(list, S("名簿.txt")), -1);
+    // The list stays sorted by name: the new name takes its place.
+    EXPECT_EQ(ListNames(list),
+              (Names{"afolder", "Zfolder", "A-large.txt", "c-middle.txt", S("名簿.txt")}));
 
     // The same name again sends nothing and changes nothing.
     const int row = ListRow(list, S("名簿.txt"));
