@@ -34,7 +34,11 @@ public:
 protected:
     bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
               QEvent* event) override {
-        // A slow click only arms a timer; the editor opens with AllEditTriggers.
+        // A slow click on the name arms the pane's own timer, which the
+        // user's next key or click cancels.
+        if (trigger == QAbstractItemView::SelectedClicked) {
+            return index.column() == 0 && pane->ArmSlowClickEdit(index);
+        }
         const bool opens = trigger == QAbstractItemView::AllEditTriggers ||
                            trigger == QAbstractItemView::EditKeyPressed;
         if (opens && index.isValid() && index.column() == 0 && !pane->TakeEditApproval() &&
@@ -43,7 +47,16 @@ protected:
         }
         return Base::edit(index, trigger, event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        pane->CancelSlowClickEdit();
+        Base::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        pane->CancelSlowClickEdit();
+        Base::mouseDoubleClickEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override {
+        pane->CancelSlowClickEdit();
         if (Base::state() != QAbstractItemView::EditingState &&
             pane->OnKeyDown(event->key(), event->modifiers())) {
             event->accept();
@@ -207,6 +220,7 @@ void CFileListView::EditLabel(int index) {
 }
 
 void CFileListView::EditLabel(int index, const std::optional<QString>& text) {
+    slowClickEdit.Cancel();
     if (index < 0 || index >= model->Count()) {
         return;
     }

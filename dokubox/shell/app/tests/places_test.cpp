@@ -8,6 +8,8 @@
 #include "outside/school-scripts/school_scripts_server.h"
 #include "shell_fixture.h"
 
+#include <QLineEdit>
+
 namespace dokubox::test {
 namespace {
 
@@ -27,8 +29,8 @@ protected:
             ",retrv=R,study=S";
         return values;
     }
-    std::map<std::string, std::string> ResourceRoomValues() {
-        auto values = SchoolValues();
+    std::map<std::string, std::string> ResourceRoomValues(bool pupil = false) {
+        auto values = SchoolValues(pupil);
         values["CgiURL"] =
             "dr=" + outside::SchoolScriptUrl(Server(), outside::SchoolScript::ResourceRoom) +
             ",user=U,retrv=R,study=S";
@@ -319,6 +321,40 @@ TEST_F(PlacesTest, AResourceRoomItemOfAJapaneseNameOpens) {
                              "%e3%82%bd%e3%83%95%e3%83%88%20%e4%b8%80%e8%a6%a7.pdf"}));
     EXPECT_EQ(r.cmdline.find(outside::SchoolServer::kTeacherPassword), std::string::npos);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A pupil's F2 on a resource-room item is refused once, with its reason,
+// also after a slow second click on the item, which asks for the same edit.
+TEST_F(PlacesTest, APupilsRenameInTheResourceRoomIsRefusedOnce) {
+    const auto frame = Open(ResourceRoomValues(/*pupil=*/true));
+    ASSERT_TRUE(created);
+    ShowResourceRoomWith(*frame, "r1", "九九の表", "kuku.pdf");
+    CFileListView& list = *frame->ListView();
+    ASSERT_TRUE(WaitFor([&] { return list.GetItemCount() == 1; }));
+    QAbstractItemView* view = list.CurrentView();
+    view->setFocus();
+    const QPoint item = view->visualRect(view->model()->index(0, 0)).center();
+    const Names refused = {S("この場所では、生徒が名前を変更することはできません。")};
+    for (const bool secondClick : {false, true}) {
+        SCOPED_TRACE(secondClick ? "a second click, then F2" : "F2");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                          QApplication::doubleClickInterval() + 10);
+        boxes.clear();
+        if (secondClick) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                              QApplication::doubleClickInterval() + 10);
+        }
+        QTest::keyClick(view, Qt::Key_F2);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        EXPECT_EQ(boxes, refused);
+        EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);
+    }
+    // The slow click alone asks too.
+    boxes.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                      QApplication::doubleClickInterval() + 10);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(boxes, refused);
 }
 
 } // namespace
