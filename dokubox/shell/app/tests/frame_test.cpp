@@ -67,7 +67,7 @@ TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
     program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "a refused start is no success";
     const std::string text = ReadAll(log);
     EXPECT_NE(text.find("起動コマンドが不正です。(17)"), std::string::npos) << text;
 }
