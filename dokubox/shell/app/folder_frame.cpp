@@ -124,7 +124,7 @@ bool CFolderFrame::Create(std::string commandLine) {
         // told when the cause is the missing cipher component.
         const std::string problem = CipherComponentProblem(platform::programDir());
         if (!problem.empty()) {
-            controller->GetLog().ErrorTagged("[start command]", problem);
+            controller->GetLog().ErrorTagged("[start command]", platform::utf8ToCp932(problem));
             std::fprintf(stderr, "dokubox: %s\n", problem.c_str());
         }
         WarningMessageBox(this, "%s", StartCommandMessage(missing).c_str());
