@@ -274,6 +274,9 @@ public:
     const CServerPathBuilder& GetPathBuilder() const { return pathBuilder; }
     int GetInstanceNumber() const { return instance.Number(); }
     const std::string& GetInstanceTempFolder() const { return instance.Folder(); }
+    // The instance folder stays when the client ends (it holds the updater's
+    // files); otherwise it goes with the controller.
+    void KeepInstanceTempFolder() { instance.KeepFolder(); }
 
     // Set by the shell: the binder got its answer, so no "+CANCELED+" on close.
     bool replySent = false;
