@@ -33,53 +33,40 @@ PrimTransform TurnedWith(float bad) {
 // value in its transform and its font size.
 void PutEveryKind(CPageData& page, float bad) {
     int z = 0;
-    const auto place = [&z](PRIM& prim) {
-        prim.zOrder = ++z;
-        prim.selected = 1;
+    const auto place = [&z, bad](auto& slot) {
+        slot.prim.zOrder = ++z;
+        slot.prim.selected = 1;
+        if constexpr (requires { slot.transform; }) {
+            slot.transform = TurnedWith(bad);
+        }
     };
     PRIM_RichTEXT& text = page.richTexts[0];
     text.InitWithText({120, 100, 160, 80}, "ab");
-    text.transform = TurnedWith(bad);
     text.pointSize = bad;
-    place(text.prim);
+    place(text);
     PRIM_DRAW& picture = page.pictures[0];
     picture.Init({360, 100, 120, 80}, 16, 16);
-    picture.transform = TurnedWith(bad);
-    place(picture.prim);
+    place(picture);
     PRIM_LABEL& seal = page.labels[0];
     seal.InitNew({560, 100, 120, 80}, u"seal");
-    seal.transform = TurnedWith(bad);
     seal.fontSize = bad;
-    place(seal.prim);
+    place(seal);
     for (const int32_t type : {LINK_SOUND, LINK_QUESTION}) {
         PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(type)];
         unit.InitNew({120 + 200 * type, 260, 100, 80}, type);
-        unit.transform = TurnedWith(bad);
-        place(unit.prim);
+        place(unit);
     }
     PRIM_BALLOON& balloon = page.balloons[0];
     balloon.InitNew({560, 260, 120, 80}, u"balloon");
-    balloon.transform = TurnedWith(bad);
     balloon.fontSize = bad;
-    place(balloon.prim);
+    place(balloon);
     PRIM_QUESTION& question = page.questions[0];
     question.InitNew({200, 420, 300, 100});
     question.fontSize = bad;
-    place(question.prim);
+    place(question);
     PRIM_SHAPE& shape = page.shapes[0];
     shape.Create({560, 420, 120, 80}, SHAPE_BOX);
-    shape.transform = TurnedWith(bad);
-    place(shape.prim);
-}
-
-std::string PageBytes(const CPageData& page) {
-    XFILE stream;
-    EXPECT_FALSE(stream.OpenWrite("/nonexistent/never-written"));
-    EXPECT_FALSE(page.Write(stream, WRITE_ALL));
-    std::string bytes(reinterpret_cast<const char*>(stream.data()),
-                      static_cast<std::size_t>(stream.position()));
-    (void)stream.Close(); // its path names no file: nothing is written
-    return bytes;
+    place(shape);
 }
 
 TEST(NonFiniteFloatsTest, EveryKindReadsItsDefaultsAndItsPageDraws) {
@@ -88,7 +75,7 @@ TEST(NonFiniteFloatsTest, EveryKindReadsItsDefaultsAndItsPageDraws) {
         SCOPED_TRACE(bad.name);
         CPageData written;
         PutEveryKind(written, bad.value);
-        const std::string bytes = PageBytes(written);
+        const std::string bytes = PageBytes(written, WRITE_ALL);
         CPageData page;
         XFILE stream;
         ASSERT_FALSE(stream.OpenReadBytes(bytes.data(), bytes.size()));
