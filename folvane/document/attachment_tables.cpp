@@ -2,12 +2,12 @@
 
 #include "folvane/document/packed_files.h"
 #include "folvane/document/xfile.h"
+#include "platform/ascii.h"
 #include "platform/text.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,11 +44,10 @@ ShellOpenHandler& shellOpenHandler() {
     return handler;
 }
 
+// Letters A to Z only, whatever the locale: in a Turkish one "I" would
+// become a dotless i.
 std::string lowerExtension(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return platform::toLowerAscii(fs::path(path).extension().string());
 }
 
 } // namespace

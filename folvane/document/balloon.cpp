@@ -107,7 +107,7 @@ void PRIM_BALLOON::InitNew(const IntRect& rect, std::u16string_view value) {
     lineWidth = 1;
     tailX = -(rect.right / 4);
     tailY = 40;
-    fontSize = 24.0f;
+    fontSize = kDefaultFontSize;
     SetFontFace(kDefaultFace);
     textColour = 0;
     italic = bold = underline = strikeout = 0;
@@ -381,7 +381,8 @@ bool PRIM_BALLOON::Read(XFILE& stream) {
     uint8_t styles[4] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
         stream.GetInt(balloonType) || stream.GetInt(tailDirection) ||
-        stream.GetWideString(text.data(), kTextLength) || stream.GetFloat(fontSize) ||
+        stream.GetWideString(text.data(), kTextLength) ||
+        stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
         stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 4) ||
         stream.GetInt(align) || stream.GetInt(lineWidth) || stream.GetInt(tailX) ||

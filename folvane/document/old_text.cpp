@@ -7,7 +7,7 @@ namespace folvane {
 
 void PRIM_TEXT::ResetFields() {
     text[0] = 0; // read up to its first zero unit
-    pointSize = 24.0f;
+    pointSize = kDefaultPointSize;
     face[0] = 0;
     textColour = backColour = borderColour = 0;
     italic = bold = underline = strikeout = vertical = borderOn = backOn = 0;
@@ -29,7 +29,8 @@ bool PRIM_TEXT::Read(XFILE& stream) {
     int32_t colours[3] = {};
     uint8_t flags[7] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetWideString(text.data(), kTextLength) || stream.GetFloat(pointSize) ||
+        stream.GetWideString(text.data(), kTextLength) ||
+        stream.GetFiniteFloat(pointSize, kDefaultPointSize) ||
         stream.GetWideString(face.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(flags, 7) ||
         stream.GetInt(alignment) || stream.ExpectString(XFILE_END_MARK)) {

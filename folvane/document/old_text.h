@@ -14,13 +14,15 @@ namespace folvane {
 struct PRIM_TEXT {
     static constexpr PRIM_KIND kKind = PRIM_KIND_TEXT;
     static constexpr std::string_view kTag = "e_text";
+    // The size of a new object's text, in points.
+    static constexpr float kDefaultPointSize = 24.0f;
     static constexpr std::size_t kTextLength = 1000;
     static constexpr std::size_t kFaceLength = 32;
 
     PRIM prim;
     PrimTransform transform;
     std::array<char16_t, kTextLength> text{};
-    float pointSize = 24.0f;
+    float pointSize = kDefaultPointSize;
     std::array<char16_t, kFaceLength> face{};
     uint32_t textColour = 0;
     uint32_t backColour = 0;

@@ -179,7 +179,8 @@ bool PRIM_LABEL::Read(XFILE& stream) {
     int32_t colours[3] = {};
     uint8_t styles[5] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetWideString(text.data(), kTextLength) || stream.GetFloat(fontSize) ||
+        stream.GetWideString(text.data(), kTextLength) ||
+        stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
         stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 5) ||
         stream.ExpectString(XFILE_END_MARK)) {

@@ -18,6 +18,9 @@ namespace folvane {
 namespace fs = std::filesystem;
 
 int32_t RoundHalfAway(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
     const double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
     if (r >= 2147483647.0) {
         return INT32_MAX;

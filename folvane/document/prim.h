@@ -119,7 +119,8 @@ struct PRIM {
                             bool cornerOnly, bool multiple) const;
 };
 
-// Half away from zero, as every geometry rule of the binder rounds.
+// Half away from zero, as every geometry rule of the binder rounds; NaN is 0,
+// and values beyond the 32-bit range give its ends.
 int32_t RoundHalfAway(double v);
 
 } // namespace folvane

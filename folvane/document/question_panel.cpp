@@ -45,7 +45,7 @@ void PRIM_QUESTION::ResetFields() {
     for (auto& caption : captions) {
         caption.fill(0);
     }
-    fontSize = 24.0f;
+    fontSize = kDefaultFontSize;
     fontFace.fill(0);
     italic = bold = underline = strikeout = 0;
     correct = {1, 0, 0, 0};
@@ -360,8 +360,8 @@ bool PRIM_QUESTION::Read(XFILE& stream) {
         }
     }
     uint8_t styles[4] = {};
-    if (stream.GetFloat(fontSize) || stream.GetWideString(fontFace.data(), kFaceLength) ||
-        stream.GetBytes(styles, 4)) {
+    if (stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
+        stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetBytes(styles, 4)) {
         return true;
     }
     italic = flag(styles[0]);

@@ -47,6 +47,8 @@ void GetQuestionPanelDefaultRect(int group, IntRect& rect);
 struct PRIM_QUESTION {
     static constexpr PRIM_KIND kKind = PRIM_KIND_QUESTION;
     static constexpr std::string_view kTag = "e_questi";
+    // The size of a new object's text, in points.
+    static constexpr float kDefaultFontSize = 24.0f;
     static constexpr std::size_t kCaptionLength = 64;
     static constexpr std::size_t kFaceLength = 32;
     static constexpr int kBoxes = 5;
@@ -58,7 +60,7 @@ struct PRIM_QUESTION {
     int32_t lineWidth = 2;
     int32_t layout = 0;
     std::array<std::array<char16_t, kCaptionLength>, kBoxes> captions{};
-    float fontSize = 24.0f;
+    float fontSize = kDefaultFontSize;
     std::array<char16_t, kFaceLength> fontFace{};
     uint8_t italic = 0, bold = 0, underline = 0, strikeout = 0;
     std::array<uint8_t, 4> correct{1, 0, 0, 0};

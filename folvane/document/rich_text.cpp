@@ -134,7 +134,7 @@ void PRIM_RichTEXT::ResetText() {
     color = 0;
     backColor = kDefaultBackColor;
     lineColor = kDefaultLineColor;
-    pointSize = 24.0f;
+    pointSize = kDefaultPointSize;
     SetFaceNameWide(kDefaultFace);
     italic = bold = underline = 0;
     vertical = drawBorder = fillBackground = 0;

@@ -125,6 +125,8 @@ class PRIM_RichTEXT {
 public:
     static constexpr PRIM_KIND kKind = PRIM_KIND_RICHTEXT;
     static constexpr std::string_view kTag = "e_rtxt";
+    // The size of a new object's text, in points.
+    static constexpr float kDefaultPointSize = 24.0f;
     // Characters a frame holds, the end mark included.
     static constexpr int kMaxCount = 1000;
     static constexpr std::size_t kFaceLength = 32;
@@ -309,7 +311,7 @@ public:
     uint8_t vertical = 0;
     int32_t align = TEXT_ALIGN_LEFT;
     int32_t linePitch = 100; // percent of the line height
-    float pointSize = 24.0f;
+    float pointSize = kDefaultPointSize;
     std::array<char16_t, kFaceLength> faceName{};
     uint8_t italic = 0, bold = 0, underline = 0;
     PrimTransform savedTransform;

@@ -118,9 +118,10 @@ bool PRIM_RichTEXT::Read(XFILE& stream) {
     bool styles[3] = {};
     std::string markup;
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetFloat(pointSize) || stream.GetWideString(faceName.data(), kFaceLength) ||
-        stream.GetInt(colours[0]) || stream.GetInt(colours[1]) || stream.GetInt(colours[2]) ||
-        stream.GetBool(styles[0]) || stream.GetBool(styles[1]) || stream.GetBool(styles[2]) ||
+        stream.GetFiniteFloat(pointSize, kDefaultPointSize) ||
+        stream.GetWideString(faceName.data(), kFaceLength) || stream.GetInt(colours[0]) ||
+        stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBool(styles[0]) ||
+        stream.GetBool(styles[1]) || stream.GetBool(styles[2]) ||
         stream.GetString(markup, kMarkupLimit)) {
         return true;
     }

@@ -3,9 +3,11 @@
 #include "folvane/document/document_messages.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -366,6 +368,16 @@ bool XFILE::GetFloat(float& f) {
     return false;
 }
 
+bool XFILE::GetFiniteFloat(float& f, float fallback) {
+    if (GetFloat(f)) {
+        return true;
+    }
+    if (!std::isfinite(f)) {
+        f = fallback;
+    }
+    return false;
+}
+
 bool XFILE::GetPoint(IntPoint& p) {
     return GetInt(p.x) || GetInt(p.y);
 }
@@ -385,7 +397,8 @@ bool XFILE::GetMatrix(PrimTransform& m) {
             return true;
         }
     }
-    if (flag == 0) {
+    const bool finite = std::all_of(e.begin(), e.end(), [](float v) { return std::isfinite(v); });
+    if (flag == 0 || !finite) {
         m = PrimTransform{};
     } else {
         m = PrimTransform{1, e[0], e[1], e[2], e[3], e[4], e[5]};

@@ -88,8 +88,12 @@ public:
     bool GetUShort(uint16_t& v);
     bool GetInt(int32_t& v);
     bool GetFloat(float& f);
+    // A single that must be a number: NaN or an infinity gives fallback.
+    bool GetFiniteFloat(float& f, float fallback);
     bool GetPoint(IntPoint& p);
     bool GetRect(IntRect& r);
+    // A transform holding NaN or an infinity reads as the identity, as one
+    // whose flag byte is 0.
     bool GetMatrix(PrimTransform& m);
     // Reads up to and including the zero unit; at most n units are stored, the
     // terminator included; one more fails with 12.

@@ -145,17 +145,7 @@ bool MarkupReader::Parse(MarkupSchema schema, MarkupOutput& out, std::u16string_
 
 bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
     ++cursor_; // '<'
-    std::u16string name;
-    while (!atEnd()) {
-        const char16_t c = peek();
-        if (isBlank(c) || c == u'/' || c == u'>') {
-            break;
-        }
-        if (name.size() < kMaxNameLength) {
-            name += c;
-        }
-        ++cursor_;
-    }
+    const std::u16string name = parseName();
     const std::u16string enclosing = path_;
     path_ += u'/';
     path_ += name;
@@ -175,20 +165,47 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
         out.records.emplace_back().id = tag->id;
         record = out.records.size() - 1;
     }
-    const bool instruction = name.starts_with(u'?');
-    const char16_t closer = instruction ? u'?' : u'/';
-
+    // A processing instruction ends with "?>", an empty element with "/>".
+    const char16_t closer = name.starts_with(u'?') ? u'?' : u'/';
     bool closed = false;
+    if (parseAttributes(*tag, closer, record, out, closed)) {
+        return true;
+    }
+    if (!closed && tag->hasContent && parseContent(*tag, name, record, schema, out)) {
+        return true;
+    }
+    path_ = enclosing;
+    return false;
+}
+
+std::u16string MarkupReader::parseName() {
+    std::u16string name;
+    while (!atEnd()) {
+        const char16_t c = peek();
+        if (isBlank(c) || c == u'/' || c == u'>') {
+            break;
+        }
+        if (name.size() < kMaxNameLength) {
+            name += c;
+        }
+        ++cursor_;
+    }
+    return name;
+}
+
+bool MarkupReader::parseAttributes(const MarkupTag& tag, char16_t closer,
+                                   std::optional<std::size_t> record, MarkupOutput& out,
+                                   bool& closed) {
     for (std::size_t given = 0;; ++given) {
         skipBlanks();
         if (peek() == u'>') {
             ++cursor_;
-            break;
+            return false;
         }
         if (peek() == closer && peek(1) == u'>') {
             cursor_ += 2;
             closed = true;
-            break;
+            return false;
         }
         std::u16string attribute;
         while (!atEnd()) {
@@ -212,36 +229,13 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
             return fail("タグパラメータの文法エラー", 204, {attribute});
         }
         ++cursor_;
-        const int slot = findAttribute(*tag, attribute);
+        const int slot = findAttribute(tag, attribute);
         if (slot < 0) {
             return fail("未定義タグパラメータ", 205, {path_, attribute});
         }
-        const bool quoted = peek() == u'"';
-        if (quoted) {
-            ++cursor_;
-        }
         std::u16string value;
-        for (;;) {
-            const char16_t c = peek();
-            if (quoted && c == u'"') {
-                ++cursor_;
-                break;
-            }
-            if (!quoted && (atEnd() || isBlank(c) || c == u'>' || c == closer)) {
-                break;
-            }
-            // The end of the text inside quotes is such a character too.
-            if (c < 32) {
-                return fail("タグパラメータ取り出しエラー", 206, {path_, attribute});
-            }
-            if (record) {
-                if (out.textUsed >= out.textLimit) {
-                    return fail("データバッファあふれ", 207, {path_, attribute});
-                }
-                ++out.textUsed;
-                value += c;
-            }
-            ++cursor_;
+        if (parseAttributeValue(attribute, closer, record.has_value(), out, value)) {
+            return true;
         }
         if (record) {
             if (out.textUsed >= out.textLimit) {
@@ -251,77 +245,108 @@ bool MarkupReader::parseElement(MarkupSchema schema, MarkupOutput& out) {
             out.records[*record].values[static_cast<std::size_t>(slot)] = std::move(value);
         }
     }
+}
 
-    if (!closed && tag->hasContent) {
-        std::u16string closing = u"</" + name + u">";
-        if (tag->skipLeadingBlanks) {
-            skipBlanks();
-        }
-        bool text = false;
-        bool child = false;
-        std::u16string collected;
-        const auto take = [&](char16_t c) {
-            if (record) {
-                if (out.textUsed >= out.textLimit) {
-                    return fail("データバッファあふれ", 211, {path_});
-                }
-                ++out.textUsed;
-                collected += c;
-            }
-            text = true;
-            return false;
-        };
-        for (;;) {
-            if (atEnd()) {
-                return fail("タグの組み合わせエラー", 212, {path_});
-            }
-            if (lookingAt(closing)) {
-                cursor_ += closing.size();
-                break;
-            }
-            if (lookingAt(u"<br")) {
-                std::size_t at = cursor_ + 3;
-                int lines = 0;
-                while (at < text_.size() && isBlank(text_[at])) {
-                    lines += text_[at] == u'\r' ? 1 : 0;
-                    ++at;
-                }
-                if (at < text_.size() && text_[at] == u'>') {
-                    cursor_ = at + 1;
-                    line_ += lines;
-                    if (take(u'\n')) {
-                        return true;
-                    }
-                    continue;
-                }
-            }
-            if (peek() == u'<') {
-                if (text) {
-                    return fail("タグとデータの組み合わせエラー", 209, {path_});
-                }
-                if (Parse(schema, out, closing)) {
-                    return true;
-                }
-                child = true;
-                continue;
-            }
-            if (child) {
-                return fail("タグとデータの組み合わせエラー", 210, {path_});
-            }
-            if (take(peek())) {
-                return true;
-            }
+bool MarkupReader::parseAttributeValue(std::u16string_view attribute, char16_t closer, bool kept,
+                                       MarkupOutput& out, std::u16string& value) {
+    const bool quoted = peek() == u'"';
+    if (quoted) {
+        ++cursor_;
+    }
+    for (;;) {
+        const char16_t c = peek();
+        if (quoted && c == u'"') {
             ++cursor_;
+            return false;
         }
-        if (record && !collected.empty()) {
+        if (!quoted && (atEnd() || isBlank(c) || c == u'>' || c == closer)) {
+            return false;
+        }
+        // The end of the text inside quotes is such a character too.
+        if (c < 32) {
+            return fail("タグパラメータ取り出しエラー", 206, {path_, attribute});
+        }
+        if (kept) {
             if (out.textUsed >= out.textLimit) {
-                return fail("データバッファあふれ", 208, {path_});
+                return fail("データバッファあふれ", 207, {path_, attribute});
             }
             ++out.textUsed;
-            out.records[*record].content = std::move(collected);
+            value += c;
         }
+        ++cursor_;
     }
-    path_ = enclosing;
+}
+
+bool MarkupReader::parseContent(const MarkupTag& tag, std::u16string_view name,
+                                std::optional<std::size_t> record, MarkupSchema schema,
+                                MarkupOutput& out) {
+    const std::u16string closing = u"</" + std::u16string(name) + u">";
+    if (tag.skipLeadingBlanks) {
+        skipBlanks();
+    }
+    bool text = false;
+    bool child = false;
+    std::u16string collected;
+    const auto take = [&](char16_t c) {
+        if (record) {
+            if (out.textUsed >= out.textLimit) {
+                return fail("データバッファあふれ", 211, {path_});
+            }
+            ++out.textUsed;
+            collected += c;
+        }
+        text = true;
+        return false;
+    };
+    for (;;) {
+        if (atEnd()) {
+            return fail("タグの組み合わせエラー", 212, {path_});
+        }
+        if (lookingAt(closing)) {
+            cursor_ += closing.size();
+            break;
+        }
+        if (lookingAt(u"<br")) {
+            std::size_t at = cursor_ + 3;
+            int lines = 0;
+            while (at < text_.size() && isBlank(text_[at])) {
+                lines += text_[at] == u'\r' ? 1 : 0;
+                ++at;
+            }
+            if (at < text_.size() && text_[at] == u'>') {
+                cursor_ = at + 1;
+                line_ += lines;
+                if (take(u'\n')) {
+                    return true;
+                }
+                continue;
+            }
+        }
+        if (peek() == u'<') {
+            if (text) {
+                return fail("タグとデータの組み合わせエラー", 209, {path_});
+            }
+            if (Parse(schema, out, closing)) {
+                return true;
+            }
+            child = true;
+            continue;
+        }
+        if (child) {
+            return fail("タグとデータの組み合わせエラー", 210, {path_});
+        }
+        if (take(peek())) {
+            return true;
+        }
+        ++cursor_;
+    }
+    if (record && !collected.empty()) {
+        if (out.textUsed >= out.textLimit) {
+            return fail("データバッファあふれ", 208, {path_});
+        }
+        ++out.textUsed;
+        out.records[*record].content = std::move(collected);
+    }
     return false;
 }
 

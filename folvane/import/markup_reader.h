@@ -89,9 +89,23 @@ private:
     void skipBlanks();
     bool fail(std::string_view text, int code,
               std::initializer_list<std::u16string_view> shown = {});
+    // One element from its '<': its name, its attributes, then its content
+    // up to its closing tag. record is the index of the element's record in
+    // out when its tag keeps one (children's records move the array).
     bool parseElement(MarkupSchema schema, MarkupOutput& out);
-    bool parseContent(const MarkupTag& tag, std::u16string_view name, MarkupRecord* record,
-                      MarkupSchema schema, MarkupOutput& out);
+    // The name after '<', cut at kMaxNameLength units.
+    std::u16string parseName();
+    // Up to the '>' of the opening tag; closed is set when it ends with
+    // closer and '>' (an element without content).
+    bool parseAttributes(const MarkupTag& tag, char16_t closer, std::optional<std::size_t> record,
+                         MarkupOutput& out, bool& closed);
+    // A value after '=', quoted or up to a blank, '>' or closer; its units
+    // count against the text limit when kept.
+    bool parseAttributeValue(std::u16string_view attribute, char16_t closer, bool kept,
+                             MarkupOutput& out, std::u16string& value);
+    // Text, line breaks "<br>" and child elements, up to "</name>".
+    bool parseContent(const MarkupTag& tag, std::u16string_view name,
+                      std::optional<std::size_t> record, MarkupSchema schema, MarkupOutput& out);
 
     std::u16string text_;
     std::size_t cursor_ = 0;

@@ -1,15 +1,22 @@
 // Feeds each input to the binder reader as a whole binder file, and to the
 // page-record reader alone, with a document and work folders of its own; the
-// text frames read are laid out in rows and in columns.
+// text frames read are laid out in rows and in columns, and the pages read
+// are drawn as the editor, the printout and the page list draw them.
 
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/page_list.h"
+#include "folvane/document/render_context.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/rich_text_layout.h"
 #include "folvane/document/work_folders.h"
 #include "folvane/document/xfile.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The drawing needs a GUI application; the offscreen platform needs no
+// display.
+QGuiApplication& guiApplication() {
+    static int argc = 1;
+    static char name[] = "fuzz_binder_reader";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
 struct Harness {
     std::string base;
     WorkFolders folders;
@@ -32,6 +50,7 @@ struct Harness {
     unsigned runs = 0;
 
     Harness() {
+        guiApplication();
         char pattern[] = "/tmp/fuzz-binder-XXXXXX";
         if (!mkdtemp(pattern)) {
             std::abort();
@@ -95,20 +114,49 @@ void layOutTexts(const CPageData& page) {
     }
 }
 
+// The page as the editor draws it with the selection's marks (the first
+// objects read are selected), as it is printed, and as its thumbnail.
+void drawPage(const CPageData& page, int32_t width, int32_t height, int index,
+              PageThumbnailCache& thumbnails) {
+    QImage image(360, 270, QImage::Format_RGB32);
+    for (const int32_t output : {0, 1}) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderTarget target{&painter, 0};
+        page.Render(target, output == 0 ? 0.5f : 0.25f, output == 0, output, ObjectRef{});
+    }
+    RenderPageThumbnail(page, width, height, index, thumbnails);
+}
+
+// The first pages of a binder read; each is loaded from its page file as the
+// editor goes to it.
+void drawPages(CPageDocument& document, PageThumbnailCache& thumbnails) {
+    constexpr int kPagesDrawn = 3;
+    for (int n = 0; n < document.pageCount() && n < kPagesDrawn; ++n) {
+        if (n > 0 && document.GoToPage(n) != 0) {
+            return;
+        }
+        drawPage(document.page(), document.GetPageWidth(), document.GetPageHeight(), n, thumbnails);
+    }
+}
+
 void runOne(const uint8_t* data, size_t size) {
     static Harness harness;
     {
         XFILE stream;
-        if (!stream.OpenReadBytes(data, size)) {
-            harness.document->ReadStream(stream, 200);
+        if (!stream.OpenReadBytes(data, size) && harness.document->ReadStream(stream, 200) == 0) {
+            drawPages(*harness.document, harness.thumbnails);
         }
     }
     {
         XFILE stream;
         CPageData& page = harness.document->page();
         if (!stream.OpenReadBytes(data, size)) {
-            page.Read(stream);
+            const bool failed = page.Read(stream);
             layOutTexts(page);
+            if (!failed) {
+                drawPage(page, 720, 540, 0, harness.thumbnails);
+            }
         }
     }
     harness.tidy();

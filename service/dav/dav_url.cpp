@@ -133,6 +133,23 @@ std::optional<std::string> EscapeDavPath(std::string_view cp932Path) {
     return std::string(escaped.get());
 }
 
+std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
+    const std::optional<DavUrl> url = ParseDavUrl(cp932Url);
+    if (!url) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> path = EscapeDavPath(url->path);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::string text = url->scheme + "://";
+    text += url->host.find(':') != std::string::npos ? "[" + url->host + "]" : url->host;
+    if (url->port != DefaultPortOf(url->scheme)) {
+        text += ":" + std::to_string(url->port);
+    }
+    return text + *path;
+}
+
 bool UnescapeDavPath(std::string_view escaped, std::string& out) {
     out.clear();
     out.reserve(escaped.size());

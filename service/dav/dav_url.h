@@ -39,6 +39,13 @@ std::optional<HostPort> ParseHostPort(std::string_view text);
 // when the bytes are not valid code page 932.
 std::optional<std::string> EscapeDavPath(std::string_view cp932Path);
 
+// A server URL (its path code page 932, unescaped, as the client holds it)
+// as the URL other programs take: scheme, host, the port unless it is the
+// scheme's default, and the path as escaped UTF-8; user information is left
+// out. nullopt when the URL does not split (ParseDavUrl) or its path is not
+// valid code page 932.
+std::optional<std::string> EscapeDavUrl(std::string_view cp932Url);
+
 // A request path's %XX escapes decoded into out; false, out unspecified, for
 // a "%" not followed by two hex digits (as the WebDAV library's unescape).
 bool UnescapeDavPath(std::string_view escaped, std::string& out);

@@ -131,6 +131,9 @@ public:
     // This instance's temporary folder, without a trailing "/"; empty when
     // none could be claimed.
     const std::string& GetInstanceTempFolder() const;
+    // The instance folder stays when the client ends (it holds the updater's
+    // files); otherwise it goes with the controller.
+    void KeepInstanceTempFolder();
 
     // --- navigation and refresh
     bool SelectTreeItem(TreeItem item);

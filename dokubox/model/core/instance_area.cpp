@@ -58,6 +58,18 @@ void RemoveTreeAt(int parentFd, const char* name) {
 
 } // namespace
 
+CInstanceArea::~CInstanceArea() {
+    if (folder.empty() || kept) {
+        return;
+    }
+    // Still holding the mutex: no other instance takes the number meanwhile.
+    const int baseFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (baseFd >= 0) {
+        RemoveTreeAt(baseFd, FolderName(number).c_str());
+        close(baseFd);
+    }
+}
+
 std::optional<std::string> CInstanceArea::UserBaseFolder() {
     // A folder of that name that another user made first (or a link planted
     // there) is passed over for one below the user's own data folder.
@@ -148,6 +160,7 @@ bool CInstanceArea::Claim(const std::string& baseFolder) {
         }
         mutex = std::move(candidate);
         number = n;
+        base = baseFolder;
         folder = path;
         return true;
     }

@@ -8,7 +8,8 @@
 // since they hold start values that carry passwords. Claiming a number takes
 // the mutex itself, so two instances starting together never share a number;
 // the clean-up holds the mutex of a stale folder while it removes it and never
-// follows a symbolic link.
+// follows a symbolic link. The instance removes its own folder when it ends,
+// unless what is in it is still needed (the updater's files).
 
 #include "platform/named_mutex.h"
 
@@ -20,6 +21,12 @@ namespace dokubox {
 
 class CInstanceArea {
 public:
+    CInstanceArea() = default;
+    // Removes the claimed folder with everything in it, unless it is kept.
+    ~CInstanceArea();
+    CInstanceArea(const CInstanceArea&) = delete;
+    CInstanceArea& operator=(const CInstanceArea&) = delete;
+
     // The base folder: tempDir() + "/dokubox-<uid>", created 0700; when that
     // cannot be made, is a symbolic link or belongs to someone else, the
     // folder "dokubox-temp" in the user's data folder. Nothing when neither
@@ -40,13 +47,18 @@ public:
     int Number() const { return number; }
     // Without a trailing "/"; empty before a successful Claim.
     const std::string& Folder() const { return folder; }
+    // The folder outlives the instance, for a program that reads it after
+    // the end; the sweep of a later instance removes it.
+    void KeepFolder() { kept = true; }
 
 private:
     static void RemoveStaleFolders(const std::string& baseFolder);
 
     platform::NamedMutex mutex;
     int number = -1;
+    std::string base;
     std::string folder;
+    bool kept = false;
 };
 
 } // namespace dokubox

@@ -96,7 +96,7 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
 int CDavSession::GetFile(const std::string& localPath, const std::string& url,
                          const DavEntry& found) {
     if (log != nullptr) {
-        log->Trace("dav get [%s] to [%s]", localPath.c_str(), url.c_str());
+        log->Trace("dav get [%s] to [%s]", platform::utf8ToCp932(localPath).c_str(), url.c_str());
     }
     // The download goes to a file beside the target that replaces it only
     // when the whole body arrived: a failed GET leaves the old file whole.
@@ -133,7 +133,7 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
 
 int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
     if (log != nullptr) {
-        log->Trace("dav put [%s] to [%s]", url.c_str(), localPath.c_str());
+        log->Trace("dav put [%s] to [%s]", url.c_str(), platform::utf8ToCp932(localPath).c_str());
     }
     const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

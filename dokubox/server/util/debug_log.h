@@ -7,7 +7,9 @@
 // temporary folder. Start-up texts collect in a pending buffer that goes in
 // front of the first entry written.
 //
-// Callers never hand it a password or other secret.
+// Entries are code page 932 text, as the client's own texts are: a caller
+// converts a local path (UTF-8) before it logs it. Callers never hand it a
+// password or other secret.
 
 #include "dokubox/server/util/file_handle.h"
 #include "service/log/log_sink.h"

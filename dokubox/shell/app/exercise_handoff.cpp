@@ -5,7 +5,7 @@
 #include "dokubox/server/scripts/retrieve_request.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "service/scripts/form_post_client.h"
+#include "service/dav/dav_url.h"
 
 #include <QWidget>
 
@@ -22,11 +22,13 @@ void ShowBox(QWidget* owner, const std::string& text, platform::BoxIcon icon) {
     platform::showMessageBox(box);
 }
 
-// The extension of a URL's path with its dot, "" when its last element has none.
+// The extension of a server URL's path with its dot, "" when its last
+// element has none.
 std::string PathExtension(const std::string& url) {
-    std::string path;
-    if (!service::CrackUrl(url, nullptr, nullptr, nullptr, nullptr, &path, nullptr))
+    const std::optional<service::DavUrl> parsed = service::ParseDavUrl(url);
+    if (!parsed)
         return {};
+    const std::string& path = parsed->path;
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
     return dot == std::string::npos || (slash != std::string::npos && dot < slash)

@@ -19,10 +19,10 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTreeView>
-#include <strings.h>
 
 namespace dokubox {
 
@@ -37,7 +37,11 @@ public:
 protected:
     bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
               QEvent* event) override {
-        // A slow click only arms a timer; the editor opens with AllEditTriggers.
+        // A slow click on the name arms the pane's own timer, which the
+        // user's next key or click cancels.
+        if (trigger == QAbstractItemView::SelectedClicked) {
+            return index.column() == 0 && pane->ArmSlowClickEdit(index);
+        }
         const bool opens = trigger == QAbstractItemView::AllEditTriggers ||
                            trigger == QAbstractItemView::EditKeyPressed;
         if (opens && index.isValid() && index.column() == 0 && !pane->TakeEditApproval() &&
@@ -46,7 +50,16 @@ protected:
         }
         return Base::edit(index, trigger, event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        pane->CancelSlowClickEdit();
+        Base::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        pane->CancelSlowClickEdit();
+        Base::mouseDoubleClickEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override {
+        pane->CancelSlowClickEdit();
         if (Base::state() != QAbstractItemView::EditingState &&
             pane->OnKeyDown(event->key(), event->modifiers())) {
             event->accept();
@@ -197,7 +210,8 @@ CFolderNode* CFileListView::GetItemNode(int index) const {
 int CFileListView::FindItem(const std::string& text) const {
     for (int i = 0; i < model->Count(); ++i) {
         const CFolderNode* node = model->NodeAt(i);
-        if (node != nullptr && strcasecmp(node->GetColumnText(0).c_str(), text.c_str()) == 0) {
+        if (node != nullptr &&
+            platform::equalsIgnoringAsciiCaseCp932(node->GetColumnText(0), text)) {
             return i;
         }
     }
@@ -209,6 +223,7 @@ void CFileListView::EditLabel(int index) {
 }
 
 void CFileListView::EditLabel(int index, const std::optional<QString>& text) {
+    slowClickEdit.Cancel();
     if (index < 0 || index >= model->Count()) {
         return;
     }
@@ -436,6 +451,10 @@ bool CFileListView::OnEndLabelEdit(int index, const QString& text) {
         return false;
     }
     model->RowChanged(index);
+    // The new name takes its place in the order the list is sorted by.
+    if (m_sortColumn >= 0) {
+        Sort();
+    }
     if (node.IsFolder()) {
         controller->RedrawTree();
     }

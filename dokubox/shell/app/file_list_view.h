@@ -11,6 +11,7 @@
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/shell/app/label_edit_delegate.h"
 #include "dokubox/shell/app/list_columns.h"
 
 #include <QWidget>
@@ -114,6 +115,10 @@ public:
     QAbstractItemView* CurrentView() const;
     // True once after EditLabel has asked OnBeginLabelEdit itself.
     bool TakeEditApproval() { return std::exchange(editApproved, false); }
+    // The label edit of a slow click on a selected name, and its end by
+    // what the user does next.
+    bool ArmSlowClickEdit(const QModelIndex& index) { return slowClickEdit.Arm(index); }
+    void CancelSlowClickEdit() { slowClickEdit.Cancel(); }
     QTreeView* DetailsView() const { return detailsView; }
     QListView* IconView() const { return iconView; }
 
@@ -134,6 +139,7 @@ private:
     bool m_sortAscending = true;
     int m_sortColumn = -1;
     bool editApproved = false;
+    CSlowClickEdit slowClickEdit{[this](const QModelIndex& index) { EditLabel(index.row()); }};
 
     CFileListModel* model = nullptr;
     QListView* iconView = nullptr;

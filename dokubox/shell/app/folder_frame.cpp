@@ -390,6 +390,8 @@ void CFolderFrame::OnStartUpdate() {
         std::remove((folder + "/" + kUpdaterListName).c_str());
         return;
     }
+    // The updater copies the files it was given from there once we are gone.
+    controller->KeepInstanceTempFolder();
     QMetaObject::invokeMethod(
         this, [this] { RequestClose(0); }, Qt::QueuedConnection);
 }

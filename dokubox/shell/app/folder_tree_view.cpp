@@ -384,6 +384,7 @@ void CFolderTreeView::EditLabel(TreeItem item) {
 }
 
 void CFolderTreeView::EditLabel(TreeItem item, const std::optional<QString>& text) {
+    slowClickEdit.Cancel();
     QTreeWidgetItem* target = ItemOf(item);
     if (target == nullptr || !OnBeginLabelEdit(item)) {
         return;
@@ -487,6 +488,11 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
 }
 
 bool CFolderTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A slow click arms the view's own timer, which the next key or click
+    // cancels.
+    if (trigger == SelectedClicked) {
+        return slowClickEdit.Arm(index);
+    }
     const bool opens = trigger == AllEditTriggers || trigger == EditKeyPressed;
     if (opens && index.isValid() && !std::exchange(editApproved, false) &&
         !OnBeginLabelEdit(ItemId(itemFromIndex(index)))) {
@@ -496,6 +502,7 @@ bool CFolderTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 }
 
 void CFolderTreeView::keyPressEvent(QKeyEvent* event) {
+    slowClickEdit.Cancel();
     if (state() != EditingState && OnKeyDown(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -504,12 +511,18 @@ void CFolderTreeView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CFolderTreeView::mousePressEvent(QMouseEvent* event) {
+    slowClickEdit.Cancel();
     if (event->button() == Qt::RightButton) {
         OnRightClick(event->position().toPoint());
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void CFolderTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    slowClickEdit.Cancel();
+    QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void CFolderTreeView::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,6 +10,7 @@
 #include "dokubox/model/core/listener.h"
 #include "dokubox/model/core/view_interfaces.h"
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/shell/app/label_edit_delegate.h"
 
 #include <QTreeWidget>
 #include <memory>
@@ -88,6 +89,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -102,7 +104,9 @@ private:
     std::unordered_map<TreeItem, CNodeItem*> items;
     TreeItem nextItem = 1;
     bool editApproved = false; // EditLabel has asked OnBeginLabelEdit itself
-    int programSelection = 0;  // > 0 while the program changes the selection
+    CSlowClickEdit slowClickEdit{
+        [this](const QModelIndex& index) { EditLabel(ItemId(itemFromIndex(index))); }};
+    int programSelection = 0; // > 0 while the program changes the selection
     TreeItem dropHighlight = kNoTreeItem;
 };
 

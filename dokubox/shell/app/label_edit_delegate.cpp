@@ -1,6 +1,7 @@
 #include "dokubox/shell/app/label_edit_delegate.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 
 namespace dokubox {
@@ -29,6 +30,24 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*mod
 QSize CLabelEditDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
     return itemSize.isValid() ? itemSize : QStyledItemDelegate::sizeHint(option, index);
+}
+
+CSlowClickEdit::CSlowClickEdit(Begin begin) : begin(std::move(begin)) {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+        if (pending.isValid()) {
+            this->begin(pending);
+        }
+    });
+}
+
+bool CSlowClickEdit::Arm(const QModelIndex& index) {
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable)) {
+        return false;
+    }
+    pending = index;
+    timer.start(QApplication::doubleClickInterval());
+    return true;
 }
 
 void SetLabelEditorText(const QAbstractItemView& view, const QModelIndex& index,

@@ -3,7 +3,9 @@
 // 259 characters and hands the typed text to its view instead of writing it
 // into the model. Escape closes it without handing anything over.
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <functional>
 
 class QAbstractItemView;
@@ -29,6 +31,25 @@ public:
 private:
     Commit commit;
     QSize itemSize;
+};
+
+// The label edit that a slow click on a selected item asks for: begun after
+// the double-click time unless the user does something else first (presses
+// a key, clicks, begins an edit otherwise), so that one action of the user
+// asks for one edit, and a refusal is told once.
+class CSlowClickEdit {
+public:
+    using Begin = std::function<void(const QModelIndex& index)>;
+
+    explicit CSlowClickEdit(Begin begin);
+    // False, and nothing armed, for an item that cannot be edited.
+    bool Arm(const QModelIndex& index);
+    void Cancel() { timer.stop(); }
+
+private:
+    Begin begin;
+    QTimer timer;
+    QPersistentModelIndex pending;
 };
 
 // Puts `text` into the label editor open on the index of the view, all of it

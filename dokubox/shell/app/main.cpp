@@ -29,7 +29,7 @@ int RunMainFrame(const std::string& commandLine) {
     QApplication::setQuitOnLastWindowClosed(false);
     frame.SetQuitHandler([] { QCoreApplication::exit(0); });
     if (!frame.Create(commandLine)) {
-        return 0;
+        return 1; // the start file was refused, and the user told
     }
     frame.show();
     return QApplication::exec();

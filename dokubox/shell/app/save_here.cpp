@@ -10,8 +10,8 @@
 #include "platform/ascii.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "service/dav/dav_url.h"
 #include "service/handoff/handoff_texts.h"
-#include "service/scripts/form_post_client.h"
 #include "service/text/path_util.h"
 
 #include <QApplication>
@@ -37,13 +37,11 @@ bool HasBinderExtension(std::string_view name) {
                                              kBinderExtension);
 }
 
-// The last element of the location's URL path.
+// The last element of the location's server path.
 std::string DisplayName(const std::string& location) {
-    std::string path;
-    if (!service::CrackUrl(location, nullptr, nullptr, nullptr, nullptr, &path, nullptr))
-        path = location;
+    const std::optional<service::DavUrl> parsed = service::ParseDavUrl(location);
     std::string folder, name;
-    service::SplitLocalPath(path, folder, name);
+    service::SplitLocalPath(parsed ? parsed->path : location, folder, name);
     return name;
 }
 

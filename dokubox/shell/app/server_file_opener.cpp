@@ -12,8 +12,8 @@
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
+#include "service/dav/dav_url.h"
 #include "service/handoff/handoff_texts.h"
-#include "service/scripts/form_post_client.h"
 #include "service/text/path_util.h"
 
 #include <QApplication>
@@ -65,15 +65,15 @@ bool HasProgram(std::string_view extension) {
     return FindAssociatedCommand(extension).has_value() || DesktopHasProgramFor(extension);
 }
 
-// The last element of the URL's path as a local file name (UTF-8): empty
-// when it is none that stays inside a folder.
+// The last element of the server URL's path as a local file name (UTF-8):
+// empty when it is none that stays inside a folder.
 std::string LocalFileName(const std::string& url) {
-    std::string path;
-    if (!service::CrackUrl(url, nullptr, nullptr, nullptr, nullptr, &path, nullptr)) {
+    const std::optional<service::DavUrl> parsed = service::ParseDavUrl(url);
+    if (!parsed) {
         return {};
     }
     std::string folder, name;
-    service::SplitLocalPath(path, folder, name);
+    service::SplitLocalPath(parsed->path, folder, name);
     std::string utf8;
     if (!service::IsSafePathElement(name) || !platform::tryCp932ToUtf8(name, utf8)) {
         return {};
@@ -182,15 +182,10 @@ int OpenServerFile(CFolderController& controller, CFolderNode& node, int frameHa
     case FileRoute::Browser:
         break;
     }
-    // The node's own address, without any login: the browser asks for it.
-    std::string scheme, host, user, password, urlPath, extra;
-    if (!service::CrackUrl(path, &scheme, &host, &user, &password, &urlPath, &extra)) {
-        return 0;
-    }
-    if (!user.empty() || !password.empty()) {
-        return 0;
-    }
-    return OpenInBrowser(path) ? 1 : 0;
+    // The node's own address as a URL, without any login: the browser asks
+    // for it.
+    const std::optional<std::string> url = service::EscapeDavUrl(path);
+    return url && OpenInBrowser(*url) ? 1 : 0;
 }
 
 int OpenMaterialInBinder(CFolderController& controller, CFolderNode& node, int frameHandle) {

@@ -2,8 +2,10 @@
 // Opening what the server holds (the client's normal mode): a binder
 // material in the binder viewer with its hand-off file, an Office file with
 // the open-or-save dialog and the program of its type, anything else in the
-// browser. The login never goes into an address, an argument or a file
-// anyone else could read.
+// browser. A node's path is a server path (code page 932, unescaped, blanks
+// and all): it is split as one, and the browser gets it as an escaped URL.
+// The login never goes into an address, an argument or a file anyone else
+// could read.
 
 #include <functional>
 #include <string>

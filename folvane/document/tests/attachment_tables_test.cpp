@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -166,6 +169,29 @@ TEST(AttachedFileTableTest, RunFileNeverStartsPrograms) {
     SetShellOpenHandler(previous);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(fs::path(opened[0]).filename(), "__e_fovina_f$$$0000_notes.txt");
+}
+
+// A locale of the machine must not change what counts as a program: in a
+// Turkish one std::tolower makes "I" a dotless i, and "SETUP.PIF" would
+// open as a document.
+TEST(AttachedFileTableTest, ProgramTypesAreKnownInEveryLocale) {
+    TempDir locales;
+    const std::string command = "localedef -c -i tr_TR -f ISO-8859-9 '" + locales.folder() +
+                                "/tr_TR.ISO-8859-9' >/dev/null 2>&1";
+    const platform::test_support::ScopedEnv path("LOCPATH", locales.folder());
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    if (std::system(command.c_str()) != 0 ||
+        std::setlocale(LC_CTYPE, "tr_TR.ISO-8859-9") == nullptr) {
+        GTEST_SKIP() << "no Turkish locale could be made";
+    }
+    const bool dotless = std::tolower('I') != 'i';
+    const bool programs = IsExecutableAttachment(locales.file("SETUP.PIF")) &&
+                          IsExecutableAttachment(locales.file("RUN.BIN")) &&
+                          IsExecutableAttachment(locales.file("INSTALL.MSI"));
+    std::setlocale(LC_CTYPE, previous.c_str());
+    ASSERT_TRUE(dotless) << "the locale folds I as Turkish does";
+    EXPECT_TRUE(programs);
+    EXPECT_FALSE(IsExecutableAttachment(locales.file("NOTES.TXT")));
 }
 
 TEST(FlashcardCaptionsTest, EmptyCaptionsAndBlankMode) {

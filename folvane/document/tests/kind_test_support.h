@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the object kinds' tests: a slot's record as bytes and back,
-// and a page drawn onto a white image.
+// a page's bytes, and a page drawn onto a white image.
 
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_data.h"
@@ -59,6 +59,17 @@ template <typename Kind> int SlotReadStatus(const std::string& bytes) {
         return XFILE_STATUS_OK;
     }
     return stream.status() != XFILE_STATUS_OK ? stream.status() : -1;
+}
+
+// The bytes a page writes in a mode.
+inline std::string PageBytes(const CPageData& page, int mode) {
+    XFILE stream;
+    EXPECT_FALSE(stream.OpenWrite("/nonexistent/never-written"));
+    EXPECT_FALSE(page.Write(stream, mode));
+    std::string bytes(reinterpret_cast<const char*>(stream.data()),
+                      static_cast<std::size_t>(stream.position()));
+    (void)stream.Close(); // its path names no file: nothing is written
+    return bytes;
 }
 
 inline QImage RenderOnWhite(const CPageData& page, int32_t output = 0, float zoom = 1.0f,

@@ -10,6 +10,7 @@
 
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/tests/binder_bytes.h"
+#include "folvane/document/tests/kind_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@
 
 namespace folvane {
 namespace {
-
-// The bytes a page writes in a mode.
-std::string pageBytes(const CPageData& page, int mode) {
-    XFILE stream;
-    EXPECT_FALSE(stream.OpenWrite("/nonexistent/never-written"));
-    EXPECT_FALSE(page.Write(stream, mode));
-    std::string bytes(reinterpret_cast<const char*>(stream.data()),
-                      static_cast<std::size_t>(stream.position()));
-    (void)stream.Close(); // its path names no file: nothing is written
-    return bytes;
-}
 
 template <typename Slot> bool readRecord(const std::string& bytes, Slot& slot, XFILE& stream) {
     EXPECT_FALSE(stream.OpenReadBytes(bytes.data(), bytes.size()));
@@ -251,7 +241,7 @@ std::string storedPage(const std::vector<int32_t>& zOrders) {
         page.labels[i].prim.zOrder = zOrders[i];
         page.labels[i].prim.lock = LOCK_FULL;
     }
-    return pageBytes(page, WRITE_ALL);
+    return PageBytes(page, WRITE_ALL);
 }
 
 struct PasteFixture : DocumentFixture {
@@ -339,7 +329,7 @@ TEST(PageObjectsTest, AFailingRecordLeavesWhatWasPastedBefore) {
     CPageData stored;
     stored.labels[0].InitNew({5, 5, 5, 5}, u"");
     stored.linkUnits[0].InitNew({5, 5, 5, 5}, LINK_DATA);
-    std::string bytes = pageBytes(stored, WRITE_ALL);
+    std::string bytes = PageBytes(stored, WRITE_ALL);
     // The question slot of the record holds a panel record, which the
     // panel's own kind reads.
     const std::size_t panel = bytes.size() - 12 - kShapeSlots - 1;

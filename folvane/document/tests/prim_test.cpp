@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 namespace folvane {
 namespace {
@@ -35,6 +37,25 @@ bool writeToBytes(const PRIM& prim, std::string& out) {
     out.assign(reinterpret_cast<const char*>(stream.data()),
                static_cast<std::size_t>(stream.position()));
     return true;
+}
+
+TEST(PrimTest, RoundingIsHalfAwayFromZeroAndStaysInTheIntegerRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, int32_t> cases[] = {
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4, 2},
+        {-0.4, 0},
+        {1e12, INT32_MAX},
+        {-1e12, INT32_MIN},
+        {infinity, INT32_MAX},
+        {-infinity, INT32_MIN},
+        {nan, 0},
+    };
+    for (const auto& [value, rounded] : cases) {
+        EXPECT_EQ(RoundHalfAway(value), rounded) << value;
+    }
 }
 
 TEST(PrimTest, HeaderRoundTripsAndComesBackInUseNotSelected) {

@@ -78,6 +78,33 @@ TEST(EscapeDavPathTest, ConvertsToUtf8AndEscapes) {
     EXPECT_FALSE(service::EscapeDavPath("/a\x82"));
 }
 
+// What the folder client hands the browser for a server path.
+TEST(EscapeDavUrlTest, GivesOtherProgramsAnEscapedUrlWithoutLogin) {
+    const struct {
+        std::string serverUrl;
+        const char* url;
+    } cases[] = {
+        {"http://127.0.0.1:8080/dx/" + platform::sjis("授業メモ.txt"),
+         "http://127.0.0.1:8080/dx/%e6%8e%88%e6%a5%ad%e3%83%a1%e3%83%a2.txt"},
+        {"http://s/dx/a b.txt", "http://s/dx/a%20b.txt"},
+        {"http://s/" + platform::sjis("ソフト 一覧.doc"),
+         "http://s/%e3%82%bd%e3%83%95%e3%83%88%20%e4%b8%80%e8%a6%a7.doc"},
+        {"HTTPS://s:443/x", "https://s/x"},
+        {"http://s:80/x", "http://s/x"},
+        {"http://teacher:secret@s:81/x", "http://s:81/x"},
+        {"http://[::1]:8080/dav/", "http://[::1]:8080/dav/"},
+        // Server names, not parts of a URL: they are escaped.
+        {"http://s/a%b#c?d.txt", "http://s/a%25b%23c%3fd.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(service::EscapeDavUrl(c.serverUrl), c.url) << c.serverUrl;
+    }
+    for (const std::string& bad :
+         {std::string("not a url"), std::string("http://s/a\x82"), std::string("http://a b/x")}) {
+        EXPECT_FALSE(service::EscapeDavUrl(bad)) << bad;
+    }
+}
+
 // The listing decodes every member's path: the same results as the WebDAV
 // library's unescape, refusals included.
 TEST(DavUrlTest, UnescapeAgreesWithTheLibrary) {

@@ -88,6 +88,9 @@ EquationStatus SolveAutomatically(CEquExp& equation, const SolveStepSink& onStep
         for (int count = 0; !SolveSurvey.solved;) {
             termsChanged = 0;
             equation.SolveStep();
+            // The division by a coefficient of 1 finds it solved (X over a
+            // fraction of fractions, which no survey calls solved).
+            const bool solvedByStep = SolveSurvey.solved != 0;
             ClearDeferredTerms();
             if (termsChanged && onStep)
                 onStep(lastStepKind, lastStepValue, equation);
@@ -99,8 +102,10 @@ EquationStatus SolveAutomatically(CEquExp& equation, const SolveStepSink& onStep
             // limit: a step that solves it is never followed by the failure.
             SolveSurvey.Clear();
             equation.Survey();
-            if (SolveSurvey.solved)
+            if (solvedByStep || SolveSurvey.solved) {
+                SolveSurvey.solved = 1;
                 return;
+            }
             if (++count > stepLimit) {
                 ReportStatus(EquationStatus::SolveFailed);
                 outcome = EquationStatus::SolveFailed;

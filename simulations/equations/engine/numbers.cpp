@@ -225,8 +225,12 @@ ExpPtr CFractExp::ArrangeReplacement() {
 }
 
 DegreeRange CFractExp::GetDegreeRange() const {
-    return {ClampDegree(0LL - m_pDenominator->GetDegreeRange().highest),
-            m_pNumerator->GetDegreeRange().highest};
+    // A numerator with X below it (6 over X, itself over 5) keeps its
+    // lowest power: the quotient is no more linear than the numerator.
+    const DegreeRange numerator = m_pNumerator->GetDegreeRange();
+    return {ClampDegree(std::min(0LL, static_cast<long long>(numerator.lowest)) -
+                        m_pDenominator->GetDegreeRange().highest),
+            numerator.highest};
 }
 
 ExpPtr CFractExp::ReplaceChild(CExp* old, ExpPtr replacement) {
@@ -271,25 +275,34 @@ void CFractExp::Reduce() {
     m_pNumerator->SetNegative(false);
     m_pDenominator->SetNegative(false);
 
-    // 3. Decimals in a numerator of numbers and in the denominator become
-    // whole numbers: 0.5 over 1.25 is 50 over 125.
+    // 3. Decimals in the denominator and in a numerator of numbers and X
+    // terms with numbers for coefficients become whole numbers: 0.5 over
+    // 1.25 is 50 over 125, 8X+8 over 0.7 is 80X+80 over 7. (A decimal left
+    // in a denominator would outlive every clearing of decimals.)
     auto* denominator = exp_cast<CMonoExp>(m_pDenominator.get());
     if (!denominator)
         return;
     const std::vector<CExp*> numeratorTerms = m_pNumerator->Terms();
-    const bool numbersOnly = std::all_of(numeratorTerms.begin(), numeratorTerms.end(),
-                                         [](const CExp* t) { return t->AsMonoExp(); });
-    if (numbersOnly) {
+    std::vector<CMonoExp*> toScale;
+    for (CExp* t : numeratorTerms) {
+        CExp* number = t;
+        if (const auto* variable = exp_cast<CVarExp>(t))
+            number = variable->coefficient();
+        if (!number->AsMonoExp()) {
+            toScale.clear();
+            break;
+        }
+        toScale.push_back(static_cast<CMonoExp*>(number));
+    }
+    if (toScale.size() == numeratorTerms.size()) {
         int places = denominator->Value().DecimalsCount();
-        for (const CExp* t : numeratorTerms)
-            places = std::max(places, static_cast<const CMonoExp*>(t)->Value().DecimalsCount());
+        for (const CMonoExp* number : toScale)
+            places = std::max(places, number->Value().DecimalsCount());
         if (places > 0) {
             const Decimal scale = *TenToThe(places);
             denominator->SetValue(OrOverflow(Multiply(denominator->Value(), scale)));
-            for (CExp* t : numeratorTerms) {
-                auto* number = static_cast<CMonoExp*>(t);
+            for (CMonoExp* number : toScale)
                 number->SetValue(OrOverflow(Multiply(number->Value(), scale)));
-            }
             termsChanged = 1;
         }
     }

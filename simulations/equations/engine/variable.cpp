@@ -137,6 +137,11 @@ void CVarExp::Calculate() {
 
 void CVarExp::Prepare() {
     m_pCoefficient->Prepare();
+    // A coefficient that came to 0 (0 over 5 reduced) leaves no X: the term
+    // gives way to 0, as in the other passes, and is never divided by.
+    if (m_pCoefficient->IsZero()) {
+        ExpPtr self = ReplaceBy(CMonoExp::Make(0));
+    }
 }
 
 void CVarExp::Survey() const {

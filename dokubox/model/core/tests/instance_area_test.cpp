@@ -150,6 +150,43 @@ TEST(InstanceArea, NumberWhoseNameIsTakenByAFileIsSkipped) {
     EXPECT_TRUE(fs::is_regular_file(base + "/VTDX_TMP0"));
 }
 
+// What an instance fetched leaves with it; a folder kept for the updater
+// stays for the sweep of the next instance.
+TEST(InstanceArea, TheFolderGoesWithItsInstanceUnlessKept) {
+    platform::test_support::runUnprivileged([](const std::string&) {
+        PrivateFolders folders;
+        const std::string base = *CInstanceArea::UserBaseFolder();
+        fs::create_directories(folders.root + "/elsewhere");
+        std::ofstream(folders.root + "/elsewhere/keep.txt") << "keep";
+        std::string gone;
+        {
+            CInstanceArea area;
+            ASSERT_TRUE(area.Claim(base));
+            gone = area.Folder();
+            std::ofstream(gone + "/a.docx") << "fetched";
+            fs::create_directories(gone + "/tree/sub");
+            std::ofstream(gone + "/tree/sub/b.txt") << "fetched";
+            fs::permissions(gone + "/tree/sub", fs::perms::owner_read | fs::perms::owner_exec);
+            fs::create_directory_symlink(folders.root + "/elsewhere", gone + "/link");
+        }
+        EXPECT_FALSE(fs::exists(gone));
+        EXPECT_TRUE(fs::exists(folders.root + "/elsewhere/keep.txt")) << "links are not followed";
+
+        std::string kept;
+        {
+            CInstanceArea area;
+            ASSERT_TRUE(area.Claim(base));
+            kept = area.Folder();
+            std::ofstream(kept + "/Version.txt") << "for the updater";
+            area.KeepFolder();
+        }
+        EXPECT_TRUE(fs::exists(kept + "/Version.txt"));
+        CInstanceArea next;
+        ASSERT_TRUE(next.Claim(base));
+        EXPECT_FALSE(fs::exists(kept + "/Version.txt")) << "swept as stale";
+    });
+}
+
 TEST(InstanceArea, ControllerSetsUpItsFolderAndKindList) {
     PrivateFolders folders;
     CFolderController controller;

@@ -80,6 +80,33 @@ TEST_F(DavServerTest, GetFileWritesTheContentWithTheServersModificationTime) {
     EXPECT_EQ(st.st_mtime, 1600000000);
 }
 
+// The developer log holds code page 932 text: local paths (UTF-8) are
+// converted, not written as bytes of another encoding.
+TEST_F(DavServerTest, TheTraceNamesLocalPathsInTheLogsEncoding) {
+    platform::test_support::TempDir temp{"dav-log"};
+    const platform::test_support::ScopedEnv tmpdir("TMPDIR", temp.path());
+    const platform::test_support::ScopedEnv level("VALTO_DEBUG_LOG", "2");
+    dokubox::CDebugLog traced("dokubox dav trace");
+    dokubox::CDavSession tracing(&traced);
+    tracing.SetServerHost(Server().HostPort());
+    tracing.SetCredentials(SchoolServer::kTeacher, SchoolServer::kTeacherPassword);
+    Server().PutFile("資料/授業メモ.txt", "memo");
+
+    const std::string local = temp.path() + "/授業メモ.txt";
+    ASSERT_EQ(tracing.GetFile(local, Url("資料/授業メモ.txt")), 0);
+    ASSERT_EQ(tracing.PutFile(local, Url("資料/写し.txt")), 0);
+    const std::string logged = ReadLocal(traced.OutputPath());
+    EXPECT_NE(logged.find("dav get [" + platform::utf8ToCp932(local) + "] to [" +
+                          Url("資料/授業メモ.txt") + "]"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("dav put [" + Url("資料/写し.txt") + "] to [" +
+                          platform::utf8ToCp932(local) + "]"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("授業メモ"), std::string::npos) << "UTF-8 bytes in the log";
+}
+
 TEST_F(DavServerTest, GetFileOfAMissingUrlOrIntoAMissingFolderGivesOne) {
     Server().PutFile("g/x.txt", "x");
     platform::test_support::TempDir local{"dav-get"};

@@ -1,6 +1,7 @@
 // The main frame started from start files, against the test school server.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "platform/window_directory/window_messages.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>
@@ -68,9 +69,55 @@ TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
     program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "a refused start is no success";
     const std::string text = ReadAll(log);
     EXPECT_NE(text.find("起動コマンドが不正です。(17)"), std::string::npos) << text;
+}
+
+// What the client fetched (files opened, dragged out) goes with it when it
+// closes; nothing of a school's files stays in the temporary folder.
+TEST_F(FrameTest, AClosedClientLeavesNothingInTheTemporaryFolder) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(root + "/boxes.log"));
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(DOKUBOX_PROGRAM),
+                  {QString::fromStdString(WriteStartFile(TeacherValues()))});
+    platform::WindowHandle window = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const platform::WindowInfo& w : platform::listWindows()) {
+                if (w.pid == program.processId()) {
+                    window = w.handle;
+                }
+            }
+            return window != 0;
+        },
+        20000));
+    const std::string base = root + "/tmp/dokubox-" + std::to_string(::geteuid());
+    auto instanceFolders = [&] {
+        Names found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            found.push_back(entry.path().filename().string());
+        }
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return instanceFolders() == Names{"VTDX_TMP0"}; }));
+    // As a download leaves them: a file and a folder tree, one part read-only.
+    const std::string folder = base + "/VTDX_TMP0";
+    std::ofstream(folder + "/授業メモ.docx", std::ios::binary) << std::string(100000, 'd');
+    std::filesystem::create_directories(folder + "/教材/写真");
+    std::ofstream(folder + "/教材/写真/a.jpg") << "jpeg";
+    std::filesystem::permissions(folder + "/教材/写真", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+
+    platform::WindowMessage close;
+    close.message = platform::kWmClose;
+    EXPECT_EQ(platform::postWindowMessage(window, close), platform::MessageStatus::Delivered);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(instanceFolders().empty());
 }
 
 TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {

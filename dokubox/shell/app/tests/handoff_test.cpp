@@ -41,19 +41,6 @@ void Type(QLineEdit* box, const QString& text) {
     }
 }
 
-// A double click on the row in the icon view, as the user opens an item:
-// through the window, as the window system delivers it.
-void DoubleClickRow(CFileListView& list, int row) {
-    QAbstractItemView* view = list.IconView();
-    view->scrollTo(view->model()->index(row, 0));
-    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-    QWindow* window = view->window()->windowHandle();
-    // Far apart from the clicks before, so that they make no triple click.
-    QTest::mouseDClick(window, Qt::LeftButton, {},
-                       window->mapFromGlobal(view->viewport()->mapToGlobal(at)),
-                       QApplication::doubleClickInterval() + 10);
-}
-
 void ClickOk(QDialog& dialog) {
     QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
 }
@@ -341,7 +328,7 @@ protected:
 };
 
 TEST_F(ExerciseTest, TheChosenMaterialGoesToTheRetrieveScriptAndTheClientCloses) {
-    Server().PutFile("dx/1/typ/school/sub/a.qvx", "binder");
+    Server().PutFile("dx/1/typ/school/sub/算数 小テスト.qvx", "binder");
     Server().PutFile("dx/1/typ/school/a.QVX", "binder");
     const auto frame = Open(ExerciseValues());
     ASSERT_TRUE(created);
@@ -351,12 +338,14 @@ TEST_F(ExerciseTest, TheChosenMaterialGoesToTheRetrieveScriptAndTheClientCloses)
     EXPECT_TRUE(Retrievals().empty());
     EXPECT_FALSE(frame->IsClosed());
 
-    // A subfolder counts as its area.
+    // A subfolder counts as its area; a name of blanks and double-byte
+    // characters is a binder file like any other.
     CFileListView& list = *frame->ListView();
     DoubleClickRow(list, ListRow(list, "sub"));
-    ASSERT_TRUE(WaitFor([&] { return ListRow(list, "a.qvx") >= 0; }));
-    const std::string path = list.GetItemNode(ListRow(list, "a.qvx"))->GetPath();
-    DoubleClickRow(list, ListRow(list, "a.qvx"));
+    const std::string name = S("算数 小テスト.qvx");
+    ASSERT_TRUE(WaitFor([&] { return ListRow(list, name) >= 0; }));
+    const std::string path = list.GetItemNode(ListRow(list, name))->GetPath();
+    DoubleClickRow(list, ListRow(list, name));
     ASSERT_TRUE(WaitFor([&] { return frame->IsClosed(); }));
     EXPECT_TRUE(boxes.empty());
     const auto sent = Retrievals();
@@ -367,7 +356,7 @@ TEST_F(ExerciseTest, TheChosenMaterialGoesToTheRetrieveScriptAndTheClientCloses)
                              "1\x09UserID\x0C"
                              "T0001\x09RequestID\x0C"
                              "77\x09PathName\x0C" +
-                                 path + "\x09" + "FileName\x0C" + "a.qvx\x09");
+                                 path + "\x09" + "FileName\x0C" + name + "\x09");
 }
 
 TEST_F(ExerciseTest, ARefusedOrFailedChoiceLeavesTheClientOpen) {

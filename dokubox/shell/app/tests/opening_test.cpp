@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 #include <atomic>
 #include <sys/stat.h>
 
@@ -41,8 +42,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         // The suite shares one registry: every test starts without associations.
-        for (const char* key :
-             {".ksrfvw", ".ppt", ".docx", "Test.ksrfvw", "Test.ppt", "Test.docx"}) {
+        for (const char* key : {".ksrfvw", ".ppt", ".doc", ".docx", "Test.ksrfvw", "Test.ppt",
+                                "Test.doc", "Test.docx"}) {
             Dissociate(key);
         }
         records = root + "/records";
@@ -183,6 +184,46 @@ TEST_F(OpeningTest, EachFileGoesWhereItsNameSays) {
     r = NextRecording(seen++);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->args, (Names{UrlOf(*frame, "d.docx")}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Names of a Japanese school: blanks and double-byte characters reach the
+// browser as an escaped URL and the program of an Office file as a local
+// file of the same name.
+TEST_F(OpeningTest, NamesWithBlanksAndJapaneseCharactersOpen) {
+    Associate(".doc");
+    Server().PutFile("dx/1/typ/school/授業メモ.txt", "memo");
+    Server().PutFile("dx/1/typ/school/a b.txt", "blank");
+    Server().PutFile("dx/1/typ/school/ソフト 一覧.doc", std::string("doc\0\xFF", 5));
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    std::size_t seen = 0;
+    for (const char* name : {"授業メモ.txt", "a b.txt"}) {
+        Open(*frame, S(name));
+        const auto r = NextRecording(seen++);
+        ASSERT_TRUE(r) << name;
+        ASSERT_EQ(r->args.size(), 1u) << name;
+        const std::string& url = r->args[0];
+        EXPECT_EQ(url.find_first_of(" \x80\x81\x82\x83\xE3\xE6"), std::string::npos) << url;
+        EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(url)).toStdString(),
+                  platform::cp932ToUtf8(UrlOf(*frame, S(name))));
+        EXPECT_TRUE(url.ends_with(name == std::string("a b.txt")
+                                      ? "/school/a%20b.txt"
+                                      : "/school/%e6%8e%88%e6%a5%ad%e3%83%a1%e3%83%a2.txt"))
+            << url;
+        ExpectNoLogin(*r);
+    }
+    OnModal<COpenOrSaveDialog> choose([](COpenOrSaveDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("openButton"), Qt::LeftButton);
+    });
+    Open(*frame, S("ソフト 一覧.doc"));
+    const auto r = NextRecording(seen++);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(choose.ran);
+    EXPECT_EQ(r->args,
+              (Names{frame->Controller().GetInstanceTempFolder() + "/" + "ソフト 一覧.doc"}));
+    ASSERT_EQ(r->files.count(1), 1u);
+    EXPECT_EQ(r->files.at(1), std::string("doc\0\xFF", 5));
     EXPECT_TRUE(boxes.empty());
 }
 

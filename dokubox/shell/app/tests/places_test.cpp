@@ -2,10 +2,13 @@
 // directory and the binder area, against the directory script's stand-in
 // and the WebDAV tree of the test server.
 
+#include "outside/recording-program/testing/recordings.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "shell_fixture.h"
+
+#include <QLineEdit>
 
 namespace dokubox::test {
 namespace {
@@ -26,8 +29,8 @@ protected:
             ",retrv=R,study=S";
         return values;
     }
-    std::map<std::string, std::string> ResourceRoomValues() {
-        auto values = SchoolValues();
+    std::map<std::string, std::string> ResourceRoomValues(bool pupil = false) {
+        auto values = SchoolValues(pupil);
         values["CgiURL"] =
             "dr=" + outside::SchoolScriptUrl(Server(), outside::SchoolScript::ResourceRoom) +
             ",user=U,retrv=R,study=S";
@@ -45,6 +48,18 @@ protected:
             .Bind(3, std::string("山田"))
             .Bind(4, file)
             .Run();
+    }
+    // Shows the resource room, as the user opens it, with one item
+    // registered in it (the room's database is made by its first request).
+    void ShowResourceRoomWith(CFolderFrame& frame, const std::string& name,
+                              const std::string& title, const std::string& file) {
+        CFolderTreeView& tree = *frame.TreeView();
+        const TreeItem room = FindChild(tree, RootItem(tree), S("資料室"));
+        ASSERT_NE(room, kNoTreeItem);
+        ClickItem(tree, room);
+        RegisterItem(name, title, file);
+        ClickItem(tree, RootItem(tree));
+        ClickItem(tree, room);
     }
     std::vector<outside::ReceivedRequest> ResourceRoomRequests() {
         std::vector<outside::ReceivedRequest> found;
@@ -284,6 +299,62 @@ TEST_F(PlacesTest, TheResourceRoomListsItsFoldersAndItemsThroughItsScript) {
     EXPECT_TRUE(Server().Exists("pub/12/typ/school/sugaku"));
     ASSERT_TRUE(sansu->Delete());
     EXPECT_FALSE(Server().Exists("pub/12/typ/school/sugaku"));
+}
+
+// A registered file of a Japanese name opens in the browser like any other:
+// its address reaches the browser escaped, without the login.
+TEST_F(PlacesTest, AResourceRoomItemOfAJapaneseNameOpens) {
+    const std::string records = root + "/records";
+    std::filesystem::create_directories(records);
+    const platform::test_support::ScopedEnv recordDir("VALTO_RECORD_DIR", records);
+    const platform::test_support::ScopedEnv browser("VALTO_BROWSER", std::string(RECORD_OPEN));
+    const auto frame = Open(ResourceRoomValues());
+    ASSERT_TRUE(created);
+    ShowResourceRoomWith(*frame, "r1", "ソフト一覧", "ソフト 一覧.pdf");
+    CFileListView& list = *frame->ListView();
+    ASSERT_TRUE(WaitFor([&] { return ListRow(list, S("ソフト一覧")) >= 0; }));
+    boxes.clear();
+    DoubleClickRow(list, ListRow(list, S("ソフト一覧")));
+    ASSERT_TRUE(WaitFor([&] { return outside::ReadRecordings(records).size() == 1; }));
+    const outside::Recording r = outside::ReadRecordings(records)[0];
+    EXPECT_EQ(r.args, (Names{"http://" + Server().HostPort() + "/dav/pub/12/typ/school/.%21r1/" +
+                             "%e3%82%bd%e3%83%95%e3%83%88%20%e4%b8%80%e8%a6%a7.pdf"}));
+    EXPECT_EQ(r.cmdline.find(outside::SchoolServer::kTeacherPassword), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A pupil's F2 on a resource-room item is refused once, with its reason,
+// also after a slow second click on the item, which asks for the same edit.
+TEST_F(PlacesTest, APupilsRenameInTheResourceRoomIsRefusedOnce) {
+    const auto frame = Open(ResourceRoomValues(/*pupil=*/true));
+    ASSERT_TRUE(created);
+    ShowResourceRoomWith(*frame, "r1", "九九の表", "kuku.pdf");
+    CFileListView& list = *frame->ListView();
+    ASSERT_TRUE(WaitFor([&] { return list.GetItemCount() == 1; }));
+    QAbstractItemView* view = list.CurrentView();
+    view->setFocus();
+    const QPoint item = view->visualRect(view->model()->index(0, 0)).center();
+    const Names refused = {S("この場所では、生徒が名前を変更することはできません。")};
+    for (const bool secondClick : {false, true}) {
+        SCOPED_TRACE(secondClick ? "a second click, then F2" : "F2");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                          QApplication::doubleClickInterval() + 10);
+        boxes.clear();
+        if (secondClick) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                              QApplication::doubleClickInterval() + 10);
+        }
+        QTest::keyClick(view, Qt::Key_F2);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        EXPECT_EQ(boxes, refused);
+        EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);
+    }
+    // The slow click alone asks too.
+    boxes.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
+                      QApplication::doubleClickInterval() + 10);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(boxes, refused);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QListView>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +194,19 @@ protected:
             }
         }
         return -1;
+    }
+
+    // A double click on the row in the icon view, as the user opens an
+    // item: through the window, as the window system delivers it.
+    static void DoubleClickRow(CFileListView& list, int row) {
+        QAbstractItemView* view = list.IconView();
+        view->scrollTo(view->model()->index(row, 0));
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QWindow* window = view->window()->windowHandle();
+        // Far apart from the clicks before, so that they make no triple click.
+        QTest::mouseDClick(window, Qt::LeftButton, {},
+                           window->mapFromGlobal(view->viewport()->mapToGlobal(at)),
+                           QApplication::doubleClickInterval() + 10);
     }
 
     // A right click as the user makes it: through the window, so that the

@@ -128,6 +128,8 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     ShowSchoolFolder(*frame);
     CFileListView& list = *frame->ListView();
     list.SetViewStyle(LIST_STYLE_DETAILS);
+    QApplication::processEvents();
+    ClickHeader(list, 0); // sorted by name
     list.SelectRow(ListRow(list, "b-small.txt"));
     QTest::keyClick(list.DetailsView(), Qt::Key_F2);
     QLineEdit* editor = Editor(list.DetailsView());
@@ -137,7 +139,9 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     QApplication::processEvents();
     EXPECT_TRUE(Server().Exists("dx/1/typ/school/名簿.txt"));
     EXPECT_FALSE(Server().Exists("dx/1/typ/school/b-small.txt"));
-    EXPECT_NE(ListRow(list, S("名簿.txt")), -1);
+    // The list stays sorted by name: the new name takes its place.
+    EXPECT_EQ(ListNames(list),
+              (Names{"afolder", "Zfolder", "A-large.txt", "c-middle.txt", S("名簿.txt")}));
 
     // The same name again sends nothing and changes nothing.
     const int row = ListRow(list, S("名簿.txt"));
@@ -164,6 +168,21 @@ TEST_F(ViewsTest, LabelEditingRenamesOnTheServer) {
     QApplication::processEvents();
     EXPECT_TRUE(Server().Exists("dx/1/typ/school/行事"));
     EXPECT_EQ(tree.GetItemNode(folder)->GetName(), S("行事"));
+}
+
+// Names compare without letter case, and a double-byte character only
+// with itself: ア (83 41) is not ヂ (83 61).
+TEST_F(ViewsTest, FindItemFoldsOnlySingleByteLetters) {
+    Server().PutFile("dx/1/typ/school/ア.txt", "a");
+    const auto frame = Open(TeacherValues());
+    ASSERT_TRUE(created);
+    ShowSchoolFolder(*frame);
+    const CFileListView& list = *frame->ListView();
+    const int a = ListRow(list, S("ア.txt"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(list.FindItem(S("ア.TXT")), a);
+    EXPECT_EQ(list.FindItem("a-LARGE.txt"), ListRow(list, "A-large.txt"));
+    EXPECT_EQ(list.FindItem(S("ヂ.txt")), -1);
 }
 
 TEST_F(ViewsTest, PupilIsToldWhyARenameCannotStart) {

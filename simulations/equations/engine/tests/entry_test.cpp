@@ -238,7 +238,7 @@ TEST(FixedFaults, TwentyAndTwentyOneChangingStepsSolveWithinTheLimit) {
     // Was: the twenty-first call of the step found the first equation
     // solved, or solved the second, and the failure followed all the same.
     const std::vector<std::tuple<const char*, std::size_t, const char*>> cases = {
-        {"[[[[X+4.7 ]/[4 ]]+X ]/[4 ]]=X", 20, "X=47/110"},
+        {"6=[[[[X+9 ]/[3 ]]+6.7 ]/[8 ]]+5.1", 20, "X=-15/2"},
         {"1=[[[[X+5 ]/[3 ]]+7.7 ]/[8 ]]", 21, "X=-41/10"},
     };
     for (const auto& [text, steps, solution] : cases) {
@@ -248,6 +248,67 @@ TEST(FixedFaults, TwentyAndTwentyOneChangingStepsSolveWithinTheLimit) {
         EXPECT_EQ(trace.steps.size(), steps) << text;
         EXPECT_EQ(trace.final, solution) << text;
         EXPECT_TRUE(messages.texts().empty()) << text;
+    }
+}
+
+// Equations an independent check of the solving rules found going wrong,
+// each entered as the editor or a slot file hands it over and then solved
+// automatically.
+TEST(FixedFaults, EquationsOfAnIndependentCheck) {
+    using enum EquationStatus;
+    struct Case {
+        const char* text;
+        const char* was;
+        EquationStatus entry;
+        EquationStatus solved; // when entered
+        const char* final;
+        std::vector<std::string> messages;
+    };
+    const char* const noVariable =
+        "[変数がありません]\nこの方程式は解けません。もう一度，方程式を入力してください";
+    const std::vector<Case> cases = {
+        {"X=1/(1/2)",
+         "the failure message after 21 steps: the division by the coefficient 1 "
+         "found it solved, and no survey did",
+         Ok,
+         Ok,
+         "X=1/[1/2]",
+         {}},
+        {"X+6/X/5=1",
+         "taken as linear (6 over X, over 5, was of degree 0), then unsolvable",
+         NotLinear,
+         Ok,
+         "",
+         {kNotLinear}},
+        {"(8X+8)/0.7=3",
+         "the failure message: the decimal of the denominator outlived every "
+         "clearing of decimals",
+         Ok,
+         Ok,
+         "X=-59/80",
+         {}},
+        {"[[0 ]/[5 ]]X=6",
+         "\"分数の分母が０です\": 0 over 5 left 0X, and the solver divided by 0",
+         Ok,
+         NoVariable,
+         "0=6",
+         {noVariable}},
+        {"X/2=3", "(a typed \"/\", as a slot file may hold it)", Ok, Ok, "X=6", {}},
+    };
+    CEquationParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + ", was: " + c.was);
+        RecordedMessages messages;
+        EntryResult entered = CheckEntry(parser, c.text, KEYPAD_EQUATION);
+        ASSERT_EQ(entered.status, c.entry);
+        if (entered.status == Ok) {
+            auto& equation = static_cast<CEquExp&>(*entered.term);
+            ASSERT_EQ(PrepareEquation(equation), Ok);
+            EXPECT_EQ(SolveAutomatically(equation, nullptr), c.solved);
+            EXPECT_EQ(ToText(equation), c.final);
+        }
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_TRUE(deferredTerms.empty());
     }
 }
 

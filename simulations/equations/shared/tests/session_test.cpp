@@ -137,9 +137,9 @@ TEST_F(SessionTest, AnEquationThatLosesItsXIsDiscarded) {
 }
 
 TEST_F(SessionTest, TwentyChangingStepsSolveWithoutTheFailureMessage) {
-    Enter("[[[[X+4.7 ]/[4 ]]+X ]/[4 ]]=X ");
+    Enter("6=[[[[X+9 ]/[3 ]]+6.7 ]/[8 ]]+5.1 ");
     session.OnAutoSolve();
-    EXPECT_EQ(Current(), "X=47/110");
+    EXPECT_EQ(Current(), "X=-15/2");
     EXPECT_TRUE(messages.texts().empty());
 }
 

@@ -134,6 +134,31 @@ TEST_F(SlotBookTest, PagesStopAtTheEndsAndALoadDeliversTheSelectedSlot) {
     EXPECT_FALSE(book.UpdateButtons().ok);
 }
 
+// A "/" typed into a slot file by hand is no fraction of the editor: the
+// equation's panel stays empty, and so a load finds no data there, as the
+// pupil sees. A problem text shows and loads whatever it holds.
+TEST_F(SlotBookTest, AnEquationItsPanelCannotShowIsNoDataToLoad) {
+    Save(0, "X=1 ");
+    Save(1, "X=2 ");
+    Put(Folder() + "EXP01.DAT", "EXP X/2=3 ");
+    Put(Folder() + "EXP02.DAT", "EXP [[X ]/[2 ]]=3 ");
+    for (const SlotTextMode mode : {SlotTextMode::Line, SlotTextMode::Raw}) {
+        const bool line = mode == SlotTextMode::Line;
+        SCOPED_TRACE(line ? "equations" : "problem texts");
+        CSlotBook book = Book(true, mode);
+        EXPECT_EQ(book.panels()[0].has_value(), !line);
+        ASSERT_TRUE(book.panels()[1]);
+        EXPECT_EQ(*book.panels()[1], "[[X ]/[2 ]]=3 ");
+        std::string text;
+        book.Select(0);
+        EXPECT_EQ(book.Load(text),
+                  line ? CSlotBook::LoadResult::NoData : CSlotBook::LoadResult::Loaded);
+        book.Select(1);
+        ASSERT_EQ(book.Load(text), CSlotBook::LoadResult::Loaded);
+        EXPECT_EQ(text, "[[X ]/[2 ]]=3 ");
+    }
+}
+
 TEST_F(SlotBookTest, DeletingTheOnlySlotOfAPageGoesBackAPage) {
     for (int i = 0; i < 6; ++i)
         Save(i, "X=" + std::to_string(i) + " ");

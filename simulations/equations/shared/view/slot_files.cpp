@@ -1,5 +1,7 @@
 #include "simulations/equations/shared/view/slot_files.h"
 
+#include "simulations/equations/shared/view/exp_text_buffer.h"
+
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 
@@ -17,6 +19,14 @@ namespace simulations::equations {
 namespace {
 
 constexpr char kMagic[4] = {'E', 'X', 'P', ' '};
+
+// Whether a panel can show the text: an equation is drawn through the
+// editor's buffer, which holds only what the editor can make (a "/" typed
+// into a file by hand is none of it). What a panel cannot show is no data
+// to load either: the pupil loads what the panel shows.
+bool Showable(const std::string& text, SlotTextMode mode) {
+    return mode == SlotTextMode::Raw || CExpTextBuffer().SetText(text);
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -190,7 +200,7 @@ void CSlotBook::LoadPage(int page) {
             continue;
         const std::string path = GetExpFilePath(m_strFolder, m_index.abNumbers[slot]);
         std::string text;
-        if (Exists(path) && ReadExpFile(path, text, m_mode))
+        if (Exists(path) && ReadExpFile(path, text, m_mode) && Showable(text, m_mode))
             m_panels[static_cast<std::size_t>(p)] = std::move(text);
     }
 }
@@ -254,7 +264,7 @@ CSlotBook::LoadResult CSlotBook::Load(std::string& text) const {
         return LoadResult::NoData;
     const std::string path = GetExpFilePath(m_strFolder, m_index.abNumbers[m_nSelection]);
     std::string read;
-    if (!Exists(path) || !ReadExpFile(path, read, m_mode))
+    if (!Exists(path) || !ReadExpFile(path, read, m_mode) || !Showable(read, m_mode))
         return LoadResult::NoData;
     text = std::move(read);
     return LoadResult::Loaded;

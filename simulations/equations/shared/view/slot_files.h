@@ -65,7 +65,8 @@ public:
     // empty slot.
     void Open();
     void LoadPage(int page);
-    // The five panels of the page shown: a slot's text, or nothing.
+    // The five panels of the page shown: a slot's text, or nothing (no
+    // text, or an equation the editor's buffer cannot show).
     const std::array<std::optional<std::string>, kSlotsPerPage>& panels() const { return m_panels; }
     int page() const { return m_nPage; }
     int selection() const { return m_nSelection; }
@@ -90,7 +91,8 @@ public:
     bool DeleteSelected();
 
     enum class LoadResult { NoSelection, NoData, Loaded };
-    // The selected slot's text, read from its file (whatever page is shown).
+    // The selected slot's text, read from its file (whatever page is shown);
+    // NoData for what its panel would not show.
     LoadResult Load(std::string& text) const;
     // Into the selected slot: over a used slot's file, or a new file with
     // the smallest free number at the end of the index. False when nothing

@@ -603,9 +603,11 @@ void CFoodChainModel::ClockStopped() {
 namespace {
 
 // The hunger pass over one kind: starving animals die, the last one of its
-// kind after a grace.
+// kind after a grace. The count is the live one: when several starve in one
+// tick, the one left last gets the grace.
 template <class Remove>
-bool Starve(WordArray& animals, std::uint16_t starveTicks, std::uint16_t count, Remove remove) {
+bool Starve(WordArray& animals, std::uint16_t starveTicks, const std::uint16_t& count,
+            Remove remove) {
     bool loss = false;
     const int grace = std::max(4, starveTicks / 5);
     for (int i = 0; i < Size(animals);) {

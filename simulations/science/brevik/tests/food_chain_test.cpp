@@ -352,6 +352,82 @@ TEST_F(FoodChainTest, TheOnlyCarnivoreStarvesAfterItsGrace) {
     }
 }
 
+// The grace of the last one counts from the live number: of two animals
+// that starve in one tick the first dies, the second is then the last.
+TEST_F(FoodChainTest, OfTwoStarvingInOneTickTheSecondIsTheLastAndKeepsItsGrace) {
+    struct Case {
+        const char* kind;
+        bool carnivores;
+    };
+    for (const Case c : {Case{"carnivores", true}, Case{"herbivores", false}}) {
+        SCOPED_TRACE(c.kind);
+        // Both just at their starve time; nothing moves, nothing meets.
+        const std::vector<std::vector<int>> two = {{100, 300, 76}, {250, 300, 76}};
+        Field({{300, 60}}, c.carnivores ? std::vector<std::vector<int>>{{300, 150}} : two,
+              c.carnivores ? two : std::vector<std::vector<int>>{{60, 60}});
+        model.m_nCarnivoreStarveTicks = model.m_nHerbivoreStarveTicks = 76;
+        if (c.carnivores) {
+            model.m_nHerbivoreStarveTicks = 60000;
+        } else {
+            model.m_nCarnivoreStarveTicks = 60000;
+        }
+        model.m_nPlantSpreadTicks = 60000;
+        const std::uint16_t& left = c.carnivores ? model.m_nCarnivores : model.m_nHerbivores;
+        model.ClockStarted();
+        StepReport report = model.Step(-1);
+        EXPECT_EQ(left, 1);
+        EXPECT_TRUE(report.loss);
+        EXPECT_FALSE(report.extinct);
+        // Hunger 77 now; the grace of 15 ticks ends past 91.
+        for (int hunger = 78; hunger <= 91; ++hunger) {
+            report = model.Step(-1);
+            ASSERT_EQ(left, 1) << hunger;
+        }
+        report = model.Step(-1);
+        EXPECT_EQ(left, 0);
+        EXPECT_TRUE(report.extinct);
+        EXPECT_EQ(report.extinctKind, c.carnivores ? "肉食動物" : "草食動物");
+        model.m_bRunEnded = false;
+        model.m_tStart = 0;
+    }
+}
+
+// A default run with the program's own generator, started at the clock
+// value 46: its last two carnivores starve together at 75 seconds. The
+// second lives on through its grace, to 79 seconds.
+TEST_F(FoodChainTest, ASeededRunKeepsItsLastCarnivoreToTheEndOfItsGrace) {
+    CLibraryRandom library;
+    std::time_t clockNow = 46;
+    CFoodChainModel run(library, [&clockNow] { return clockNow; });
+    ASSERT_TRUE(run.InitPopulations());
+    run.ClockStarted();
+    int sound = -1;
+    int lastOneSince = -1; // the tick at which one carnivore was left
+    StepReport report;
+    for (int tick = 1; tick <= 1300; ++tick) {
+        if (tick % 4 == 0) {
+            ++clockNow;
+        }
+        const std::uint16_t before = run.m_nCarnivores;
+        report = run.Step(sound);
+        if (report.sound) {
+            sound = report.sound->index;
+        }
+        if (before == 2 && run.m_nCarnivores == 1) {
+            EXPECT_EQ(report.elapsed, 75);
+            lastOneSince = tick;
+        }
+        if (!report.continues) {
+            ASSERT_GT(lastOneSince, 0) << "the last two died together at " << report.elapsed;
+            EXPECT_EQ(tick - lastOneSince, 15) << "the grace of a 76-tick starve time";
+            break;
+        }
+    }
+    EXPECT_TRUE(report.extinct);
+    EXPECT_EQ(report.extinctKind, "肉食動物");
+    EXPECT_EQ(report.elapsed, 79);
+}
+
 TEST_F(FoodChainTest, TheHistoryKeepsOneSamplePerSecondAndAtMost528) {
     // A step in which no count changes records nothing.
     Field({{300, 400}}, {{300, 100}}, {{100, 300}});
