@@ -88,3 +88,18 @@ function(valto_add_com_server name)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 endfunction()
+
+# In a sanitized build: the sanitizer runtimes' defaults of this project
+# (cmake/sanitizer_options.cpp) in every executable, so that they hold
+# wherever a test, a program a test starts or a fuzz target runs, with or
+# without ctest. Call once, after every folder was added.
+function(valto_link_sanitizer_options)
+  add_library(valto_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+  _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${t} PRIVATE $<TARGET_OBJECTS:valto_sanitizer_options>)
+    endif()
+  endforeach()
+endfunction()
