@@ -95,6 +95,7 @@ endfunction()
 # without ctest. Call once, after every folder was added.
 function(valto_link_sanitizer_options)
   add_library(valto_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+  set_target_properties(valto_sanitizer_options PROPERTIES AUTOMOC OFF)
   _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
@@ -134,4 +135,53 @@ VALTO_VERSION_NOTE(@parts@, @parts@)
 ")
   target_sources(${target} PRIVATE ${source})
   target_link_libraries(${target} PRIVATE service_version_stamp)
+endfunction()
+
+# With VALTO_PCH (clang only): one precompiled header of the standard
+# library, GoogleTest and the Qt classes most files include, built once and
+# used by every C++ target. Reading those headers is most of the time of
+# most compiles here. clang takes the header where a file defines macros
+# the header did not see (each target's QT_*_LIB and its own); it refuses it
+# where the code generation differs, so executables are compiled as
+# position-independent code like the libraries (root CMakeLists.txt), and
+# targets with hidden symbols and the fuzz targets keep to their own
+# headers. GCC 12 would report warnings from inside its own headers when
+# they come precompiled. Call once, after every folder was added.
+function(valto_share_precompiled_header)
+  add_library(valto_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+  set_target_properties(valto_pch PROPERTIES AUTOMOC OFF)
+  # Qt's and GoogleTest's paths, not their targets: a file sees the macros
+  # the header was made with, and QT_WIDGETS_LIB and the like must stay
+  # those of its own links. No version tags: they would tie every file to
+  # QtCore.
+  foreach(lib Qt6::Platform Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
+    target_include_directories(valto_pch SYSTEM PRIVATE
+      $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_compile_options(valto_pch PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+  target_compile_definitions(valto_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>
+                             QT_NO_VERSION_TAGGING)
+  target_precompile_headers(valto_pch PRIVATE
+    <algorithm> <array> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <sstream> <string> <string_view>
+    <thread> <utility> <vector>
+    <gmock/gmock.h> <gtest/gtest.h>
+    <QApplication> <QDialog> <QDir> <QFile> <QImage> <QKeyEvent> <QLabel> <QLineEdit>
+    <QMenu> <QMouseEvent> <QPainter> <QPainterPath> <QPixmap> <QProcess> <QPushButton>
+    <QString> <QTimer> <QWidget>)
+  # Only targets compiled with the tree's options alone: one with options of
+  # its own (a fuzz target's -fsanitize=fuzzer) or hidden symbols would not
+  # match the header's code generation.
+  get_directory_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
+  _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(visibility ${t} CXX_VISIBILITY_PRESET)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR t STREQUAL "valto_pch" OR visibility OR NOT "${options}" STREQUAL "${tree_options}")
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM valto_pch)
+  endforeach()
 endfunction()
