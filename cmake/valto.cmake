@@ -92,7 +92,10 @@ endfunction()
 # In a sanitized build: the sanitizer runtimes' defaults of this project
 # (cmake/sanitizer_options.cpp) in every executable, so that they hold
 # wherever a test, a program a test starts or a fuzz target runs, with or
-# without ctest. Call once, after every folder was added.
+# without ctest. With clang the runtime is part of each executable and a
+# shared library leaves its symbols to the program that loads it, so no
+# library is linked with -Wl,--no-undefined there. Call once, after every
+# folder was added.
 function(valto_link_sanitizer_options)
   add_library(valto_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
   set_target_properties(valto_sanitizer_options PROPERTIES AUTOMOC OFF)
@@ -101,6 +104,12 @@ function(valto_link_sanitizer_options)
     get_target_property(type ${t} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${t} PRIVATE $<TARGET_OBJECTS:valto_sanitizer_options>)
+    elseif(type MATCHES "^(SHARED|MODULE)_LIBRARY$" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      get_target_property(options ${t} LINK_OPTIONS)
+      if(options)
+        list(REMOVE_ITEM options -Wl,--no-undefined)
+        set_target_properties(${t} PROPERTIES LINK_OPTIONS "${options}")
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -171,7 +171,10 @@ TEST_F(OpsTest, ServerGoneDuringADeleteEndsTheJobAndTheWindowStays) {
 
 TEST_F(OpsTest, CopyAndPasteWithTheKeysAskAboutTheFileTheServerHas) {
     const std::pair<const char*, const char*> answers[] = {{"いいえ", "old B"}, {"はい", "new b"}};
-    for (const auto& [answer, kept] : answers) {
+    for (const auto& [button, content] : answers) {
+        // Variables, not bindings: clang 14 lets no lambda capture a binding.
+        const char* const answer = button;
+        const char* const kept = content;
         SCOPED_TRACE(answer);
         Server().Reset();
         Server().PutFile(SchoolPath("src/a.txt"), "new a");
