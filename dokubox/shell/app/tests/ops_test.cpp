@@ -214,6 +214,23 @@ TEST_F(OpsTest, CopyAndPasteWithTheKeysAskAboutTheFileTheServerHas) {
     }
 }
 
+TEST_F(OpsTest, AClosedWindowLeavesNothingOfItsCopyOnTheClipboard) {
+    Server().PutFile(SchoolPath("a.txt"), "a");
+    {
+        const auto frame = OpenOnSchool();
+        CFileListView& list = *frame->ListView();
+        Click(ListItem(list, "a.txt"));
+        QTest::keyClick(list.CurrentView(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(ClipboardItems(), (Names{SchoolUrl("a.txt")}));
+    }
+    // The copy was made by the window's controller, which is gone; another
+    // window finds no items to paste.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data == nullptr || !data->hasFormat(QString::fromLatin1(kFileListMimeType)));
+    const auto frame = OpenOnSchool();
+    EXPECT_FALSE(frame->Controller().CanPaste());
+}
+
 TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {
     for (const bool teacher : {true, false}) {
         SCOPED_TRACE(teacher ? "teacher" : "pupil");
