@@ -89,6 +89,31 @@ function(valto_add_com_server name)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 endfunction()
 
+# In a sanitized build: the sanitizer runtimes' defaults of this project
+# (cmake/sanitizer_options.cpp) in every executable, so that they hold
+# wherever a test, a program a test starts or a fuzz target runs, with or
+# without ctest. With clang the runtime is part of each executable and a
+# shared library leaves its symbols to the program that loads it, so no
+# library is linked with -Wl,--no-undefined there. Call once, after every
+# folder was added.
+function(valto_link_sanitizer_options)
+  add_library(valto_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+  set_target_properties(valto_sanitizer_options PROPERTIES AUTOMOC OFF)
+  _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${t} PRIVATE $<TARGET_OBJECTS:valto_sanitizer_options>)
+    elseif(type MATCHES "^(SHARED|MODULE)_LIBRARY$" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      get_target_property(options ${t} LINK_OPTIONS)
+      if(options)
+        list(REMOVE_ITEM options -Wl,--no-undefined)
+        set_target_properties(${t} PROPERTIES LINK_OPTIONS "${options}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # valto_version_note(<target> [<a.b.c.d>]): the deliverable carries its file
 # and product version (the project's version when none is given) in the ELF
 # note that the utility object's version report reads

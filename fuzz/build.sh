@@ -1,15 +1,18 @@
 #!/bin/sh
-# Builds one fuzz target with clang, the whole tree instrumented for
-# libFuzzer and AddressSanitizer, in its own build folder.
+# Builds one fuzz target with clang: AddressSanitizer, and everything
+# instrumented for libFuzzer (VALTO_FUZZ), in the given build folder. A folder
+# that holds such a tree already (CI's sanitized one) is built as it is;
+# another is configured for fuzzing first.
 #   fuzz/build.sh <target> <build folder>
 set -eu
 target=$1
 build=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
+if ! grep -qs '^VALTO_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+    cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVALTO_SANITIZE=address -DVALTO_FUZZ=ON >/dev/null
+fi
 cmake --build "$build" --target "$target"

@@ -81,9 +81,10 @@ def qualified_name(symbol):
             if symbol.startswith("(anonymous namespace)", i):
                 i += len("(anonymous namespace)")
                 continue
-            if symbol.startswith("decltype(", i):
-                # A deduced return type: its brackets are not the parameters.
-                i += len("decltype")
+            if symbol.startswith(("decltype(", "decltype ("), i):
+                # A deduced return type: its brackets are not the parameters
+                # (clang's mangling demangles with a space before them).
+                i = symbol.index("(", i)
                 inner = 0
                 while i < len(symbol):
                     inner += {"(": 1, ")": -1}.get(symbol[i], 0)

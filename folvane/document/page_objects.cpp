@@ -356,7 +356,7 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
     };
     const auto into = [&](auto& array, int limit) {
         return [&array, limit, &attachments, this](const auto& source) {
-            return addCopy(array, limit, source, attachments);
+            return this->addCopy(array, limit, source, attachments);
         };
     };
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the binder reader's fuzz target with clang (libFuzzer and
-# AddressSanitizer over the whole tree) in its own build folder and runs it
+# AddressSanitizer over the whole tree) in a fuzzing tree (fuzz/build.sh) and runs it
 # for a while, seeded with the sample binders and the page records in seeds/.
 #   fuzz/binder_reader/run.sh [seconds] [build folder]
 set -eu

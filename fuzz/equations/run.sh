@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the equation engine's fuzz target with clang (libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole tree) in its
-# own build folder and runs it for a while, seeded with typical equations.
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole tree) in a
+# fuzzing tree (fuzz/build.sh) and runs it for a while, seeded with typical equations.
 #   fuzz/equations/run.sh [seconds] [build folder]
 set -eu
 seconds=${1:-30}

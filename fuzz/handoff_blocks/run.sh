@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the block readers' fuzz target with clang (libFuzzer and
-# AddressSanitizer over the whole tree) in its own build folder and runs it
+# AddressSanitizer over the whole tree) in a fuzzing tree (fuzz/build.sh) and runs it
 # for a while, seeded with a few well-formed blocks.
 #   fuzz/handoff_blocks/run.sh [seconds] [build folder]
 set -eu

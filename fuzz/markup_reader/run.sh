@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the markup reader's fuzz target with clang (libFuzzer and
-# AddressSanitizer over the whole tree) in its own build folder and runs it
+# AddressSanitizer over the whole tree) in a fuzzing tree (fuzz/build.sh) and runs it
 # for a while, seeded with the old-binder files of the importer's tests.
 #   fuzz/markup_reader/run.sh [seconds] [build folder]
 set -eu

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the tangram readers' fuzz target with clang (libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole tree) in its
-# own build folder and runs it for a while, seeded with a small picture, work
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole tree) in a
+# fuzzing tree (fuzz/build.sh) and runs it for a while, seeded with a small picture, work
 # file and puzzle.
 #   fuzz/tangram_files/run.sh [seconds] [build folder]
 set -eu

@@ -40,6 +40,10 @@ class TopName(unittest.TestCase):
             ("(anonymous namespace)::helper()", None),
             ("decltype(auto) std::__do_visit<void, std::variant<int>&>(std::variant<int>&)", None),
             ("decltype(auto) Visit<int>(int&&)", "Visit"),
+            ("decltype (::new ((void*)(0)) service::Record((std::declval<service::Record>)())) "
+             "std::construct_at<service::Record, service::Record>(service::Record*, "
+             "service::Record&&)", None),
+            ("decltype (::new ((void*)(0)) int()) Make<int>(int*)", "Make"),
             ("vcrypt::md5[abi:cxx11](std::basic_string_view<char>)", "vcrypt"),
             ("LocalNameFromStored[abi:cxx11](std::string const&)", "LocalNameFromStored"),
             ("g_pDocument", "g_pDocument"),

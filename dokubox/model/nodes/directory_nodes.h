@@ -138,8 +138,9 @@ public:
     const std::string& GetPupilId() const { return pupilId; }
 
 private:
-    int gradeId;
-    int classId;
+    // Where the pupil belongs; kept with the node, read by nothing yet.
+    [[maybe_unused]] int gradeId;
+    [[maybe_unused]] int classId;
     std::string pupilId;
 };
 
@@ -208,8 +209,9 @@ public:
     int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
 
 private:
-    int gradeId;
-    int classId;
+    // Where the pupil belongs; kept with the node, read by nothing yet.
+    [[maybe_unused]] int gradeId;
+    [[maybe_unused]] int classId;
     std::string pupilId;
 };
 

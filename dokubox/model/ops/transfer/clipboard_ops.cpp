@@ -13,6 +13,17 @@
 
 namespace dokubox {
 
+CClipboardOps::~CClipboardOps() {
+    QClipboard* clipboard = SystemClipboard();
+    if (clipboard == nullptr) {
+        return;
+    }
+    const auto* data = qobject_cast<const CDragOutMimeData*>(clipboard->mimeData());
+    if (data != nullptr && data->MadeBy(c)) {
+        clipboard->clear();
+    }
+}
+
 bool CClipboardOps::CopySelection(const CNodeList& nodes) {
     if (nodes.GetCount() == 0) {
         return true;

@@ -18,6 +18,11 @@ struct TransferData;
 class CClipboardOps {
 public:
     explicit CClipboardOps(CFolderController& controller) : c(controller) {}
+    // Takes this window's copy off the clipboard: its data is made by the
+    // controller, which goes with it.
+    ~CClipboardOps();
+    CClipboardOps(const CClipboardOps&) = delete;
+    CClipboardOps& operator=(const CClipboardOps&) = delete;
 
     // Puts the nodes on the clipboard (items, their folder and, when the
     // first is a binder document, the titles). False, with the clipboard

@@ -42,6 +42,7 @@ public:
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
+    bool MadeBy(const CFolderController& controller) const { return &c == &controller; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;

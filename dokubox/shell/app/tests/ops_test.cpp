@@ -173,7 +173,10 @@ TEST_F(OpsTest, ServerGoneDuringADeleteEndsTheJobAndTheWindowStays) {
 
 TEST_F(OpsTest, CopyAndPasteWithTheKeysAskAboutTheFileTheServerHas) {
     const std::pair<const char*, const char*> answers[] = {{"いいえ", "old B"}, {"はい", "new b"}};
-    for (const auto& [answer, kept] : answers) {
+    for (const auto& [button, content] : answers) {
+        // Variables, not bindings: clang 14 lets no lambda capture a binding.
+        const char* const answer = button;
+        const char* const kept = content;
         SCOPED_TRACE(answer);
         Server().Reset();
         Server().PutFile(SchoolPath("src/a.txt"), "new a");
@@ -211,6 +214,23 @@ TEST_F(OpsTest, CopyAndPasteWithTheKeysAskAboutTheFileTheServerHas) {
         EXPECT_EQ(ListNames(list), (Names{"f", "a.txt", "B.TXT"}));
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+TEST_F(OpsTest, AClosedWindowLeavesNothingOfItsCopyOnTheClipboard) {
+    Server().PutFile(SchoolPath("a.txt"), "a");
+    {
+        const auto frame = OpenOnSchool();
+        CFileListView& list = *frame->ListView();
+        Click(ListItem(list, "a.txt"));
+        QTest::keyClick(list.CurrentView(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(ClipboardItems(), (Names{SchoolUrl("a.txt")}));
+    }
+    // The copy was made by the window's controller, which is gone; another
+    // window finds no items to paste.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data == nullptr || !data->hasFormat(QString::fromLatin1(kFileListMimeType)));
+    const auto frame = OpenOnSchool();
+    EXPECT_FALSE(frame->Controller().CanPaste());
 }
 
 TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {

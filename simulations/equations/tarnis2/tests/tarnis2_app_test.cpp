@@ -56,7 +56,7 @@ protected:
         Type(edit, text);
     }
     // What X stands for, then the equation.
-    void SetUp(const QString& what, const QString& unit, const std::string& keys) {
+    void EnterProblem(const QString& what, const QString& unit, const std::string& keys) {
         script.Then([what, unit](QWidget* dialog) {
             Retype(dialog->findChild<QLineEdit*>(QStringLiteral("what")), what);
             Retype(dialog->findChild<QLineEdit*>(QStringLiteral("unit")), unit);
@@ -125,7 +125,7 @@ TEST_F(Tarnis2Test, WhatXAndTheUnitLeadTheListAndTheAnswerEndsIt) {
 
 TEST_F(Tarnis2Test, CancellingWhatXKeepsTheEquationAndEmptiesTheList) {
     ASSERT_TRUE(Start());
-    SetUp(QStringLiteral("人数"), QStringLiteral("人"), "x=5");
+    EnterProblem(QStringLiteral("人数"), QStringLiteral("人"), "x=5");
     ASSERT_EQ(Current(), "X=5");
     EXPECT_EQ(view()->unit(), platform::sjis("人"));
     script.Then([](QWidget* dialog) {
@@ -140,7 +140,7 @@ TEST_F(Tarnis2Test, CancellingWhatXKeepsTheEquationAndEmptiesTheList) {
     EXPECT_EQ(Current(), "X=5");
 
     // An unchanged "単位" becomes no unit.
-    SetUp(QStringLiteral("長さ"), QStringLiteral("単位"), "x=2");
+    EnterProblem(QStringLiteral("長さ"), QStringLiteral("単位"), "x=2");
     EXPECT_EQ(view()->unit(), "");
     ASSERT_FALSE(Lines().empty());
     EXPECT_EQ(Lines().front(), "  長さをＸとする。");
