@@ -232,7 +232,9 @@ const std::string& CFolderController::GetInstanceTempFolder() const {
     return parts->instance.Folder();
 }
 
-void CFolderController::KeepInstanceTempFolder() { parts->instance.KeepFolder(); }
+void CFolderController::KeepInstanceTempFolder() {
+    parts->instance.KeepFolder();
+}
 
 bool CFolderController::SelectTreeItem(TreeItem item) {
     return parts->navigation.SelectTreeItem(item);

@@ -31,7 +31,8 @@ ClientStart StartFolderClient(CFolderController& controller, CValtoCrypt& params
         // told when the cause is the missing cipher component.
         start.cipherProblem = CipherComponentProblem(folders.program);
         if (!start.cipherProblem.empty()) {
-            controller.GetLog().ErrorTagged("[start command]", platform::utf8ToCp932(start.cipherProblem));
+            controller.GetLog().ErrorTagged("[start command]",
+                                            platform::utf8ToCp932(start.cipherProblem));
         }
         return start;
     }
