@@ -1,32 +1,16 @@
 #include "service/dav/dav_request.h"
 
-#include "platform/ascii.h"
-#include "service/text/text_util.h"
-
 #include <ne_207.h>
 #include <ne_alloc.h>
-#include <ne_auth.h>
 #include <ne_string.h>
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace service {
 namespace {
-
-constexpr int kReadTimeoutSeconds = 60;
-constexpr int kConnectTimeoutSeconds = 15;
-
-int OnServerAuth(void* userdata, const char*, int attempt, char* userName, char* password) {
-    const auto* login = static_cast<const ServerLogin*>(userdata);
-    if (attempt > 3) {
-        return -1;
-    }
-    CopyStringSafe(userName, login->Get().userName, NE_ABUFSIZ);
-    CopyStringSafe(password, login->Get().password, NE_ABUFSIZ);
-    return 0;
-}
 
 int GuardBody(void* userdata, const char* block, std::size_t len) {
     return static_cast<ReplyBodyGuard*>(userdata)->Take(block, len) ? 0 : -1;
@@ -52,56 +36,25 @@ void* StartPropstat(void* userdata, void*) {
     return userdata;
 }
 
+// A connection the watch shut down ends a body without a length as if it
+// were whole: such a reply failed.
+void NoteWatchedEnd(ne_session* session, const ConnectionWatch& watch, DavReply& reply) {
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s",
+                     watch.Cancelled() ? "the request was cancelled"
+                                       : "the request ran out of time");
+    }
+}
+
 } // namespace
-
-void NeSessionDeleter::operator()(ne_session* session) const {
-    ne_session_destroy(session);
-}
-
-void NeRequestDeleter::operator()(ne_request* request) const {
-    ne_request_destroy(request);
-}
-
-void ServerLogin::SetServer(std::string_view hostPort) {
-    host.clear();
-    port = 0;
-    if (const auto parsed = ParseHostPort(hostPort)) {
-        host = platform::toLowerAscii(parsed->host);
-        port = parsed->port;
-    }
-}
-
-void ServerLogin::SetCredentials(std::string userName, std::string password) {
-    credentials.userName = std::move(userName);
-    credentials.password = std::move(password);
-}
-
-void ServerLogin::ForgetCredentials() {
-    credentials.password.assign(credentials.password.size(), '\0');
-    credentials = Credentials{};
-}
-
-bool ServerLogin::IsServer(const DavUrl& url) const {
-    if (host.empty() || platform::toLowerAscii(url.host) != host) {
-        return false;
-    }
-    return port == 0 || port == url.port;
-}
 
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login) {
-    NeSessionPtr session(
-        ne_session_create(url.scheme.c_str(), url.host.c_str(), static_cast<unsigned>(url.port)));
-    if (proxy.enabled != 0) {
-        ne_session_proxy(session.get(), proxy.hostName, static_cast<unsigned>(proxy.port));
-    }
-    if (login != nullptr && login->IsServer(url)) {
-        ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &OnServerAuth,
-                           const_cast<ServerLogin*>(login));
-    }
-    ne_set_read_timeout(session.get(), kReadTimeoutSeconds);
-    ne_set_connect_timeout(session.get(), kConnectTimeoutSeconds);
-    return session;
+    SessionOptions options;
+    options.proxy = proxy;
+    options.login = login;
+    return OpenHttpSession(url, options);
 }
 
 void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
@@ -142,9 +95,9 @@ bool ReplyBodyGuard::Step(char c) {
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
     if (watch != nullptr) {
-        watch->Arrived(read);
+        watch->Arrived(std::min(read, limit));
     }
-    if (read > limit || deadline.Passed(read)) {
+    if (read > limit || deadline.Passed(read) || (cancel != nullptr && cancel->load())) {
         return false;
     }
     if (!markup) {
@@ -181,9 +134,9 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     return true;
 }
 
-DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDeadline deadline) {
-    ConnectionWatch watch(session, deadline);
-    ReplyGuards guards(deadline, watch);
+DavReply DispatchDavRequest(ne_session* session, ne_request* request, const RequestBounds& bounds) {
+    ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
+    ReplyGuards guards(bounds, watch);
     MemberStatus member;
     const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
                                                                         &ne_xml_destroy);
@@ -201,12 +154,7 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     DavReply reply;
     reply.neonResult = ne_request_dispatch(request);
     reply.httpStatus = ne_get_status(request)->code;
-    // A connection the watch shut down ends a body without a length as if it
-    // were whole.
-    if (watch.Expired()) {
-        reply.neonResult = NE_ERROR;
-        ne_set_error(session, "%s", "the request ran out of time");
-    }
+    NoteWatchedEnd(session, watch, reply);
     if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
         if (ne_xml_failed(xml.get())) {
             reply.neonResult = NE_ERROR;
@@ -221,7 +169,7 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
 
 DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
                           std::span<const PropertyName> names,
-                          PropfindReader::OnResponse onResponse, RequestDeadline deadline) {
+                          PropfindReader::OnResponse onResponse, const RequestBounds& bounds) {
     const NeRequestPtr request(ne_request_create(session, "PROPFIND", escapedPath.c_str()));
     ne_uri base{};
     ne_fill_server_uri(session, &base);
@@ -229,16 +177,15 @@ DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, i
     PropfindReader reader(names, std::move(onResponse));
     reader.Prepare(request.get(), base, depth);
     ne_uri_free(&base);
-    ConnectionWatch watch(session, deadline);
-    ReplyGuards guards(deadline, watch, ReplyGuards::Markup::KeptByTheReader);
+    ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
+    ReplyGuards guards(bounds, watch, ReplyGuards::Markup::KeptByTheReader);
     guards.Attach(request.get());
     DavReply reply;
     reply.neonResult = ne_request_dispatch(request.get());
     reply.httpStatus = ne_get_status(request.get())->code;
-    if (watch.Expired()) {
-        reply.neonResult = NE_ERROR;
-        ne_set_error(session, "%s", "the request ran out of time");
-    } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+    NoteWatchedEnd(session, watch, reply);
+    if (!watch.Expired() && reply.neonResult == NE_OK && reply.httpStatus == 207 &&
+        reader.Failed()) {
         reply.neonResult = NE_ERROR;
         ne_set_error(session, "%s", reader.Error().c_str());
     }
