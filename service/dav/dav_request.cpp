@@ -58,7 +58,20 @@ NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
 }
 
 void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
-    ne_add_response_body_reader(request, accept, &GuardBody, this);
+    accepts = accept;
+    ne_add_response_body_reader(request, &Accept, &GuardBody, this);
+}
+
+int ReplyBodyGuard::Accept(void* userdata, ne_request* request, const ne_status* status) {
+    auto* self = static_cast<ReplyBodyGuard*>(userdata);
+    const int accepted = self->accepts(nullptr, request, status);
+    if (accepted != 0) {
+        self->inReply = 0;
+        self->replyLimit = status != nullptr && status->klass == 2
+                               ? self->limit
+                               : std::max(self->limit, kMaxDavReplyBytes);
+    }
+    return accepted;
 }
 
 bool ReplyBodyGuard::Step(char c) {
@@ -94,10 +107,11 @@ bool ReplyBodyGuard::Step(char c) {
 
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
+    inReply += len;
     if (watch != nullptr) {
         watch->Arrived(std::min(read, limit));
     }
-    if (read > limit || deadline.Passed(read) || (cancel != nullptr && cancel->load())) {
+    if (inReply > replyLimit || deadline.Passed(read) || (cancel != nullptr && cancel->load())) {
         return false;
     }
     if (!markup) {

@@ -47,15 +47,19 @@ struct ReplyBodyGuard {
 
     explicit ReplyBodyGuard(RequestDeadline deadline = RequestDeadline(), bool markup = true,
                             std::size_t limit = kMaxDavReplyBytes)
-        : deadline(deadline), markup(markup), limit(limit) {}
+        : deadline(deadline), markup(markup), limit(limit), replyLimit(limit) {}
 
     RequestDeadline deadline;
     // The watch of the request's connection, told of every byte that arrives.
     ConnectionWatch* watch = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     bool markup = true;
+    // The bound of each 2xx reply the request gets; the page of any other
+    // reply (a challenge's, an error's) is held to kMaxDavReplyBytes.
     std::size_t limit = kMaxDavReplyBytes;
-    std::size_t read = 0;
+    std::size_t read = 0;    // of every reply, which widens the deadline
+    std::size_t inReply = 0; // of the reply at hand
+    std::size_t replyLimit = kMaxDavReplyBytes;
     int depth = 0;
     bool afterLt = false;
     bool afterBang = false;
@@ -69,8 +73,13 @@ struct ReplyBodyGuard {
     bool Take(const char* block, std::size_t len);
 
 private:
+    // A new reply of the request (after an answered challenge, the reply
+    // behind it): its own size bound, by its status.
+    static int Accept(void* userdata, ne_request* request, const ne_status* status);
     // One byte of markup; false when it breaks a bound.
     bool Step(char c);
+
+    ne_accept_response accepts = nullptr;
 };
 
 // The guards of one request: the size bound on a 207 reply, with the depth

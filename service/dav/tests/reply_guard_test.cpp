@@ -108,5 +108,25 @@ TEST(MultistatusReply, AnyBodyIsHeldToTheRequestsBound) {
     EXPECT_EQ(DispatchDavRequest(session.get(), request.get(), bounds).neonResult, NE_ERROR);
 }
 
+// The page of an answered challenge used to count against the bound of the
+// reply behind it: a download of a small file failed.
+TEST(MultistatusReply, EachReplyOfARequestHasItsOwnBound) {
+    FakeHttpPeer server;
+    server
+        .then(PeerScript::reply(platform::test_support::httpResponse(
+            401, std::string(300, 'p'), "WWW-Authenticate: Basic realm=\"school\"\r\n")))
+        .then(PeerScript::reply(platform::test_support::httpResponse(200, std::string(100, 'b'))));
+    ServerLogin login;
+    login.SetServer(server.hostPort());
+    login.SetCredentials("teacher", "secret");
+    const NeSessionPtr session = OpenDavSession(*ParseDavUrl(server.url("/dav/x")), {}, &login);
+    const NeRequestPtr request(ne_request_create(session.get(), "GET", "/dav/x"));
+    RequestBounds bounds;
+    bounds.maxBodyBytes = 100;
+    const DavReply reply = DispatchDavRequest(session.get(), request.get(), bounds);
+    EXPECT_EQ(reply.neonResult, NE_OK) << reply.errorText;
+    EXPECT_EQ(reply.httpStatus, 200);
+}
+
 } // namespace
 } // namespace service
