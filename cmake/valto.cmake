@@ -88,3 +88,35 @@ function(valto_add_com_server name)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 endfunction()
+
+# valto_version_note(<target> [<a.b.c.d>]): the deliverable carries its file
+# and product version (the project's version when none is given) in the ELF
+# note that the utility object's version report reads
+# (service/install/version_stamp.h), wherever it is installed. One line for
+# every program and library of the installation.
+function(valto_version_note target)
+  set(version ${PROJECT_VERSION})
+  if(ARGC GREATER 1)
+    set(version ${ARGV1})
+  endif()
+  if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "valto_version_note(${target}): '${version}' is no version a.b.c.d")
+  endif()
+  set(parts "")
+  foreach(i 1 2 3 4)
+    if(CMAKE_MATCH_${i} GREATER 65535)
+      message(FATAL_ERROR "valto_version_note(${target}): '${version}' has a part above 65535")
+    endif()
+    list(APPEND parts ${CMAKE_MATCH_${i}})
+  endforeach()
+  list(JOIN parts ", " parts)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_note.cpp)
+  file(CONFIGURE OUTPUT ${source} @ONLY CONTENT
+"// Made by valto_version_note() for ${target}.
+#include \"service/install/version_stamp.h\"
+
+VALTO_VERSION_NOTE(@parts@, @parts@)
+")
+  target_sources(${target} PRIVATE ${source})
+  target_link_libraries(${target} PRIVATE service_version_stamp)
+endfunction()

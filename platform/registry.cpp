@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,19 +27,40 @@ std::string hiveFile(Hive hive) {
     return registryDir() + (hive == Hive::LocalMachine ? "/local_machine.db" : "/current_user.db");
 }
 
-// Key paths are kept without leading, trailing or doubled separators.
+// A separator is a single-byte "\\" (or "/"): the second byte of a
+// double-byte character may be 0x5C ("ソ" is 83 5C) and is part of its name.
+bool isSeparatorAt(std::string_view path, std::size_t pos) {
+    return charLength(path, pos) == 1 && (path[pos] == '\\' || path[pos] == '/');
+}
+
+// The position of the first separator at or after `from` (a character
+// boundary); npos when there is none.
+std::size_t findSeparator(std::string_view path, std::size_t from) {
+    for (std::size_t pos = from; pos < path.size(); pos += charLength(path, pos)) {
+        if (isSeparatorAt(path, pos))
+            return pos;
+    }
+    return std::string_view::npos;
+}
+
+// Key paths are kept without leading, trailing or doubled separators. A name
+// may end in a byte 0x5C ("...ソ"), so the last separator is remembered, not
+// looked for.
 std::string normalise(std::string_view path) {
     std::string out;
-    for (char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!out.empty() && out.back() != '\\')
-                out += '\\';
+    bool separatorDue = false;
+    for (std::size_t pos = 0; pos < path.size();) {
+        const std::size_t length = charLength(path, pos);
+        if (isSeparatorAt(path, pos)) {
+            separatorDue = !out.empty();
         } else {
-            out += c;
+            if (separatorDue)
+                out += '\\';
+            separatorDue = false;
+            out.append(path.substr(pos, length));
         }
+        pos += length;
     }
-    while (!out.empty() && out.back() == '\\')
-        out.pop_back();
     return out;
 }
 
@@ -137,7 +159,7 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
     sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     // Every ancestor exists too, as with the real registry.
     for (std::size_t pos = 0; pos <= key.size() && !key.empty();) {
-        const auto next = key.find('\\', pos);
+        const auto next = findSeparator(key, pos);
         const std::string prefix = key.substr(0, next);
         sqlite3_reset(s.get());
         bindText(s.get(), 1, prefix);
@@ -292,7 +314,7 @@ std::vector<std::string> RegistryKey::subkeys() const {
             continue;
         // Byte by byte, as the NOCASE collation of the table compares.
         if (startsWithIgnoringAsciiCase(p, prefix) &&
-            p.find('\\', prefix.size()) == std::string::npos)
+            findSeparator(p, prefix.size()) == std::string::npos)
             out.push_back(p.substr(prefix.size()));
     }
     return out;

@@ -6,6 +6,7 @@
 //   bench_binder_io [rounds]
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/work_folders.h"
@@ -88,7 +89,8 @@ int run(int argc, char** argv) {
     }
     CanvasBitmapPool pool;
     PageThumbnailCache thumbnails;
-    auto writer = std::make_unique<CPageDocument>(pool, thumbnails);
+    DocumentContext writerContext;
+    auto writer = std::make_unique<CPageDocument>(pool, thumbnails, writerContext);
     writer->InitPageStore(writerFolders->workFolder, writerFolders->workRoot);
 
     // 20 attached files of 256 KiB and 10 sounds of 128 KiB.
@@ -113,7 +115,8 @@ int run(int argc, char** argv) {
 
     const std::string binder = base + "/bench.qvx";
     const std::string copy = base + "/copy.bin";
-    auto reader = std::make_unique<CPageDocument>(pool, thumbnails);
+    DocumentContext readerContext;
+    auto reader = std::make_unique<CPageDocument>(pool, thumbnails, readerContext);
     reader->InitPageStore(readerFolders->workFolder, readerFolders->workRoot);
 
     double bestSave = 1e9, bestOpen = 1e9, bestCopy = 1e9, bestRead = 1e9;

@@ -2,7 +2,9 @@
 // What the document calls back in the binder application: the child view's
 // refresh and page switch, the loading of a page's question material and the
 // report of a study result to the question server. The application
-// implements it; tests use RecordingDocumentHost (folvane/document/testing/).
+// implements it and hands it in as the host of the document's context
+// (document_context.h); tests use RecordingDocumentHost
+// (folvane/document/testing/).
 
 namespace folvane {
 

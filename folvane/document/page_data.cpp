@@ -1,5 +1,6 @@
 #include "folvane/document/page_data.h"
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
@@ -44,11 +45,19 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-CPageData::CPageData(CanvasBitmapPool* pool) {
+CPageData::CPageData(CanvasBitmapPool* pool, DocumentContext* context)
+    : ownContext_(context ? nullptr : std::make_unique<DocumentContext>()),
+      context_(context ? context : ownContext_.get()) {
     for (PRIM_DRAW& frame : pictures) {
         frame.TakeBitmap(pool);
     }
     Reset();
+}
+
+CPageData::~CPageData() = default;
+
+void CPageData::textFramesReset() {
+    context_->lastTextColor = 0;
 }
 
 void CPageData::Reset() {
@@ -66,6 +75,7 @@ void CPageData::Reset() {
     for (PRIM_RichTEXT& text : richTexts) {
         text.Reset();
     }
+    textFramesReset();
 }
 
 void CPageData::SetName(std::u16string_view text) {

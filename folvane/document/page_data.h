@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace folvane {
 
 class CanvasBitmapPool;
+struct DocumentContext;
 class XFILE;
 struct ObjectRef;
 struct PasteAttachments;
@@ -38,6 +40,8 @@ inline constexpr int kRichTextSlots = 51;
 inline constexpr int kPageRecordSlots = kRichTextSlots + kPictureSlots + kLabelSlots +
                                         kLinkUnitSlots + kBalloonSlots + kQuestionSlots +
                                         kShapeSlots;
+// Every slot of a page, old text objects included.
+inline constexpr int kPageSlots = kTextSlots + kPageRecordSlots;
 
 // The version this system writes into document and page tags.
 inline constexpr int kFileVersion = 15;
@@ -52,10 +56,19 @@ public:
     static constexpr std::string_view kEndTag = "e_page__9";
 
     // The picture frames take their bitmaps from the pool (none without).
-    explicit CPageData(CanvasBitmapPool* pool = nullptr);
+    // The page of a document edits its text frames in the document's
+    // context; a page made without one keeps a context of its own.
+    explicit CPageData(CanvasBitmapPool* pool = nullptr, DocumentContext* context = nullptr);
+    ~CPageData();
+    CPageData(const CPageData&) = delete;
+    CPageData& operator=(const CPageData&) = delete;
+
+    DocumentContext& context() const { return *context_; }
 
     // Name "無題", no question material, empty captions, every slot empty
-    // (picture frames hold an 8 x 8 white picture).
+    // (picture frames hold an 8 x 8 white picture). Like every operation
+    // that empties text frames (a read, a paste, a deletion), it sets the
+    // context's text colour back to 0.
     void Reset();
 
     void SetName(std::u16string_view name);
@@ -160,7 +173,7 @@ public:
     // The Tab key: from the one selected object to the next z-order (or
     // back to z-order 1).
     void SelectNextObject();
-    void SaveSelectionFlags() const;
+    void SaveSelectionFlags();
     void RestoreSelectionFlags();
     // Ends editing of text frames no longer selected, then edits the
     // selected text frame of the highest slot.
@@ -237,9 +250,16 @@ public:
 
 private:
     bool readSlots(XFILE& stream, int version);
+    // The text frames of the page were emptied.
+    void textFramesReset();
     template <typename Kind, std::size_t N>
     int addCopy(std::array<Kind, N>& array, int limit, const Kind& source,
                 PasteAttachments& attachments);
+
+    std::unique_ptr<DocumentContext> ownContext_;
+    DocumentContext* context_;
+    // The selected state of every slot in the fixed order, as last saved.
+    std::array<uint8_t, kPageSlots> savedSelection_{};
 };
 
 } // namespace folvane

@@ -1,6 +1,7 @@
 #include "folvane/document/page_document.h"
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
@@ -29,8 +30,10 @@ std::string versionTag(std::string_view name, int version) {
 
 } // namespace
 
-CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails)
-    : pool_(pool), thumbnails_(thumbnails), page_(std::make_unique<CPageData>(&pool)) {
+CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails,
+                             DocumentContext& context)
+    : pool_(pool), thumbnails_(thumbnails), context_(context),
+      page_(std::make_unique<CPageData>(&pool, &context)) {
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
@@ -39,7 +42,6 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();
-    pasteOffsetX = pasteOffsetY = 0;
     Reset();
 }
 
@@ -142,8 +144,8 @@ void CPageDocument::layoutEntry(int n, bool hasQuestion) {
 }
 
 void CPageDocument::loadKyozai() {
-    if (host_) {
-        host_->LoadKyozai(*page_, currentPage_);
+    if (context_.host) {
+        context_.host->LoadKyozai(*page_, currentPage_);
     }
 }
 

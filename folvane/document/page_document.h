@@ -23,7 +23,7 @@
 namespace folvane {
 
 class CanvasBitmapPool;
-class DocumentHost;
+struct DocumentContext;
 class PageThumbnailCache;
 class XFILE;
 struct SelectionInfo;
@@ -58,13 +58,15 @@ public:
     // The page list is 216 pixels wide less a vertical scroll bar.
     static constexpr int kDefaultListWidth = 216 - 17;
 
-    CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails);
+    // The application's pool, thumbnails and context outlive the document.
+    CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails, DocumentContext& context);
     ~CPageDocument();
     CPageDocument(const CPageDocument&) = delete;
     CPageDocument& operator=(const CPageDocument&) = delete;
 
-    void SetHost(DocumentHost* host) { host_ = host; }
-    DocumentHost* host() const { return host_; }
+    // What the application gives the document: its view, main window,
+    // caret and the editor-wide values.
+    DocumentContext& context() const { return context_; }
 
     // A new, empty document (page files and paste offsets stay).
     void Reset();
@@ -192,9 +194,6 @@ public:
     PageThumbnailCache& thumbnails() { return thumbnails_; }
     DrawUndoState& freehand() { return freehand_; }
 
-    int32_t pasteOffsetX = 0;
-    int32_t pasteOffsetY = 0;
-    int32_t outputFlag = 0;
     int32_t questionTotal = 0;
     int32_t questionPages = 0;
     uint32_t startTime = 0;
@@ -218,7 +217,7 @@ private:
 
     CanvasBitmapPool& pool_;
     PageThumbnailCache& thumbnails_;
-    DocumentHost* host_ = nullptr;
+    DocumentContext& context_;
 
     int32_t pageCount_ = 1;
     int32_t currentPage_ = 0;

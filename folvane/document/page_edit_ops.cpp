@@ -53,9 +53,10 @@ bool CPageData::DeleteSelection(bool keepFullyLocked, AttachedFileTable& files,
         }
         if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
             if (slot.editing) {
-                slot.EndEditing();
+                slot.EndEditing(*context_);
             }
             slot.ResetText();
+            textFramesReset();
         }
         p.inUse = 0;
         deleted = true;

@@ -1,6 +1,7 @@
 // Question counts, judging and the page results of the viewer, over the
 // answer records of every page.
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/page_document.h"
 
@@ -64,8 +65,8 @@ int CPageDocument::JudgePage(int n) {
         judgingOther_ = n != loaded;
         MarkCurrentPageJudged();
         judgingOther_ = false;
-        if (host_) {
-            host_->SubmitStudyResult(0);
+        if (context_.host) {
+            context_.host->SubmitStudyResult(0);
         }
         currentPage_ = loaded;
     }

@@ -361,6 +361,10 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
     };
 
     bool failed = false;
+    if (version == kFileVersion || version == kOldTextVersion) {
+        // The text frames are read through frames emptied for them.
+        textFramesReset();
+    }
     if (version == kFileVersion) {
         PRIM_RichTEXT scratch;
         failed = mergeArray(PRIM_KIND_RICHTEXT, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,

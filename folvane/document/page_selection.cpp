@@ -3,10 +3,11 @@
 // also in use.
 
 #include "folvane/document/page_data.h"
+
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/document/rich_text_layout.h"
 #include "folvane/document/slot_records.h"
-#include "folvane/document/text_caret.h"
 
 #include <array>
 #include <type_traits>
@@ -14,9 +15,6 @@
 namespace folvane {
 
 namespace {
-
-// The selected state of every slot in the fixed order, as last saved.
-std::array<uint8_t, kPageSlots> g_savedSelection{};
 
 bool isSelected(const PRIM& prim) {
     return prim.inUse != 0 && prim.selected != 0;
@@ -163,45 +161,46 @@ void CPageData::SelectNextObject() {
     VisitObject(*this, next, [](auto& slot) { slot.prim.selected = 1; });
 }
 
-void CPageData::SaveSelectionFlags() const {
+void CPageData::SaveSelectionFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this, [&i](const auto& slot, int32_t, int32_t) {
-        g_savedSelection[i++] = isSelected(slot.prim) ? 1 : 0;
+    ForEachSlot(*this, [this, &i](const auto& slot, int32_t, int32_t) {
+        savedSelection_[i++] = isSelected(slot.prim) ? 1 : 0;
     });
 }
 
 void CPageData::RestoreSelectionFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this,
-                [&i](auto& slot, int32_t, int32_t) { slot.prim.selected = g_savedSelection[i++]; });
+    ForEachSlot(*this, [this, &i](auto& slot, int32_t, int32_t) {
+        slot.prim.selected = savedSelection_[i++];
+    });
 }
 
 void CPageData::EndTextEditingOfUnselected() {
     for (PRIM_RichTEXT& frame : richTexts) {
         if (frame.editing && !isSelected(frame.prim)) {
-            frame.EndEditing();
+            frame.EndEditing(*context_);
         }
     }
     const int selected = FindSelectedTextFrame();
     if (selected >= 0) {
-        richTexts[static_cast<std::size_t>(selected)].BeginEditing();
+        richTexts[static_cast<std::size_t>(selected)].BeginEditing(*context_);
     }
 }
 
 void CPageData::ShowTextCaret(bool show) {
-    CCaret& caret = MainCaret();
+    CCaret& caret = context_->caret;
     for (PRIM_RichTEXT& frame : richTexts) {
         if (!frame.editing) {
             continue;
         }
         if (show && !caret.visible()) {
-            frame.UpdateImeFont();
+            frame.UpdateImeFont(*context_);
             frame.LayoutForDrawing(DefaultTextMeasurer());
             const CaretRect rect = frame.GetCaretRect();
             caret.Show(&rect, frame.vertical != 0);
         } else if (!show && caret.visible()) {
-            frame.UpdateImeFont();
-            CIme(g_pMainWindow).EndComposition();
+            frame.UpdateImeFont(*context_);
+            context_->Ime().EndComposition();
             frame.composing = 0;
             caret.Hide();
         }

@@ -14,8 +14,6 @@
 
 namespace folvane {
 
-inline constexpr int kPageSlots = kTextSlots + kRichTextSlots + kPictureSlots + kLabelSlots +
-                                  kLinkUnitSlots + kBalloonSlots + kQuestionSlots + kShapeSlots;
 inline constexpr int kZOrderBuckets = kMaxZOrder + 1;
 
 // f(kindCode, array) for each array in the fixed order; Page is CPageData

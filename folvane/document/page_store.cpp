@@ -4,6 +4,7 @@
 // work root, which every running binder shares: the last copy wins.
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/slot_records.h"
@@ -350,8 +351,8 @@ int CPageDocument::PastePageFromClipboard() {
             return status;
         }
         copyPageToEntry(currentPage_);
-        if (host_) {
-            host_->ShowPage(c + 1);
+        if (context_.host) {
+            context_.host->ShowPage(c + 1);
         }
     } else if (fs::exists(page, ec)) {
         thumbnails_.MoveUp(c + 1);
@@ -366,8 +367,8 @@ int CPageDocument::PastePageFromClipboard() {
         if (const int status = finishPageChange()) {
             return status;
         }
-        if (host_) {
-            host_->ShowPage(c + 1);
+        if (context_.host) {
+            context_.host->ShowPage(c + 1);
         }
     }
     return RelayoutAllPages();

@@ -14,8 +14,6 @@
 
 namespace folvane {
 
-uint32_t g_textToolColor = 0;
-
 bool IsTrailByte(uint8_t b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
@@ -143,7 +141,6 @@ void PRIM_RichTEXT::ResetText() {
     align = TEXT_ALIGN_LEFT;
     linePitch = 100;
     frameSaved = 0;
-    g_textToolColor = 0;
 }
 
 void PRIM_RichTEXT::InitWithText(const IntRect& rect, std::string_view text) {

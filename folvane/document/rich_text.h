@@ -18,11 +18,9 @@
 
 namespace folvane {
 
+struct DocumentContext;
 struct PRIM_TEXT;
 class TextMeasurer;
-
-// The colour shown on the text tool bar's colour button (the application's).
-extern uint32_t g_textToolColor;
 
 // One character cell.
 struct CChar {
@@ -236,33 +234,36 @@ public:
     CaretRect GetCaretRect() const;
 
     // Edit mode (rich_text_edit.cpp): the frame upright, grown with its
-    // text, the caret shown and the input method open.
-    void BeginEditing();
-    void EndEditing();
-    void RedrawInEditWindow(float scale);
+    // text, the caret shown and the input method open. Every operation of
+    // edit mode works with the caret, the input method and the view of the
+    // document's context.
+    void BeginEditing(DocumentContext& context);
+    void EndEditing(DocumentContext& context);
+    void RedrawInEditWindow(DocumentContext& context, float scale);
 
     // Keys and characters while editing. key is a virtual key code (End
     // 0x23, Home 0x24, Left 0x25, Up 0x26, Right 0x27, Down 0x28, Delete
     // 0x2E); returns 1. code is one byte of a typed character (a double-byte
     // character comes as two); 1 when a character was inserted or a control
     // code handled.
-    int OnKeyDown(int key, bool shift, bool ctrl);
-    int OnChar(int code);
+    int OnKeyDown(DocumentContext& context, int key, bool shift, bool ctrl);
+    int OnChar(DocumentContext& context, int code);
     void SetCaretIndex(int index, bool extend);
     // direction 0 back (left), 1 forward (right).
     void MoveCaret(int direction, bool extend);
 
     // A mouse press (phase 0), drag (1) or release (2), points in the page
     // edit window's client coordinates (the page 20 pixels in).
-    void SelectByMouse(IntPoint point, IntPoint second, IntPoint anchorPoint, int phase);
+    void SelectByMouse(DocumentContext& context, IntPoint point, IntPoint second,
+                       IntPoint anchorPoint, int phase);
     void SetSelectionFromDrag();
 
     // The input method's composition.
-    void UpdateImeWindow();
-    void EndImeComposition();
+    void UpdateImeWindow(DocumentContext& context);
+    void EndImeComposition(DocumentContext& context);
     // 1 when the committed string was inserted.
-    int InsertImeResult();
-    void UpdateImeFont();
+    int InsertImeResult(DocumentContext& context);
+    void UpdateImeFont(DocumentContext& context);
 
     // The clipboard's plain text, lines ended by carriage return and line
     // feed there. Copy returns 0 when there is no clipboard; cut then keeps
@@ -275,9 +276,11 @@ public:
     // The one attribute of a formatting command (code 1 size, 2 face, 3
     // italic, 4 bold, 5 underline, 6 colour, 7 frame style, 9 writing
     // direction, 10 alignment, 13 line pitch) from the selection's summary.
-    void ApplySelectionAttribute(const PRIM_PARAM_RichTEXT& info, int code);
-    // The frame's shown attributes from the character at a plain caret.
-    void SyncAttributesFromCaret();
+    void ApplySelectionAttribute(DocumentContext& context, const PRIM_PARAM_RichTEXT& info,
+                                 int code);
+    // The frame's shown attributes from the character at a plain caret; the
+    // context's text colour follows it.
+    void SyncAttributesFromCaret(DocumentContext& context);
 
     // Record "e_rtxt", tag to end mark; and copies (rich_text_record.cpp).
     bool Write(XFILE& stream) const;

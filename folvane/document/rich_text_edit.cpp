@@ -2,10 +2,9 @@
 // bytes, mouse selection, the input method's composition, the clipboard and
 // the attribute commands that reach a frame.
 
-#include "folvane/document/document_globals.h"
-#include "folvane/document/document_host.h"
-#include "folvane/document/page_document.h"
 #include "folvane/document/rich_text.h"
+
+#include "folvane/document/document_context.h"
 #include "folvane/document/rich_text_layout.h"
 #include "folvane/document/text_caret.h"
 #include "platform/qt_text.h"
@@ -55,7 +54,7 @@ QClipboard* clipboard() {
 
 // Edit mode.
 
-void PRIM_RichTEXT::BeginEditing() {
+void PRIM_RichTEXT::BeginEditing(DocumentContext& context) {
     if (!frameSaved) {
         savedX = prim.cx;
         savedY = prim.cy;
@@ -65,20 +64,20 @@ void PRIM_RichTEXT::BeginEditing() {
     }
     editing = 1;
     FitFrameToText();
-    CIme(g_pMainWindow).SetOpen(true);
+    context.Ime().SetOpen(true);
     LayoutForDrawing(DefaultTextMeasurer());
     const CaretRect caret = GetCaretRect();
-    MainCaret().Show(&caret, vertical != 0);
+    context.caret.Show(&caret, vertical != 0);
     if (transform.isSet) {
         savedTransform = transform;
         transform.Reset();
     }
     if (!empty()) {
-        SyncAttributesFromCaret();
+        SyncAttributesFromCaret(context);
     }
 }
 
-void PRIM_RichTEXT::EndEditing() {
+void PRIM_RichTEXT::EndEditing(DocumentContext& context) {
     if (frameSaved) {
         prim.cx = savedX;
         prim.cy = savedY;
@@ -86,20 +85,18 @@ void PRIM_RichTEXT::EndEditing() {
         prim.height = savedHeight;
         frameSaved = 0;
     }
-    CIme(g_pMainWindow).SetOpen(false);
-    MainCaret().Hide();
+    context.Ime().SetOpen(false);
+    context.caret.Hide();
     editing = 0;
     if (savedTransform.isSet) {
         transform = savedTransform;
         savedTransform.Reset();
     }
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow(context, 1.0f);
 }
 
-void PRIM_RichTEXT::RedrawInEditWindow(float) {
-    if (g_pDocument && g_pDocument->host()) {
-        g_pDocument->host()->RefreshAll();
-    }
+void PRIM_RichTEXT::RedrawInEditWindow(DocumentContext& context, float) {
+    context.RefreshAll();
 }
 
 // Keys and characters.
@@ -163,7 +160,7 @@ int caretIndex(const PRIM_RichTEXT& frame) {
 
 } // namespace
 
-int PRIM_RichTEXT::OnKeyDown(int key, bool shift, bool ctrl) {
+int PRIM_RichTEXT::OnKeyDown(DocumentContext& context, int key, bool shift, bool ctrl) {
     const int32_t oldStart = selStart;
     const int32_t oldEnd = selEnd;
     LayoutForDrawing(DefaultTextMeasurer());
@@ -199,7 +196,7 @@ int PRIM_RichTEXT::OnKeyDown(int key, bool shift, bool ctrl) {
     case VK_LEFT:
     case VK_RIGHT:
         MoveCaret(key == VK_LEFT ? 0 : 1, shift);
-        SyncAttributesFromCaret();
+        SyncAttributesFromCaret(context);
         break;
     case VK_UP:
     case VK_DOWN: {
@@ -220,7 +217,7 @@ int PRIM_RichTEXT::OnKeyDown(int key, bool shift, bool ctrl) {
             const float y = down ? line.lineTop + line.lineHeight + 1 : line.lineTop - 1;
             SetCaretIndex(HitTest(c.x, y), shift);
         }
-        SyncAttributesFromCaret();
+        SyncAttributesFromCaret(context);
         break;
     }
     case VK_DELETE:
@@ -233,7 +230,7 @@ int PRIM_RichTEXT::OnKeyDown(int key, bool shift, bool ctrl) {
     if ((key == VK_END || key == VK_HOME) && (oldStart != selStart || oldEnd != selEnd)) {
         UpdateTypingAttributes();
     }
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow(context, 1.0f);
     return 1;
 }
 
@@ -292,7 +289,7 @@ void PRIM_RichTEXT::SetCaretIndex(int index, bool extend) {
     }
 }
 
-int PRIM_RichTEXT::OnChar(int code) {
+int PRIM_RichTEXT::OnChar(DocumentContext& context, int code) {
     if (code == kBackspace || code == kReturn) {
         if (code == kBackspace) {
             DeleteBackward();
@@ -300,11 +297,11 @@ int PRIM_RichTEXT::OnChar(int code) {
             InsertText("\n", nullptr);
         }
         FitFrameToText();
-        RedrawInEditWindow(1.0f);
+        RedrawInEditWindow(context, 1.0f);
         return 1;
     }
     if (code == kEscape) {
-        SyncAttributesFromCaret();
+        SyncAttributesFromCaret(context);
         return 1;
     }
     const auto byte = static_cast<uint8_t>(code);
@@ -328,22 +325,22 @@ int PRIM_RichTEXT::OnChar(int code) {
         inserted = true;
     }
     FitFrameToText();
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow(context, 1.0f);
     activeEnd = 1;
-    SyncAttributesFromCaret();
+    SyncAttributesFromCaret(context);
     return inserted ? 1 : 0;
 }
 
 // Mouse selection.
 
-void PRIM_RichTEXT::SelectByMouse(IntPoint point, IntPoint second, IntPoint anchorPoint,
-                                  int phase) {
+void PRIM_RichTEXT::SelectByMouse(DocumentContext& context, IntPoint point, IntPoint second,
+                                  IntPoint anchorPoint, int phase) {
     const auto local = [this](IntPoint p) {
         return FloatPoint{static_cast<float>(static_cast<int64_t>(p.x) - kEditMargin - prim.cx),
                           static_cast<float>(static_cast<int64_t>(p.y) - kEditMargin - prim.cy)};
     };
     const auto hitAt = [this](FloatPoint p) { return HitTest(p.x, p.y); };
-    MainCaret().Hide();
+    context.caret.Hide();
     LayoutForDrawing(DefaultTextMeasurer());
     const FloatPoint at = local(point);
     if (phase == 0) {
@@ -363,18 +360,18 @@ void PRIM_RichTEXT::SelectByMouse(IntPoint point, IntPoint second, IntPoint anch
             dragHit = hit;
             activeEnd = dragHit >= anchorHit ? 1 : 0;
             SetSelectionFromDrag();
-            RedrawInEditWindow(1.0f);
+            RedrawInEditWindow(context, 1.0f);
         }
     } else {
         dragHit = hitAt(at);
         activeEnd = dragHit >= anchorHit ? 1 : 0;
         SetSelectionFromDrag();
-        RedrawInEditWindow(1.0f);
+        RedrawInEditWindow(context, 1.0f);
         dragHit = anchorHit = secondHit = -1;
     }
-    SyncAttributesFromCaret();
+    SyncAttributesFromCaret(context);
     const CaretRect caret = GetCaretRect();
-    MainCaret().Show(&caret, vertical != 0);
+    context.caret.Show(&caret, vertical != 0);
 }
 
 void PRIM_RichTEXT::SetSelectionFromDrag() {
@@ -390,7 +387,7 @@ void PRIM_RichTEXT::SetSelectionFromDrag() {
     }
 }
 
-void PRIM_RichTEXT::SyncAttributesFromCaret() {
+void PRIM_RichTEXT::SyncAttributesFromCaret(DocumentContext& context) {
     if (selStart != selEnd) {
         return;
     }
@@ -414,17 +411,15 @@ void PRIM_RichTEXT::SyncAttributesFromCaret() {
     if (editing) {
         SetPointSize(pointSize);
     }
-    g_textToolColor = color;
-    if (g_pDocument && g_pDocument->host()) {
-        g_pDocument->host()->RefreshAll();
-    }
+    context.lastTextColor = color;
+    context.RefreshAll();
 }
 
 // The input method.
 
-void PRIM_RichTEXT::UpdateImeWindow() {
+void PRIM_RichTEXT::UpdateImeWindow(DocumentContext& context) {
     composing = 1;
-    MainCaret().Hide();
+    context.caret.Hide();
     LayoutForDrawing(DefaultTextMeasurer());
     const CaretRect c = GetCaretRect();
     const auto edge = [](int64_t v) {
@@ -452,7 +447,7 @@ void PRIM_RichTEXT::UpdateImeWindow() {
         cut.SetFace(frameFace);
         font.face = std::string(cut.Face());
     }
-    CIme ime(g_pMainWindow);
+    CIme ime = context.Ime();
     if (!vertical) {
         const int32_t x = edge(static_cast<int64_t>(c.x) + 2);
         const int32_t y = edge(static_cast<int64_t>(c.y) + 2);
@@ -478,29 +473,29 @@ void PRIM_RichTEXT::UpdateImeWindow() {
     ime.SetFont(font);
 }
 
-void PRIM_RichTEXT::EndImeComposition() {
+void PRIM_RichTEXT::EndImeComposition(DocumentContext& context) {
     composing = 0;
     LayoutForDrawing(DefaultTextMeasurer());
     const CaretRect caret = GetCaretRect();
-    MainCaret().Show(&caret, vertical != 0);
+    context.caret.Show(&caret, vertical != 0);
 }
 
-int PRIM_RichTEXT::InsertImeResult() {
+int PRIM_RichTEXT::InsertImeResult(DocumentContext& context) {
     std::string result;
-    if (!CIme(g_pMainWindow).GetResultString(result)) {
+    if (!context.Ime().GetResultString(result)) {
         return 0;
     }
     InsertText(result, nullptr);
     FitFrameToText();
     LayoutForDrawing(DefaultTextMeasurer());
-    UpdateImeFont();
-    RedrawInEditWindow(1.0f);
+    UpdateImeFont(context);
+    RedrawInEditWindow(context, 1.0f);
     return 1;
 }
 
-void PRIM_RichTEXT::UpdateImeFont() {
-    if (CIme(g_pMainWindow).IsOpen()) {
-        UpdateImeWindow();
+void PRIM_RichTEXT::UpdateImeFont(DocumentContext& context) {
+    if (context.Ime().IsOpen()) {
+        UpdateImeWindow(context);
     }
 }
 
@@ -563,11 +558,12 @@ int PRIM_RichTEXT::PasteFromClipboard() {
 
 // Attribute commands.
 
-void PRIM_RichTEXT::ApplySelectionAttribute(const PRIM_PARAM_RichTEXT& info, int code) {
-    const bool caretShown = MainCaret().visible();
+void PRIM_RichTEXT::ApplySelectionAttribute(DocumentContext& context,
+                                            const PRIM_PARAM_RichTEXT& info, int code) {
+    const bool caretShown = context.caret.visible();
     if (caretShown) {
-        EndImeComposition();
-        MainCaret().Hide();
+        EndImeComposition(context);
+        context.caret.Hide();
     }
     switch (code) {
     case 1:
@@ -607,11 +603,11 @@ void PRIM_RichTEXT::ApplySelectionAttribute(const PRIM_PARAM_RichTEXT& info, int
         linePitch = info.lineSpacing.value;
     }
     if (caretShown) {
-        RedrawInEditWindow(1.0f);
-        UpdateImeWindow();
+        RedrawInEditWindow(context, 1.0f);
+        UpdateImeWindow(context);
         LayoutForDrawing(DefaultTextMeasurer());
         const CaretRect caret = GetCaretRect();
-        MainCaret().Show(&caret, vertical != 0);
+        context.caret.Show(&caret, vertical != 0);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_slots.h"
 
+#include <type_traits>
+
 namespace folvane {
 
 namespace {
@@ -31,27 +33,24 @@ void gatherKind(const PRIM_QUESTION& panel, SelectionInfo& info) {
 // Link units and old text.
 template <typename Kind> void gatherKind(const Kind&, SelectionInfo&) {}
 
-void applyKind(PRIM_LABEL& seal, const SelectionInfo& info, int) {
+void applyKind(PRIM_LABEL& seal, const SelectionInfo& info) {
     seal.ApplySelectionInfo(info.label);
 }
-void applyKind(PRIM_BALLOON& balloon, const SelectionInfo& info, int) {
+void applyKind(PRIM_BALLOON& balloon, const SelectionInfo& info) {
     balloon.ApplySelectionInfo(info.balloon);
 }
-void applyKind(PRIM_SHAPE& shape, const SelectionInfo& info, int) {
+void applyKind(PRIM_SHAPE& shape, const SelectionInfo& info) {
     shape.ApplySelectionInfo(info.shape);
 }
-void applyKind(PRIM_DRAW& frame, const SelectionInfo& info, int) {
+void applyKind(PRIM_DRAW& frame, const SelectionInfo& info) {
     info.frame.borderColour.ApplyTo(frame.borderColour);
     info.frame.borderOn.ApplyTo(frame.borderOn);
     info.frame.borderWidth.ApplyTo(frame.borderWidth);
 }
-void applyKind(PRIM_RichTEXT& frame, const SelectionInfo& info, int textAttribute) {
-    frame.ApplySelectionAttribute(info.text, textAttribute);
-}
-void applyKind(PRIM_QUESTION& panel, const SelectionInfo& info, int) {
+void applyKind(PRIM_QUESTION& panel, const SelectionInfo& info) {
     panel.ApplySelectionInfo(info.question);
 }
-template <typename Kind> void applyKind(Kind&, const SelectionInfo&, int) {}
+template <typename Kind> void applyKind(Kind&, const SelectionInfo&) {}
 
 } // namespace
 
@@ -89,7 +88,12 @@ bool CPageData::ApplySelectionInfo(const SelectionInfo& info, int textAttribute)
         }
         if (p.lock != LOCK_FULL) {
             changed = true;
-            applyKind(slot, info, textAttribute);
+            // A text frame takes the one attribute of the command.
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(slot)>, PRIM_RichTEXT>) {
+                slot.ApplySelectionAttribute(*context_, info.text, textAttribute);
+            } else {
+                applyKind(slot, info);
+            }
             if (info.link.state == 1) {
                 p.SetLink(WideView(info.link.value));
             }

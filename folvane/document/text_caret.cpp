@@ -5,13 +5,6 @@
 
 namespace folvane {
 
-TextEditWindow* g_pMainWindow = nullptr;
-
-CCaret& MainCaret() {
-    static CCaret caret;
-    return caret;
-}
-
 namespace {
 
 constexpr int32_t kCaretThickness = 2;

@@ -3,8 +3,9 @@
 // window's caret (CCaret, the caret of the window that owns it) and the
 // input method (CIme: the open state of the page edit window, the
 // composition window and font of the main window, the result of a finished
-// composition). The document links no widget: the window that shows the
-// page implements TextEditWindow; tests use RecordingTextEditWindow
+// composition). Both come with the document's context (document_context.h).
+// The document links no widget: the window that shows the page implements
+// TextEditWindow; tests use RecordingTextEditWindow
 // (folvane/document/testing/).
 //
 // Coordinates are the main window's client coordinates, in which the page's
@@ -129,10 +130,5 @@ public:
 private:
     TextEditWindow* window_;
 };
-
-// The binder's main window as text frames reach it (null while there is
-// none), and its caret.
-extern TextEditWindow* g_pMainWindow;
-CCaret& MainCaret();
 
 } // namespace folvane

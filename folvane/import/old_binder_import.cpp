@@ -1,5 +1,6 @@
 #include "folvane/import/old_binder_import.h"
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
@@ -222,7 +223,7 @@ int ImportOldFormat(CPageDocument& document, int listWidth, const std::string& i
         }
         return XFILE_STATUS_IMPORT_NG;
     }
-    if (DocumentHost* host = document.host()) {
+    if (DocumentHost* host = document.context().host) {
         host->LoadKyozai(document.page(), document.currentPage());
     } else {
         document.LoadCurrentKyozai();

@@ -3,6 +3,7 @@
 // text frames read are laid out in rows and in columns.
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/rich_text.h"
@@ -26,6 +27,7 @@ struct Harness {
     WorkFolders folders;
     CanvasBitmapPool pool;
     PageThumbnailCache thumbnails;
+    DocumentContext context;
     std::unique_ptr<CPageDocument> document;
     unsigned runs = 0;
 
@@ -37,7 +39,7 @@ struct Harness {
         base = pattern;
         SetDocumentMessageSink([](const std::string&, DocumentMessageIcon) {});
         folders = *CreateWorkFolders(base, 1700000000);
-        document = std::make_unique<CPageDocument>(pool, thumbnails);
+        document = std::make_unique<CPageDocument>(pool, thumbnails, context);
         document->InitPageStore(folders.workFolder, folders.workRoot);
     }
 

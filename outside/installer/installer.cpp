@@ -1,7 +1,14 @@
 #include "outside/installer/installer.h"
 
+#include "platform/file_replace.h"
 #include "platform/registry.h"
 #include "service/install/installation_values.h"
+#include "service/install/installer_signature.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <string_view>
 #include <utility>
@@ -28,6 +35,38 @@ bool recordInstallation(const InstallationRecord& record) {
 bool removeInstallation() {
     return platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
                                              service::install::uninstallKeyPath());
+}
+
+namespace {
+
+std::optional<std::string> readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+std::string signInstallerFile(const std::string& input, const std::string& keyFile,
+                              const std::string& output) {
+    const auto program = readWhole(input);
+    if (!program)
+        return "cannot read " + input;
+    if (program->size() > service::install::kMaxInstallerBytes)
+        return input + " is larger than an installer may be";
+    const auto key = readWhole(keyFile);
+    if (!key)
+        return "cannot read " + keyFile;
+    const auto signedProgram = service::install::SignInstaller(*program, *key);
+    if (!signedProgram)
+        return keyFile + " holds no private RSA or EC key (PEM)";
+    struct stat st {};
+    platform::ReplaceOptions options;
+    options.newFileMode = ::stat(input.c_str(), &st) == 0 && (st.st_mode & 0111) ? 0777 : 0666;
+    if (platform::replaceFile(output, *signedProgram, options))
+        return "cannot write " + output;
+    return {};
 }
 
 } // namespace outside

@@ -20,4 +20,10 @@ bool recordInstallation(const InstallationRecord& record);
 // Removes the uninstall key with everything in it.
 bool removeInstallation();
 
+// Signs the installer `input` with the publisher's private key (PEM, in the
+// file `keyFile`) and writes the signed installer to `output` (which may be
+// `input`), executable when the input was. Empty on success, else why not.
+std::string signInstallerFile(const std::string& input, const std::string& keyFile,
+                              const std::string& output);
+
 } // namespace outside

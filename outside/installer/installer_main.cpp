@@ -1,6 +1,9 @@
-// valto-installer: records or removes an installation of the service in the
-// registry store, as the service's installer would.
+// valto-installer: what the service's installer leaves on a machine, for
+// tests, demos and the school's IT helper: the record of an installation,
+// the deployment settings of the self-test and the utility, and signed
+// installers.
 
+#include "outside/installer/deployment_settings.h"
 #include "outside/installer/installer.h"
 
 #include "platform/text.h"
@@ -16,11 +19,21 @@ constexpr const char* kUsage =
     "usage: valto-installer record [--access-site HOST] [--setup-version TEXT]\n"
     "                              [--install-location FOLDER]\n"
     "       valto-installer remove\n"
-    "Writes into the local machine's hive of VALTO_REGISTRY_DIR. Texts are UTF-8.\n";
+    "       valto-installer settings FILE\n"
+    "       valto-installer remove-settings\n"
+    "       valto-installer sign --key PRIVATE-KEY.pem INSTALLER SIGNED-INSTALLER\n"
+    "record and remove write the installation's values, settings and remove-settings\n"
+    "the deployment settings of Pellion and ValtoUtility (FILE: see the README), into\n"
+    "the local machine's hive of VALTO_REGISTRY_DIR. Texts are UTF-8.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+int failed(const std::string& why) {
+    std::fprintf(stderr, "valto-installer: %s\n", why.c_str());
+    return 1;
 }
 
 int record(int argc, char** argv) {
@@ -36,10 +49,17 @@ int record(int argc, char** argv) {
             return usage();
         *field = std::move(cp932);
     }
-    if (!recordInstallation(r)) {
-        std::fputs("valto-installer: cannot write the registry store\n", stderr);
-        return 1;
-    }
+    return recordInstallation(r) ? 0 : failed("cannot write the registry store");
+}
+
+int settings(const std::string& file) {
+    const DeploymentSettings read = ReadDeploymentSettings(file);
+    if (!read.error.empty())
+        return failed(file + ": " + read.error + "; nothing written");
+    // The values stay unprinted: they hold passwords.
+    if (!WriteDeploymentSettings(read.values))
+        return failed("cannot write the registry store");
+    std::printf("%zu settings written\n", read.values.size());
     return 0;
 }
 
@@ -48,7 +68,15 @@ int run(int argc, char** argv) {
     if (command == "record")
         return record(argc, argv);
     if (command == "remove" && argc == 2)
-        return removeInstallation() ? 0 : 1;
+        return removeInstallation() ? 0 : failed("cannot write the registry store");
+    if (command == "settings" && argc == 3)
+        return settings(argv[2]);
+    if (command == "remove-settings" && argc == 2)
+        return RemoveDeploymentSettings() ? 0 : failed("cannot write the registry store");
+    if (command == "sign" && argc == 6 && std::string_view(argv[2]) == "--key") {
+        const std::string why = signInstallerFile(argv[4], argv[3], argv[5]);
+        return why.empty() ? 0 : failed(why);
+    }
     return usage();
 }
 

@@ -3,8 +3,14 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace outside {
 namespace {
@@ -36,6 +42,27 @@ PublisherKeys MakePublisherKeys() {
 
 std::string InstallerStandInPath() {
     return VALTO_INSTALLER_STAND_IN;
+}
+
+int RunInstallerTool(const std::vector<std::string>& arguments) {
+    std::string program = VALTO_INSTALLER;
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(arguments);
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace outside

@@ -1,9 +1,11 @@
 #pragma once
 // The publisher of the stand-in installer: a key pair for tests (signing
-// itself is service::install::SignInstaller) and the stand-in installer program.
+// itself is service::install::SignInstaller), the stand-in installer program
+// and the installer's command (valto-installer).
 // Library `installer_signing`.
 
 #include <string>
+#include <vector>
 
 namespace outside {
 
@@ -17,5 +19,9 @@ PublisherKeys MakePublisherKeys();
 
 // The path of the stand-in installer program (valto-installer-stand-in).
 std::string InstallerStandInPath();
+
+// Runs the IT helper's command valto-installer with the arguments; its exit
+// status, -1 when it could not be run or did not end by itself.
+int RunInstallerTool(const std::vector<std::string>& arguments);
 
 } // namespace outside

@@ -5,10 +5,15 @@
 // pairs, the last one "Version.txt"). It waits for the client to end (at
 // most a minute), copies each pair, removes "Pontel.txt" and starts the
 // client again with the kick file. A destination outside the program folder
-// is not written. What it did goes to "Pontel.log" beside it.
+// is not written, nor the kick file, "Pontel.txt" or "Pontel.log"; a pair
+// that is or replaces a program (the client, this updater) is copied only
+// with a valid signature of the service's publisher. What it did goes to
+// "Pontel.log" beside it.
 
 #include "platform/file_replace.h"
 #include "platform/paths.h"
+#include "service/install/installer_signature.h"
+#include "service/install/update_files.h"
 #include "service/text/path_util.h"
 
 #include <chrono>
@@ -69,7 +74,9 @@ bool Copy(const std::string& source, const std::string& target) {
     if (!in)
         return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !platform::replaceFile(target, bytes);
+    platform::ReplaceOptions options;
+    options.newFileMode = service::install::NewUpdateFileMode(source);
+    return !platform::replaceFile(target, bytes, options);
 }
 
 int Run() {
@@ -87,12 +94,17 @@ int Run() {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (IsRunning(client) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
+    const std::string publisher = service::install::ReadPublisherKey();
+    const std::string self = folder + "/Pontel";
     for (std::size_t i = 2; i + 1 < lines.size(); i += 2) {
         const std::string& source = lines[i];
         const std::string& target = lines[i + 1];
         std::string parent, name;
         service::SplitLocalPath(target, parent, name);
-        if (service::StripTrailingSlash(parent) != folder || !service::IsSafePathElement(name)) {
+        if (service::StripTrailingSlash(parent) != folder || !service::IsSafePathElement(name) ||
+            target == kick || name == "Pontel.txt" || name == "Pontel.log" ||
+            !service::install::MayInstallUpdate(source, target, target == client || target == self,
+                                                publisher)) {
             log.Line("refused " + target);
             continue;
         }

@@ -8,6 +8,7 @@
 #include "plandra/app/tray_icon.h"
 #include "plandra/paint/paint_manager.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -76,6 +77,8 @@ CMainFrame::CMainFrame(CPlandraApp& app)
 }
 
 CMainFrame::~CMainFrame() {
+    for (platform::WidgetWindowEntry& window : windows_)
+        window.Close();
     if (created_)
         Engine().DetachWindow(this);
     created_ = false;
@@ -105,6 +108,10 @@ bool CMainFrame::Create() {
     cmdBar_->hide();
     tray_ = std::make_unique<CTrayIcon>(*this);
     tray_->SetIdle(true);
+    windows_[0].Open(*this);
+    windows_[1].Open(*cmdBar_);
+    if (tray_->StandIn())
+        windows_[2].Open(*tray_->StandIn());
     return true;
 }
 
@@ -185,6 +192,11 @@ void CMainFrame::StopPresentation() {
     capture_.Free();
     tray_->SetIdle(true);
     cmdBar_->UpdateCommandUI();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    event->accept();
+    OnCommand(kCmdAppExit);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent*) {

@@ -8,10 +8,12 @@
 
 #include "plandra/paint/bitmap_dc.h"
 #include "plandra/paint/paint_types.h"
+#include "platform/window_directory/widget_window.h"
 
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace plandra {
@@ -54,6 +56,9 @@ public:
     QPoint CursorPos() const override;
 
 protected:
+    // The frame's close (WM_CLOSE from another program among them) ends the
+    // program, as the main frame's does on Windows.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +92,9 @@ private:
     CBitmapDC capture_;
     std::unique_ptr<CTrayIcon> tray_;
     int toolMenuOpen_ = 0;
+    // The frame, the command bar and the tray's stand-in in the window
+    // directory.
+    std::array<platform::WidgetWindowEntry, 3> windows_;
     QTimer startTimer_;
     bool created_ = false;
     bool presenting_ = false;

@@ -6,6 +6,7 @@
 #include "plandra/app/tool_menu.h"
 #include "platform/qt_text.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,6 +38,11 @@ CTrayStandIn::CTrayStandIn(CMainFrame& frame)
         const QRect area = screen->availableGeometry();
         move(area.right() - width() - 8, area.bottom() - height() - 40);
     }
+}
+
+void CTrayStandIn::closeEvent(QCloseEvent* event) {
+    event->accept();
+    frame_.OnCommand(kCmdAppExit);
 }
 
 void CTrayStandIn::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -19,6 +19,9 @@ public:
     explicit CTrayStandIn(CMainFrame& frame);
 
 protected:
+    // Closing the program's only place ends the program, which could not be
+    // reached any more.
+    void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -53,6 +53,34 @@ TEST_F(RegistryTest, KeysValuesAndEnumeration) {
     EXPECT_TRUE(RegistryKey::open(Hive::CurrentUser, "Software\\Valto_x")); // '_' is no wildcard
 }
 
+// The second byte of a double-byte character may be 0x5C ("ソ" 83 5C,
+// "表" 95 5C): it belongs to the name and never splits the path.
+TEST_F(RegistryTest, DoubleByteNamesAreOneKeyEach) {
+    const std::string parent = "SOFTWARE\\Uninstall";
+    const struct {
+        const char* path;  // below the parent (UTF-8), with a separator at its end
+        const char* child; // the parent's one child
+    } cases[] = {
+        {"ヴァルトカルミナソレイユ_is1\\", "ヴァルトカルミナソレイユ_is1"},
+        {"ソ\\", "ソ"},
+        {"表示/", "表示"},
+        {"能力\\ソ\\", "能力"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = parent + "\\" + sjis(c.path);
+        ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, path));
+        const auto key = RegistryKey::open(Hive::LocalMachine, path);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->path(), path.substr(0, path.size() - 1));
+        EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, parent)->subkeys(),
+                  std::vector<std::string>{sjis(c.child)});
+        EXPECT_TRUE(RegistryKey::deleteTree(Hive::LocalMachine, parent + "\\" + sjis(c.child)));
+        EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, parent)->subkeys(),
+                  std::vector<std::string>{});
+    }
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Shared"));
     constexpr int kPerProcess = 100;

@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -158,6 +162,38 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t li
     return data;
 }
 
+// A lock as /proc/<pid>/fdinfo/<fd> lists it: the file's device (major and
+// minor number in hex) and inode, "fe:00:10952706".
+std::string lockFileId(dev_t device, ino_t inode) {
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", ::major(device), ::minor(device),
+                  static_cast<unsigned long long>(inode));
+    return id;
+}
+
+// The files the process holds a whole-file lock (flock) on, through any of its
+// descriptors. The kernel lists a lock under every descriptor of the open
+// file that took it, so a process that merely opened the file has none.
+std::set<std::string> flockedFilesOf(pid_t pid) {
+    std::set<std::string> files;
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fdinfo";
+    for (const std::string& fd : entryNames(folder)) {
+        const auto info = readSmallFile(folder + "/" + fd, kMaxInfoBytes);
+        if (!info)
+            continue;
+        std::istringstream lines(*info);
+        for (std::string line; std::getline(lines, line);) {
+            // "lock:\t1: FLOCK  ADVISORY  WRITE 22688 fe:00:10952706 0 EOF"
+            std::istringstream words(line);
+            std::string tag, number, kind, mode, access, holder, file;
+            if (words >> tag >> number >> kind >> mode >> access >> holder >> file &&
+                tag == "lock:" && kind == "FLOCK")
+                files.insert(file);
+        }
+    }
+    return files;
+}
+
 // "pid <n>\nstamp <n>\ntitle <bytes to the end>"
 std::string formatInfo(const InfoRecord& info) {
     return "pid " + std::to_string(info.pid) + "\nstamp " + std::to_string(info.stamp) +
@@ -212,6 +248,24 @@ std::optional<std::string> windowDirectory() {
     if (!ensurePrivateDir(dir))
         return std::nullopt;
     return dir;
+}
+
+std::vector<WindowHandle> windowsHeldBy(pid_t pid) {
+    std::vector<WindowHandle> held;
+    const auto dir = windowDirectory();
+    if (!dir || pid <= 0)
+        return held;
+    const std::set<std::string> locked = flockedFilesOf(pid);
+    if (locked.empty())
+        return held;
+    for (const std::string& name : entryNames(*dir)) {
+        struct stat st {};
+        if (const auto handle = handleOfLockName(name);
+            handle && ::lstat((*dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            locked.contains(lockFileId(st.st_dev, st.st_ino)))
+            held.push_back(*handle);
+    }
+    return held;
 }
 
 void sweepStaleWindows() {

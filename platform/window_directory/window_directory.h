@@ -48,6 +48,13 @@ std::optional<WindowInfo> findWindow(WindowHandle handle);
 // bytes of part.
 std::optional<WindowInfo> findWindowByTitlePart(std::string_view part);
 
+// The windows whose entries the process holds now: it has the open file that
+// locks the entry (a descriptor of its own, or one it inherited), whatever
+// pid the entry names. An entry names the pid that published it, which may
+// have ended and been given to an unrelated process since: only this proves
+// who owns a window. Empty for a process of another user's.
+std::vector<WindowHandle> windowsHeldBy(pid_t pid);
+
 // Removes the entries of windows whose owner has gone. listWindows() and
 // every new registration do this too.
 void sweepStaleWindows();

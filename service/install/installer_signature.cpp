@@ -1,5 +1,7 @@
 #include "service/install/installer_signature.h"
 
+#include "platform/registry.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -90,6 +92,15 @@ std::optional<std::string> SignInstaller(std::string_view program, std::string_v
     signedProgram.append(reinterpret_cast<const char*>(signature.data()), length);
     signedProgram += InstallerSignatureTrailer(length);
     return signedProgram;
+}
+
+std::string ReadPublisherKey() {
+    const auto key = platform::RegistryKey::open(platform::Hive::LocalMachine, kPublisherKeyKey);
+    return key ? key->readText(kPublisherKeyValue).value_or("") : std::string();
+}
+
+bool IsPublisherKey(std::string_view pem) {
+    return ReadKey(pem, false) != nullptr;
 }
 
 bool VerifyInstallerSignature(const std::string& path, std::string_view publisherKeyPem) {

@@ -30,6 +30,15 @@ std::string InstallerSignatureTrailer(std::size_t signatureBytes);
 // private key (PEM) and the trailer; nullopt when the key cannot sign.
 std::optional<std::string> SignInstaller(std::string_view program, std::string_view privateKeyPem);
 
+// The publisher's public key (PEM) as the deployment records it, one for the
+// installation (the utility's deployment key, value "InstallerPublisherKey",
+// local machine); empty when none is recorded.
+inline constexpr std::string_view kPublisherKeyKey = "SOFTWARE\\OrbenValto\\ValtoUtility";
+inline constexpr std::string_view kPublisherKeyValue = "InstallerPublisherKey";
+std::string ReadPublisherKey();
+// Whether the text is an RSA or EC public key (PEM), as a publisher is named.
+bool IsPublisherKey(std::string_view pem);
+
 // True when the file ends with a valid signature, by the key, over all that
 // comes before the signature. Any unreadable, oversized, unsigned or
 // wrongly signed file, and a key that is no RSA or EC public key, give false.

@@ -52,15 +52,13 @@ void AnswerCloseRequest(QWidget& frame, int& closeRequested) {
     QMetaObject::invokeMethod(&frame, &QWidget::close, Qt::QueuedConnection);
 }
 
-bool SimulationWindowEntry::Open(std::string_view titleCp932, CloseRequestHandler onRequestClose) {
-    if (!m_host.open(titleCp932))
-        return false;
-    m_host.setHandler(WM_REQUEST_CLOSE,
-                      [handler = std::move(onRequestClose)](const platform::ReceivedMessage& m) {
-                          handler(m.wParam);
-                          return std::int64_t{0};
-                      });
-    return true;
+bool SimulationWindowEntry::Open(QWidget& frame, CloseRequestHandler onRequestClose) {
+    m_entry.host().setHandler(WM_REQUEST_CLOSE, [handler = std::move(onRequestClose)](
+                                                    const platform::ReceivedMessage& m) {
+        handler(m.wParam);
+        return std::int64_t{0};
+    });
+    return m_entry.Open(frame);
 }
 
 } // namespace simulations::common

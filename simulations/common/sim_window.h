@@ -4,12 +4,11 @@
 
 #include "simulations/common/startup.h"
 
-#include "platform/window_directory/window_host.h"
+#include "platform/window_directory/widget_window.h"
 
 #include <QSize>
 
 #include <functional>
-#include <string_view>
 
 class QWidget;
 
@@ -41,19 +40,20 @@ void PlaceFixedWindow(QWidget& frame, QSize client, bool hasCaption);
 void AnswerCloseRequest(QWidget& frame, int& closeRequested);
 
 // The main window's entry in the window directory: its handle and title, so
-// that an outside launcher finds it, and the close request's way in. Each
-// WM_REQUEST_CLOSE that arrives goes to the handler with its wParam; the
+// that an outside launcher finds it, WM_CLOSE, which closes it as its close
+// box does (the quit question included), and the close request's way in.
+// Each WM_REQUEST_CLOSE that arrives goes to the handler with its wParam; the
 // answer is 0 whatever the handler does.
 class SimulationWindowEntry {
 public:
     using CloseRequestHandler = std::function<void(unsigned long long wParam)>;
-    // titleCp932: the window's title; false when the directory is unusable
+    // Listed under the frame's title; false when the directory is unusable
     // (the program then runs without being reachable).
-    bool Open(std::string_view titleCp932, CloseRequestHandler onRequestClose);
-    platform::WindowHandle handle() const { return m_host.handle(); }
+    bool Open(QWidget& frame, CloseRequestHandler onRequestClose);
+    platform::WindowHandle handle() const { return m_entry.handle(); }
 
 private:
-    platform::WindowHost m_host;
+    platform::WidgetWindowEntry m_entry;
 };
 
 } // namespace simulations::common

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <poll.h>
 extern "C" { // glibc 2.36 declares these without C linkage
@@ -38,19 +39,25 @@ bool ownedByThisUser(pid_t pid) {
     return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
-// The process behind the descriptor is the window's owner once the window is
-// still listed with its number: not a later process that was given it.
+// The process behind the descriptor is ended only when it holds the
+// window's entry: a stale entry may name a pid that now belongs to an
+// unrelated program. It is asked first through each window it holds.
 bool endOwner(int pidfd, const platform::WindowInfo& window, const EndGrace& grace) {
-    const auto listed = platform::findWindow(window.handle);
-    if (!listed || listed->pid != window.pid)
-        return true;
+    if (!platform::findWindow(window.handle))
+        return true; // gone meanwhile
     if (!ownedByThisUser(window.pid))
+        return false;
+    const std::vector<platform::WindowHandle> held = platform::windowsHeldBy(window.pid);
+    // Alive after the look: the pid was not given to another process meanwhile.
+    if (std::find(held.begin(), held.end(), window.handle) == held.end() ||
+        ::pidfd_send_signal(pidfd, 0, nullptr, 0) != 0)
         return false;
 
     platform::WindowMessage close;
     close.message = platform::kWmClose;
+    // In the directory's order, oldest first, as the program opened them.
     for (const platform::WindowInfo& other : platform::listWindows()) {
-        if (other.pid == window.pid)
+        if (std::find(held.begin(), held.end(), other.handle) != held.end())
             platform::postWindowMessage(other.handle, close);
     }
     if (waitForEnd(pidfd, grace.close))

@@ -1,7 +1,10 @@
 #include "support/utility/file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <atomic>
@@ -24,8 +27,15 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
         filters << QString::fromStdString(filter);
     }
     dialog.setNameFilters(filters);
-    if (request.save && !request.fileName.empty()) {
-        dialog.selectFile(QString::fromStdString(request.fileName));
+    if (request.save) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(folder).isDir()) {
+            folder = QDir::homePath();
+        }
+        dialog.setDirectory(folder);
+        if (!request.fileName.empty()) {
+            dialog.selectFile(QString::fromStdString(request.fileName));
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {FileDialogAnswer::Cancelled, {}};

@@ -13,7 +13,7 @@ namespace support::utility {
 
 struct FileDialogRequest {
     bool save = false;
-    std::string fileName;      // pre-filled name (UTF-8), save dialogs only
+    std::string fileName;      // pre-filled name (UTF-8, no folder), save dialogs only
     std::string defaultSuffix; // "txt", "csv"
     // Each as the dialog lists it, the pattern in parentheses at the end:
     // "CSV ファイル(*.csv)" (UTF-8).
@@ -29,7 +29,8 @@ struct FileDialogAnswer {
 using FileDialog = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
 // A modal Qt file dialog (the library's own, not the platform's native one);
-// Failed in a host that has no QApplication.
+// a save dialog opens in the user's documents folder (the home folder when
+// there is none). Failed in a host that has no QApplication.
 FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request);
 
 // The scripted answers when VALTO_FILEDIALOG_ANSWERS is set, else the Qt

@@ -33,6 +33,19 @@ enum : DispId {
     kPostSetupReport,
 };
 
+// The name a page suggests for a save, without any folder it names: a
+// page may suggest a name, not where the file goes ("~/.bashrc",
+// "C:\\Users\\x\\a.desktop" and "../a.txt" suggest ".bashrc", "a.desktop"
+// and "a.txt"; "." and ".." suggest nothing).
+std::u16string SuggestedName(const std::u16string& page) {
+    const std::size_t slash = page.find_last_of(u"/\\");
+    std::u16string name = slash == std::u16string::npos ? page : page.substr(slash + 1);
+    if (name == u"." || name == u"..") {
+        name.clear();
+    }
+    return name.substr(0, kFileNameField);
+}
+
 std::string Ansi(const std::u16string& text) {
     return platform::utf16ToCp932(text);
 }
@@ -115,7 +128,7 @@ std::int32_t CFileUtility::SaveFile(const Text& fileName, const Text& output, bo
     }
     FileDialogRequest request;
     request.save = true;
-    request.fileName = platform::utf16ToUtf8(fileName.substr(0, kFileNameField));
+    request.fileName = platform::utf16ToUtf8(SuggestedName(fileName));
     request.defaultSuffix = csv ? "csv" : "txt";
     request.filters = {csv ? "CSV ファイル(*.csv)" : "タブ区切りファイル(*.txt)"};
     const FileDialogAnswer answer = dialog(request);

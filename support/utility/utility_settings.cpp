@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "service/dav/dav_url.h"
 #include "service/install/installation_values.h"
+#include "service/install/installer_signature.h"
 #include "service/text/text_util.h"
 
 namespace support::utility {
@@ -45,8 +46,8 @@ UtilitySettings ReadUtilitySettings() {
             }
         }
         settings.reportHost = key->readText("ReportHost").value_or("");
-        settings.installerPublisherKey = key->readText("InstallerPublisherKey").value_or("");
     }
+    settings.installerPublisherKey = service::install::ReadPublisherKey();
     if (auto site = ReadInstallValue(service::install::kAccessSite); site && !site->empty()) {
         settings.updateServers.push_back(std::move(*site));
     }

@@ -12,7 +12,9 @@
 //                                   "host[:port]" (no default: no report)
 //   "InstallerPublisherKey"         the public key (PEM) whose signature an
 //                                   installer must carry (no default: no
-//                                   installer is started)
+//                                   installer is started); the folder
+//                                   client's update takes programs by it too
+//                                   (service::install::ReadPublisherKey)
 
 #include "service/dav/credentials.h"
 

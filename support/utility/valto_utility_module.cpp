@@ -4,10 +4,7 @@
 
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
-#include "service/install/version_note.h"
 #include "support/utility/file_utility.h"
-
-VALTO_VERSION_NOTE(1, 0, 0, 4, 1, 0, 0, 4)
 
 using namespace platform::com;
 

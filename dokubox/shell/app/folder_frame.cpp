@@ -22,6 +22,7 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "service/handoff/handoff_texts.h"
+#include "service/install/installer_signature.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -384,6 +385,7 @@ void CFolderFrame::OnStartUpdate() {
     places.programFolder = folder;
     places.tempFolder = controller->GetInstanceTempFolder();
     places.clientPath = QCoreApplication::applicationFilePath().toStdString();
+    places.publisherKey = service::install::ReadPublisherKey();
     if (places.tempFolder.empty()) {
         return;
     }

@@ -2,11 +2,13 @@
 
 #include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/start_command.h"
 #include "platform/ascii.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "service/install/update_files.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
@@ -41,10 +43,26 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
     return bytes.size() <= kMaxListBytes;
 }
 
-// Copies a fetched file into place through the one way files are replaced.
+// The files the client writes itself, in the program folder or beside the
+// fetched files: none of them is ever taken from the server.
+bool IsClientsOwnFile(std::string_view name) {
+    for (const std::string_view own :
+         {std::string_view(kKickFileName), std::string_view(kUpdaterListName),
+          std::string_view(kVersionListName), std::string_view(kViewerHandOffName)}) {
+        if (name == own) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies a fetched file into place through the one way files are replaced;
+// a program added is executable.
 bool CopyInto(const std::string& source, const std::string& target) {
     std::ifstream in(source, std::ios::binary);
-    platform::FileReplacement replacement(target);
+    platform::ReplaceOptions options;
+    options.newFileMode = service::install::NewUpdateFileMode(source);
+    platform::FileReplacement replacement(target, options);
     if (!in || replacement.error()) {
         return false;
     }
@@ -73,7 +91,7 @@ VersionEntry EntryOf(std::string line, const std::string& programFolder) {
     entry.version = equals == std::string::npos ? line : line.substr(equals + 1);
     std::string name;
     if (service::IsSafePathElement(entry.listedPath) &&
-        platform::tryCp932ToUtf8(entry.listedPath, name)) {
+        platform::tryCp932ToUtf8(entry.listedPath, name) && !IsClientsOwnFile(name)) {
         entry.fileName = name;
         entry.localPath = In(programFolder, name);
     }
@@ -185,9 +203,14 @@ int RunVersionCheck(IVersionProgress& progress, CDavSession& session,
             file.listedPath.c_str(), k, count));
         progress.SetProgressPos(k);
         platform::makeDirs(places.tempFolder);
-        // A file that was not fetched whole never replaces an installed one.
-        if (session.GetFile(In(places.tempFolder, file.fileName),
-                            places.updateFolderUrl + "/" + file.listedPath) != 0) {
+        // A file that was not fetched whole never replaces an installed one,
+        // nor a program one its publisher did not sign.
+        const std::string fetched = In(places.tempFolder, file.fileName);
+        if (session.GetFile(fetched, places.updateFolderUrl + "/" + file.listedPath) != 0 ||
+            !service::install::MayInstallUpdate(fetched, file.localPath,
+                                                file.fileName == kUpdaterName ||
+                                                    file.localPath == places.clientPath,
+                                                places.publisherKey)) {
             return fail();
         }
     }

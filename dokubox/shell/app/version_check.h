@@ -9,7 +9,11 @@
 //
 // A listed name is one path element inside the program folder: a line that
 // names anything else ("../x", "/etc/x", "a/b") is passed over, so no file
-// from the server lands outside the program folder.
+// from the server lands outside the program folder; so is a line naming a
+// file the client writes itself (the kick file, "Pontel.txt", "Version.txt",
+// the viewer's start file). A file that is or replaces a program or a shared
+// library, or the updater, is taken only with a valid signature of the
+// service's publisher; without one the whole update is refused.
 
 #include <cstdint>
 #include <string>
@@ -66,6 +70,7 @@ struct VersionCheckPlaces {
     std::string programFolder;   // UTF-8, without a trailing "/"
     std::string tempFolder;      // the instance folder
     std::string clientPath;      // the running program
+    std::string publisherKey;    // PEM; empty: no program is taken
 };
 
 // The worker: 1 when the files are in place or listed for the updater and

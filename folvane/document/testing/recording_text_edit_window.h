@@ -2,8 +2,9 @@
 // A TextEditWindow for tests: keeps the caret and input-method state a real
 // window would, records the composition windows and fonts asked for, and
 // hands out queued composition results. While it lives it is the main
-// window, and the main caret is made on it.
+// window of its context, and the context's caret is made on it.
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/text_caret.h"
 
 #include <deque>
@@ -15,13 +16,14 @@ namespace folvane {
 
 class RecordingTextEditWindow : public TextEditWindow {
 public:
-    RecordingTextEditWindow() : previous_(g_pMainWindow) {
-        g_pMainWindow = this;
-        MainCaret().Create(this);
+    explicit RecordingTextEditWindow(DocumentContext& context)
+        : context_(context), previous_(context.mainWindow) {
+        context_.mainWindow = this;
+        context_.caret.Create(this);
     }
     ~RecordingTextEditWindow() override {
-        MainCaret().Release();
-        g_pMainWindow = previous_;
+        context_.caret.Release();
+        context_.mainWindow = previous_;
     }
     RecordingTextEditWindow(const RecordingTextEditWindow&) = delete;
     RecordingTextEditWindow& operator=(const RecordingTextEditWindow&) = delete;
@@ -68,6 +70,7 @@ public:
     std::deque<std::string> results;
 
 private:
+    DocumentContext& context_;
     TextEditWindow* previous_;
 };
 

@@ -2,6 +2,7 @@
 // A document with its own work folders, as the application sets it up.
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/testing/recording_document_host.h"
@@ -18,13 +19,14 @@ struct DocumentFixture {
     WorkFolders folders = *CreateWorkFolders(base.path(), 1700000000);
     CanvasBitmapPool pool;
     PageThumbnailCache thumbnails;
+    DocumentContext context;
     std::unique_ptr<CPageDocument> document = makeDocument();
     RecordingDocumentHost host{document.get()};
     // Foreign data makes the stream complain; the tests only count.
     int messages = 0;
     ScopedDocumentMessageSink sink{[this](const std::string&, DocumentMessageIcon) { ++messages; }};
 
-    DocumentFixture() { document->SetHost(&host); }
+    DocumentFixture() { context.host = &host; }
 
     // Where pasted objects bring their attachments in.
     PasteAttachments pasteAttachments() {
@@ -33,7 +35,7 @@ struct DocumentFixture {
 
 private:
     std::unique_ptr<CPageDocument> makeDocument() {
-        auto doc = std::make_unique<CPageDocument>(pool, thumbnails);
+        auto doc = std::make_unique<CPageDocument>(pool, thumbnails, context);
         doc->InitPageStore(folders.workFolder, folders.workRoot);
         return doc;
     }

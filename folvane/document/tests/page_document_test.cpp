@@ -22,7 +22,7 @@ TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
     doc.SetModified(true);
     doc.thumbnails().Bits(5)[0] = 0;
     doc.files().SetName(1, "a.txt");
-    doc.pasteOffsetX = 30;
+    f.context.pasteOffsetX = 30;
     doc.Reset();
     EXPECT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.currentPage(), 0);
@@ -31,7 +31,7 @@ TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
     EXPECT_EQ(doc.pageHeight(), 540);
     EXPECT_FALSE(doc.modified());
     EXPECT_TRUE(doc.files().IsFree(1));
-    EXPECT_EQ(doc.pasteOffsetX, 30);
+    EXPECT_EQ(f.context.pasteOffsetX, 30);
     for (int n = 0; n < PageThumbnailCache::kPages; ++n) {
         ASSERT_TRUE(doc.thumbnails().IsBlank(n)) << n;
     }
@@ -99,9 +99,9 @@ TEST(PageDocumentTest, PageFilesAndPageSwitch) {
 
 TEST(PageDocumentTest, HostDoubleSwitchesPagesAndRecords) {
     DocumentFixture f;
-    f.document->host()->ShowPage(0);
-    f.document->host()->ShowPage(3);
-    f.document->host()->SubmitStudyResult(1);
+    f.context.host->ShowPage(0);
+    f.context.host->ShowPage(3);
+    f.context.host->SubmitStudyResult(1);
     EXPECT_EQ(f.host.shownPages, (std::vector<int>{0, 3}));
     EXPECT_EQ(f.host.showStatuses, (std::vector<int>{XFILE_STATUS_OK, XFILE_STATUS_BAD_VALUE}));
     EXPECT_EQ(f.host.refreshCount, 2);

@@ -334,6 +334,34 @@ TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {
     EXPECT_EQ(frame->selStart, 4); // the caret after the result
 }
 
+TEST_F(TextEditingTest, TwoBindersWindowsKeepTheirOwnCaretsAndModes) {
+    openWithFrame("ab");
+    DocumentFixture other;
+    PRIM_RichTEXT& otherFrame =
+        PlaceText(other.document->page(), 0, {300, 200, 240, 80, 1, true}, "cd");
+    PageEditWidget second(*other.document);
+    second.resize(second.sizeHint());
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_EQ(f.context.caret.owner(), widget.get());
+    EXPECT_EQ(other.context.caret.owner(), &second);
+    EXPECT_FALSE(second.textEditMode());
+
+    // Rotation mode in the second window only.
+    QTest::keyClick(&second, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(second.rotationMode());
+    EXPECT_FALSE(widget->rotationMode());
+
+    // The first window still edits its frame behind its own caret.
+    key(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(widget.get(), "x");
+    EXPECT_EQ(TextOf(*frame), "abx");
+    EXPECT_TRUE(f.context.caret.visible());
+    EXPECT_FALSE(other.context.caret.visible());
+    EXPECT_EQ(TextOf(otherFrame), "cd");
+    EXPECT_EQ(otherFrame.editing, 0);
+}
+
 TEST_F(TextEditingTest, EscapeBeforeTheCommitDropsTheComposition) {
     openWithFrame("ab");
     compose(QString::fromUtf8("に"));

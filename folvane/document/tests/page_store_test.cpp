@@ -22,15 +22,17 @@ namespace {
 struct SecondBinder {
     CanvasBitmapPool pool;
     PageThumbnailCache thumbnails;
+    DocumentContext context;
     WorkFolders folders;
     std::unique_ptr<CPageDocument> document;
     RecordingDocumentHost host;
 
     explicit SecondBinder(const std::string& base)
         : folders(*CreateWorkFolders(base, 1700000999)),
-          document(std::make_unique<CPageDocument>(pool, thumbnails)), host(document.get()) {
+          document(std::make_unique<CPageDocument>(pool, thumbnails, context)),
+          host(document.get()) {
         document->InitPageStore(folders.workFolder, folders.workRoot);
-        document->SetHost(&host);
+        context.host = &host;
     }
 };
 

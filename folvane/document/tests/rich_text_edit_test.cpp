@@ -2,6 +2,7 @@
 // clipboard (the application's real one), the input method's result and the
 // mouse selection.
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/rich_text.h"
@@ -27,13 +28,14 @@ namespace {
 constexpr int kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kRight = 0x27, kUp = 0x26;
 
 struct EditFixture : ::testing::Test {
-    RecordingTextEditWindow window;
+    DocumentContext context;
+    RecordingTextEditWindow window{context};
     std::unique_ptr<PRIM_RichTEXT> frame = std::make_unique<PRIM_RichTEXT>();
 
     void start(std::string_view utf8) {
         frame->InitWithText({200, 150, 200, 100}, platform::utf8ToCp932(utf8));
         frame->prim.selected = 1;
-        frame->BeginEditing();
+        frame->BeginEditing(context);
     }
     void caret(int start, int end, int active = 0) {
         frame->selStart = start;
@@ -45,11 +47,11 @@ struct EditFixture : ::testing::Test {
 TEST_F(EditFixture, EditModeShowsTheCaretUprightAndTurnsBackAfterwards) {
     frame->InitWithText({200, 150, 200, 100}, "ab");
     PrimTransform::Rotate(frame->transform, 90);
-    frame->BeginEditing();
+    frame->BeginEditing(context);
     EXPECT_TRUE(window.imeOpen);
     EXPECT_TRUE(window.caretShown);
     EXPECT_EQ(frame->transform.isSet, 0);
-    frame->EndEditing();
+    frame->EndEditing(context);
     EXPECT_FALSE(window.imeOpen);
     EXPECT_FALSE(window.caretShown);
     EXPECT_EQ(frame->transform.isSet, 1);
@@ -82,11 +84,11 @@ TEST_F(EditFixture, KeysMoveAndExtendTheCaret) {
         SCOPED_TRACE(c.name);
         start("abc");
         caret(c.start, c.end, c.active);
-        EXPECT_EQ(frame->OnKeyDown(c.key, c.shift, c.ctrl), 1);
+        EXPECT_EQ(frame->OnKeyDown(context, c.key, c.shift, c.ctrl), 1);
         EXPECT_EQ(frame->selStart, c.wantStart);
         EXPECT_EQ(frame->selEnd, c.wantEnd);
         EXPECT_EQ(frame->activeEnd, c.wantActive);
-        frame->EndEditing();
+        frame->EndEditing(context);
     }
 }
 
@@ -94,19 +96,19 @@ TEST_F(EditFixture, TypedBytesReturnBackspaceAndEscape) {
     start("");
     const std::string ni = platform::utf8ToCp932("に");
     ASSERT_EQ(ni.size(), 2u);
-    EXPECT_EQ(frame->OnChar(static_cast<uint8_t>(ni[0])), 0); // the lead byte waits
+    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[0])), 0); // the lead byte waits
     EXPECT_EQ(frame->count(), 1);
-    EXPECT_EQ(frame->OnChar(static_cast<uint8_t>(ni[1])), 1);
-    EXPECT_EQ(frame->OnChar('a'), 1);
-    EXPECT_EQ(frame->OnChar(13), 1);
-    EXPECT_EQ(frame->OnChar(0x01), 0); // not printable
+    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[1])), 1);
+    EXPECT_EQ(frame->OnChar(context, 'a'), 1);
+    EXPECT_EQ(frame->OnChar(context, 13), 1);
+    EXPECT_EQ(frame->OnChar(context, 0x01), 0); // not printable
     EXPECT_EQ(TextOf(*frame), "にa\n");
     // A lead byte followed by a byte that cannot trail: both gone.
-    EXPECT_EQ(frame->OnChar(static_cast<uint8_t>(ni[0])), 0);
-    EXPECT_EQ(frame->OnChar(0x0A), 0);
-    EXPECT_EQ(frame->OnChar(27), 1);
+    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[0])), 0);
+    EXPECT_EQ(frame->OnChar(context, 0x0A), 0);
+    EXPECT_EQ(frame->OnChar(context, 27), 1);
     EXPECT_EQ(TextOf(*frame), "にa\n");
-    EXPECT_EQ(frame->OnChar(8), 1);
+    EXPECT_EQ(frame->OnChar(context, 8), 1);
     EXPECT_EQ(TextOf(*frame), "にa");
 }
 
@@ -134,7 +136,7 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     caret(1, 1);
     const TypingAttributes typing = frame->typing;
     window.results.push_back(platform::utf8ToCp932("日本"));
-    frame->UpdateImeWindow();
+    frame->UpdateImeWindow(context);
     EXPECT_EQ(frame->composing, 1);
     EXPECT_FALSE(window.caretShown);
     ASSERT_FALSE(window.forms.empty());
@@ -142,8 +144,8 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     // The area is the frame in the main window's coordinates.
     EXPECT_EQ(window.forms.back().area.left, 100 + 236);
     EXPECT_EQ(window.forms.back().area.top, 100 + 148);
-    EXPECT_EQ(frame->InsertImeResult(), 1);
-    frame->EndImeComposition();
+    EXPECT_EQ(frame->InsertImeResult(context), 1);
+    frame->EndImeComposition(context);
     EXPECT_EQ(frame->composing, 0);
     EXPECT_TRUE(window.caretShown);
     EXPECT_EQ(TextOf(*frame), "a日本b");
@@ -155,7 +157,7 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     int messages = 0;
     ScopedDocumentMessageSink sink{
         [&messages](const std::string&, DocumentMessageIcon) { ++messages; }};
-    EXPECT_EQ(frame->InsertImeResult(), 0);
+    EXPECT_EQ(frame->InsertImeResult(context), 0);
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(TextOf(*frame), "a日本b");
 }
@@ -165,20 +167,20 @@ TEST_F(EditFixture, TheCaretComesBackWhereItWasAfterADeactivation) {
     ASSERT_TRUE(window.caretShown);
     const IntPoint where = window.caretPos;
     const int32_t height = window.caretHeight;
-    MainCaret().Deactivate();
+    context.caret.Deactivate();
     EXPECT_FALSE(window.caretExists);
-    MainCaret().Activate();
+    context.caret.Activate();
     EXPECT_TRUE(window.caretShown);
     EXPECT_EQ(window.caretPos, where);
     EXPECT_EQ(window.caretHeight, height);
-    EXPECT_TRUE(MainCaret().visible());
+    EXPECT_TRUE(context.caret.visible());
 }
 
 TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
-    auto page = std::make_unique<CPageData>();
+    auto page = std::make_unique<CPageData>(nullptr, &context);
     PRIM_RichTEXT& first = PlaceText(*page, 0, {100, 100, 120, 60, 1, true}, "ab");
     PRIM_RichTEXT& second = PlaceText(*page, 3, {300, 100, 120, 60, 2}, "cd");
-    first.BeginEditing();
+    first.BeginEditing(context);
     page->ShowTextCaret(false);
     EXPECT_FALSE(window.caretShown);
     EXPECT_EQ(window.endedCompositions, 1);
@@ -192,7 +194,7 @@ TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
     EXPECT_EQ(first.editing, 0);
     EXPECT_EQ(second.editing, 1);
     EXPECT_EQ(page->FindSelectedTextFrame(), 3);
-    second.EndEditing();
+    second.EndEditing(context);
 }
 
 TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
@@ -214,11 +216,12 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingTextEditWindow window;
+        DocumentContext context;
+        RecordingTextEditWindow window{context};
         auto frame = std::make_unique<PRIM_RichTEXT>();
         frame->InitWithText({200, 150, 200, 100}, "ab");
         if (c.editing) {
-            frame->BeginEditing();
+            frame->BeginEditing(context);
             frame->selStart = 0;
             frame->selEnd = 2;
         }
@@ -227,13 +230,13 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
         info.lineSpacing.Set(150);
         info.vertical.Set(1);
         info.bold.Set(1);
-        frame->ApplySelectionAttribute(info, c.code);
+        frame->ApplySelectionAttribute(context, info, c.code);
         EXPECT_EQ(frame->align, c.align);
         EXPECT_EQ(frame->linePitch, c.linePitch);
         EXPECT_EQ(frame->vertical, c.vertical);
         EXPECT_EQ(frame->chars[1].Key().Has(FONT_STYLE_BOLD), c.bold);
         if (c.editing) {
-            frame->EndEditing();
+            frame->EndEditing(context);
         }
     }
 }
@@ -243,7 +246,7 @@ TEST_F(EditFixture, TheCompositionFontFollowsTheWritingDirection) {
         SCOPED_TRACE(vertical ? "vertical" : "horizontal");
         start("ab");
         frame->vertical = vertical;
-        frame->UpdateImeWindow();
+        frame->UpdateImeWindow(context);
         ASSERT_FALSE(window.fonts.empty());
         const ImeFont& font = window.fonts.back();
         const int32_t height = static_cast<int32_t>(frame->pointSize * 100 / 72);
@@ -253,8 +256,8 @@ TEST_F(EditFixture, TheCompositionFontFollowsTheWritingDirection) {
         // Vertical writing leaves room below the frame.
         const int32_t bottom = 150 + 50 + 148;
         EXPECT_EQ(window.forms.back().area.bottom, vertical ? bottom + 60 : bottom);
-        frame->EndImeComposition();
-        frame->EndEditing();
+        frame->EndImeComposition(context);
+        frame->EndEditing(context);
     }
 }
 
@@ -269,9 +272,9 @@ TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
                         static_cast<int32_t>(c.y + 2 + 150 + 20)};
     };
     const IntPoint press = at(4);
-    frame->SelectByMouse(press, press, press, 0);
-    frame->SelectByMouse(at(2), press, press, 1);
-    frame->SelectByMouse(at(1), press, press, 2);
+    frame->SelectByMouse(context, press, press, press, 0);
+    frame->SelectByMouse(context, at(2), press, press, 1);
+    frame->SelectByMouse(context, at(1), press, press, 2);
     EXPECT_EQ(frame->selStart, 1);
     EXPECT_EQ(frame->selEnd, 4);
     EXPECT_EQ(frame->activeEnd, 0);

@@ -13,7 +13,6 @@ namespace folvane {
 namespace {
 
 TEST(RichTextModelTest, AResetFrameHoldsOnlyItsEndMark) {
-    g_textToolColor = 0x123456;
     PRIM_RichTEXT frame;
     EXPECT_EQ(frame.count(), 1);
     EXPECT_TRUE(frame.chars[0].IsEndMark());
@@ -25,7 +24,6 @@ TEST(RichTextModelTest, AResetFrameHoldsOnlyItsEndMark) {
     EXPECT_EQ(frame.linePitch, 100);
     EXPECT_EQ(frame.typing.color, 0x02000000u);
     EXPECT_EQ(frame.typing.key, DefaultFontKey());
-    EXPECT_EQ(g_textToolColor, 0u);
 }
 
 TEST(RichTextModelTest, InsertingJoinsLeadAndTrailBytesAndKeepsTheLongVowel) {

@@ -2,6 +2,7 @@
 // fetched from the real Apache of the tests with Basic authentication.
 
 #include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/document_messages.h"
 #include "folvane/document/link_unit.h"
 #include "folvane/document/page_document.h"
@@ -50,13 +51,15 @@ std::string importMessage(const CPageDocument& document) {
 struct Binder {
     explicit Binder(const std::string& base)
         : folders(*CreateWorkFolders(base, 1700000000)),
-          document(std::make_unique<CPageDocument>(pool, thumbnails)), host(document.get()) {
+          document(std::make_unique<CPageDocument>(pool, thumbnails, context)),
+          host(document.get()) {
         document->InitPageStore(folders.workFolder, folders.workRoot);
-        document->SetHost(&host);
+        context.host = &host;
     }
     WorkFolders folders;
     CanvasBitmapPool pool;
     PageThumbnailCache thumbnails;
+    DocumentContext context;
     std::unique_ptr<CPageDocument> document;
     RecordingDocumentHost host;
 };

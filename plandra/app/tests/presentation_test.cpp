@@ -5,11 +5,15 @@
 
 #include "plandra/app/tool_menu.h"
 #include "plandra/paint/paint_manager.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
+
+#include <unistd.h>
 
 namespace plandra::test {
 namespace {
@@ -220,6 +224,52 @@ TEST_F(PresentationTest, TheTrayMenusEndLeavesTheProgram) {
     });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(app.Frame(), nullptr) << "the frame is gone";
+    frame = nullptr;
+}
+
+// Other programs reach each of the program's windows through the window
+// directory (titlekill among them); WM_CLOSE does what closing each does:
+// the bar ends the presentation, the frame and the tray's place end the
+// program.
+TEST_F(PresentationTest, ItsWindowsAnswerTheCloseMessageOfOtherPrograms) {
+    const auto handleOf = [](const char* title) -> platform::WindowHandle {
+        for (const platform::WindowInfo& w : platform::listWindows())
+            if (w.pid == ::getpid() && w.title == S(title))
+                return w.handle;
+        return 0;
+    };
+    const platform::WindowHandle frameWindow = handleOf("Plandra");
+    const platform::WindowHandle barWindow = handleOf("教材提示ﾂｰﾙ");
+    ASSERT_NE(frameWindow, 0);
+    ASSERT_NE(barWindow, 0);
+    ASSERT_NE(handleOf("ｳﾞｧﾙﾄ教材提示ﾂｰﾙ"), 0);
+    platform::WindowMessage close;
+    close.message = platform::kWmClose;
+
+    Start();
+    ASSERT_EQ(platform::postWindowMessage(barWindow, close), platform::MessageStatus::Delivered);
+    ASSERT_TRUE(WaitFor([this] { return !frame->IsPresenting(); }));
+    EXPECT_TRUE(frame->Tray().StandIn()->isVisible()) << "back in the tray";
+
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QTimer::singleShot(0, [&] { platform::postWindowMessage(frameWindow, close); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(app.Frame(), nullptr) << "the frame is gone";
+    frame = nullptr;
+    EXPECT_EQ(handleOf("Plandra"), 0);
+}
+
+TEST_F(PresentationTest, ClosingTheTraysPlaceEndsTheProgram) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QTimer::singleShot(0, [this] { frame->Tray().StandIn()->close(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(app.Frame(), nullptr);
     frame = nullptr;
 }
 

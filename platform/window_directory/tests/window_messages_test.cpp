@@ -15,14 +15,17 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -122,6 +125,36 @@ TEST(WindowDirectory, ListsAnotherProcesssWindowAndSweepsItWhenTheProcessDies) {
     EXPECT_FALSE(findWindow(peer.handle()));
     EXPECT_EQ(entriesOf(peer.handle()), 0);
     EXPECT_EQ(postWindowMessage(peer.handle(), close), MessageStatus::NoSuchWindow);
+}
+
+// Who holds a window's entry, whatever pid it names: its owner, a child
+// that inherited the lock, never a process that only has a listed pid.
+TEST(WindowDirectory, TellsTheProcessesThatHoldAWindow) {
+    Peer peer("保持の確認");
+    ASSERT_GT(peer.handle(), 0);
+    const auto heldBy = [](qint64 pid) { return windowsHeldBy(static_cast<pid_t>(pid)); };
+    EXPECT_EQ(heldBy(peer.pid()), std::vector<WindowHandle>{peer.handle()});
+
+    WindowRegistration mine;
+    ASSERT_TRUE(mine.reserve() && mine.publish("mine"));
+    // Opening another window's lock file, as every lister does, holds nothing.
+    const std::string peerLock = *windowDirectory() + "/" + std::to_string(peer.handle()) + ".lock";
+    const int looking = ::open(peerLock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(looking, 0);
+    EXPECT_EQ(heldBy(::getpid()), std::vector<WindowHandle>{mine.handle()});
+    ::close(looking);
+
+    // A child made without exec keeps the lock and with it the window.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    EXPECT_EQ(windowsHeldBy(child), std::vector<WindowHandle>{mine.handle()});
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(windowsHeldBy(child).empty());
+    EXPECT_TRUE(windowsHeldBy(0).empty());
 }
 
 TEST(WindowMessages, ASendCarriesEveryFieldAndReturnsTheAnswer) {

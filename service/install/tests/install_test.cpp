@@ -2,6 +2,7 @@
 // deliverables, and installer signatures.
 
 #include "service/install/installer_signature.h"
+#include "service/install/update_files.h"
 #include "service/install/version_note.h"
 
 #include "outside/installer/installer_signing.h"
@@ -13,6 +14,7 @@
 #include <openssl/pem.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -159,6 +161,48 @@ TEST_F(InstallerSignature, KeysOfOtherKindsAreRefused) {
     char* data = nullptr;
     const long size = BIO_get_mem_data(out.get(), &data);
     EXPECT_FALSE(Verify(signedBytes, std::string(data, static_cast<std::size_t>(size))));
+}
+
+// What an update may put in place: data over data; a program, by either
+// file or because it is started, only signed by the publisher.
+TEST_F(InstallerSignature, AnUpdateTakesAProgramOnlyWithThePublishersSignature) {
+    const std::string elf = readFile("/bin/true");
+    const std::string stranger = *SignInstaller(elf, outside::MakePublisherKeys().privateKeyPem);
+    WriteWhole(dir.file("data"), "old data");
+    WriteWhole(dir.file("program"), "#!/bin/sh\n");
+    WriteWhole(dir.file("executable"), "text");
+    std::filesystem::permissions(dir.file("executable"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const struct {
+        const char* name;
+        std::string fetched;
+        const char* target;
+        bool started;
+        std::string key;
+        bool taken;
+    } cases[] = {
+        {"data over data", "new data", "data", false, keys.publicKeyPem, true},
+        {"data added", "new data", "missing", false, "", true},
+        {"an ELF file", elf, "missing", false, keys.publicKeyPem, false},
+        {"a script", "#!/bin/sh\nrm -rf ~\n", "data", false, keys.publicKeyPem, false},
+        {"data over a script", "new data", "program", false, keys.publicKeyPem, false},
+        {"data over an executable", "new data", "executable", false, keys.publicKeyPem, false},
+        {"data where a program is started", "new data", "missing", true, keys.publicKeyPem, false},
+        {"signed by the publisher", signedBytes, "program", true, keys.publicKeyPem, true},
+        {"signed by another", stranger, "program", false, keys.publicKeyPem, false},
+        {"signed, no publisher configured", signedBytes, "program", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWhole(dir.file("fetched"), c.fetched);
+        EXPECT_EQ(MayInstallUpdate(dir.file("fetched"), dir.file(c.target), c.started, c.key),
+                  c.taken);
+    }
+    EXPECT_FALSE(IsProgramFile(dir.file("missing")));
+    EXPECT_FALSE(IsProgramFile(dir.path())) << "a folder";
+    WriteWhole(dir.file("fetched"), elf);
+    EXPECT_EQ(NewUpdateFileMode(dir.file("fetched")), 0777u);
+    EXPECT_EQ(NewUpdateFileMode(dir.file("data")), 0666u);
 }
 
 } // namespace

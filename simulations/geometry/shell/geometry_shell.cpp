@@ -64,8 +64,7 @@ long CMainFrame::OnRequestClose(unsigned long long wParam) {
 }
 
 void CMainFrame::RegisterWindow() {
-    m_entry.Open(platform::sjis(m_app.program().caption),
-                 [this](unsigned long long wParam) { OnRequestClose(wParam); });
+    m_entry.Open(*this, [this](unsigned long long wParam) { OnRequestClose(wParam); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -169,6 +169,64 @@ TEST_F(TitlekillProgram, EndsEveryProgramWithAMatchingWindow) {
     EXPECT_TRUE(bystander.running());
 }
 
+// An entry that names a process which does not hold it, as one does once
+// its program is gone and the pid has been given to another program of the
+// same user: that program is never ended.
+TEST_F(TitlekillProgram, AStaleEntryEndsNothing) {
+    QProcess unrelated;
+    unrelated.start("sleep", {"60"});
+    ASSERT_TRUE(unrelated.waitForStarted());
+    platform::WindowRegistration entry;
+    ASSERT_TRUE(entry.reserve() && entry.publish(platform::sjis("古い画面")));
+    // The entry as the dead program left it, naming the pid now reused.
+    const std::string info =
+        *platform::windowDirectory() + "/" + std::to_string(entry.handle()) + ".info";
+    std::stringstream text;
+    text << std::ifstream(info).rdbuf();
+    const std::string rest = text.str().substr(text.str().find('\n'));
+    std::ofstream(info, std::ios::trunc) << "pid " << unrelated.processId() << rest;
+    ASSERT_EQ(platform::findWindow(entry.handle())->pid, unrelated.processId());
+
+    const ToolRun run = titlekill({"古い画面"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "[ 古い画面 ] の停止に失敗しました\n");
+    EXPECT_EQ(unrelated.state(), QProcess::Running);
+    EXPECT_FALSE(unrelated.waitForFinished(100));
+    unrelated.kill();
+    unrelated.waitForFinished();
+}
+
+// The desk tool waits in the tray, its windows hidden: closing them by a
+// part of the title its command bar and tray place bear ends it the way its
+// exit command does.
+TEST_F(TitlekillProgram, EndsTheDeskToolByItsTitle) {
+    QProcess plandra;
+    const TempDir runtime("plandra-runtime"); // its single-instance lock of its own
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    plandra.setProcessEnvironment(environment);
+    plandra.start(PLANDRA, {});
+    ASSERT_TRUE(plandra.waitForStarted());
+    const auto listed = [&] {
+        int windows = 0;
+        for (const platform::WindowInfo& w : platform::listWindows())
+            windows += w.pid == plandra.processId();
+        return windows;
+    };
+    for (int waited = 0; listed() < 3 && waited < 150; ++waited)
+        plandra.waitForFinished(100);
+    ASSERT_EQ(listed(), 3) << titlesListed();
+
+    const ToolRun run = titlekill({"教材提示"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(plandra.waitForFinished(10000));
+    EXPECT_EQ(plandra.exitStatus(), QProcess::NormalExit) << "ended by its close, not a signal";
+    EXPECT_EQ(plandra.exitCode(), 0);
+    EXPECT_EQ(listed(), 0);
+}
+
 TEST_F(TitlekillProgram, ReportsAProgramItMayNotEndAndGoesOn) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a program of another user";

@@ -80,6 +80,31 @@ TEST_F(FileUtilityFiles, SavingWritesTheTextsAnsiBytesOnly) {
     EXPECT_EQ(dialog.asked[1].filters, std::vector<std::string>{"CSV ファイル(*.csv)"});
 }
 
+// A page suggests a name, never where the file goes.
+TEST_F(FileUtilityFiles, TheSaveDialogIsGivenTheSuggestedNameOnly) {
+    const auto utility = Utility();
+    const struct {
+        std::u16string page;
+        std::string asked;
+    } cases[] = {
+        {u"/home/pupil/.bashrc", ".bashrc"},
+        {u"~/evil.desktop", "evil.desktop"},
+        {u"C:\\Users\\kyoshi\\名簿.txt", "名簿.txt"},
+        {u"../../.config/autostart/x.desktop", "x.desktop"},
+        {u"folder/", ""},
+        {u"..", ""},
+        {u"成績.csv", "成績.csv"},
+    };
+    dialog.answer = {FileDialogAnswer::Cancelled, {}};
+    for (const auto& c : cases) {
+        std::int32_t result = -1;
+        utility->SaveCSVFile(c.page, u"a,b", &result);
+        EXPECT_EQ(result, 1);
+        ASSERT_FALSE(dialog.asked.empty());
+        EXPECT_EQ(dialog.asked.back().fileName, c.asked) << platform::utf16ToUtf8(c.page);
+    }
+}
+
 TEST_F(FileUtilityFiles, CancelledRefusedAndUnwritableSaves) {
     const auto utility = Utility();
     std::int32_t result = -1;
@@ -207,12 +232,13 @@ TEST_F(FileUtilityFiles, MethodsByName) {
 }
 
 // The real save dialog, driven by keys as a user would: Enter saves under
-// the name the page suggested (in the dialog's first folder, the current
-// one), Escape cancels.
+// the name the page suggested in the user's documents folder, wherever the
+// page's name pointed; Escape cancels.
 TEST(FileUtilityDialog, TheSaveDialogSavesUnderTheSuggestedName) {
     const TempDir dir;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    const platform::test_support::ScopedEnv home("HOME", dir.path());
+    const platform::test_support::ScopedEnv config("XDG_CONFIG_HOME", dir.file(".config"));
+    std::filesystem::create_directories(dir.file("Documents"));
     const auto utility = platform::com::makeObject<CFileUtility>(&ShowQtFileDialog);
     // Presses the key in the dialog as soon as it is up.
     const auto pressInDialog = [](Qt::Key key) {
@@ -231,15 +257,16 @@ TEST(FileUtilityDialog, TheSaveDialogSavesUnderTheSuggestedName) {
     };
     std::int32_t result = -1;
     pressInDialog(Qt::Key_Return);
-    ASSERT_EQ(utility->SaveCSVFile(u"suggested.csv", u"1,2", &result), S_OK);
+    const std::u16string page = platform::utf8ToUtf16(dir.file(".config/autostart/suggested.csv"));
+    ASSERT_EQ(utility->SaveCSVFile(page, u"1,2", &result), S_OK);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(readFile(dir.file("suggested.csv")), "1,2");
+    EXPECT_EQ(readFile(dir.file("Documents/suggested.csv")), "1,2");
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".config/autostart")));
 
     pressInDialog(Qt::Key_Escape);
     ASSERT_EQ(utility->SaveTextFile(u"other.txt", u"x", &result), S_OK);
     EXPECT_EQ(result, 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("other.txt")));
-    std::filesystem::current_path(previous);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Documents/other.txt")));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace support::utility {
@@ -53,16 +54,36 @@ TEST_F(Versions, NoSetupVersionForOthers) {
     });
 }
 
-TEST_F(Versions, ModuleVersionsBelowTheInstallFolder) {
+std::string Built(const std::string& file) {
+    return std::string(std::getenv("VALTO_BINARY_DIR")) + "/bin/" + file;
+}
+
+// The deliverables of the build laid out as the installer lays them out.
+TEST_F(Versions, TheReportListsEveryDeliverableOfTheInstallation) {
     EXPECT_EQ(GetModuleVersion(), ""); // no install folder
     const TempDir install;
-    fs::create_directories(install.file("valto_Utility"));
-    fs::create_directories(install.file("valto_dx"));
-    fs::copy_file(PELLION_MODULE, install.file("valto_Utility/libPellion.so"));
-    fs::copy_file(VALTO_UTILITY_MODULE, install.file("valto_Utility/libValtoUtility.so"));
-    fs::copy_file("/bin/true", install.file("valto_dx/dokubox")); // no version note
-    const std::string expected = "ValtoCrypt:\nDokubox:\nFolvane:\nFolvaneViewer:\n"
-                                 "ValtoUtility:1.0.0.4\nPellion:1.0.0.2";
+    const struct {
+        const char* built; // in the build's program folder
+        const char* installed;
+    } layout[] = {
+        {"libValtoCrypt.so", "ValtoCrypt/libValtoCrypt.so"},
+        {"dokubox", "valto_dx/dokubox"},
+        {"folvane", "valto_app/folvane"},
+        {"libValtoUtility.so", "valto_Utility/libValtoUtility.so"},
+        {"libPellion.so", "valto_Utility/libPellion.so"},
+    };
+    for (const auto& file : layout) {
+        fs::create_directories(fs::path(install.file(file.installed)).parent_path());
+        if (fs::exists(Built(file.built))) {
+            fs::copy_file(Built(file.built), install.file(file.installed));
+        }
+    }
+    // The outside viewer without a version note of its own.
+    fs::copy_file("/bin/true", install.file("valto_app/folvane_viewer"));
+    // The binder is there once its program is built.
+    const std::string folvane = fs::exists(Built("folvane")) ? "1.0.0.0" : "";
+    const std::string expected = "ValtoCrypt:1.0.0.0\nDokubox:1.0.0.0\nFolvane:" + folvane +
+                                 "\nFolvaneViewer:\nValtoUtility:1.0.0.4\nPellion:1.0.0.2";
     for (const std::string& folder : {install.path(), install.path() + "/"}) {
         SCOPED_TRACE(folder);
         SetInstallValue(service::install::kInstallLocation, folder);
@@ -72,6 +93,38 @@ TEST_F(Versions, ModuleVersionsBelowTheInstallFolder) {
     SetInstallValue(service::install::kInstallLocation, "/" + std::string(240, 'd'));
     EXPECT_EQ(GetModuleVersion(), "ValtoCrypt:\nDokubox:\nFolvane:\nFolvaneViewer:\n"
                                   "ValtoUtility:\nPellion:");
+}
+
+// Each deliverable carries its version, wherever it is installed.
+TEST(DeliverableVersions, EveryProgramAndLibraryCarriesItsNote) {
+    const struct {
+        const char* file;
+        const char* version;
+    } deliverables[] = {
+        {"dokubox", "1.0.0.0"},
+        {"Plandra", "1.0.0.0"},
+        {"tarnis1", "1.0.0.0"},
+        {"tarnis2", "1.0.0.0"},
+        {"zorlan", "1.0.0.0"},
+        {"quenby", "1.0.0.0"},
+        {"tavrel", "1.0.0.0"},
+        {"pimbit", "1.0.0.0"},
+        {"tangram", "1.0.0.0"},
+        {"merovan", "1.0.0.0"},
+        {"rotvak", "1.0.0.0"},
+        {"Brevik", "1.0.0.0"},
+        {"solvend", "1.0.0.0"},
+        {"ValtoAddons00", "1.0.0.0"},
+        {"libPellion.so", "1.0.0.2"},
+        {"titlekill", "1.0.0.0"},
+        {"libValtoUtility.so", "1.0.0.4"},
+        {"libVCryptW32.so", "1.0.0.0"},
+        {"libValtoCrypt.so", "1.0.0.0"},
+    };
+    for (const auto& d : deliverables) {
+        SCOPED_TRACE(d.file);
+        EXPECT_EQ(GetFileProductVersion(Built(d.file)), d.version);
+    }
 }
 
 } // namespace

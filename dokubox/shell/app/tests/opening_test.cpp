@@ -6,9 +6,11 @@
 #include "dokubox/shell/app/server_file_opener.h"
 #include "dokubox/shell/app/version_check.h"
 #include "dokubox/shell/app/version_up_dialog.h"
+#include "outside/installer/installer_signing.h"
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
 #include "platform/window_directory/window_messages.h"
+#include "service/install/installer_signature.h"
 #include "shell_fixture.h"
 
 #include <QFileDialog>
@@ -438,6 +440,102 @@ TEST_F(VersionCheckTest, NothingNewerAStopOrAnUnreadableListLeavesTheProgramAsIt
         }
         EXPECT_TRUE(fs::is_empty(places.tempFolder)) << c.name;
     }
+}
+
+// A hostile update folder: it lists the files the client writes itself and
+// programs that run the next time the client or the updater starts. Only
+// data and what the publisher signed are taken; an unsigned program refuses
+// the whole update.
+TEST_F(VersionCheckTest, AHostileUpdateFolderReplacesNoProgramAndNoFileOfTheClient) {
+    const outside::PublisherKeys publisher = outside::MakePublisherKeys();
+    const outside::PublisherKeys stranger = outside::MakePublisherKeys();
+    const std::string elf = outside::ReadRecordFile("/bin/true");
+    // Each signature differs (EC): every signed file is made once.
+    const std::string signedElf =
+        service::install::SignInstaller(elf, publisher.privateKeyPem).value();
+    const std::string strangersElf =
+        service::install::SignInstaller(elf, stranger.privateKeyPem).value();
+    const std::string program = places.programFolder;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> offered; // name, bytes
+        int result;
+        std::vector<std::pair<std::string, std::string>> installed; // what the folder then holds
+    };
+    const std::string script = "#!/bin/sh\necho hostile\n";
+    const std::vector<Case> cases = {
+        {"the client's own files are never fetched",
+         {{"Kick_kSR3kdb.kSRkdb", "hostile kick"},
+          {"Pontel.txt", "/bin/sh\n"},
+          {"tmp.kSR3fvw", "hostile start"},
+          {"Version.txt", "a.dat=9999\n"},
+          {"a.dat", "new a"}},
+         1,
+         {{"a.dat", "new a"}}},
+        {"an unsigned updater", {{"a.dat", "new a"}, {"Pontel", elf}}, 0, {{"Pontel", "updater"}}},
+        {"an updater signed by another key",
+         {{"Pontel", strangersElf}},
+         0,
+         {{"Pontel", "updater"}}},
+        {"an unsigned shared library added", {{"libValtoCrypt.so", elf}}, 0, {}},
+        {"an unsigned script added", {{"setup.sh", script}}, 0, {}},
+        {"data over the client's program", {{"dokubox", "no program"}}, 0, {{"dokubox", "client"}}},
+        {"a signed updater", {{"Pontel", signedElf}}, 1, {{"Pontel", signedElf}}},
+        {"a signed program added", {{"tool", signedElf}}, 1, {{"tool", signedElf}}},
+    };
+    places.publisherKey = publisher.publicKeyPem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server().Reset();
+        fs::remove_all(program);
+        fs::create_directories(program);
+        std::ofstream(program + "/Version.txt") << "a.dat=1000\n";
+        std::ofstream(program + "/Pontel") << "updater";
+        std::ofstream(program + "/dokubox") << "client";
+        fs::permissions(program + "/Pontel", fs::perms::owner_all);
+        fs::permissions(program + "/dokubox", fs::perms::owner_all);
+        std::string list;
+        for (const auto& [name, bytes] : c.offered) {
+            list += name + "=2000\n";
+            PutUpdate(name, bytes);
+        }
+        PutUpdate("Version.txt", list);
+
+        Progress progress;
+        ASSERT_EQ(RunVersionCheck(progress, session, params, places), c.result);
+        for (const auto& [name, bytes] : c.installed) {
+            EXPECT_TRUE(Program(name) == bytes) << name;
+        }
+        for (const char* name : {"libValtoCrypt.so", "setup.sh", "tmp.kSR3fvw"}) {
+            EXPECT_FALSE(fs::exists(program + "/" + name)) << name;
+        }
+        int lists = 0;
+        for (const std::string& line : Requests("GET")) {
+            lists += line.find("/Version.txt ") != std::string::npos;
+            for (const char* own : {"Kick_", "Pontel.txt", "tmp.kSR3fvw"}) {
+                EXPECT_EQ(line.find(own), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(lists, 1) << "the list only, never as a file of the update";
+        const std::string kick = program + "/Kick_kSR3kdb.kSRkdb";
+        if (c.result == 0) {
+            EXPECT_EQ(Program("Version.txt"), "a.dat=1000\n");
+            EXPECT_FALSE(fs::exists(program + "/a.dat"));
+            EXPECT_FALSE(fs::exists(kick));
+            EXPECT_FALSE(fs::exists(program + "/Pontel.txt"));
+            continue;
+        }
+        // The kick file holds the client's start values, the list the client's pairs.
+        CValtoCrypt back("kSR3kdb");
+        std::string kickPath = kick;
+        ASSERT_TRUE(back.Read(kickPath));
+        EXPECT_EQ(back.values, params.values);
+        EXPECT_EQ(Program("Pontel.txt").substr(0, places.clientPath.size() + kick.size() + 2),
+                  places.clientPath + "\n" + kick + "\n");
+    }
+    // A signed program added runs, its signature appended and all.
+    EXPECT_NE(ModeOf(program + "/tool") & 0100, 0u);
+    EXPECT_EQ(QProcess::execute(QString::fromStdString(program + "/tool"), {}), 0);
 }
 
 // The whole hand-over: a copy of the program in a program folder of its

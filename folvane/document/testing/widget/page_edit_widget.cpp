@@ -1,6 +1,6 @@
 #include "folvane/document/testing/widget/page_edit_widget.h"
 
-#include "folvane/document/document_globals.h"
+#include "folvane/document/document_context.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
@@ -66,12 +66,15 @@ QTransform qtTransform(const PrimTransform& t) {
 } // namespace
 
 PageEditWidget::PageEditWidget(CPageDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document), previousMain_(g_pMainWindow) {
+    : QWidget(parent), document_(document), context_(document.context()),
+      previousMain_(context_.mainWindow) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    g_pMainWindow = this;
-    MainCaret().Create(this);
+    context_.drawTool = 0;
+    context_.textEditing = 0;
+    context_.mainWindow = this;
+    context_.caret.Create(this);
 
     addCommand("centre", tr("Centre horizontally"), QKeySequence(Qt::CTRL | Qt::Key_E),
                &PageEditWidget::centre);
@@ -109,11 +112,12 @@ PageEditWidget::PageEditWidget(CPageDocument& document, QWidget* parent)
 PageEditWidget::~PageEditWidget() {
     for (PRIM_RichTEXT& frame : document_.page().richTexts) {
         if (frame.editing) {
-            frame.EndEditing();
+            frame.EndEditing(context_);
         }
     }
-    MainCaret().Release();
-    g_pMainWindow = previousMain_;
+    context_.textEditing = 0;
+    context_.caret.Release();
+    context_.mainWindow = previousMain_;
 }
 
 QAction* PageEditWidget::command(const char* name) const {
@@ -176,7 +180,7 @@ void PageEditWidget::updateCommands() {
     for (const char* name : {"forward", "backward", "front", "back"}) {
         command(name)->setEnabled(selected == 1);
     }
-    command("rotationMode")->setChecked(rotationMode_);
+    command("rotationMode")->setChecked(context_.freeRotation != 0);
     for (const char* name : {"bold", "lock", "unlock"}) {
         command(name)->setEnabled(selected > 0);
     }
@@ -187,10 +191,10 @@ void PageEditWidget::changed() {
 }
 
 void PageEditWidget::selectionChanged() {
-    if (textEditMode_) {
+    if (context_.textEditing) {
         document_.page().EndTextEditingOfUnselected();
-        textEditMode_ = editedFrame() != nullptr;
-        if (!textEditMode_) {
+        context_.textEditing = editedFrame() != nullptr ? 1 : 0;
+        if (!context_.textEditing) {
             preedit_.clear();
         }
     }
@@ -243,7 +247,7 @@ void PageEditWidget::flipVertical() {
 
 void PageEditWidget::resetTransform() {
     document_.page().ResetSelectionTransform();
-    rotationMode_ = false;
+    context_.freeRotation = 0;
     changed();
 }
 
@@ -268,7 +272,7 @@ void PageEditWidget::back() {
 }
 
 void PageEditWidget::toggleRotationMode() {
-    rotationMode_ = !rotationMode_;
+    context_.freeRotation = context_.freeRotation ? 0 : 1;
 }
 
 // Attributes, through the selection's summary.
@@ -319,25 +323,25 @@ void PageEditWidget::mousePressEvent(QMouseEvent* event) {
     if (PRIM_RichTEXT* frame = editedFrame()) {
         if (SlotRecord<PRIM_RichTEXT>::HitCode(*frame, pagePoint(at), 1.0f, false, true) ==
             HIT_BODY) {
-            frame->SelectByMouse({at.x(), at.y()}, {at.x(), at.y()}, {at.x(), at.y()}, 0);
+            frame->SelectByMouse(context_, {at.x(), at.y()}, {at.x(), at.y()}, {at.x(), at.y()}, 0);
             drag_ = Drag::Text;
             pressAt_ = at;
             update();
             return;
         }
     }
-    const int32_t onSelection = page.HitTestSelection(pagePoint(at), 1.0f, rotationMode_);
+    const int32_t onSelection = page.HitTestSelection(pagePoint(at), 1.0f, rotationMode());
     if (onSelection == HIT_CORNER) {
         startDrag(Drag::Rotate, onSelection, at);
         return;
     }
-    if (onSelection >= HIT_TOP && !rotationMode_) {
+    if (onSelection >= HIT_TOP && !rotationMode()) {
         startDrag(Drag::Resize, onSelection, at);
         return;
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const int32_t hit = page.SelectAtPoint(pagePoint(at), 1.0f, rotationMode_, shift, ctrl, {});
+    const int32_t hit = page.SelectAtPoint(pagePoint(at), 1.0f, rotationMode(), shift, ctrl, {});
     if (hit != HIT_NONE) {
         page.SelectWholeGroups();
     }
@@ -378,7 +382,7 @@ void PageEditWidget::dragTo(QPoint at) {
     dragChanged_ = dragChanged_ || !delta.isNull();
     if (drag_ == Drag::Text) {
         if (PRIM_RichTEXT* frame = editedFrame()) {
-            frame->SelectByMouse({at.x(), at.y()}, {pressAt_.x(), pressAt_.y()},
+            frame->SelectByMouse(context_, {at.x(), at.y()}, {pressAt_.x(), pressAt_.y()},
                                  {pressAt_.x(), pressAt_.y()}, 1);
         }
     }
@@ -441,7 +445,7 @@ void PageEditWidget::finishDrag(QPoint at) {
     switch (drag) {
     case Drag::Text:
         if (PRIM_RichTEXT* frame = editedFrame()) {
-            frame->SelectByMouse({at.x(), at.y()}, {pressAt_.x(), pressAt_.y()},
+            frame->SelectByMouse(context_, {at.x(), at.y()}, {pressAt_.x(), pressAt_.y()},
                                  {pressAt_.x(), pressAt_.y()}, 2);
         }
         break;
@@ -459,7 +463,7 @@ void PageEditWidget::finishDrag(QPoint at) {
         if (dragChanged_ && !page.TrackerLeavesPage(items_.data(), document_.pageWidth(),
                                                     document_.pageHeight(), 1.0f, dragHit_)) {
             page.ApplyTrackerItems(items_.data(), 1.0f, dragHit_);
-            document_.pasteOffsetX = document_.pasteOffsetY = 0;
+            context_.pasteOffsetX = context_.pasteOffsetY = 0;
             page.RecalcSelectedShapes();
             changed();
         }
@@ -481,11 +485,11 @@ void PageEditWidget::finishDrag(QPoint at) {
 void PageEditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     CPageData& page = document_.page();
     ObjectRef one;
-    if (event->button() == Qt::LeftButton && !textEditMode_ && page.FindSingleSelected(one) == 1 &&
-        one.kind == PRIM_KIND_RICHTEXT &&
+    if (event->button() == Qt::LeftButton && !context_.textEditing &&
+        page.FindSingleSelected(one) == 1 && one.kind == PRIM_KIND_RICHTEXT &&
         page.HitTestSelection(pagePoint(event->position().toPoint()), 1.0f, false) == HIT_BODY) {
         drag_ = Drag::None;
-        textEditMode_ = true;
+        context_.textEditing = 1;
         page.EndTextEditingOfUnselected();
         updateCommands();
         update();
@@ -507,7 +511,7 @@ bool PageEditWidget::editKey(QKeyEvent* event, PRIM_RichTEXT& frame) {
         // The composition is dropped; nothing of it reaches the text.
         preedit_.clear();
         QGuiApplication::inputMethod()->reset();
-        frame.EndImeComposition();
+        frame.EndImeComposition(context_);
         return true;
     }
     if (event->matches(QKeySequence::Copy)) {
@@ -519,16 +523,16 @@ bool PageEditWidget::editKey(QKeyEvent* event, PRIM_RichTEXT& frame) {
     } else if (event->matches(QKeySequence::Paste)) {
         frame.PasteFromClipboard();
     } else if (const int key = virtualKey(event->key()); key != 0) {
-        frame.OnKeyDown(key, shift, ctrl);
+        frame.OnKeyDown(context_, key, shift, ctrl);
     } else if (event->key() == Qt::Key_Backspace) {
-        frame.OnChar(8);
+        frame.OnChar(context_, 8);
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        frame.OnChar(13);
+        frame.OnChar(context_, 13);
     } else if (event->key() == Qt::Key_Escape) {
-        frame.OnChar(27);
+        frame.OnChar(context_, 27);
     } else if (!event->text().isEmpty() && !ctrl) {
         for (const char byte : platform::fromQString(event->text())) {
-            frame.OnChar(static_cast<uint8_t>(byte));
+            frame.OnChar(context_, static_cast<uint8_t>(byte));
         }
     } else {
         return false;
@@ -536,13 +540,13 @@ bool PageEditWidget::editKey(QKeyEvent* event, PRIM_RichTEXT& frame) {
     frame.FitFrameToText();
     frame.LayoutForDrawing(DefaultTextMeasurer());
     const CaretRect caret = frame.GetCaretRect();
-    MainCaret().Show(&caret, frame.vertical != 0);
+    context_.caret.Show(&caret, frame.vertical != 0);
     changed();
     return true;
 }
 
 void PageEditWidget::keyPressEvent(QKeyEvent* event) {
-    if (PRIM_RichTEXT* frame = editedFrame(); frame && textEditMode_) {
+    if (PRIM_RichTEXT* frame = editedFrame(); frame && context_.textEditing) {
         if (editKey(event, *frame)) {
             update();
             return;
@@ -596,24 +600,24 @@ void PageEditWidget::keyPressEvent(QKeyEvent* event) {
 // The input method.
 
 void PageEditWidget::inputMethodEvent(QInputMethodEvent* event) {
-    PRIM_RichTEXT* frame = textEditMode_ ? editedFrame() : nullptr;
+    PRIM_RichTEXT* frame = context_.textEditing ? editedFrame() : nullptr;
     if (!frame) {
         event->ignore();
         return;
     }
     if (!event->preeditString().isEmpty() && !frame->composing) {
-        frame->UpdateImeWindow();
+        frame->UpdateImeWindow(context_);
     }
     if (!event->commitString().isEmpty()) {
         pendingResult_ = platform::fromQString(event->commitString());
-        if (frame->InsertImeResult()) {
+        if (frame->InsertImeResult(context_)) {
             changed();
         }
         pendingResult_.reset();
     }
     preedit_ = event->preeditString();
     if (preedit_.isEmpty() && frame->composing) {
-        frame->EndImeComposition();
+        frame->EndImeComposition(context_);
     }
     event->accept();
     update();
@@ -727,9 +731,9 @@ void PageEditWidget::paintEvent(QPaintEvent*) {
         // The frame being edited over the rest of the page.
         const ObjectRef edited{PRIM_KIND_RICHTEXT, HIT_NONE,
                                static_cast<int32_t>(frame - page.richTexts.data())};
-        page.RenderEditCanvas(target, 1.0f, rotationMode_, 0, edited);
+        page.RenderEditCanvas(target, 1.0f, rotationMode(), context_.outputFlag, edited);
     } else {
-        page.Render(target, 1.0f, rotationMode_, 0, ObjectRef{});
+        page.Render(target, 1.0f, rotationMode(), context_.outputFlag, ObjectRef{});
     }
     painter.restore();
 

@@ -6,8 +6,11 @@
 // menu. A double click on a text frame edits it: keys, typed characters,
 // the clipboard and the input method go to the frame, and a composition in
 // progress is drawn where it will be inserted. While it lives it is the
-// binder's main window for the text frames (caret and input method).
+// main window of the document's context (caret and input method), and it
+// keeps its modes in the context's editor-wide values (free rotation, text
+// editing), as the binder's page windows do.
 
+#include "folvane/document/document_context.h"
 #include "folvane/document/geometry.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/document/tracker.h"
@@ -37,8 +40,8 @@ public:
     PageEditWidget(const PageEditWidget&) = delete;
     PageEditWidget& operator=(const PageEditWidget&) = delete;
 
-    bool rotationMode() const { return rotationMode_; }
-    bool textEditMode() const { return textEditMode_; }
+    bool rotationMode() const { return context_.freeRotation != 0; }
+    bool textEditMode() const { return context_.textEditing != 0; }
     // The composition in progress ("" when none).
     QString preedit() const { return preedit_; }
     // The object commands, by object name: "centre", "group", "ungroup",
@@ -112,10 +115,9 @@ private:
     void setLock(uint16_t value);
 
     CPageDocument& document_;
+    DocumentContext& context_;
     TextEditWindow* previousMain_;
     std::vector<std::pair<QKeySequence, QAction*>> keys_;
-    bool rotationMode_ = false;
-    bool textEditMode_ = false;
 
     Drag drag_ = Drag::None;
     int32_t dragHit_ = 0;

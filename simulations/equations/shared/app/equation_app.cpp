@@ -26,8 +26,8 @@ long CMainFrame::OnRequestClose(unsigned long long wParam) {
     return 0;
 }
 
-void CMainFrame::RegisterWindow(const std::string& titleCp932) {
-    m_entry.Open(titleCp932, [this](unsigned long long wParam) { OnRequestClose(wParam); });
+void CMainFrame::RegisterWindow() {
+    m_entry.Open(*this, [this](unsigned long long wParam) { OnRequestClose(wParam); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -84,7 +84,7 @@ bool CMyApp::InitInstance(int argc, const char* const* argv, std::string dataFol
         // The close asks the quit question, as a posted WM_CLOSE would.
         QMetaObject::invokeMethod(m_frame.get(), &QWidget::close, Qt::QueuedConnection);
     }
-    m_frame->RegisterWindow(title);
+    m_frame->RegisterWindow();
     return true;
 }
 

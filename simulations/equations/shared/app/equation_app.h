@@ -30,7 +30,7 @@ public:
     CMyView* activeView() { return m_view; }
     // Only with the magic does the frame close, without the question.
     long OnRequestClose(unsigned long long wParam);
-    void RegisterWindow(const std::string& titleCp932);
+    void RegisterWindow();
     platform::WindowHandle directoryHandle() const { return m_entry.handle(); }
 
 protected:

@@ -188,8 +188,7 @@ bool CTangramDlg::OnInitDialog() {
 }
 
 void CTangramDlg::RegisterWindow() {
-    m_entry.Open(platform::sjis(kTitle),
-                 [this](unsigned long long wParam) { OnRequestClose(wParam); });
+    m_entry.Open(*this, [this](unsigned long long wParam) { OnRequestClose(wParam); });
 }
 
 long CTangramDlg::OnRequestClose(unsigned long long wParam) {

@@ -229,8 +229,7 @@ long CMainFrame::OnRequestClose(unsigned long long wParam) {
 }
 
 void CMainFrame::RegisterWindow() {
-    m_entry.Open(platform::fromQString(windowTitle()),
-                 [this](unsigned long long wParam) { OnRequestClose(wParam); });
+    m_entry.Open(*this, [this](unsigned long long wParam) { OnRequestClose(wParam); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,37 @@
+#pragma once
+// A top-level widget's entry in the window directory, the way every main
+// window of the suite becomes reachable for other programs (a launcher,
+// titlekill): listed under the widget's title, following each change of it,
+// and a WM_CLOSE from outside closes the widget as its close box does (its
+// closeEvent decides; a question it asks is asked). The window's other
+// messages are set on host().
+
+#include "platform/window_directory/window_host.h"
+
+#include <QMetaObject>
+
+class QWidget;
+
+namespace platform {
+
+class WidgetWindowEntry {
+public:
+    WidgetWindowEntry() = default;
+    ~WidgetWindowEntry();
+    WidgetWindowEntry(const WidgetWindowEntry&) = delete;
+    WidgetWindowEntry& operator=(const WidgetWindowEntry&) = delete;
+
+    // False when the directory cannot be used: the window then works on,
+    // unreachable. The widget must outlive the entry or close it first.
+    bool Open(QWidget& window);
+    void Close();
+
+    WindowHandle handle() const { return host_.handle(); }
+    WindowHost& host() { return host_; }
+
+private:
+    WindowHost host_;
+    QMetaObject::Connection titleFollower_;
+};
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "service/install/update_files.h"
+
+#include "service/install/installer_signature.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace service::install {
+
+bool IsProgramFile(const std::string& path) {
+    // Not blocked by a FIFO put where a file was expected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    char head[4] = {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t got = regular ? ::pread(fd, head, sizeof head, 0) : 0;
+    ::close(fd);
+    if (!regular) {
+        return false;
+    }
+    constexpr char kElf[] = {0x7F, 'E', 'L', 'F'};
+    const bool elf = got >= 4 && std::memcmp(head, kElf, 4) == 0;
+    const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+    return (st.st_mode & 0111) != 0 || elf || script;
+}
+
+bool MayInstallUpdate(const std::string& fetched, const std::string& target, bool startedProgram,
+                      std::string_view publisherKeyPem) {
+    if (!startedProgram && !IsProgramFile(fetched) && !IsProgramFile(target)) {
+        return true;
+    }
+    return !publisherKeyPem.empty() && VerifyInstallerSignature(fetched, publisherKeyPem);
+}
+
+unsigned NewUpdateFileMode(const std::string& fetched) {
+    return IsProgramFile(fetched) ? 0777 : 0666;
+}
+
+} // namespace service::install
