@@ -78,8 +78,7 @@ std::string tempPrefix(const std::string& name) {
 constexpr std::size_t kRandomLength = 6;
 
 // Calls visit(folderFd, name) for every entry of the folder but "." and "..".
-template <typename Visit>
-void forEachEntry(const std::string& folder, Visit visit) {
+template <typename Visit> void forEachEntry(const std::string& folder, Visit visit) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return;

@@ -47,6 +47,18 @@ void NoteWatchedEnd(ne_session* session, const ConnectionWatch& watch, DavReply&
     }
 }
 
+// A request whose task was stopped before it began is not sent: its reply,
+// without a status.
+bool RefusedAsCancelled(ne_session* session, const RequestBounds& bounds, DavReply& reply) {
+    if (bounds.cancel == nullptr || !bounds.cancel->load()) {
+        return false;
+    }
+    reply.neonResult = NE_ERROR;
+    ne_set_error(session, "%s", "the request was cancelled");
+    reply.errorText = ne_get_error(session);
+    return true;
+}
+
 } // namespace
 
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
@@ -149,6 +161,10 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
 }
 
 DavReply DispatchDavRequest(ne_session* session, ne_request* request, const RequestBounds& bounds) {
+    DavReply reply;
+    if (RefusedAsCancelled(session, bounds, reply)) {
+        return reply;
+    }
     ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
     ReplyGuards guards(bounds, watch);
     MemberStatus member;
@@ -165,7 +181,6 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, const Requ
     guards.Attach(request);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
-    DavReply reply;
     reply.neonResult = ne_request_dispatch(request);
     reply.httpStatus = ne_get_status(request)->code;
     NoteWatchedEnd(session, watch, reply);
@@ -184,6 +199,10 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, const Requ
 DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
                           std::span<const PropertyName> names,
                           PropfindReader::OnResponse onResponse, const RequestBounds& bounds) {
+    DavReply reply;
+    if (RefusedAsCancelled(session, bounds, reply)) {
+        return reply;
+    }
     const NeRequestPtr request(ne_request_create(session, "PROPFIND", escapedPath.c_str()));
     ne_uri base{};
     ne_fill_server_uri(session, &base);
@@ -194,7 +213,6 @@ DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, i
     ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
     ReplyGuards guards(bounds, watch, ReplyGuards::Markup::KeptByTheReader);
     guards.Attach(request.get());
-    DavReply reply;
     reply.neonResult = ne_request_dispatch(request.get());
     reply.httpStatus = ne_get_status(request.get())->code;
     NoteWatchedEnd(session, watch, reply);

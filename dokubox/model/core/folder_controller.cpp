@@ -137,7 +137,15 @@ int CFolderController::Confirm(const std::string& caption, int defaultAnswer, co
 }
 
 int CFolderController::RunJob(const std::string& caption, int animationId, const Job& job) {
-    return frame != nullptr ? frame->RunJob(caption, animationId, job) : 2;
+    if (frame == nullptr) {
+        return 2;
+    }
+    // The stop request ends the job's server request in flight, not only
+    // the steps after it.
+    return frame->RunJob(caption, animationId, [this, &job](IJobProgress& progress) {
+        const CDavSession::CancelScope stop(davSession, progress.CancelFlag());
+        return job ? job(progress) : 0;
+    });
 }
 
 } // namespace dokubox

@@ -65,7 +65,8 @@ public:
             [this](const ne_uri& href, const service::PropfindReader::Values& values) {
                 OnResponse(href, values);
             },
-            {service::RequestDeadline(session.allowance)});
+            {service::RequestDeadline(session.allowance), service::kMaxDavReplyBytes,
+             session.cancel});
     }
 
     // The members, folders first, into the caller's fixed records. The sort
@@ -348,7 +349,7 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
         }
         return service::DispatchDavRequest(
             session.get(), request.get(),
-            {service::RequestDeadline(allowance), maxBodyBytes, nullptr});
+            {service::RequestDeadline(allowance), maxBodyBytes, cancel});
     });
 }
 

@@ -16,6 +16,7 @@
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,23 @@ public:
     // arrive; every byte that arrives adds to it (service::RequestDeadline).
     void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
 
+    // While it lives, the session's requests end at once, the one in flight
+    // too, when the flag is set (from any thread: a job's stop request).
+    class CancelScope {
+    public:
+        CancelScope(CDavSession& session, const std::atomic<bool>* flag)
+            : session(session), previous(session.cancel) {
+            session.cancel = flag;
+        }
+        ~CancelScope() { session.cancel = previous; }
+        CancelScope(const CancelScope&) = delete;
+        CancelScope& operator=(const CancelScope&) = delete;
+
+    private:
+        CDavSession& session;
+        const std::atomic<bool>* previous;
+    };
+
     // Names and author texts of the last PROPFIND that were cut to fit.
     int CutTextCount() const { return cutTexts; }
     // Members of the last PROPFIND left out because code page 932 cannot
@@ -142,6 +160,7 @@ private:
     int cutTexts = 0;
     int unshowable = 0;
     std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 } // namespace dokubox

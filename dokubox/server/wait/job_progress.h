@@ -7,6 +7,7 @@
 // interface; whoever owns the window runs it (IJobRunner).
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -41,6 +42,10 @@ public:
     // The user's stop request (or the job's own, after a question).
     virtual bool IsCancelled() const = 0;
     virtual void Cancel() = 0;
+    // The flag IsCancelled reads, for what watches it from another thread:
+    // the server requests of the job end in flight when it is set. Null
+    // when there is none to watch.
+    virtual const std::atomic<bool>* CancelFlag() const { return nullptr; }
     // Questions and boxes, shown over the dialog on the user-interface thread.
     virtual IUiBridge& Ui() = 0;
     // The overwrite question with the text (code page 932), over the dialog;

@@ -3,6 +3,7 @@
 
 #include "platform/testing/fake_http_peer.h"
 
+#include <cstdint>
 #include <string>
 
 namespace service::test_support {
@@ -25,13 +26,15 @@ inline std::string MemberStatus(const std::string& href, int code) {
 }
 
 // A file member with the properties of a listing: created and modified
-// 2026-01-02 03:04:05 GMT, 7 bytes long.
-inline std::string Member(const std::string& href) {
+// 2026-01-02 03:04:05 GMT, `length` bytes long.
+inline std::string Member(const std::string& href, std::uint64_t length = 7) {
     return "<D:response><D:href>" + href +
            "</D:href><D:propstat><D:prop>"
            "<D:creationdate>2026-01-02T03:04:05Z</D:creationdate>"
            "<D:getlastmodified>Fri, 02 Jan 2026 03:04:05 GMT</D:getlastmodified>"
-           "<D:getcontentlength>7</D:getcontentlength><D:resourcetype/>"
+           "<D:getcontentlength>" +
+           std::to_string(length) +
+           "</D:getcontentlength><D:resourcetype/>"
            "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
 }
 

@@ -108,5 +108,26 @@ TEST(ConnectionWatch, ACancelledRequestEndsWithinASecond) {
     EXPECT_LT(took, 1200ms);
 }
 
+// A request of a task stopped before it began used to go out, and the watch
+// shut it only at its next look: a small upload completed.
+TEST(ConnectionWatch, ARequestCancelledBeforeItBeganIsNotSent) {
+    FakeHttpPeer server(PeerScript::reply(platform::test_support::httpResponse(201, "")));
+    const NeSessionPtr session = OpenDavSession(*ParseDavUrl(server.url("/dav/")), {}, nullptr);
+    const std::atomic<bool> cancel{true};
+    RequestBounds bounds;
+    bounds.cancel = &cancel;
+    const NeRequestPtr put(ne_request_create(session.get(), "PUT", "/dav/a.txt"));
+    ne_set_request_body_buffer(put.get(), "content", 7);
+    const DavReply putReply = DispatchDavRequest(session.get(), put.get(), bounds);
+    const DavReply listing = DispatchPropfind(
+        session.get(), "/dav/", 1, kNames, [](const ne_uri&, const PropfindReader::Values&) {},
+        bounds);
+    for (const DavReply& reply : {putReply, listing}) {
+        EXPECT_NE(reply.neonResult, NE_OK);
+        EXPECT_EQ(reply.errorText, "the request was cancelled");
+    }
+    EXPECT_FALSE(server.waitForRequests(1, 300ms));
+}
+
 } // namespace
 } // namespace service
