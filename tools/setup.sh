@@ -3,7 +3,7 @@
 # Runs apt-get only for what is missing; needs root (or sudo) for that.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
-qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
 libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev
 apache2 apache2-utils

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -20,18 +21,6 @@
 #include <QFileDialog>
 
 namespace plandra {
-namespace {
-
-// The wait cursor for a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void CMainFrame::OnCommand(int command) {
     if (command == kCmdStartPresentation) {
@@ -124,7 +113,7 @@ void CMainFrame::SaveAsJpeg() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-    const WaitCursor wait;
+    const platform::ScopedWaitCursor wait;
     const CBitmapDC* canvas = Engine().GetCanvasBitmap(this);
     CDibImage image;
     if (!canvas || !canvas->ToDib(image))

@@ -1,5 +1,10 @@
 #include "platform/message_box.h"
+#include "platform/qt_translations.h"
 #include "platform/text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +77,29 @@ TEST(MessageBox, ScriptedRunRecordsAndAnswersWithoutBlocking) {
               "{\"owner\":\"\",\"caption\":\"確認\",\"text\":\"上書きしますか？\\n\\\"a\\\"\","
               "\"buttons\":\"yesno\",\"icon\":\"none\",\"answer\":7}");
     std::filesystem::remove(log);
+}
+
+// The boxes' buttons speak Japanese once Qt's translations are in.
+TEST(MessageBox, QtsOwnButtonsSpeakJapanese) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int argc = 1;
+        char name[] = "message_box_test";
+        char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        const bool installed = installJapaneseQtTexts();
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const bool japanese =
+            box.button(QMessageBox::Yes)->text().startsWith(QString::fromUtf8("はい")) &&
+            box.button(QMessageBox::No)->text().startsWith(QString::fromUtf8("いいえ")) &&
+            box.button(QMessageBox::Cancel)->text().startsWith(QString::fromUtf8("キャンセル"));
+        ::_exit(installed && japanese ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace platform

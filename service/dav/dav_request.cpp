@@ -7,7 +7,9 @@
 #include <ne_xml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace service {
 namespace {
@@ -158,6 +160,22 @@ bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
         i = at + 1;
     }
     return true;
+}
+
+int WriteReplyBlockToFd(void* userdata, const char* block, std::size_t len) {
+    const int fd = *static_cast<const int*>(userdata);
+    while (len > 0) {
+        const ssize_t n = ::write(fd, block, len);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        block += n;
+        len -= static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 DavReply DispatchDavRequest(ne_session* session, ne_request* request, const RequestBounds& bounds) {

@@ -108,6 +108,10 @@ private:
     ReplyBodyGuard any;
 };
 
+// A body reader (ne_block_reader) that writes the reply's blocks to the file
+// descriptor userdata points at; fails the reply when a write fails.
+int WriteReplyBlockToFd(void* userdata, const char* block, std::size_t len);
+
 // Dispatches the request (not destroyed here), reading a 207 body for its
 // member statuses, bounded in size and depth, and any body in the request's
 // bounds.

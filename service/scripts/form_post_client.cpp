@@ -27,14 +27,6 @@ std::string Text(const char* part) {
     return part ? part : "";
 }
 
-bool Store(std::string* out, const std::string& value, std::size_t limit) {
-    if (value.size() >= limit)
-        return false;
-    if (out)
-        *out = value;
-    return true;
-}
-
 } // namespace
 
 bool CrackUrl(const std::string& url, std::string* scheme, std::string* host, std::string* user,
@@ -49,12 +41,28 @@ bool CrackUrl(const std::string& url, std::string* scheme, std::string* host, st
         extra += "?" + Text(parsed.uri.query);
     if (parsed.uri.fragment)
         extra += "#" + Text(parsed.uri.fragment);
-    return Store(scheme, Text(parsed.uri.scheme), kPartLimit) &&
-           Store(host, Text(parsed.uri.host), kPartLimit) &&
-           Store(user, userInfo.substr(0, colon), kPartLimit) &&
-           Store(password, colon == std::string::npos ? "" : userInfo.substr(colon + 1),
-                 kPartLimit) &&
-           Store(path, Text(parsed.uri.path), kPathLimit) && Store(extraInfo, extra, kPartLimit);
+    const std::pair<std::string*, std::string> parts[] = {
+        {scheme, Text(parsed.uri.scheme)},
+        {host, Text(parsed.uri.host)},
+        {user, userInfo.substr(0, colon)},
+        {password, colon == std::string::npos ? "" : userInfo.substr(colon + 1)},
+        {extraInfo, extra},
+    };
+    const std::string fullPath = Text(parsed.uri.path);
+    // A part that does not fit fails the whole call before any output is set.
+    if (fullPath.size() >= kPathLimit)
+        return false;
+    for (const auto& [out, value] : parts) {
+        if (value.size() >= kPartLimit)
+            return false;
+    }
+    for (const auto& [out, value] : parts) {
+        if (out)
+            *out = value;
+    }
+    if (path)
+        *path = fullPath;
+    return true;
 }
 
 FormPostClient::FormPostClient() {

@@ -28,7 +28,7 @@ namespace service {
 // Splits a URL without decoding or escaping. Each output is optional. Parts of
 // 256 characters or more (1024 for the path) make it fail, as does a URL
 // without a scheme or a host. The path excludes the extra information (the
-// part from "?" or "#"), which goes to extraInfo.
+// part from "?" or "#"), which goes to extraInfo. A failure sets no output.
 bool CrackUrl(const std::string& url, std::string* scheme, std::string* host, std::string* user,
               std::string* password, std::string* path, std::string* extraInfo);
 

@@ -62,6 +62,38 @@ std::string TrimBlanksAndBreaks(std::string_view text) {
     return TrimText(text, " \t\n");
 }
 
+std::string TrimSpacesMbcs(std::string_view text) {
+    std::size_t first = std::string_view::npos;
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = platform::charLength(text, pos);
+        const std::string_view character = text.substr(pos, length);
+        if (character != " " && character != "\x81\x40") {
+            if (first == std::string_view::npos) {
+                first = pos;
+            }
+            end = pos + length;
+        }
+        pos += length;
+    }
+    if (first == std::string_view::npos) {
+        return std::string(text);
+    }
+    return std::string(text.substr(first, end - first));
+}
+
+bool TitleHoldsText(std::string_view title, std::string_view text) {
+    const std::string haystack = TrimSpacesMbcs(title.substr(0, kWindowTitleBufferBytes - 1));
+    const std::string needle = TrimSpacesMbcs(text);
+    for (std::size_t pos = 0; pos + needle.size() <= haystack.size();
+         pos += platform::charLength(haystack, pos)) {
+        if (std::string_view(haystack).substr(pos, needle.size()) == needle) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int SplitString(std::string_view text, std::string_view delimiter,
                 std::vector<std::string>& parts) {
     std::size_t pos = FindAtCharBoundary(text, delimiter, 0);

@@ -22,6 +22,18 @@ inline constexpr std::size_t kFormatBufferSize = 2048;
 std::string TrimText(std::string_view text, std::string_view set);
 std::string TrimBlanks(std::string_view text);          // blank, tab
 std::string TrimBlanksAndBreaks(std::string_view text); // blank, tab, line feed
+// Without leading and trailing half-width (" ") and full-width ("　")
+// spaces; a text of spaces alone comes back unchanged.
+std::string TrimSpacesMbcs(std::string_view text);
+
+// A window title is read into a buffer of this many bytes, its zero byte
+// included.
+inline constexpr std::size_t kWindowTitleBufferBytes = 256;
+// The search of a window by a part of its title, as the programs compare
+// them: the title cut to what the title buffer holds, both texts trimmed
+// with TrimSpacesMbcs, case-sensitive; the text must start on a character
+// boundary of the title ("A" is not found in the second byte of "ア").
+bool TitleHoldsText(std::string_view title, std::string_view text);
 
 // Appends the parts of `text` between the occurrences of `delimiter` to
 // `parts` (not cleared): n delimiters give n + 1 parts, the last one empty

@@ -1,46 +1,12 @@
 #pragma once
-// An enciphered key/value parameter file: the magic text, the byte 0x01, then
-// one line per entry in ascending byte order of the keys, each the cipher text
-// of  key="value",  ended by CR LF. Start-command and hand-off files between the
-// folder client, the binder and the updater use it.
+// The folder client's enciphered key/value parameter files: the service's
+// one reader and writer (service/cipher/enciphered_parameter_file.h).
 
 #include "dokubox/server/crypt/crypt_component.h"
-
-#include <map>
-#include <string>
-#include <string_view>
+#include "service/cipher/enciphered_parameter_file.h"
 
 namespace dokubox {
 
-class CValtoCrypt {
-public:
-    // The magic is cut at 255 characters (and at a zero byte).
-    explicit CValtoCrypt(std::string_view magicText);
-    ~CValtoCrypt();
-    CValtoCrypt(CValtoCrypt&&) noexcept = default;
-    CValtoCrypt& operator=(CValtoCrypt&&) noexcept = default;
-
-    // Writes values; true when the file was written whole. The file is
-    // created with mode 0600 and replaces the old one only on success, so a
-    // failure (a line the component could not encipher, or one longer than
-    // Read takes) leaves any earlier file as it was.
-    bool Write(const std::string& path) const;
-
-    // Replaces values with the file's entries; true when the file was opened
-    // and began with the magic (entries that cannot be deciphered are
-    // skipped). A double quotation mark at the end and then at the start of
-    // path is removed, in the caller's text too. On false values are unchanged
-    // when the file could not be opened, and empty when its magic differed.
-    bool Read(std::string& path);
-
-    const std::string& Magic() const { return magic; }
-
-    // Keys in ascending byte order; the first of two equal keys read is kept.
-    std::map<std::string, std::string> values;
-
-private:
-    std::string magic;
-    CCryptComponent crypt;
-};
+using CValtoCrypt = service::EncipheredParameterFile;
 
 } // namespace dokubox

@@ -5,9 +5,9 @@
 #include "platform/file_replace.h"
 
 #include "dokubox/server/util/debug_log.h"
-#include "platform/base64.h"
 #include "platform/collate.h"
 #include "platform/text.h"
+#include "service/dav/client_properties.h"
 #include "service/text/path_util.h"
 
 #include <ne_basic.h>
@@ -28,31 +28,6 @@ constexpr std::uint32_t kTimeShift = 32400;
 std::uint64_t ListedBytes(const DavEntry& entry) {
     return entry.size != 0 ? static_cast<std::uint32_t>(entry.size)
                            : CDavSession::kMaxUnlistedFileBytes;
-}
-
-int WriteToFd(void* userdata, const char* block, std::size_t len) {
-    const int fd = *static_cast<const int*>(userdata);
-    while (len > 0) {
-        const ssize_t n = ::write(fd, block, len);
-        if (n < 0) {
-            return -1;
-        }
-        block += n;
-        len -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-std::string PropertyUpdate(const char* name, const std::string* value) {
-    std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                       "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:Q=\"QIMB:\">";
-    if (value != nullptr) {
-        body += std::string("<D:set><D:prop><Q:") + name + ">" + *value + "</Q:" + name +
-                "></D:prop></D:set>";
-    } else {
-        body += std::string("<D:remove><D:prop><Q:") + name + "/></D:prop></D:remove>";
-    }
-    return body + "</D:propertyupdate>\n";
 }
 
 } // namespace
@@ -145,7 +120,7 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
             return false;
         }
-        ne_add_response_body_reader(request, ne_accept_2xx, &WriteToFd, &fd);
+        ne_add_response_body_reader(request, ne_accept_2xx, &service::WriteReplyBlockToFd, &fd);
         return true;
     };
     // A failed download is "not downloaded" whatever the server said (the
@@ -229,8 +204,7 @@ int CDavSession::SetTemplateProperty(const std::string& url, int on) {
     if (log != nullptr) {
         log->Trace("dav proppatch reaonly %d", on);
     }
-    const std::string one = "1";
-    const std::string body = PropertyUpdate("template", on != 0 ? &one : nullptr);
+    const std::string body = service::TemplatePropertyUpdate(on != 0);
     const auto prepare = [&body](ne_request* request) {
         ne_set_request_body_buffer(request, body.data(), body.size());
         ne_add_request_header(request, "Content-Type", "application/xml");
@@ -240,8 +214,7 @@ int CDavSession::SetTemplateProperty(const std::string& url, int on) {
 }
 
 int CDavSession::SetAuthorProperty(const std::string& url, std::string_view author) {
-    const std::string encoded = platform::base64Encode(author);
-    const std::string body = PropertyUpdate("auther", author.empty() ? nullptr : &encoded);
+    const std::string body = service::AuthorPropertyUpdate(author);
     const auto prepare = [&body](ne_request* request) {
         ne_set_request_body_buffer(request, body.data(), body.size());
         ne_add_request_header(request, "Content-Type", "application/xml");

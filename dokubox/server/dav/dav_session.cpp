@@ -4,6 +4,7 @@
 #include "platform/ascii.h"
 #include "platform/base64.h"
 #include "platform/text.h"
+#include "service/dav/client_properties.h"
 #include "service/dav/http_dates.h"
 #include "service/dav/propfind_reader.h"
 #include "service/text/path_util.h"
@@ -25,8 +26,12 @@ constexpr std::uint32_t kTimeShift = 32400; // the server's nine hours
 // The properties of every PROPFIND, in this order.
 enum PropIndex { kCreated, kModified, kLength, kResourceType, kTemplate, kAuthor };
 const service::PropertyName kProps[] = {
-    {"DAV:", "creationdate"}, {"DAV:", "getlastmodified"}, {"DAV:", "getcontentlength"},
-    {"DAV:", "resourcetype"}, {"QIMB:", "template"},       {"QIMB:", "auther"},
+    {"DAV:", "creationdate"},
+    {"DAV:", "getlastmodified"},
+    {"DAV:", "getcontentlength"},
+    {"DAV:", "resourcetype"},
+    {service::kClientPropertyNamespace, service::kTemplateProperty},
+    {service::kClientPropertyNamespace, service::kAuthorProperty},
 };
 
 std::uint32_t ShiftedTime(time_t t) {

@@ -4,13 +4,12 @@
 // dwData 0) to the binder's window, the start value "HWND". Each send waits
 // until the binder has taken the text.
 
+#include "dokubox/server/crypt/valto_crypt.h"
 #include "platform/window_directory/window_directory.h"
 
 #include <string>
 
 namespace dokubox {
-
-class CValtoCrypt;
 
 // "HWND" of the start values read as a decimal number (as atoi reads it);
 // 0 when it is missing.

@@ -15,6 +15,8 @@
 // library, or the updater, is taken only with a valid signature of the
 // service's publisher; without one the whole update is refused.
 
+#include "dokubox/server/crypt/valto_crypt.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +25,6 @@
 namespace dokubox {
 
 class CDavSession;
-class CValtoCrypt;
 
 // The update area's folder, appended to the ServerURL start value.
 inline constexpr std::string_view kUpdateFolderPath =

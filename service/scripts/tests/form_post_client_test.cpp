@@ -122,6 +122,12 @@ TEST(FormPostClient, CrackUrlParts) {
                           &path, nullptr));
     EXPECT_FALSE(CrackUrl("http://" + std::string(256, 'h') + "/", nullptr, nullptr, nullptr,
                           nullptr, nullptr, nullptr));
+    // A part that does not fit leaves every output as it was, also those
+    // that would fit.
+    scheme = host = path = "kept";
+    EXPECT_FALSE(CrackUrl("http://h/" + std::string(1023, 'p'), &scheme, &host, nullptr, nullptr,
+                          &path, nullptr));
+    EXPECT_EQ(scheme + host + path, "keptkeptkept");
 }
 
 } // namespace

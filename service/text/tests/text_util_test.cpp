@@ -30,6 +30,61 @@ TEST(TrimTextTest, RemovesSetCharactersFromBothEnds) {
     EXPECT_EQ(TrimBlanksAndBreaks("a\r\n"), "a\r"); // replies keep their CR
 }
 
+TEST(TrimSpacesMbcsTest, RemovesLeadingAndTrailingSpacesOnly) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {sjis("  テスト画面　"), sjis("テスト画面")},
+        {sjis("　テスト画面 "), sjis("テスト画面")},
+        {sjis(" a　b "), sjis("a　b")},
+        {"   ", "   "}, // spaces alone stay
+        {sjis(" 　 "), sjis(" 　 ")},
+        {"\tx\t", "\tx\t"},          // a tab is no space here
+        {sjis("表 "), sjis("表")},   // 95 5C: both bytes kept
+        {sjis("ソ"), sjis("ソ")},    // 83 5C
+        {"a\x81", "a\x81"},          // a lead byte at the end
+        {sjis("ａ@ "), sjis("ａ@")}, // 82 81 40: no "　" inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::cp932ToUtf8(c.text));
+        EXPECT_EQ(TrimSpacesMbcs(c.text), c.expected);
+    }
+}
+
+TEST(TitleHoldsTextTest, ComparesTrimmedTextsOnCharacterBoundaries) {
+    struct Case {
+        std::string title;
+        std::string text;
+        bool expected;
+    };
+    const std::string longTitle = std::string(250, 'x') + "Valto Dokubox";
+    const Case cases[] = {
+        {sjis("  テスト画面　"), sjis("　テスト画面 "), true},
+        {sjis("理科テスト画面 1"), sjis("テスト"), true},
+        {sjis("テスト画"), sjis("テスト画面"), false},
+        {"Valto Dokubox", "dokubox", false}, // case-sensitive
+        {"Valto Dokubox", "Dokubox", true},
+        {"a  b", "  ", true},    // spaces alone: not trimmed
+        {"  ab  ", "  ", false}, // the title is trimmed
+        {"ab", " ", false},
+        {longTitle, "xValto", true},   // bytes 249 to 254
+        {longTitle, "Valto D", false}, // reaches byte 256
+        {sjis("ア"), "A", false},      // 83 41
+        {sjis("アA"), "A", true},
+        {sjis("表示"), "\\", false}, // 95 5C 8E A6
+        {"", "x", false},
+        {"x", "", true},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::cp932ToUtf8(c.title) + " / " + platform::cp932ToUtf8(c.text));
+        EXPECT_EQ(TitleHoldsText(c.title, c.text), c.expected);
+    }
+}
+
 TEST(TrimTextTest, NeverTrimsTheSecondByteOfACharacter) {
     // "ソ" is 83 5C: trimming backslashes must keep it whole.
     EXPECT_EQ(TrimText(sjis("ソ") + "\\", "\\"), sjis("ソ"));

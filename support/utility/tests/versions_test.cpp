@@ -80,10 +80,8 @@ TEST_F(Versions, TheReportListsEveryDeliverableOfTheInstallation) {
     }
     // The outside viewer without a version note of its own.
     fs::copy_file("/bin/true", install.file("valto_app/folvane_viewer"));
-    // The binder is there once its program is built.
-    const std::string folvane = fs::exists(Built("folvane")) ? "1.0.0.0" : "";
-    const std::string expected = "ValtoCrypt:1.0.0.0\nDokubox:1.0.0.0\nFolvane:" + folvane +
-                                 "\nFolvaneViewer:\nValtoUtility:1.0.0.4\nPellion:1.0.0.2";
+    const std::string expected = "ValtoCrypt:1.0.0.0\nDokubox:1.0.0.0\nFolvane:1.0.0.0\n"
+                                 "FolvaneViewer:\nValtoUtility:1.0.0.4\nPellion:1.0.0.2";
     for (const std::string& folder : {install.path(), install.path() + "/"}) {
         SCOPED_TRACE(folder);
         SetInstallValue(service::install::kInstallLocation, folder);
@@ -101,25 +99,16 @@ TEST(DeliverableVersions, EveryProgramAndLibraryCarriesItsNote) {
         const char* file;
         const char* version;
     } deliverables[] = {
-        {"dokubox", "1.0.0.0"},
-        {"Plandra", "1.0.0.0"},
-        {"tarnis1", "1.0.0.0"},
-        {"tarnis2", "1.0.0.0"},
-        {"zorlan", "1.0.0.0"},
-        {"quenby", "1.0.0.0"},
-        {"tavrel", "1.0.0.0"},
-        {"pimbit", "1.0.0.0"},
-        {"tangram", "1.0.0.0"},
-        {"merovan", "1.0.0.0"},
-        {"rotvak", "1.0.0.0"},
-        {"Brevik", "1.0.0.0"},
-        {"solvend", "1.0.0.0"},
-        {"ValtoAddons00", "1.0.0.0"},
-        {"libPellion.so", "1.0.0.2"},
-        {"titlekill", "1.0.0.0"},
-        {"libValtoUtility.so", "1.0.0.4"},
-        {"libVCryptW32.so", "1.0.0.0"},
-        {"libValtoCrypt.so", "1.0.0.0"},
+        {"dokubox", "1.0.0.0"},         {"folvane", "1.0.0.0"},
+        {"Plandra", "1.0.0.0"},         {"tarnis1", "1.0.0.0"},
+        {"tarnis2", "1.0.0.0"},         {"zorlan", "1.0.0.0"},
+        {"quenby", "1.0.0.0"},          {"tavrel", "1.0.0.0"},
+        {"pimbit", "1.0.0.0"},          {"tangram", "1.0.0.0"},
+        {"merovan", "1.0.0.0"},         {"rotvak", "1.0.0.0"},
+        {"Brevik", "1.0.0.0"},          {"solvend", "1.0.0.0"},
+        {"ValtoAddons00", "1.0.0.0"},   {"libPellion.so", "1.0.0.2"},
+        {"titlekill", "1.0.0.0"},       {"libValtoUtility.so", "1.0.0.4"},
+        {"libVCryptW32.so", "1.0.0.0"}, {"libValtoCrypt.so", "1.0.0.0"},
     };
     for (const auto& d : deliverables) {
         SCOPED_TRACE(d.file);

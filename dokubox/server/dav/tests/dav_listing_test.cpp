@@ -4,10 +4,14 @@
 #include "dav_test_support.h"
 
 #include "outside/school-server/loopback_proxy.h"
+#include "platform/testing/temp_dir.h"
+#include "service/dav/folder_dialog_library.h"
 
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
 
 namespace dav_test {
 namespace {
@@ -65,6 +69,46 @@ TEST_F(DavServerTest, AuthorIsTheDecodedBase64) {
     // Cut at a character boundary: 129 characters, 258 bytes.
     EXPECT_EQ(std::string(list[0].author), longAuthor.substr(0, 258));
     EXPECT_EQ(session.CutTextCount(), 1);
+}
+
+// A binder saved through the service's folder-dialog library lists with the
+// author and the template mark it was given.
+TEST_F(DavServerTest, ListsTheMarksTheFolderDialogLibrarySet) {
+    void* library = ::dlopen(VADURIVA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const auto upload =
+        reinterpret_cast<service::DXuploadFunction>(::dlsym(library, service::kDXuploadExport));
+    const auto setAuther = reinterpret_cast<service::DXsetAutherFunction>(
+        ::dlsym(library, service::kDXsetAutherExport));
+    const auto setTemplate = reinterpret_cast<service::DXsetTemplateFunction>(
+        ::dlsym(library, service::kDXsetTemplateExport));
+    ASSERT_TRUE(upload && setAuther && setTemplate);
+
+    const platform::test_support::TempDir local;
+    std::ofstream(local.file("a.qvx"), std::ios::binary) << "binder";
+    Server().MakeFolder("fd");
+    const std::string server = Server().ServerUrl();
+    for (const char* name : {"fd/a.qvx", "fd/b.qvx"}) {
+        ASSERT_EQ(upload(server.c_str(), Url(name).c_str(), SchoolServer::kTeacher,
+                         SchoolServer::kTeacherPassword, local.file("a.qvx").c_str()),
+                  1);
+        ASSERT_EQ(setAuther(server.c_str(), Url(name).c_str(), SchoolServer::kTeacher,
+                            SchoolServer::kTeacherPassword, platform::sjis("山田 先生").c_str()),
+                  1);
+    }
+    ASSERT_EQ(setTemplate(server.c_str(), Url("fd/a.qvx").c_str(), SchoolServer::kTeacher,
+                          SchoolServer::kTeacherPassword, 1),
+              1);
+    ::dlclose(library);
+
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(Url("fd/"), list), 0);
+    ASSERT_THAT(Names(list), ElementsAre("a.qvx", "b.qvx"));
+    EXPECT_EQ(list[0].IsTemplate(), 1);
+    EXPECT_EQ(list[1].IsTemplate(), 0);
+    EXPECT_EQ(std::string(list[0].author), platform::sjis("山田 先生"));
+    EXPECT_EQ(std::string(list[1].author), platform::sjis("山田 先生"));
+    EXPECT_EQ(list[0].size, 6);
 }
 
 TEST_F(DavServerTest, JapaneseNamesComeBackAsTheSameBytes) {

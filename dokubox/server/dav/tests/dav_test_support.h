@@ -6,6 +6,7 @@
 #include "dokubox/server/util/debug_log.h"
 #include "outside/school-server/school_server.h"
 #include "platform/text.h"
+#include "service/dav/client_properties.h"
 
 #include <ne_request.h>
 
@@ -39,11 +40,7 @@ protected:
 
     // Sets a property of the client's namespace to a raw value.
     int SetRawProperty(const std::string& url, const std::string& name, const std::string& value) {
-        const std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                 "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:Q=\"QIMB:\">"
-                                 "<D:set><D:prop><Q:" +
-                                 name + ">" + value + "</Q:" + name +
-                                 "></D:prop></D:set></D:propertyupdate>";
+        const std::string body = service::ClientPropertyUpdate(name, &value);
         return session.SendRequest(url, "PROPPATCH", {}, "[test]", [&](ne_request* r) {
             ne_set_request_body_buffer(r, body.data(), body.size());
             return true;

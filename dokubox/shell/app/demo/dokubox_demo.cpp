@@ -4,56 +4,28 @@
 // the folder client on it and stops the server when the client ends.
 
 #include "dokubox/server/crypt/valto_crypt.h"
+#include "outside/demo/demo_program.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/com/registration.h"
 #include "platform/paths.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using dokubox::CValtoCrypt;
 
-volatile std::sig_atomic_t childPid = 0;
-
-void ForwardSignal(int signal) {
-    if (childPid > 0) {
-        ::kill(childPid, signal);
-    }
-}
-
 bool WriteStartFile(const std::string& path, const outside::SchoolServer& server, bool pupil) {
     CValtoCrypt start("kSR3kdb");
     start.values = outside::DemoStartValues(server, pupil);
     return start.Write(path); // mode 0600: the file holds passwords
-}
-
-int RunClient(const std::string& program, const std::string& startFile) {
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        std::perror("fork");
-        return 1;
-    }
-    if (pid == 0) {
-        ::execl(program.c_str(), program.c_str(), startFile.c_str(), static_cast<char*>(nullptr));
-        std::perror(program.c_str());
-        ::_exit(127);
-    }
-    childPid = pid;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    childPid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 } // namespace
@@ -104,9 +76,7 @@ int main(int argc, char** argv) {
         std::cout << "dokubox-demo: school server at " << server.DavUrl() << "\n"
                   << "dokubox-demo: starting dokubox as " << (pupil ? "a pupil" : "a teacher")
                   << "; close its window to stop the demo" << std::endl;
-        std::signal(SIGINT, ForwardSignal);
-        std::signal(SIGTERM, ForwardSignal);
-        result = RunClient(programDir + "/dokubox", startFile);
+        result = outside::RunDemoProgram(programDir + "/dokubox", {startFile});
     } catch (const std::exception& error) {
         std::cerr << "dokubox-demo: " << error.what() << "\n";
         result = 1;

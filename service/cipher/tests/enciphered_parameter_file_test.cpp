@@ -1,4 +1,4 @@
-#include "dokubox/server/crypt/valto_crypt.h"
+#include "service/cipher/enciphered_parameter_file.h"
 
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/testing/fresh_process.h"
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Map = std::map<std::string, std::string>;
-using dokubox::CValtoCrypt;
+using CValtoCrypt = service::EncipheredParameterFile;
 using outside::test_support::ScopedPrivateRegistry;
 
 std::string readBytes(const std::string& path) {
@@ -37,7 +37,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 // The component's cipher text (the component must be registered).
 std::string encipher(const std::string& plain) {
     std::string cipher;
-    EXPECT_TRUE(dokubox::CCryptComponent().Encrypt(plain, cipher));
+    EXPECT_TRUE(service::CipherComponent().Encrypt(plain, cipher));
     return cipher;
 }
 
@@ -236,7 +236,7 @@ TEST_F(ParameterFile, WithoutTheCipherKeyNothingIsWritten) {
         return;
     }
     std::string cipher;
-    EXPECT_FALSE(dokubox::CCryptComponent().Encrypt("LoginPass=\"secret\",", cipher));
+    EXPECT_FALSE(service::CipherComponent().Encrypt("LoginPass=\"secret\",", cipher));
     CValtoCrypt writer("kSR3kdb");
     writer.values = {{"LoginPass", "secret"}};
     EXPECT_FALSE(writer.Write(path("start.kSR3kdb")));

@@ -1,9 +1,9 @@
-#include "dokubox/server/crypt/valto_crypt.h"
+#include "service/cipher/enciphered_parameter_file.h"
 
 #include "platform/file_replace.h"
 #include "service/cipher/parameter_file.h"
 
-namespace dokubox {
+namespace service {
 namespace {
 
 // A read takes at most this many characters, the line feed included, as the
@@ -12,45 +12,45 @@ constexpr std::size_t kMaxLineRead = 1022;
 
 } // namespace
 
-CValtoCrypt::CValtoCrypt(std::string_view magicText)
-    : magic(service::ParameterFileMagic(magicText)) {}
+EncipheredParameterFile::EncipheredParameterFile(std::string_view magicText)
+    : magic(ParameterFileMagic(magicText)) {}
 
-CValtoCrypt::~CValtoCrypt() = default;
+EncipheredParameterFile::~EncipheredParameterFile() = default;
 
-bool CValtoCrypt::Write(const std::string& path) const {
+bool EncipheredParameterFile::Write(const std::string& path) const {
     if (path.empty())
         return false;
     std::string content;
-    service::AppendTextMode(content, magic);
+    AppendTextMode(content, magic);
     content += '\x01';
     for (const auto& [key, value] : values) {
         std::string line;
         // The receiving program cannot use a file with an empty line, so a
         // line that cannot be enciphered fails the whole write.
-        if (!crypt.Encrypt(service::ParameterEntryText(key, value), line))
+        if (!crypt.Encrypt(ParameterEntryText(key, value), line))
             return false;
         // A longer line would be read in pieces, and the entry lost.
         if (line.size() + 1 > kMaxLineRead)
             return false;
-        service::AppendTextMode(content, line);
-        service::AppendTextMode(content, "\n");
+        AppendTextMode(content, line);
+        AppendTextMode(content, "\n");
     }
     platform::ReplaceOptions options;
     options.newFileMode = 0600; // the file carries the login
     return !platform::replaceFile(path, content, options);
 }
 
-bool CValtoCrypt::Read(std::string& path) {
+bool EncipheredParameterFile::Read(std::string& path) {
     if (path.empty())
         return false;
     // A command line may hand the path over in quotation marks.
-    service::StripPathQuotes(path);
+    StripPathQuotes(path);
 
-    const service::FilePtr file = service::OpenRegularFileForReading(path);
+    const FilePtr file = OpenRegularFileForReading(path);
     if (!file)
         return false;
     values.clear();
-    service::TextModeReader reader(file.get());
+    TextModeReader reader(file.get());
 
     for (const char expected : magic) {
         if (reader.get() != static_cast<unsigned char>(expected))
@@ -68,10 +68,10 @@ bool CValtoCrypt::Read(std::string& path) {
         std::string plain;
         if (!crypt.Decrypt(line, plain) || plain.empty())
             continue;
-        auto [key, value] = service::SplitParameterEntry(plain);
+        auto [key, value] = SplitParameterEntry(plain);
         values.emplace(std::move(key), std::move(value)); // the first of two equal keys stays
     }
     return true;
 }
 
-} // namespace dokubox
+} // namespace service

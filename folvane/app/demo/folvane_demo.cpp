@@ -1,0 +1,118 @@
+// folvane-demo: writes a small demo binder of three pages through the
+// binder's document and opens the binder program on it, with a private data
+// folder, as a teacher finds a binder on the computer. The binder and the
+// folder go when the program ends.
+
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/shape.h"
+#include "outside/demo/demo_program.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct DemoPage {
+    const char16_t* name;
+    const char* title; // UTF-8
+    std::int32_t shapes[3];
+};
+
+bool AddText(folvane::CPageData& page, folvane::CPageDocument& document,
+             const folvane::IntRect& place, const char* utf8) {
+    folvane::PRIM_RichTEXT frame;
+    frame.InitWithText(place, platform::utf8ToCp932(utf8));
+    folvane::ObjectRef added;
+    folvane::PasteAttachments attachments{document.sounds(), document.files(), document.workRoot(),
+                                          document.workFolder()};
+    return page.AddTextFrameFrom(frame, added, attachments);
+}
+
+// Three pages, each with a title and three shapes.
+bool WriteDemoBinder(const std::string& work, const std::string& path) {
+    const DemoPage pages[] = {
+        {u"はじめに",
+         "しょくぶつの からだ",
+         {folvane::SHAPE_RECTANGLE, folvane::SHAPE_ELLIPSE, folvane::SHAPE_ARROW}},
+        {u"はっぱ",
+         "はっぱは どこに ついている？",
+         {folvane::SHAPE_ELLIPSE, folvane::SHAPE_TRIANGLE, folvane::SHAPE_ROUND_RECTANGLE}},
+        {u"まとめ",
+         "きょう わかったこと",
+         {folvane::SHAPE_ROUND_RECTANGLE, folvane::SHAPE_BIG_ARROW, folvane::SHAPE_RECTANGLE}},
+    };
+    folvane::CanvasBitmapPool pool;
+    folvane::PageThumbnailCache thumbnails;
+    folvane::DocumentContext context;
+    folvane::CPageDocument document(pool, thumbnails, context);
+    if (document.InitPageStore(work + "/", work + "/")) {
+        return false;
+    }
+    bool first = true;
+    for (const DemoPage& demo : pages) {
+        if (!first && document.AppendBlankPage() != 0) {
+            return false;
+        }
+        first = false;
+        folvane::CPageData& page = document.page();
+        page.SetName(demo.name);
+        if (!AddText(page, document, {360, 60, 560, 70}, demo.title)) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!page.AddShape({140 + 220 * i, 300, 180, 140}, demo.shapes[i])) {
+                return false;
+            }
+        }
+        page.DeselectAll();
+    }
+    return document.GoToPage(0) == 0 && document.Save(path) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::cerr << "usage: folvane-demo\n"
+                     "  Opens the binder program on a demo binder of three pages.\n";
+        return 2;
+    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        std::cerr << "folvane-demo: no display (DISPLAY is not set). Run it on a desktop, or "
+                     "under a virtual one: xvfb-run -a -s '-screen 0 1280x1024x24' "
+                  << argv[0] << "\n";
+        return 1;
+    }
+    char pattern[] = "/tmp/folvane-demo-XXXXXX";
+    const char* made = ::mkdtemp(pattern); // 0700
+    if (made == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string work = made;
+    ::setenv("VALTO_DATA_DIR", (work + "/data").c_str(), 1);
+    ::setenv("VALTO_REGISTRY_DIR", (work + "/registry").c_str(), 1);
+    std::filesystem::create_directories(work + "/page-store");
+    const std::string binder = work + "/しょくぶつ.qvx";
+    int result = 1;
+    if (!WriteDemoBinder(work + "/page-store", binder)) {
+        std::cerr << "folvane-demo: the demo binder cannot be written in " << work << "\n";
+    } else {
+        std::cout << "folvane-demo: opening " << binder << "; close the binder to end the demo"
+                  << std::endl;
+        result = outside::RunDemoProgram(platform::programDir() + "/folvane", {binder});
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return result;
+}

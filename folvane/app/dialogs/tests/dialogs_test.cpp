@@ -1,0 +1,207 @@
+// The binder's small dialogs, driven by clicks and keys as a user does.
+
+#include "folvane/app/dialogs/folder_client_wait_dialog.h"
+#include "folvane/app/dialogs/location_dialogs.h"
+#include "folvane/app/dialogs/message_by_kind.h"
+#include "folvane/app/dialogs/wait_box.h"
+
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+#include "platform/window_directory/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace folvane {
+namespace {
+
+using platform::sjis;
+
+// Runs `act` once the dialog is up, from its own modal loop.
+template <typename Dialog> int RunWith(Dialog& dialog, std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
+    return dialog.DoModal();
+}
+
+void Click(QWidget& dialog, int id) {
+    auto* button = dialog.findChild<QPushButton*>(QString("button%1").arg(id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST(MessageByKind, IconAndButtonsByKind) {
+    struct Case {
+        int kind;
+        platform::BoxIcon icon;
+        platform::BoxButtons buttons;
+    };
+    const Case cases[] = {
+        {0, platform::BoxIcon::Information, platform::BoxButtons::Ok},
+        {1, platform::BoxIcon::Warning, platform::BoxButtons::Ok},
+        {2, platform::BoxIcon::Error, platform::BoxButtons::Ok},
+        {3, platform::BoxIcon::Question, platform::BoxButtons::YesNo},
+        {4, platform::BoxIcon::Question, platform::BoxButtons::YesNoCancel},
+        {9, platform::BoxIcon::None, platform::BoxButtons::Ok},
+    };
+    for (const Case& c : cases) {
+        std::vector<platform::MessageBoxRequest> seen;
+        platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& r) {
+            seen.push_back(r);
+            return platform::BoxNo;
+        });
+        EXPECT_EQ(ShowMessageByKind(c.kind, sjis("テキスト")), platform::BoxNo);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].icon, c.icon) << c.kind;
+        EXPECT_EQ(seen[0].buttons, c.buttons) << c.kind;
+        EXPECT_EQ(seen[0].text, sjis("テキスト"));
+        EXPECT_EQ(seen[0].caption, sjis("フォルヴァン"));
+    }
+}
+
+TEST(WaitBox, ShowsItsTextCentredOnThePrimaryScreen) {
+    CWaitDlgBox box;
+    ASSERT_EQ(box.Show(""), 0);
+    QWidget* window = box.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), platform::qsjis("しばらくおまちください"));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(window->geometry(),
+              QRect((screen.width() - 600) / 2, (screen.height() - 90) / 2, 600, 90));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // The text is drawn in black in the middle, nowhere near the edges.
+    const QImage picture = window->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 64) {
+                ++dark;
+                EXPECT_TRUE(x > 100 && x < 500 && y > 20 && y < 70) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(dark, 100);
+
+    ASSERT_EQ(box.Show(sjis("サムネイルの準備中です")), 0);
+    EXPECT_EQ(box.Window()->windowTitle(), platform::qsjis("サムネイルの準備中です"));
+    box.DestroyWindow();
+    EXPECT_EQ(box.Window(), nullptr);
+}
+
+TEST(LocationDialogs, EachButtonGivesItsChoice) {
+    struct Case {
+        bool withOverwrite;
+        int button;
+        int result;
+        int choice;
+    };
+    const Case cases[] = {
+        {false, 1, 1, kSaveOnComputer}, {false, 1051, 1, kSaveOnServer}, {false, 2, 2, 77},
+        {true, 1, 1, kSaveOnComputer},  {true, 1051, 1, kSaveOnServer},  {true, 1052, 1, 200},
+        {true, 2, 2, kSaveOnComputer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (c.withOverwrite) {
+            CSelectLocationBox dialog;
+            dialog.m_choice = 77; // 0 again once it is up
+            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { Click(d, c.button); }),
+                      c.result);
+            EXPECT_EQ(dialog.m_choice, c.choice);
+            EXPECT_EQ(dialog.windowTitle(), platform::qsjis("ほぞん"));
+        } else {
+            CSelectlocation2 dialog;
+            dialog.m_choice = 77;
+            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { Click(d, c.button); }),
+                      c.result);
+            EXPECT_EQ(dialog.m_choice, c.choice);
+            EXPECT_EQ(dialog.findChild<QPushButton*>("button1052"), nullptr);
+        }
+    }
+    CSelectlocation2 dialog;
+    EXPECT_EQ(
+        RunWith<CLocationDialog>(dialog, [](auto& d) { QTest::keyClick(&d, Qt::Key_Escape); }), 2);
+}
+
+class FolderClientWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folderClient.open(sjis("サーバーへほぞん")));
+        folderClient.setHandler(platform::kWmClose, [this](const platform::ReceivedMessage& m) {
+            closes.push_back(m.wParam);
+            return std::int64_t{0};
+        });
+        mainWindow.showMinimized();
+    }
+
+    // Answers the question and lets the posted message arrive.
+    int CancelAnswering(int answer) {
+        platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& r) {
+            questions.push_back(r.text);
+            return answer;
+        });
+        const int result = RunWith<CDXwaitDlg>(dialog, [](CDXwaitDlg& d) {
+            QTest::keyClick(&d, Qt::Key_Return); // does nothing
+            EXPECT_TRUE(d.isVisible());
+            Click(d, 2);
+            if (d.isVisible()) {
+                d.EndDialog(1); // as the folder client's answer would
+            }
+        });
+        for (int i = 0; i < 50 && closes.empty(); ++i) {
+            QTest::qWait(10);
+        }
+        return result;
+    }
+
+    platform::WindowHost folderClient;
+    std::vector<std::uint64_t> closes;
+    std::vector<std::string> questions;
+    platform::WindowHandle known = 0;
+    QWidget mainWindow;
+    CDXwaitDlg dialog{known, &mainWindow};
+};
+
+TEST_F(FolderClientWait, NoKeepsWaiting) {
+    known = folderClient.handle();
+    dialog.m_waiting = 1;
+    EXPECT_EQ(CancelAnswering(platform::BoxNo), 1);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], sjis("ファイル検索中です。ファイル検索に障害が起きたときだけキャンセ"
+                                 "ルしてください。キャンセルしますか？"));
+    EXPECT_EQ(dialog.m_waiting, 1);
+    EXPECT_TRUE(closes.empty());
+    EXPECT_EQ(dialog.windowTitle(), platform::qsjis("フォルヴァン　ファイル検索中"));
+}
+
+TEST_F(FolderClientWait, YesClosesAKnownFolderClientAtOnce) {
+    known = folderClient.handle();
+    dialog.m_waiting = 1;
+    EXPECT_EQ(CancelAnswering(platform::BoxYes), 2);
+    EXPECT_EQ(dialog.m_waiting, 0);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0], 0xFFFFFFFFu);
+    EXPECT_FALSE(mainWindow.isMinimized());
+}
+
+TEST_F(FolderClientWait, YesBeforeTheFolderClientAnsweredPostsNothing) {
+    dialog.m_waiting = 1;
+    EXPECT_EQ(CancelAnswering(platform::BoxYes), 2);
+    EXPECT_EQ(dialog.m_waiting, 0);
+    EXPECT_TRUE(closes.empty());
+}
+
+} // namespace
+} // namespace folvane

@@ -1,0 +1,90 @@
+#pragma once
+// CChildView: the editor's one client window in the main frame. It owns the
+// fifteen tool bars (which the frame creates and places), the page list,
+// and the page pad with the page edit window; it lays them out, paints the
+// grey ground (with the stand-alone banner), ends the text and drawing edit
+// modes, refreshes after every change and switches pages. The main frame
+// offers every command to it first: its command table is the editor's.
+
+#include "folvane/app/frame/rules/frame_rules.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace folvane {
+
+class CabsToolBar;
+class CPageDocument;
+class CPageListWindow;
+class CPagePadWindow;
+struct ApplicationState;
+
+class CChildView : public QWidget {
+public:
+    CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app);
+
+    // The frame's creation: one bar of the table's place, then the three
+    // page windows. False when a page window cannot be made.
+    CabsToolBar& CreateToolBar(ToolBarIndex index, const ToolBarPlace& place);
+    void CreatePageWindows();
+    // The table the page bar is built from.
+    void SetPageBarTable(PageBarTable table) { pageBarTable_ = table; }
+    PageBarTable GetPageBarTable() const { return pageBarTable_; }
+
+    CabsToolBar* ToolBar(ToolBarIndex index) const { return bars_[index]; }
+    CPageListWindow* PageList() const { return pageList_; }
+    CPagePadWindow* PagePad() const { return pagePad_; }
+    QWidget* PageEdit() const { return pageEdit_; }
+
+    // After every change: the current page's list entry, the tool bars, and
+    // a repaint of the view and the page windows.
+    void RefreshAll();
+    // Which bars stand in the places they share.
+    void UpdateToolBars();
+    // Ends the edit modes, makes the page current (a failure is shown) and
+    // lays out and refreshes.
+    void ShowPage(int page);
+    // The band of tool bars is 128 pixels high; below it the page list (x 0,
+    // width 216) and the page pad. keepListAndPad leaves the list where it
+    // is and lays the pad out in place.
+    void LayoutChildren(int width, int height, bool keepListAndPad);
+    void EndTextEditing();
+    void EndDrawEditing();
+    // Draws the thumbnail of every page behind a wait box, then shows the
+    // first page; the frame's pending thumbnail timer is stopped after.
+    void PrepareThumbnails();
+    void SetThumbnailsPrepared(std::function<void()> done) {
+        thumbnailsPrepared_ = std::move(done);
+    }
+
+    // The command table: true when the view handled the command. A command
+    // whose handler is not built yet is neither handled nor enabled.
+    bool OnCommand(int command);
+    bool IsCommandEnabled(int command) const;
+
+    // The banner of the stand-alone mode (picture 258, 289 x 36).
+    static QImage StandAloneBanner();
+    static constexpr int kBannerX = 216;
+    static constexpr int kBannerY = 92;
+    static constexpr int kBandHeight = 128;
+    static constexpr int kListWidth = 216;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CPageDocument& document_;
+    const ApplicationState& app_;
+    std::array<CabsToolBar*, kToolBarCount> bars_{};
+    CPageListWindow* pageList_ = nullptr;
+    CPagePadWindow* pagePad_ = nullptr;
+    QWidget* pageEdit_ = nullptr;
+    std::function<void()> thumbnailsPrepared_;
+    PageBarTable pageBarTable_ = PageBarTable::Pupil;
+};
+
+} // namespace folvane

@@ -1,0 +1,109 @@
+#include "folvane/app/frame/page_pad_window.h"
+
+#include "folvane/document/page_document.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace folvane {
+namespace {
+
+constexpr int kEditMargin = 320; // around the page, both ways together
+constexpr int kRangeExtra = 40;
+
+void Show(QScrollBar* bar, const ScrollState& state) {
+    bar->setRange(state.minimum, std::max(state.minimum, state.maximum - state.page));
+    bar->setPageStep(std::max(state.page, 1));
+    bar->setValue(state.position);
+}
+
+} // namespace
+
+CPagePadWindow::CPagePadWindow(QWidget* view, CPageDocument& document)
+    : QAbstractScrollArea(view), document_(document) {
+    setObjectName("pagePad");
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void CPagePadWindow::SetEditWindow(QWidget* editWindow) {
+    editWindow_ = editWindow;
+    editWindow_->setParent(viewport());
+    editWindow_->setGeometry(216, 128, 80, 80);
+    editWindow_->show();
+}
+
+void CPagePadWindow::Layout(int width, int height) {
+    if (editWindow_ == nullptr) {
+        return;
+    }
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int usableWidth = width - bar;
+    const int usableHeight = height - bar;
+    editRect_ = QRect(0, 0, document_.GetPageWidth() + kEditMargin,
+                      document_.GetPageHeight() + kEditMargin);
+    horizontal_.minimum = 0;
+    horizontal_.maximum = editRect_.width() + kRangeExtra;
+    horizontal_.page = std::min(usableWidth, horizontal_.maximum);
+    vertical_.minimum = 0;
+    vertical_.maximum = editRect_.height() + kRangeExtra;
+    vertical_.page = std::min(usableHeight, vertical_.maximum);
+    ApplyScroll();
+    PlaceEditWindow();
+}
+
+void CPagePadWindow::ResetScroll() {
+    horizontal_.position = 0;
+    vertical_.position = 0;
+    ApplyScroll();
+}
+
+void CPagePadWindow::OnHScroll(ScrollCode code, int thumb) {
+    horizontal_.position = ScrolledPosition(horizontal_, code, thumb, kLine);
+    ApplyScroll();
+    PlaceEditWindow();
+    viewport()->update();
+}
+
+void CPagePadWindow::OnVScroll(ScrollCode code, int thumb) {
+    vertical_.position = ScrolledPosition(vertical_, code, thumb, kLine);
+    ApplyScroll();
+    PlaceEditWindow();
+    viewport()->update();
+}
+
+void CPagePadWindow::ApplyScroll() {
+    applying_ = true;
+    Show(horizontalScrollBar(), horizontal_);
+    Show(verticalScrollBar(), vertical_);
+    applying_ = false;
+}
+
+void CPagePadWindow::PlaceEditWindow() {
+    if (editWindow_ != nullptr) {
+        editWindow_->setGeometry(editRect_.translated(-horizontal_.position, -vertical_.position));
+    }
+}
+
+void CPagePadWindow::scrollContentsBy(int, int) {
+    if (!applying_) {
+        horizontal_.position = horizontalScrollBar()->value();
+        vertical_.position = verticalScrollBar()->value();
+        PlaceEditWindow();
+    }
+}
+
+void CPagePadWindow::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Layout(event->size().width(), event->size().height());
+}
+
+void CPagePadWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(192, 192, 192));
+}
+
+} // namespace folvane

@@ -1,0 +1,155 @@
+// The folder-dialog library as the binder calls it, against the school
+// server: the stand-in of the program folder, loaded by name.
+
+#include "folvane/app/server/folder_dialog_library.h"
+
+#include "outside/school-server/school_server.h"
+#include "platform/base64.h"
+#include "platform/testing/fake_http_peer.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/text.h"
+#include "service/dav/client_properties.h"
+#include "service/dav/dav_request.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace folvane {
+namespace {
+
+using outside::SchoolServer;
+using platform::sjis;
+using platform::test_support::readFile;
+using platform::test_support::TempDir;
+
+class FolderDialogLibraryTest : public outside::SharedSchoolServerTest {
+protected:
+    void SetUp() override {
+        outside::SharedSchoolServerTest::SetUp();
+        ASSERT_TRUE(library.Load());
+        std::ofstream(local.file("a.qvx"), std::ios::binary) << "binder bytes";
+        Server().MakeFolder("teacher");
+    }
+
+    std::string Url(std::string_view utf8Path) { return Server().DavUrl(sjis(utf8Path)); }
+
+    // The raw value of one of the service's properties, as the server holds it.
+    std::optional<std::string> Property(const std::string& url, const char* name) {
+        const auto parsed = service::ParseDavUrl(url);
+        service::ServerLogin login;
+        login.SetServer(Server().HostPort());
+        login.SetCredentials(SchoolServer::kTeacher, SchoolServer::kTeacherPassword);
+        const service::NeSessionPtr session =
+            service::OpenDavSession(*parsed, service::ProxySettings{}, &login);
+        const service::PropertyName names[] = {{service::kClientPropertyNamespace, name}};
+        std::optional<std::string> value;
+        service::DispatchPropfind(
+            session.get(), *service::EscapeDavPath(parsed->path), 0, names,
+            [&](const ne_uri&, const service::PropfindReader::Values& values) {
+                if (const char* text = values.Get(0)) {
+                    value = text;
+                }
+            });
+        return value;
+    }
+
+    int Upload(const std::string& url, const char* password = SchoolServer::kTeacherPassword) {
+        return library.Upload(Server().ServerUrl(), url, SchoolServer::kTeacher, password,
+                              local.file("a.qvx"));
+    }
+
+    FolderDialogLibrary library;
+    TempDir local;
+};
+
+TEST_F(FolderDialogLibraryTest, UploadsDownloadsAndMarksAServerFile) {
+    const std::string url = Url("teacher/算数.qvx");
+    ASSERT_NE(Upload(url), 0);
+    EXPECT_EQ(Server().ReadFile("teacher/算数.qvx"), "binder bytes");
+
+    const std::string server = Server().ServerUrl();
+    ASSERT_NE(library.SetAuther(server, url, SchoolServer::kTeacher, SchoolServer::kTeacherPassword,
+                                sjis("山田 先生")),
+              0);
+    EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
+              sjis("山田 先生"));
+
+    int flag = 7;
+    ASSERT_NE(library.GetTemplate(server, url, SchoolServer::kTeacher,
+                                  SchoolServer::kTeacherPassword, flag),
+              0);
+    EXPECT_EQ(flag, 0);
+    for (const int mark : {1, 0, 1}) {
+        ASSERT_NE(library.SetTemplate(server, url, SchoolServer::kTeacher,
+                                      SchoolServer::kTeacherPassword, mark),
+                  0);
+        ASSERT_NE(library.GetTemplate(server, url, SchoolServer::kTeacher,
+                                      SchoolServer::kTeacherPassword, flag),
+                  0);
+        EXPECT_EQ(flag, mark);
+        EXPECT_EQ(Property(url, service::kTemplateProperty),
+                  mark ? std::optional<std::string>("1") : std::nullopt);
+    }
+
+    // A path on the server does as well as its URL.
+    const std::string copy = local.file("copy.qvx");
+    ASSERT_NE(library.Download(server, sjis("/dav/teacher/算数.qvx"), SchoolServer::kTeacher,
+                               SchoolServer::kTeacherPassword, copy),
+              0);
+    EXPECT_EQ(readFile(copy), "binder bytes");
+}
+
+TEST_F(FolderDialogLibraryTest, AFailedCallChangesNothing) {
+    const std::string server = Server().ServerUrl();
+    EXPECT_EQ(Upload(Url("teacher/a.qvx"), "wrong"), 0);
+    EXPECT_FALSE(Server().Exists("teacher/a.qvx"));
+    EXPECT_EQ(Upload(Url("no/such/folder/a.qvx")), 0);
+
+    // A missing file leaves the local one whole, and the flag as it was.
+    const std::string kept = local.file("kept.qvx");
+    std::ofstream(kept, std::ios::binary) << "kept";
+    EXPECT_EQ(library.Download(server, Url("teacher/missing.qvx"), SchoolServer::kTeacher,
+                               SchoolServer::kTeacherPassword, kept),
+              0);
+    EXPECT_EQ(readFile(kept), "kept");
+    int flag = 7;
+    EXPECT_EQ(library.GetTemplate(server, Url("teacher/missing.qvx"), SchoolServer::kTeacher,
+                                  SchoolServer::kTeacherPassword, flag),
+              0);
+    EXPECT_EQ(flag, 7);
+    EXPECT_EQ(library.SetAuther(server, Url("teacher/missing.qvx"), SchoolServer::kTeacher,
+                                SchoolServer::kTeacherPassword, "x"),
+              0);
+
+    // A location on another server gets no request, so never the login.
+    platform::test_support::FakeHttpPeer other;
+    EXPECT_EQ(Upload(other.url("/dav/teacher/a.qvx")), 0);
+    EXPECT_EQ(library.Download(server, other.url("/dav/a.qvx"), SchoolServer::kTeacher,
+                               SchoolServer::kTeacherPassword, kept),
+              0);
+    EXPECT_EQ(other.connections(), 0u);
+    EXPECT_EQ(readFile(kept), "kept");
+}
+
+TEST_F(FolderDialogLibraryTest, WithoutTheLibraryOrAnExportEveryCallFails) {
+    FolderDialogLibrary none;
+    EXPECT_FALSE(none.IsLoaded());
+    EXPECT_FALSE(none.LoadFrom(local.file("libVADuriva.so")));
+    EXPECT_EQ(none.Upload(Server().ServerUrl(), Url("teacher/a.qvx"), SchoolServer::kTeacher,
+                          SchoolServer::kTeacherPassword, local.file("a.qvx")),
+              0);
+    // A library without the exports (the cipher library) loads; its calls fail.
+    FolderDialogLibrary other;
+    ASSERT_TRUE(other.LoadFrom(VCRYPT_LIBRARY));
+    int flag = 7;
+    EXPECT_EQ(other.GetTemplate(Server().ServerUrl(), Url("teacher/a.qvx"), SchoolServer::kTeacher,
+                                SchoolServer::kTeacherPassword, flag),
+              0);
+    EXPECT_EQ(flag, 7);
+    EXPECT_FALSE(Server().Exists("teacher/a.qvx"));
+}
+
+} // namespace
+} // namespace folvane

@@ -1,0 +1,46 @@
+#pragma once
+// The values of the binder process that start-up fixes and the frame, the
+// view and the commands read: where it works, who uses it, the login data
+// and where the open binder is saved.
+
+#include "folvane/app/start/session_parameters.h"
+#include "folvane/app/start/valto_crypt.h"
+#include "folvane/app/start/work_places.h"
+#include "platform/window_directory/window_directory.h"
+
+#include <optional>
+#include <string>
+
+namespace folvane {
+
+// Where the open binder was opened from or saved to (the file commands keep
+// it): its path (a local file, or the server location), whether it has one
+// that overwriting may use, and whether that is on the server.
+struct SaveLocation {
+    std::string documentPath;
+    bool hasSaveLocation = false;
+    bool onServer = false;
+    // The running hand-off to the folder client is a save (or an open).
+    bool serverSave = false;
+    // The folder client's frame, as its "+HWND+" answer gave it.
+    platform::WindowHandle folderClientWindow = 0;
+};
+
+struct ApplicationState {
+    WorkPlaces places;
+    bool teacherMode = true;
+    bool standAlone = false;
+    std::string teacherPage;
+    // The folder of the question material in the work folder.
+    std::string kyozaiFolderName;
+    SessionParameters session;
+    // The start command's or the restart's key/value map; absent in
+    // stand-alone starts. A server hand-off copies it whole.
+    std::optional<CValtoCrypt> startCommand;
+    // Set by the viewer's edit command: the binder the next editor opens.
+    std::string restartDocumentPath;
+    bool restartMode = false;
+    SaveLocation saveLocation;
+};
+
+} // namespace folvane

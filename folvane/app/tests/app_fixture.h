@@ -1,0 +1,120 @@
+#pragma once
+// A binder started in the test process as the program starts it, on a
+// screen, a memory, a clock and a state folder of the test's choosing, with
+// its instance mutexes in a runtime folder of the test's own. Every message
+// box is recorded and answered from a queue (then with its default).
+
+#include "folvane/app/binder_app.h"
+#include "folvane/app/start/valto_crypt.h"
+#include "folvane/document/canvas_bitmap_pool.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_document.h"
+#include "outside/cipher/testing/cipher_registration.h"
+#include "platform/message_box.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/text.h"
+#include "service/handoff/handoff_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace folvane::test {
+
+using platform::sjis;
+using platform::test_support::ScopedEnv;
+using platform::test_support::TempDir;
+
+class BinderAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(outside::test_support::registerCipherComponentForTests()); }
+
+    SystemProbe Probe(long freeMiB = 8000, int screenWidth = 1280, int screenHeight = 1024) {
+        SystemProbe probe = SystemProbe::Real();
+        probe.freeMemoryMiB = [freeMiB] { return freeMiB; };
+        probe.screen = [screenWidth, screenHeight] {
+            return ScreenInfo{screenWidth, screenHeight, {0, 0, screenWidth, screenHeight - 28}};
+        };
+        probe.now = [this] { return now; };
+        probe.stateFolder = [this] { return state.path(); };
+        return probe;
+    }
+
+    // The texts of the boxes shown so far (UTF-8).
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes) {
+            texts.push_back(platform::cp932ToUtf8(box.text));
+        }
+        return texts;
+    }
+
+    // Writes a start command of these values and gives its path.
+    std::string StartFile(const std::map<std::string, std::string>& values) {
+        CValtoCrypt file(service::kBinderEditorStartMagic);
+        file.values = values;
+        const std::string path = scratch.file("start.kSR3fvt");
+        EXPECT_TRUE(file.Write(path));
+        return path;
+    }
+
+    // A binder of `pages` pages with a shape on each, written by the
+    // document.
+    std::string WriteBinder(const std::string& path, int pages) {
+        TempDir work;
+        CanvasBitmapPool pool;
+        PageThumbnailCache cache;
+        DocumentContext context;
+        CPageDocument document(pool, cache, context);
+        EXPECT_FALSE(document.InitPageStore(work.folder(), work.folder()));
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) {
+                EXPECT_EQ(document.AppendBlankPage(), 0);
+            }
+            EXPECT_TRUE(document.page().AddShape({200 + 30 * i, 200, 240, 160}, 4 + i % 4));
+        }
+        EXPECT_EQ(document.Save(path), 0);
+        return path;
+    }
+
+    // The run folders in the state folder (names).
+    std::vector<std::string> WorkFolders() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(state.path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory() && name[0] != '@') {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string WorkRoot() const { return state.path() + "/@FvWork$Dir@"; }
+
+    TempDir runtime;
+    ScopedEnv ownRuntime{"XDG_RUNTIME_DIR", runtime.path()};
+    TempDir state{"folvane-state"};
+    TempDir scratch;
+    std::time_t now = 1710228930;
+    std::vector<platform::MessageBoxRequest> boxes;
+    std::deque<int> answers;
+    platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        if (answers.empty()) {
+            return platform::defaultResult(box);
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }};
+};
+
+} // namespace folvane::test

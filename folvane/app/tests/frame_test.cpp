@@ -1,0 +1,287 @@
+// The main frame as a user meets it: its places, a binder with its
+// thumbnails, the wheel over the page windows and the questions on closing.
+
+#include "app_fixture.h"
+
+#include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/page_list_window.h"
+#include "folvane/app/frame/page_pad_window.h"
+#include "folvane/app/frame/tool_bar.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/testing/recording_text_edit_window.h"
+#include "folvane/document/text_caret.h"
+#include "platform/qt_text.h"
+#include "platform/window_directory/window_messages.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace folvane::test {
+namespace {
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+    QDir().mkpath(FOLVANE_SCREENSHOT_DIR);
+    widget.grab().save(QString(FOLVANE_SCREENSHOT_DIR) + "/" + name);
+}
+
+// Turns the wheel over the middle of the widget.
+void TurnWheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPoint at(over->width() / 2, over->height() / 2);
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
+}
+
+// Clicks a button of the dialog that comes up next.
+void ClickInNextDialog(const char* button) {
+    QTimer::singleShot(0, [button] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* push = dialog->findChild<QPushButton*>(button);
+        ASSERT_NE(push, nullptr) << button;
+        QTest::mouseClick(push, Qt::LeftButton);
+    });
+}
+
+TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(""));
+    CMainFrame& frame = *binder.MainFrame();
+    CChildView& view = frame.View();
+    EXPECT_EQ(view.geometry(), frame.rect());
+    std::vector<std::string> shown;
+    int bars = 0;
+    for (const QWidget* child : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<const CabsToolBar*>(child) != nullptr) {
+            ++bars;
+            if (child->isVisible()) {
+                shown.push_back(child->objectName().toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(bars, kToolBarCount);
+    EXPECT_EQ(shown, (std::vector<std::string>{"m_fileBar", "m_objectBar", "m_pageBar",
+                                               "m_emptyContextBar", "m_emptyArrangeBar"}));
+    EXPECT_EQ(view.ToolBar(kFileBar)->geometry(), QRect(0, 0, 280, 56));
+    EXPECT_EQ(view.ToolBar(kPageBar)->geometry(), QRect(0, 56, 216, 72));
+    // The frame is 1024 x 768 with its window frame; the view fills it.
+    EXPECT_EQ(frame.frameGeometry(), QRect(0, 0, 1024, 768));
+    const int width = view.width();
+    const int height = view.height();
+    // The wide bars take the view's width.
+    EXPECT_EQ(view.ToolBar(kObjectBar)->geometry(), QRect(280, 0, width, 56));
+    EXPECT_EQ(view.ToolBar(kEmptyContextBar)->geometry(), QRect(252, 56, 936, 36));
+    EXPECT_EQ(view.PageList()->geometry(), QRect(0, 128, 216, height - 128));
+    EXPECT_EQ(view.PagePad()->geometry(), QRect(216, 128, width - 216, height - 128));
+    // The page edit window: the page and 320 pixels more each way.
+    EXPECT_EQ(view.PageEdit()->geometry(), QRect(0, 0, 1040, 860));
+    // No command is there yet.
+    EXPECT_FALSE(frame.OnCommand(57600));
+    EXPECT_FALSE(view.IsCommandEnabled(32890));
+    SaveScreenshot(frame, "folvane_empty_frame.png");
+    binder.ExitInstance();
+}
+
+TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {
+    const std::string path = WriteBinder(scratch.file("three.qvx"), 3);
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(path));
+    CMainFrame& frame = *binder.MainFrame();
+    const auto waitBoxes = [] {
+        std::vector<QString> texts;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "waitBox" && window->isVisible()) {
+                texts.push_back(window->windowTitle());
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(waitBoxes(), (std::vector<QString>{platform::qsjis("サムネイルの準備中です")}));
+    EXPECT_TRUE(frame.ThumbnailsPending());
+    for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(frame.ThumbnailsPending());
+    EXPECT_TRUE(waitBoxes().empty());
+    CPageDocument& document = *binder.Document();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(document.thumbnails().IsBlank(i)) << i;
+    }
+    EXPECT_EQ(document.currentPage(), 0);
+
+    // The first page's thumbnail stands at the top of the list.
+    CPageListWindow& list = *frame.View().PageList();
+    const PageListEntry& first = document.entry(0);
+    EXPECT_EQ(list.EntryTop(0), 20);
+    EXPECT_EQ(list.EntryTop(1), 20 + first.thumbnailHeight + CPageListWindow::kEntryGap);
+    const QImage shown = list.viewport()->grab().toImage();
+    const QRect place = first.Rect(20);
+    int drawn = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            drawn += shown.pixel(x, y) != qRgb(200, 200, 200) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, place.width() * place.height() / 2);
+    SaveScreenshot(frame, "folvane_frame_binder.png");
+    binder.ExitInstance();
+}
+
+TEST_F(BinderAppTest, TheWheelScrollsThePageWindowUnderIt) {
+    const std::string path = WriteBinder(scratch.file("long.qvx"), 12);
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(path));
+    CChildView& view = binder.MainFrame()->View();
+    CPageListWindow& list = *view.PageList();
+    const int line = binder.Document()->entry(0).thumbnailHeight + CPageListWindow::kEntryGap;
+    ASSERT_GT(list.VerticalScroll().maximum, list.VerticalScroll().page);
+
+    TurnWheel(list.viewport(), 120); // at the top: nothing
+    EXPECT_EQ(list.VerticalScroll().position, 0);
+    TurnWheel(list.viewport(), -120);
+    EXPECT_EQ(list.VerticalScroll().position, line);
+    TurnWheel(list.viewport(), -240);
+    EXPECT_EQ(list.VerticalScroll().position, line + list.VerticalScroll().page / 2);
+    EXPECT_EQ(list.EntryTop(0), 20 - list.VerticalScroll().position);
+    TurnWheel(list.viewport(), 120);
+    EXPECT_EQ(list.VerticalScroll().position, list.VerticalScroll().page / 2);
+
+    CPagePadWindow& pad = *view.PagePad();
+    TurnWheel(pad.viewport(), -120);
+    EXPECT_EQ(pad.VerticalScroll().position, CPagePadWindow::kLine);
+    TurnWheel(pad.viewport(), -120, Qt::ShiftModifier);
+    EXPECT_EQ(pad.HorizontalScroll().position, CPagePadWindow::kLine);
+    EXPECT_EQ(view.PageEdit()->pos(), QPoint(-CPagePadWindow::kLine, -CPagePadWindow::kLine));
+    // The list stayed where it was.
+    EXPECT_EQ(list.VerticalScroll().position, list.VerticalScroll().page / 2);
+    binder.ExitInstance();
+}
+
+TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(""));
+    CMainFrame& frame = *binder.MainFrame();
+    // The window in which text is edited; it takes the caret as it comes.
+    RecordingTextEditWindow editWindow(binder.Context());
+    CCaret& caret = binder.Context().caret;
+    QWidget other;
+    other.show();
+    const auto activate = [](QWidget& window) {
+        QApplication::setActiveWindow(&window);
+        for (int i = 0; i < 50 && !window.isActiveWindow(); ++i) {
+            QTest::qWait(10);
+        }
+    };
+    activate(other);
+    activate(frame);
+    ASSERT_EQ(caret.owner(), &editWindow);
+    EXPECT_EQ(caret.height(), 10);
+    EXPECT_TRUE(editWindow.caretExists);
+    EXPECT_FALSE(editWindow.caretShown);
+    EXPECT_TRUE(frame.View().hasFocus());
+
+    // A text being edited shows its caret; another window takes it away,
+    // the frame's activation brings it back at its place and height.
+    const CaretRect place{300, 200, 2, 24};
+    caret.Show(&place, false);
+    ASSERT_TRUE(editWindow.caretShown);
+    activate(other);
+    EXPECT_FALSE(editWindow.caretExists);
+    editWindow.caretPos = {0, 0};
+    activate(frame);
+    EXPECT_TRUE(editWindow.caretShown);
+    EXPECT_EQ(editWindow.caretHeight, 24);
+    EXPECT_EQ(editWindow.caretPos.x, 300);
+    EXPECT_EQ(editWindow.caretPos.y, 200);
+    binder.ExitInstance();
+}
+
+TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(""));
+    CMainFrame& frame = *binder.MainFrame();
+
+    // A close first ends freehand drawing.
+    binder.Document()->page().pictures[0].editMode = 1;
+    binder.Context().drawTool = 3;
+    answers = {platform::BoxNo};
+    frame.close();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"終了してもよいですか？"}));
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(binder.Document()->page().pictures[0].editMode, 0);
+    EXPECT_EQ(binder.Context().drawTool, 0);
+
+    // A change: the save question, Cancel stays, No closes.
+    ASSERT_TRUE(binder.Document()->page().AddShape({50, 50, 80, 80}, 4));
+    binder.Document()->SetModified(true);
+    boxes.clear();
+    answers = {platform::BoxCancel};
+    frame.close();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更があります。保存して終了しますか？"}));
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNoCancel);
+    EXPECT_TRUE(frame.isVisible());
+    // Yes in stand-alone mode saves on the computer; with that command not
+    // there the binder stays open and nothing else is asked.
+    boxes.clear();
+    answers = {platform::BoxYes};
+    frame.close();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(frame.m_closeAfterSave);
+
+    // Another program's close is the user's close.
+    boxes.clear();
+    answers = {platform::BoxNo};
+    platform::WindowMessage close;
+    close.message = platform::kWmClose;
+    ASSERT_EQ(platform::postWindowMessage(frame.WindowHandle(), close),
+              platform::MessageStatus::Delivered);
+    for (int i = 0; i < 200 && frame.isVisible(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更があります。保存して終了しますか？"}));
+    EXPECT_TRUE(frame.IsClosed());
+    EXPECT_FALSE(frame.isVisible());
+    binder.ExitInstance();
+}
+
+TEST_F(BinderAppTest, OnTheServerClosingOffersTheServerAndTheKnownPlace) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(StartFile({{"ServerURL", "http://127.0.0.1:8080"},
+                                               {"LoginID", "t01"},
+                                               {"LoginPass", "pw"},
+                                               {"UserType", "1"},
+                                               {"UserID", "5"}})));
+    ASSERT_FALSE(binder.State().standAlone);
+    CMainFrame& frame = *binder.MainFrame();
+    binder.Document()->SetModified(true);
+
+    // Without a save place: computer or server.
+    answers = {platform::BoxYes};
+    ClickInNextDialog("button1051");
+    frame.close();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(frame.m_closeAfterSave);
+
+    // With one, overwriting it too; Cancel stays.
+    binder.State().saveLocation.hasSaveLocation = true;
+    answers = {platform::BoxYes};
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_NE(dialog->findChild<QPushButton*>("button1052"), nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("button2"), Qt::LeftButton);
+    });
+    frame.close();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(frame.m_closeAfterSave);
+    binder.ExitInstance();
+}
+
+} // namespace
+} // namespace folvane::test

@@ -1,0 +1,160 @@
+// The program itself, in processes of its own: binders started together and
+// closed one after the other, and the restart that hands the login on.
+
+#include "app_fixture.h"
+
+#include "folvane/app/start/session_file.h"
+#include "folvane/app/start/work_places.h"
+#include "platform/qt_text.h"
+#include "platform/window_directory/window_messages.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <csignal>
+#include <fstream>
+#include <sys/types.h>
+
+namespace folvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public BinderAppTest {
+protected:
+    void SetUp() override {
+        BinderAppTest::SetUp();
+        // A screen as large as a classroom's, and every box answered Yes.
+        std::ofstream(scratch.file("screen.json"))
+            << R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": 1280,)"
+               R"( "height": 1024, "logicalDpi": 96}]})";
+    }
+
+    // The binder's state folder in the data folder of the processes.
+    std::string StateFolder() const { return data.path() + "/folvane"; }
+
+    std::vector<platform::WindowInfo> Frames() const {
+        std::vector<platform::WindowInfo> frames;
+        const std::string title = platform::fromQString(CMainFrame::MainTitle());
+        for (const platform::WindowInfo& window : platform::listWindows()) {
+            if (window.title == title) {
+                frames.push_back(window);
+            }
+        }
+        return frames;
+    }
+
+    template <typename Condition> bool WaitFor(Condition condition, int milliseconds = 20000) {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            if (condition()) {
+                return true;
+            }
+            QTest::qWait(20);
+        }
+        return condition();
+    }
+
+    void Close(const platform::WindowInfo& frame) {
+        platform::WindowMessage close;
+        close.message = platform::kWmClose;
+        EXPECT_EQ(platform::postWindowMessage(frame.handle, close),
+                  platform::MessageStatus::Delivered);
+    }
+
+    std::vector<std::string> RunFolders() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(StateFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory() && name[0] != '@') {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string BoxLog() const { return platform::test_support::readFile(boxLog); }
+
+    TempDir data;
+    ScopedEnv dataDir{"VALTO_DATA_DIR", data.path()};
+    ScopedEnv platformName{"QT_QPA_PLATFORM",
+                           "offscreen:configfile=" + scratch.file("screen.json")};
+    const std::string boxLog = scratch.file("boxes.jsonl");
+    ScopedEnv logBoxes{"VALTO_MSGBOX_LOG", boxLog};
+    ScopedEnv answerBoxes{"VALTO_MSGBOX_ANSWERS", "yes,yes,yes,yes"};
+};
+
+TEST_F(ProgramTest, BindersStartedTogetherWorkApartAndTheLastRemovesTheWorkRoot) {
+    QProcess first;
+    QProcess second;
+    first.start(FOLVANE_PROGRAM, {});
+    second.start(FOLVANE_PROGRAM, {});
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 2; })) << BoxLog();
+    const auto runs = RunFolders();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].substr(runs[0].size() - 3), "_00");
+    EXPECT_EQ(runs[1].substr(runs[1].size() - 3), "_01");
+    EXPECT_TRUE(fs::is_directory(StateFolder() + "/@FvWork$Dir@"));
+
+    // The first to close leaves the other's files.
+    platform::WindowInfo firstFrame;
+    for (const platform::WindowInfo& frame : Frames()) {
+        if (frame.pid == first.processId()) {
+            firstFrame = frame;
+        }
+    }
+    ASSERT_NE(firstFrame.handle, 0);
+    Close(firstFrame);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    const auto left = RunFolders();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(fs::exists(StateFolder() + "/" + left[0] + "/__e_fovina_p$$$0000.dat"));
+    EXPECT_TRUE(fs::is_directory(StateFolder() + "/@FvWork$Dir@"));
+
+    ASSERT_EQ(Frames().size(), 1u);
+    Close(Frames()[0]);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_TRUE(RunFolders().empty());
+    EXPECT_FALSE(fs::exists(StateFolder() + "/@FvWork$Dir@"));
+    // Each was asked once, and said yes.
+    const std::string log = BoxLog();
+    std::size_t questions = 0;
+    for (std::size_t at = log.find("終了してもよいですか？"); at != std::string::npos;
+         at = log.find("終了してもよいですか？", at + 1)) {
+        ++questions;
+    }
+    EXPECT_EQ(questions, 2u) << log;
+}
+
+TEST_F(ProgramTest, ARestartHandsTheLoginToANewEditorThatOpensTheBinderLeftForIt) {
+    SystemProbe probe = Probe();
+    probe.stateFolder = &BinderStateFolder;
+    probe.program = [] { return std::string(FOLVANE_PROGRAM); };
+    Ce_fovinaApp before(probe);
+    ASSERT_TRUE(before.InitInstance(""));
+    // What the viewer's edit command leaves.
+    const WorkPlaces& places = before.State().places;
+    WriteBinder(places.restartDocument, 2);
+    ASSERT_TRUE(WriteSessionOpenPath(places.restartFile, places.restartDocument));
+    before.State().restartMode = true;
+    before.State().session.ServerURL = "http://127.0.0.1:8080";
+    before.State().session.UserType = "1";
+    before.State().session.UserID = "5";
+    before.State().session.LoginPass = "pw";
+    before.ExitInstance();
+
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
+    EXPECT_TRUE(WaitFor(
+        [&] { return !fs::exists(places.restartFile) && !fs::exists(places.restartDocument); }));
+    const platform::WindowInfo next = Frames()[0];
+    EXPECT_NE(next.pid, ::getpid());
+    Close(next);
+    EXPECT_TRUE(WaitFor([&] { return ::kill(next.pid, 0) != 0; }));
+    // No box but the question on closing.
+    EXPECT_EQ(BoxLog().find("\"text\""), BoxLog().rfind("\"text\"")) << BoxLog();
+}
+
+} // namespace
+} // namespace folvane::test
