@@ -68,7 +68,8 @@ class Offer : public CDragOutMimeData {
 public:
     using CDragOutMimeData::CDragOutMimeData;
     QVariant FileList() const {
-        return retrieveData(QString::fromLatin1(kFileListMimeType), QMetaType(QMetaType::QByteArray));
+        return retrieveData(QString::fromLatin1(kFileListMimeType),
+                            QMetaType(QMetaType::QByteArray));
     }
 };
 
@@ -126,9 +127,10 @@ TEST_F(TransferCancelTest, AClipboardOfferWhoseDownloadWasStoppedSaysSo) {
 
     // Asked again, it downloads again.
     frame.clickCancel = false;
-    server.then(PeerScript::reply(service::test_support::XmlReply(
-                    207, service::test_support::Multistatus(
-                             service::test_support::Member("/dav/a.bin", 3)))))
+    server
+        .then(PeerScript::reply(service::test_support::XmlReply(
+            207,
+            service::test_support::Multistatus(service::test_support::Member("/dav/a.bin", 3)))))
         .then(PeerScript::reply(httpResponse(200, "new")));
     const QVariant list = offer.FileList();
     EXPECT_EQ(frame.jobCaptions.size(), 2u);
