@@ -130,6 +130,21 @@ std::string jsonString(const std::string& utf8) {
     return out + "\"";
 }
 
+// The text Qt gives a standard button, in the language of the translation
+// the program installed (the same call QMessageBox makes, safe on any thread).
+QString buttonText(int result) {
+    static constexpr struct {
+        int result;
+        const char* english;
+    } kTexts[] = {{BoxOk, "OK"},       {BoxCancel, "Cancel"}, {BoxAbort, "Abort"},
+                  {BoxRetry, "Retry"}, {BoxIgnore, "Ignore"}, {BoxYes, "&Yes"},
+                  {BoxNo, "&No"}};
+    for (const auto& t : kTexts)
+        if (t.result == result)
+            return QCoreApplication::translate("QPlatformTheme", t.english);
+    return {};
+}
+
 int parseAnswer(std::string_view answer) {
     const std::string word = toLowerAscii(answer);
     for (const auto& b : kButtons)
@@ -175,7 +190,18 @@ int scriptedAnswer(const MessageBoxRequest& r) {
             << ",\"caption\":" << jsonString(cp932ToUtf8(r.caption))
             << ",\"text\":" << jsonString(cp932ToUtf8(r.text)) << ",\"buttons\":\""
             << buttonsName(r.buttons) << "\",\"icon\":\"" << iconName(r.icon)
-            << "\",\"answer\":" << answer << "}\n";
+            << "\",\"answer\":" << answer;
+        // What the buttons would read, where a window could show them.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            const char* separator = "";
+            log << ",\"buttonTexts\":[";
+            for (int result : buttonResults(r.buttons)) {
+                log << separator << jsonString(buttonText(result).toStdString());
+                separator = ",";
+            }
+            log << "]";
+        }
+        log << "}\n";
     }
     return answer;
 }

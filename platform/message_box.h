@@ -3,7 +3,9 @@
 //
 // In tests: install a MessageBoxHandler (ScopedMessageBoxHandler) that sees
 // every box and answers it. For a whole program run from a script: set
-// VALTO_MSGBOX_LOG to a file that receives one JSON line per box, and
+// VALTO_MSGBOX_LOG to a file that receives one JSON line per box (owner,
+// caption, text, buttons, icon, answer and, in a program with windows, the
+// texts its buttons would show: "buttonTexts":["はい(&Y)","いいえ(&N)"]), and
 // VALTO_MSGBOX_ANSWERS to a comma-separated queue of answers ("6,7,1" or
 // "yes,no,ok"); a box with no queued answer takes its default button. With
 // either variable set no box is ever shown, so no run blocks.

@@ -34,6 +34,16 @@ def read(path, fields):
     return entries, errors
 
 
+def read_all(paths, fields):
+    """(entries, errors) of several allow-lists, in the order given."""
+    entries, errors = [], []
+    for path in paths:
+        e, err = read(path, fields)
+        entries += e
+        errors += err
+    return entries, errors
+
+
 def first_match(entries, first, second):
     """The first entry that matches, marked used; None when there is none."""
     for e in entries:

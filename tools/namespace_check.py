@@ -160,11 +160,7 @@ def main(argv=None):
     parser.add_argument("--allow", action="append", default=[])
     args = parser.parse_args(argv)
 
-    entries, errors = [], []
-    for path in args.allow:
-        e, err = allow_list.read(path, "the target, the symbol")
-        entries += e
-        errors += err
+    entries, errors = allow_list.read_all(args.allow, "the target, the symbol")
     with open(args.libraries, encoding="utf-8") as f:
         libraries = [line.strip().split("=", 1) for line in f if "=" in line]
     if not libraries:

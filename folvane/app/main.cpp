@@ -3,7 +3,7 @@
 
 #include "folvane/app/binder_app.h"
 #include "platform/fonts.h"
-#include "platform/qt_translations.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 #include <string>
@@ -23,8 +23,7 @@ std::string JoinedArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    platform::installJapaneseQtTexts();
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     // The frame's close ends the loop; the wait boxes do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,6 +7,7 @@
 #include "plandra/app/plandra_app.h"
 #include "plandra/app/resources.h"
 #include "plandra/app/tool_bar_ctrl.h"
+#include "platform/dialog_units.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
@@ -16,25 +17,22 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace plandra {
 namespace {
 
 constexpr int kItemHeight = 16;
-
-int MulDiv(int value, int numerator, int denominator) {
-    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
-}
 
 void DrawEntry(QPainter& painter, const QRect& rect, const StyleEntry& entry,
                const std::vector<QPixmap>& images) {
     const auto image = static_cast<std::size_t>(entry.image);
     if (image < images.size())
         painter.drawPixmap(rect.topLeft(), images[image]);
-    painter.drawText(rect.adjusted(16, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     platform::qsjis(entry.text));
+    // The selection field is narrower than the dropped list: a text that
+    // does not fit there ends in "…" rather than in half a character.
+    const QRect text = rect.adjusted(16, 0, 0, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(platform::qsjis(entry.text), Qt::ElideRight,
+                                                      text.width()));
 }
 
 // The background of a list item and the text colour on it.
@@ -59,26 +57,16 @@ CCmdBar::CCmdBar(CPlandraApp& app, CMainFrame& frame)
 
 CCmdBar::~CCmdBar() = default;
 
-QPoint CCmdBar::DialogUnits(int x, int y) const {
-    return QPoint(MulDiv(x, baseX_, 4), MulDiv(y, baseY_, 8));
-}
-
 void CCmdBar::BuildControls() {
     // Dialog 103: "ＭＳ Ｐゴシック" at 9 points, laid out in dialog units.
     setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12));
-    const QFontMetrics metrics(font());
-    const int alphabet = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    baseX_ = (alphabet / 26 + 1) / 2;
-    baseY_ = metrics.height();
-    const auto place = [this](QWidget* control, int x, int y, int w, int h) {
-        const QPoint topLeft = DialogUnits(x, y);
-        const QPoint size = DialogUnits(w, h);
-        control->setGeometry(topLeft.x(), topLeft.y(), size.x(), size.y());
+    const platform::DialogUnits units(font());
+    const auto place = [&units](QWidget* control, int x, int y, int w, int h) {
+        control->setGeometry(QRect(units.point(x, y), units.size(w, h)));
     };
-    const QPoint client = DialogUnits(56, 180);
+    const QSize client = units.size(56, 180);
     // The tool bar's place is given in pixels: the bar is at least as wide.
-    setFixedSize(std::max(client.x(), 104), client.y());
+    setFixedSize(std::max(client.width(), 104), client.height());
 
     styleLabel_ = new QLabel(platform::qsjis("描画ｽﾀｲﾙ"), this);
     place(styleLabel_, 2, 40, 50, 8);
@@ -90,6 +78,9 @@ void CCmdBar::BuildControls() {
     colorList_ = new COwnerDrawCombo(this, kItemHeight);
     place(colorList_, 2, 76, 52, 0);
     colorList_->setFixedHeight(kItemHeight + 6);
+    // Both lists measure their items as wide as the bar.
+    styleList_->SetItemWidth(width());
+    colorList_->SetItemWidth(width());
 
     static constexpr struct {
         const char* text;

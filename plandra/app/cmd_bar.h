@@ -54,9 +54,6 @@ public:
     // width ("20ﾄﾞｯﾄ" when none fits), the chosen stamp, or none.
     const StyleEntry* StyleFieldEntry() const;
 
-    // Dialog units of the bar's font in pixels.
-    QPoint DialogUnits(int x, int y) const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -74,8 +71,6 @@ private:
     COwnerDrawCombo* styleList_ = nullptr;
     COwnerDrawCombo* colorList_ = nullptr;
     std::array<QPushButton*, 6> actions_{};
-    int baseX_ = 6;
-    int baseY_ = 12;
 };
 
 } // namespace plandra

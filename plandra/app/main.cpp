@@ -9,7 +9,7 @@
 #include "plandra/app/commands.h"
 #include "plandra/app/main_frame.h"
 #include "plandra/app/plandra_app.h"
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Closing the command bar ends a presentation, not the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     plandra::CPlandraApp app;
     if (!app.InitInstance())
         return 0;

@@ -10,6 +10,7 @@
 #include "plandra/paint/dib_image.h"
 #include "plandra/paint/jpeg_export.h"
 #include "plandra/paint/paint_manager.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -104,6 +105,10 @@ void CMainFrame::BlankPage() {
 void CMainFrame::SaveAsJpeg() {
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    platform::fitFileDialogSidebar(dialog);
+    // The list shows the program's own text; the patterns in brackets after
+    // it are what the dialog filters by.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("jpg"));

@@ -5,6 +5,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace plandra {
 namespace {
 
@@ -13,7 +15,7 @@ public:
     explicit ItemDelegate(COwnerDrawCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(combo_->width(), combo_->ItemHeight());
+        return QSize(combo_->ItemWidth(), combo_->ItemHeight());
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -44,6 +46,15 @@ void COwnerDrawCombo::SetEmptyItems(int count) {
         addItem(QString());
     setCurrentIndex(-1);
     setEnabled(count > 0);
+}
+
+void COwnerDrawCombo::SetItemWidth(int width) {
+    itemWidth_ = width;
+    view()->setMinimumWidth(width);
+}
+
+int COwnerDrawCombo::ItemWidth() const {
+    return std::max(itemWidth_, width());
 }
 
 void COwnerDrawCombo::paintEvent(QPaintEvent*) {

@@ -21,14 +21,19 @@ public:
     // Empties the list and adds count empty items; the list is enabled
     // when it has items.
     void SetEmptyItems(int count);
+    // The width the items are measured at; the dropped list is as wide,
+    // also where the field is narrower.
+    void SetItemWidth(int width);
     std::function<void(QPainter&, const OwnerDrawItem&)> drawItem;
     int ItemHeight() const { return itemHeight_; }
+    int ItemWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int itemHeight_;
+    int itemWidth_ = 0;
 };
 
 } // namespace plandra

@@ -2,6 +2,7 @@
 
 #include "plandra/app/cmd_tables.h"
 #include "plandra/app/commands.h"
+#include "platform/fonts.h"
 #include "platform/qt_text.h"
 
 #include <QActionGroup>
@@ -15,9 +16,10 @@ namespace {
 const char* const kRecordProperty = "plandraOwnerDraw";
 constexpr int kItemWidth = 70;
 constexpr int kItemHeight = 16;
+constexpr int kPictureBox = 16;
 
 // Draws the items of a pop-up whose items the program draws (the colour,
-// width and stamp pop-ups), each 70 x 16.
+// width and stamp pop-ups), each measured 70 x 16.
 class OwnerDrawMenuStyle : public QProxyStyle {
 public:
     OwnerDrawMenuStyle(QMenu* menu, std::vector<QPixmap> images)
@@ -28,7 +30,7 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override {
         if (type == CT_MenuItem)
-            return QSize(kItemWidth, kItemHeight);
+            return OwnerDrawItemSize(*this);
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     }
 
@@ -60,7 +62,8 @@ private:
               const QPalette& palette) const {
         const bool colour = record.command >= kCmdColorFirst && record.command <= kCmdColorOther;
         const QColor menu = palette.color(QPalette::Window);
-        const QRect band = colour ? rect : rect.adjusted(16, 0, 0, 0);
+        const QRect band = colour ? rect : rect.adjusted(kPictureBox, 0, 0, 0);
+        painter.setFont(OwnerDrawItemFont());
         painter.fillRect(band, selected ? palette.color(QPalette::Highlight) : menu);
         painter.setPen(selected ? palette.color(QPalette::HighlightedText)
                                 : palette.color(QPalette::WindowText));
@@ -77,7 +80,7 @@ private:
             }
             return;
         }
-        const QRect box(rect.left(), rect.top(), 16, rect.height());
+        const QRect box(rect.left(), rect.top(), kPictureBox, rect.height());
         painter.fillRect(box, menu);
         const auto image = static_cast<std::size_t>(record.index);
         if (image < images_.size())
@@ -118,6 +121,23 @@ void ForEachAction(const QMenu& menu, const std::function<void(QAction*)>& visit
 }
 
 } // namespace
+
+QSize OwnerDrawItemSize(const QStyle& style) {
+    // A Windows menu gives an owner-drawn item the width its owner measured
+    // plus the menu's check-mark column.
+    return QSize(kItemWidth + style.pixelMetric(QStyle::PM_IndicatorWidth), kItemHeight);
+}
+
+int OwnerDrawTextRoom(const QStyle& style) {
+    return OwnerDrawItemSize(style).width() - kPictureBox;
+}
+
+QFont OwnerDrawItemFont() {
+    // A pixel below the menu's own font ("MS UI Gothic" at 9 points): the
+    // installed Japanese fonts run wider than the Windows menu font, and at
+    // 12 pixels "(小) 人差し指" would not fit beside its picture.
+    return platform::makeFont(QStringLiteral("MS UI Gothic"), -11);
+}
 
 const std::array<OwnerDrawRecord, 26>& OwnerDrawTable() {
     static const std::array<OwnerDrawRecord, 26> table = [] {

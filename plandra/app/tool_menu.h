@@ -3,7 +3,9 @@
 // the tray menu. The tool menu's colour, width and stamp items are drawn by
 // the program: swatches, and pictures with the table's texts.
 
+#include <QFont>
 #include <QMenu>
+#include <QStyle>
 
 #include <array>
 #include <memory>
@@ -20,6 +22,11 @@ struct OwnerDrawRecord {
 // The 26 records: the colours 32794 to 32810, the widths 32813 to 32817,
 // the stamps 32904 to 32907.
 const std::array<OwnerDrawRecord, 26>& OwnerDrawTable();
+// The size of an owner-drawn item in a menu of that style, the width of a
+// width or stamp item's text beside its picture, and the font of the texts.
+QSize OwnerDrawItemSize(const QStyle& style);
+int OwnerDrawTextRoom(const QStyle& style);
+QFont OwnerDrawItemFont();
 
 // Menu 132's pop-up with its resource texts; each action carries its
 // command as data.

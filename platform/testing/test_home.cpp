@@ -24,6 +24,11 @@ PrivateTestHome::PrivateTestHome() : owner_(::getpid()) {
     ::setenv("VALTO_DATA_DIR", (path_ + "/data").c_str(), 1);
     // Made on first use, by whoever registers a window first.
     ::setenv("VALTO_WINDOW_DIR", (path_ + "/windows").c_str(), 1);
+    // No sound server: a socket that is not there, never the user's daemon,
+    // so the programs the tests start play silently. A test that listens to
+    // sounds names a server of its own (outside/sound-server/).
+    ::setenv("PULSE_SERVER", ("unix:" + path_ + "/no-sound-server").c_str(), 1);
+    ::setenv("PULSE_COOKIE", (path_ + "/pulse-cookie").c_str(), 1);
 }
 
 PrivateTestHome::~PrivateTestHome() {

@@ -1,5 +1,5 @@
+#include "platform/japanese_ui.h"
 #include "platform/message_box.h"
-#include "platform/qt_translations.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ TEST(MessageBox, QtsOwnButtonsSpeakJapanese) {
         char name[] = "message_box_test";
         char* argv[] = {name, nullptr};
         QApplication application(argc, argv);
-        const bool installed = installJapaneseQtTexts();
+        const bool installed = loadQtJapanese();
         QMessageBox box;
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         const bool japanese =

@@ -1,6 +1,7 @@
 // titlekill TITLE-PART: ends every program of ours that owns a window whose
 // title holds TITLE-PART. Exit status 0 when done, 1 for a wrong command line.
 
+#include "platform/japanese_ui.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
@@ -39,6 +40,7 @@ public:
             printError(platform::cp932ToUtf8(text));
         } else if (QCoreApplication::instance() == nullptr) {
             app_ = std::make_unique<QApplication>(argc_, argv_);
+            platform::setUpJapaneseUi();
         }
         platform::MessageBoxRequest box;
         box.caption = "titlekill";

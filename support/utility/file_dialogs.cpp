@@ -1,5 +1,7 @@
 #include "support/utility/file_dialogs.h"
 
+#include "platform/file_dialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +21,7 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
     }
     QFileDialog dialog(nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    platform::fitFileDialogSidebar(dialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));

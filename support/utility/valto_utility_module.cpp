@@ -4,11 +4,14 @@
 
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
+#include "platform/japanese_ui.h"
 #include "support/utility/file_utility.h"
 
 using namespace platform::com;
 
 VALTO_COM_EXPORT HResult ValtoGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
+    // The object's dialogs and boxes speak Japanese in whatever host loads it.
+    platform::loadQtJapanese();
     return serveClassObject<support::utility::CFileUtility>(
         clsid, support::utility::kFileUtilityClsid, iid, out);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMimeDatabase>
 #include <QStyle>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -91,6 +92,13 @@ private:
     std::map<QString, int> indexes_;
 };
 
+// The MIME database's comments are in the default locale's language where
+// the database has a translation (Japanese for the programs, whose start sets
+// that locale), else in English; an English comment is never shown.
+bool IsTranslated(const QString& comment) {
+    return std::any_of(comment.begin(), comment.end(), [](QChar c) { return c.unicode() > 0x7F; });
+}
+
 QMimeType TypeOf(bool isFolder, const std::string& fileName) {
     const QMimeDatabase db;
     if (isFolder) {
@@ -129,8 +137,9 @@ int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
         name = platform::sjis("ファイル フォルダー");
     } else {
         const QMimeType type = TypeOf(false, fileName);
-        if (type.isDefault() || type.comment().isEmpty()) {
-            // An unknown type is named after its extension, as "XYZ ファイル".
+        if (type.isDefault() || !IsTranslated(type.comment())) {
+            // An unknown type, or one without a Japanese name, is named after
+            // its extension, as "XYZ ファイル".
             std::string extension = service::GetFileExtension(fileName);
             for (std::size_t pos = 0; pos < extension.size();) {
                 const std::size_t len = platform::charLength(extension, pos);
@@ -142,7 +151,7 @@ int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
             name = extension.empty() ? platform::sjis("ファイル")
                                      : extension + platform::sjis(" ファイル");
         } else {
-            name = platform::fromQString(type.comment());
+            name = platform::fromQString(type.comment().trimmed());
         }
     }
     service::CopyStringSafe(buffer, name, bufferSize);

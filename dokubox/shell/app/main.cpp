@@ -4,6 +4,7 @@
 #include "dokubox/shell/app/com_registration.h"
 #include "dokubox/shell/app/folder_frame.h"
 #include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 #include <string>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         break;
     }
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     return RunMainFrame(commandLine);
 }

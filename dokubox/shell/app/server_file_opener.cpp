@@ -5,6 +5,7 @@
 #include "dokubox/shell/app/program_start.h"
 #include "dokubox/shell/app/start_command.h"
 #include "platform/ascii.h"
+#include "platform/file_dialog.h"
 #include "platform/file_replace.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -129,6 +130,7 @@ void OpenOfficeFile(CFolderController& controller, const std::string& url,
         QFileDialog dialog(QApplication::activeWindow());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        platform::fitFileDialogSidebar(dialog);
         dialog.setNameFilters(
             {QString::fromUtf8(kind->filter), QString::fromUtf8("すべてのファイル (*.*)")});
         dialog.setDefaultSuffix(QString::fromStdString(extension.substr(1)));

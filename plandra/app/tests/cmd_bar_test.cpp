@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -209,6 +210,46 @@ TEST_F(CmdBarTest, ToolMenuColoursAndWidthsAreDrawnByTheProgram) {
     EXPECT_EQ(Engine().GetToolBit(), kToolFreeLine) << "the tool is not changed";
 }
 
+// Each owner-drawn text fits the room beside its picture: in the tool menu's
+// stamp and width pop-ups, and in the style list dropped by the mouse.
+TEST_F(CmdBarTest, OwnerDrawnTextsFitBesideTheirPictures) {
+    Start();
+    const QFontMetrics menuFont(OwnerDrawItemFont());
+    for (const char* popup : {"スタンプ", "線・消しゴムの幅"}) {
+        SCOPED_TRACE(popup);
+        int checked = 0;
+        WhenPopup([&](QMenu* menu) {
+            OpenSubmenu(menu, platform::qsjis(popup), [&](QMenu* sub) {
+                for (QAction* action : sub->actions()) {
+                    EXPECT_LE(menuFont.horizontalAdvance(action->text()),
+                              sub->actionGeometry(action).width() - 16)
+                        << action->text().toStdString();
+                    ++checked;
+                }
+                QTest::mouseClick(sub, Qt::LeftButton, {},
+                                  sub->actionGeometry(sub->actions().at(0)).center());
+            });
+        });
+        QTest::mouseClick(frame, Qt::RightButton, {}, QPoint(400, 300));
+        EXPECT_GE(checked, 4);
+    }
+
+    QTest::mouseClick(bar->ToolBar()->ButtonOf(32783), Qt::LeftButton);
+    COwnerDrawCombo* list = bar->StyleList();
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
+    EXPECT_GE(view->width(), bar->width()) << "the list drops as wide as the bar";
+    for (int i = 0; i < list->count(); ++i) {
+        const QString text = platform::qsjis(kStampEntries[static_cast<std::size_t>(i)].text);
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(text),
+                  view->visualRect(view->model()->index(i, 0)).width() - 16)
+            << text.toStdString();
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([view] { return !view->isVisible(); }));
+}
+
 // The dialog opens in the current folder: the test's own, so that only
 // plain names are typed (a typed path would open the completer's list).
 class SaveTest : public CmdBarTest {
@@ -229,6 +270,11 @@ protected:
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr);
             EXPECT_EQ(files->defaultSuffix(), QStringLiteral("jpg"));
+            // The program's own text of the type, the patterns it filters by
+            // not repeated after it.
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            EXPECT_EQ(types->currentText(), platform::qsjis("イメージ保存形式(*.jpg,*.jpeg)"));
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->text(), platform::qsjis("無題"));

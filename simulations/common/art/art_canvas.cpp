@@ -3,6 +3,9 @@
 #include "simulations/common/bmp.h"
 
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <cstdio>
 #include <unordered_map>
@@ -75,6 +78,26 @@ std::vector<std::uint8_t> MakeWave(int sampleRate, const std::vector<std::int16_
     for (std::int16_t s : samples)
         put(static_cast<std::uint16_t>(s), 2);
     return out;
+}
+
+QFont FittedFont(const QFont& font, const QRect& box, int flags, const QString& text) {
+    constexpr int kSmallest = 8;
+    QFont fitted = font;
+    int pixels = QFontInfo(font).pixelSize();
+    const auto fits = [&] {
+        const QRect needed = QFontMetrics(fitted).boundingRect(box, flags, text);
+        return needed.width() <= box.width() && needed.height() <= box.height();
+    };
+    while (!fits() && pixels > kSmallest)
+        fitted.setPixelSize(--pixels);
+    return fitted;
+}
+
+void DrawFittedText(QPainter& painter, const QRect& box, int flags, const QString& text) {
+    painter.save();
+    painter.setFont(FittedFont(painter.font(), box, flags, text));
+    painter.drawText(box, flags, text);
+    painter.restore();
 }
 
 bool WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {

@@ -4,13 +4,13 @@
 
 #include "simulations/equations/shared/app/equation_app.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::equations::CMyApp tarnis(simulations::tarnis1::Program());
     if (!tarnis.InitInstance(argc, argv))
         return 0;

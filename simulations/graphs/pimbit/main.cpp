@@ -3,13 +3,13 @@
 #include "simulations/graphs/framework/app/graph_app.h"
 #include "simulations/graphs/pimbit/pimbit_program.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::graphs::CGraphApp pimbit(simulations::pimbit::PimbitProgram());
     if (!pimbit.InitInstance(argc, argv))
         return 0;

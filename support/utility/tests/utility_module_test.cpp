@@ -116,6 +116,9 @@ TEST_F(UtilityModule, AMessageBoxOfAScriptedRun) {
     const std::string boxes = readFile(dir.file("boxes.jsonl"));
     EXPECT_NE(boxes.find("続けますか？"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("ヴァルト カルミナ ソレイユ"), std::string::npos) << boxes;
+    // In Japanese, though the page's host never asked for it.
+    EXPECT_NE(boxes.find("\"buttonTexts\":[\"はい(&Y)\",\"いいえ(&N)\"]"), std::string::npos)
+        << boxes;
 }
 
 TEST_F(UtilityModule, FilesThroughScriptedDialogs) {

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <QLocale>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,29 @@ TEST(ShellTypeNameTest, FolderUnknownAndKnownTypes) {
     EXPECT_EQ(GetShellTypeName(false, "a.pdf", buffer, sizeof buffer), 1);
     EXPECT_GT(std::strlen(buffer), 0u);
     EXPECT_EQ(GetShellTypeName(false, "a.pdf", buffer, 0), 0);
+}
+
+// The programs' start makes Japanese the default locale
+// (platform::setUpJapaneseUi); the type names follow it.
+TEST(ShellTypeNameTest, TypeNamesAreJapanese) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const struct {
+        const char* fileName;
+        const char* typeName;
+    } cases[] = {
+        {"a.txt", "平文テキストドキュメント"},
+        {"b.PDF", "PDF ドキュメント"},
+        {"c.jpg", "JPEG 画像"},
+        // The database names TOML files in English only.
+        {"d.toml", "TOML ファイル"},
+    };
+    for (const auto& c : cases) {
+        char buffer[1024];
+        EXPECT_EQ(GetShellTypeName(false, c.fileName, buffer, sizeof buffer), 1);
+        EXPECT_EQ(std::string(buffer), sjis(c.typeName)) << c.fileName;
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace

@@ -1,23 +1,27 @@
 #pragma once
-// Places of the dialog templates, given in dialog units, as pixels: a
-// horizontal unit is a quarter and a vertical one an eighth of the average
-// character of the dialog's font ("ＭＳ Ｐゴシック": 6 by 12 pixels at 9
-// points, 7 by 15 at 11 points).
+// The dialogs' font, "ＭＳ Ｐゴシック" at the template's size in points, and
+// the places of their templates, given in dialog units of that font, as
+// pixels (platform/dialog_units.h).
 
+#include "platform/dialog_units.h"
+#include "platform/fonts.h"
+
+#include <QFont>
 #include <QRect>
 
 namespace simulations::equations {
 
+// At 96 pixels an inch, as the dialogs were laid out.
+inline QFont DialogFont(int points) {
+    return platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -((points * 96 + 36) / 72));
+}
+
 inline QRect DluRect(int x, int y, int w, int h, int fontPoints) {
-    const int cx = fontPoints >= 11 ? 7 : 6;
-    const int cy = fontPoints >= 11 ? 15 : 12;
-    const auto px = [cx](int v) { return v * cx / 4; };
-    const auto py = [cy](int v) { return v * cy / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
+    return platform::DialogUnits(DialogFont(fontPoints)).rect(x, y, w, h);
 }
 
 inline QSize DluSize(int w, int h, int fontPoints) {
-    return DluRect(0, 0, w, h, fontPoints).size();
+    return platform::DialogUnits(DialogFont(fontPoints)).size(w, h);
 }
 
 } // namespace simulations::equations

@@ -130,7 +130,7 @@ CLoadDlg::CLoadDlg(const EquationProgram& program, bool load, std::string folder
       m_book(std::move(folder), program.plain() ? SlotTextMode::Line : SlotTextMode::Raw, load),
       m_text(text) {
     constexpr int kPoints = 11;
-    setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -15));
+    setFont(DialogFont(kPoints));
     setFixedSize(DluSize(256, 187, kPoints));
     m_instruction = new QLabel(this);
     m_instruction->setGeometry(DluRect(6, 7, 243, 8, kPoints));

@@ -2,7 +2,6 @@
 
 #include "simulations/equations/shared/app/dialog_units.h"
 
-#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -18,10 +17,6 @@
 namespace simulations::equations {
 
 namespace {
-
-QFont DialogFont(int points) {
-    return platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -(points * 4 / 3));
-}
 
 QPushButton* Button(QWidget* dialog, const char* textUtf8, QRect rect) {
     auto* b = new QPushButton(QString::fromUtf8(textUtf8), dialog);

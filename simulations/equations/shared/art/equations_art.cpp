@@ -80,15 +80,16 @@ void DrawButton(QPainter& p, const QRect& r, const char* label, Look look) {
     p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(look == Look::Disabled ? pal::disabledText : pal::text);
     p.setFont(font(14));
-    p.drawText(r.translated(look == Look::Pressed ? 1 : 0, look == Look::Pressed ? 1 : 0),
-               Qt::AlignCenter, QString::fromUtf8(label));
+    common::art::DrawFittedText(
+        p, r.translated(look == Look::Pressed ? 1 : 0, look == Look::Pressed ? 1 : 0),
+        Qt::AlignCenter, QString::fromUtf8(label));
 }
 
 void DrawIndicator(QPainter& p, const QRect& r, const char* label, bool lit) {
     p.fillRect(r, lit ? pal::lit : pal::unlit);
     p.setPen(lit ? pal::black : pal::silver);
     p.setFont(font(11));
-    p.drawText(r, Qt::AlignCenter, QString::fromUtf8(label));
+    common::art::DrawFittedText(p, r, Qt::AlignCenter, QString::fromUtf8(label));
 }
 
 // Rows 0 to 279 the editor with every button in its normal look; below, each

@@ -46,7 +46,8 @@ const geometry::art::KeyColours kKeys{kButton, kPressed, kLight, kShade};
 void Word(QPainter& p, QRect r, const QString& word, bool pressed, QColor ink) {
     p.setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -16, true));
     p.setPen(ink);
-    p.drawText(r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, word);
+    common::art::DrawFittedText(p, r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
+                                word);
 }
 
 // An arrow key pointing (dx, dy).
@@ -83,7 +84,8 @@ QImage Skin() {
     p.drawLine(580, 70, 560, 120);
     p.drawLine(560, 120, 490, 110);
     p.setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -18, true));
-    p.drawText(QRect(450, 30, 170, 40), Qt::AlignCenter, QStringLiteral("立方体の切断"));
+    common::art::DrawFittedText(p, QRect(450, 30, 170, 40), Qt::AlignCenter,
+                                QStringLiteral("立方体の切断"));
 
     Arrow(p, 518, 175, 0, -1, false);
     Arrow(p, 518, 265, 0, 1, false);

@@ -2,13 +2,13 @@
 
 #include "simulations/geometry/rotvak/app/rotvak_app.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::rotvak::CRotvakApp rotvak;
     if (!rotvak.InitInstance(argc, argv)) {
         return 0;

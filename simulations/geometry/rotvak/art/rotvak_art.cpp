@@ -56,7 +56,8 @@ void Button(QPainter& p, int x, int y, const QString& word, bool pressed, bool d
     const QRect r(x, y, 101, 31);
     Key(p, r, pressed, disabled);
     p.setFont(Font(16));
-    p.drawText(r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, word);
+    common::art::DrawFittedText(p, r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
+                                word);
     p.setBrush(Qt::NoBrush);
 }
 
@@ -119,7 +120,8 @@ QImage Skin() {
     p.drawRect(450, 30, 169, 99);
     p.setFont(Font(20));
     p.setPen(kText);
-    p.drawText(QRect(450, 30, 170, 100), Qt::AlignCenter, QStringLiteral("回転体"));
+    common::art::DrawFittedText(p, QRect(450, 30, 170, 100), Qt::AlignCenter,
+                                QStringLiteral("回転体"));
 
     Tool(p, 517, 149, Icon::Up, false, false);
     Tool(p, 517, 241, Icon::Down, false, false);
@@ -158,8 +160,8 @@ QImage Skin() {
     }
     p.setPen(kRed);
     p.setFont(Font(14));
-    p.drawText(QRect(369, 521, 41, 41), Qt::AlignCenter, QStringLiteral("軸"));
-    p.drawText(QRect(369, 562, 41, 41), Qt::AlignCenter, QStringLiteral("軸"));
+    common::art::DrawFittedText(p, QRect(369, 521, 41, 41), Qt::AlignCenter, QStringLiteral("軸"));
+    common::art::DrawFittedText(p, QRect(369, 562, 41, 41), Qt::AlignCenter, QStringLiteral("軸"));
 
     // The marks: mask (black disc on white), red disc, green disc (on black),
     // small mask and small red mark.

@@ -2,13 +2,13 @@
 
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::tangram::CTangramApp tangram;
     if (!tangram.InitInstance())
         return 0;

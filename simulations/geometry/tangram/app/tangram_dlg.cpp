@@ -2,6 +2,7 @@
 
 #include "simulations/common/close_request.h"
 
+#include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -266,6 +267,7 @@ std::optional<std::string> CTangramDlg::RunFileDialog(bool save, const std::stri
     // the program's texts alone.
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    platform::fitFileDialogSidebar(dialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -59,7 +59,7 @@ QImage button(int w, int h, const QString& text, void (*draw)(QPainter&, QRect) 
     }
     p.setPen(brown);
     p.setFont(gothic(h > 30 ? 13 : 11));
-    p.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text);
+    common::art::DrawFittedText(p, textArea, Qt::AlignCenter | Qt::TextWordWrap, text);
     return image;
 }
 
@@ -152,7 +152,7 @@ QImage smallButton(const QString& text, int arrow) {
     }
     p.setPen(brown);
     p.setFont(gothic(10));
-    p.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text);
+    common::art::DrawFittedText(p, textArea, Qt::AlignCenter | Qt::TextWordWrap, text);
     return image;
 }
 

@@ -194,7 +194,8 @@ void DrawPushButton(QImage& image, const QRect& r, const QString& text, bool pre
     p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
     p.setFont(SkinFont(12, true));
     p.setPen(pal::black);
-    p.drawText(r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, text);
+    common::art::DrawFittedText(p, r.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
+                                text);
 }
 
 void DrawField(QImage& image, const QRect& r) {
@@ -209,7 +210,8 @@ void DrawText(QImage& image, const QRect& box, const QString& text, int pixels, 
     QPainter p(&image);
     p.setFont(SkinFont(pixels, bold));
     p.setPen(ink);
-    p.drawText(box, (centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), text);
+    common::art::DrawFittedText(
+        p, box, (centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), text);
 }
 
 void DrawColourPixels(QImage& skin) {
@@ -271,7 +273,8 @@ void FormPicture(QImage& skin, int x, int y, const QString& caption, bool highli
     p.fillRect(x, y, 121, height, highlighted ? pal::navy : pal::white);
     p.setFont(SkinFont(13));
     p.setPen(highlighted ? pal::white : pal::black);
-    p.drawText(QRect(x + 4, y, 117, 16), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    common::art::DrawFittedText(p, QRect(x + 4, y, 117, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                                caption);
 }
 
 } // namespace

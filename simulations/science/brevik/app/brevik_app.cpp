@@ -57,6 +57,7 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
     if (!m_hSingleInstanceMutex) {
         return false;
     }
+    m_sound.emplace();
     g_bTopSwitch = common::HasTopSwitch(common::CommandLineText(argc, argv));
     m_frame = std::make_unique<CMainFrame>(*this, std::move(module));
     m_frame->show();
@@ -67,6 +68,7 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
 }
 
 int CBrevikApp::ExitInstance() {
+    m_sound.reset();
     if (m_hSingleInstanceMutex) {
         m_hSingleInstanceMutex->Release();
     }

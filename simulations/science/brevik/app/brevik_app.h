@@ -7,6 +7,7 @@
 
 #include "simulations/common/resources.h"
 #include "simulations/common/sim_window.h"
+#include "simulations/common/sound_device.h"
 #include "simulations/common/startup.h"
 
 #include <QObject>
@@ -69,6 +70,8 @@ private:
     common::WindowSwitches m_switches;
     bool g_bTopSwitch = false;
     std::optional<common::SimulationMutex> m_hSingleInstanceMutex;
+    // The program's sounds are heard from its start to its end.
+    std::optional<common::SoundDevice> m_sound;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -37,9 +37,9 @@ CBrevikView::CBrevikView(common::ResourceModule module, RandomSource& random,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_model.onMemoryFailure = [this] { ShowMemoryMessage(); };
-    m_start = new CImageButton(IDC_STARTSTOP, QStringLiteral("START"), this);
-    m_ctrl = new CImageButton(IDC_CTRL, QStringLiteral("CTRL"), this);
-    m_quit = new CImageButton(IDC_QUIT, QStringLiteral("QUIT"), this);
+    m_start = new CImageButton(IDC_STARTSTOP, QStringLiteral("スタート"), this);
+    m_ctrl = new CImageButton(IDC_CTRL, QStringLiteral("設定"), this);
+    m_quit = new CImageButton(IDC_QUIT, QStringLiteral("終了"), this);
     m_start->setToolTip(QStringLiteral("ｼﾐｭﾚｰｼｮﾝをｽﾀｰﾄ/ｽﾄｯﾌﾟします。"));
     m_quit->setToolTip(QStringLiteral("終了します。"));
     m_ctrl->setToolTip(QStringLiteral("ｼﾐｭﾚｰｼｮﾝ条件を設定します。"));

@@ -2,13 +2,13 @@
 
 #include "simulations/science/brevik/app/brevik_app.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::brevik::CBrevikApp brevik;
     if (!brevik.InitInstance(argc, argv)) {
         return 0;

@@ -3,6 +3,7 @@
 #include "simulations/science/brevik/app/brevik_sound.h"
 #include "simulations/science/brevik/app/image_button.h"
 
+#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 
@@ -35,12 +36,8 @@ const Field kFields[10] = {
     {"秒間すると増える。", 1, 45, 45, 189},
 };
 
-// Dialog units of the dialog's 9-point font, in pixels.
-int DluX(int x) {
-    return x * 3 / 2;
-}
-int DluY(int y) {
-    return y * 3 / 2;
+QFont DialogFont() {
+    return platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12);
 }
 
 void Message(QWidget* owner, const std::string& utf8) {
@@ -55,26 +52,25 @@ void Message(QWidget* owner, const std::string& utf8) {
 } // namespace
 
 CSettingDlg::CSettingDlg(const SettingValues& values, CBrevikSounds* sounds, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_values(values), m_sounds(sounds) {
-    setFixedSize(DluX(287), DluY(256));
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(9);
-    setFont(font);
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_units(DialogFont()),
+      m_values(values), m_sounds(sounds) {
+    setFont(DialogFont());
+    setFixedSize(m_units.size(287, 256));
     for (int i = 0; i < 10; ++i) {
         const Field& f = kFields[i];
         auto* edit = new QLineEdit(this);
-        edit->setGeometry(DluX(63), DluY(f.row), DluX(20), DluY(14));
+        edit->setGeometry(m_units.rect(63, f.row, 20, 14));
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
         edit->setObjectName(QStringLiteral("edit%1").arg(i));
         auto* label = new QLabel(QString::fromUtf8(f.text), this);
         const bool starving = i == 2 || i == 6;
-        label->setGeometry(DluX(88), DluY(f.row + 6) - 4, DluX(starving ? 134 : 112), DluY(10));
+        label->setGeometry(m_units.x(88), m_units.y(f.row + 6) - 4, m_units.x(starving ? 134 : 112),
+                           m_units.y(10));
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setRange(1, f.sliderHigh);
         slider->setTickPosition(QSlider::NoTicks);
-        slider->setGeometry(DluX(223), DluY(f.row + (i == 2 || i == 3 || i == 6 || i == 7 ? 2 : 0)),
-                            DluX(50), DluY(15));
+        slider->setGeometry(
+            m_units.rect(223, f.row + (i == 2 || i == 3 || i == 6 || i == 7 ? 2 : 0), 50, 15));
         slider->setValue(static_cast<int>(m_values.values[static_cast<std::size_t>(i)]));
         m_edits[static_cast<std::size_t>(i)] = edit;
         m_sliders[static_cast<std::size_t>(i)] = slider;
@@ -83,13 +79,13 @@ CSettingDlg::CSettingDlg(const SettingValues& values, CBrevikSounds* sounds, QWi
                 [this, i](int position) { OnSliderMoved(i, position); });
     }
     m_defaults = new CImageButton(IDC_DEFAULTS, QStringLiteral("初期設定"), this);
-    m_defaults->setGeometry(DluX(20), DluY(227), DluX(39), DluY(22));
+    m_defaults->setGeometry(m_units.rect(20, 227, 39, 22));
     m_defaults->setToolTip(QStringLiteral("初めの設定にもどします。"));
     m_restart = new CImageButton(IDC_RESTART, QStringLiteral("新規開始"), this);
-    m_restart->setGeometry(DluX(176), DluY(227), DluX(39), DluY(22));
+    m_restart->setGeometry(m_units.rect(176, 227, 39, 22));
     m_restart->setToolTip(QStringLiteral("この設定でやり直します。"));
     m_cancel = new CImageButton(IDC_CANCEL, QStringLiteral("キャンセル"), this);
-    m_cancel->setGeometry(DluX(229), DluY(227), DluX(39), DluY(22));
+    m_cancel->setGeometry(m_units.rect(229, 227, 39, 22));
     m_cancel->setToolTip(QStringLiteral("設定の変更をキャンセルして続けます。"));
     m_restart->setDefault(true);
     connect(m_restart, &QPushButton::clicked, this, [this] { Finish(QDialog::Accepted); });
@@ -232,21 +228,23 @@ void CSettingDlg::paintEvent(QPaintEvent* /*event*/) {
     bold.setPixelSize(14);
     p.setFont(bold);
     for (const Group& g : groups) {
-        const QRect frame(QPoint(DluX(4), DluY(g.top)), QPoint(DluX(283), DluY(g.bottom)));
+        const QRect frame(QPoint(m_units.x(4), m_units.y(g.top)),
+                          QPoint(m_units.x(283), m_units.y(g.bottom)));
         p.setPen(QColor(66, 66, 66));
         p.drawLine(frame.topLeft(), frame.topRight());
         p.drawLine(frame.topLeft(), frame.bottomLeft());
         p.setPen(QColor(227, 227, 227));
         p.drawLine(frame.bottomLeft(), frame.bottomRight());
         p.drawLine(frame.topRight(), frame.bottomRight());
-        const QRect nameBox(frame.left() + 6, frame.top() + 6, DluX(52), frame.height() / 2);
+        const QRect nameBox(frame.left() + 6, frame.top() + 6, m_units.x(52), frame.height() / 2);
         p.setPen(QColor(102, 102, 102));
         p.drawText(nameBox, Qt::TextWordWrap, QString::fromUtf8(g.name));
         p.setPen(g.colour);
         p.drawText(nameBox.translated(1, 1), Qt::TextWordWrap, QString::fromUtf8(g.name));
         const int size = g.symbol == 0 ? frame.height() / 3 : frame.height() / 4;
-        const QRect symbol(frame.left() + (DluX(52) - size) / 2, frame.top() + frame.height() / 2,
-                           size, g.symbol == 2 ? size * 27 / 35 : size);
+        const QRect symbol(frame.left() + (m_units.x(52) - size) / 2,
+                           frame.top() + frame.height() / 2, size,
+                           g.symbol == 2 ? size * 27 / 35 : size);
         p.setPen(g.colour);
         p.setBrush(g.colour);
         if (g.symbol == 2) {
@@ -256,7 +254,7 @@ void CSettingDlg::paintEvent(QPaintEvent* /*event*/) {
         }
     }
     p.setPen(QColor(66, 66, 66));
-    p.drawLine(DluX(14), DluY(218), DluX(274), DluY(218));
+    p.drawLine(m_units.x(14), m_units.y(218), m_units.x(274), m_units.y(218));
 }
 
 } // namespace simulations::brevik

@@ -3,6 +3,8 @@
 // field and a slider that follow each other, and the buttons 新規開始,
 // 初期設定 and キャンセル.
 
+#include "platform/dialog_units.h"
+
 #include <QDialog>
 
 #include <array>
@@ -49,6 +51,8 @@ private:
     void OnDefaults();
     void Finish(int result);
 
+    // Template 131's dialog units, of its font "ＭＳ Ｐゴシック" at 9 points.
+    platform::DialogUnits m_units;
     SettingValues m_values;
     CBrevikSounds* m_sounds;
     std::array<QLineEdit*, 10> m_edits{};

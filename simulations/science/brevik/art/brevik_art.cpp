@@ -39,12 +39,12 @@ QImage Button(const char* word, QColor face, Look look) {
         p.drawRect(3, 3, 45, 37);
     }
     QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(std::strlen(word) > 5 ? 9 : 12);
+    font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
     p.setPen(look == Look::Disabled ? QColor(120, 120, 120) : QColor(255, 255, 255));
-    p.drawText(QRect(sunk ? 3 : 2, sunk ? 3 : 2, 48, 40), Qt::AlignCenter,
-               QString::fromLatin1(word));
+    common::art::DrawFittedText(p, QRect(sunk ? 3 : 2, sunk ? 3 : 2, 48, 40), Qt::AlignCenter,
+                                QString::fromUtf8(word));
     return image;
 }
 
@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
         Look look;
     };
     const Picture pictures[] = {
-        {133, "START", start, Look::Normal},  {136, "START", start, Look::Selected},
-        {137, "START", start, Look::Focused}, {170, "START", start, Look::Disabled},
-        {138, "STOP", stop, Look::Normal},    {140, "STOP", stop, Look::Selected},
-        {139, "STOP", stop, Look::Focused},   {142, "CTRL", ctrl, Look::Normal},
-        {143, "CTRL", ctrl, Look::Selected},  {144, "CTRL", ctrl, Look::Focused},
-        {154, "CTRL", ctrl, Look::Disabled},  {132, "QUIT", quit, Look::Normal},
-        {135, "QUIT", quit, Look::Selected},  {141, "QUIT", quit, Look::Focused},
+        {133, "スタート", start, Look::Normal},  {136, "スタート", start, Look::Selected},
+        {137, "スタート", start, Look::Focused}, {170, "スタート", start, Look::Disabled},
+        {138, "ストップ", stop, Look::Normal},   {140, "ストップ", stop, Look::Selected},
+        {139, "ストップ", stop, Look::Focused},  {142, "設定", ctrl, Look::Normal},
+        {143, "設定", ctrl, Look::Selected},     {144, "設定", ctrl, Look::Focused},
+        {154, "設定", ctrl, Look::Disabled},     {132, "終了", quit, Look::Normal},
+        {135, "終了", quit, Look::Selected},     {141, "終了", quit, Look::Focused},
     };
     bool ok = true;
     for (const Picture& picture : pictures) {

@@ -8,6 +8,8 @@
 #include "simulations/common/sound.h"
 #include "simulations/common/testing/window_test.h"
 
+#include "outside/sound-server/sound_server_fixture.h"
+
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
@@ -264,6 +266,46 @@ TEST_F(BrevikAppTest, ASecondSimulationEndsSilentlyUnlessDuplicatesAreAllowed) {
     EXPECT_TRUE(boxes.empty());
     app.reset();
     EXPECT_TRUE(Start("[INIT]\nALLOW_DUP=1\n"));
+}
+
+// The program's sounds heard at the sink of a sound server of the test's own.
+class BrevikSoundTest : public BrevikAppTest {
+protected:
+    void SetUp() override {
+        BrevikAppTest::SetUp();
+        outside::StartListeningSink(sink);
+    }
+    outside::MonitorRecorder& Recorder() { return sink->Recorder(); }
+
+    std::unique_ptr<outside::ListeningSink> sink;
+};
+
+TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(Start());
+    Click(IDC_STARTSTOP);
+    ASSERT_TRUE(view()->running());
+    // The click (40 ms) is played synchronously: heard when the click returns.
+    ASSERT_EQ(Recorder().Spans().size(), 1u);
+    EXPECT_NEAR(Recorder().Spans()[0].seconds(), 0.04, 0.02);
+    Click(IDC_STARTSTOP); // clicks again
+    ASSERT_TRUE(Recorder().WaitForSilence(200ms, 2s));
+    ASSERT_EQ(Recorder().Spans().size(), 2u);
+
+    // The congratulation (0.6 s) looped, as the run plays its looped sounds.
+    const common::ResourceModule module;
+    ASSERT_TRUE(common::PlaySoundResource(module, 8, common::SND_ASYNC | common::SND_LOOP));
+    const std::int64_t since = Recorder().Spans().back().firstFrame + 1;
+    ASSERT_TRUE(Recorder().WaitForSound(2s, since));
+    QTest::qWait(1500);
+    app->m_bCloseRequested = 1;
+    app->mainFrame()->close();
+    app->ExitInstance();
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
+    const std::vector<outside::SoundSpan> heard = Recorder().Spans();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_GT(heard[2].seconds(), 1.2) << "the loop played on";
+    EXPECT_LT(heard[2].seconds(), 2.5) << "and ended with the program";
 }
 
 } // namespace

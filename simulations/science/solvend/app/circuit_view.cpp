@@ -2,6 +2,7 @@
 
 #include "simulations/science/solvend/view/solvend_strings.h"
 
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 
@@ -84,6 +85,7 @@ std::optional<std::string> CMyView::AskCircuitPath(bool save) {
     // The library's own dialog, so that a close request can cancel it.
     QFileDialog dialog(nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    platform::fitFileDialogSidebar(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("回路図データ (*.cct)"));

@@ -2,13 +2,13 @@
 
 #include "simulations/science/solvend/app/solvend_app.h"
 
-#include "platform/fonts.h"
+#include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::installFontSubstitutions();
+    platform::setUpJapaneseUi();
     simulations::solvend::CSolvendApp solvend;
     if (!solvend.InitInstance(argc, argv))
         return 0;

@@ -81,6 +81,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
     m_hSingleInstanceMutex = common::SimulationMutex::Claim(m_settings.window.allowDup);
     if (!m_hSingleInstanceMutex)
         return false;
+    m_sound.emplace();
     m_settings.topSwitch = common::HasTopSwitch(common::CommandLineText(argc, argv));
 
     m_frame = std::make_unique<CMainFrame>(*this, m_settings, std::move(module));
@@ -101,6 +102,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
 }
 
 int CSolvendApp::ExitInstance() {
+    m_sound.reset();
     if (m_hSingleInstanceMutex)
         m_hSingleInstanceMutex->Release();
     return 0;

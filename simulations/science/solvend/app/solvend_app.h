@@ -9,6 +9,7 @@
 
 #include "simulations/common/resources.h"
 #include "simulations/common/sim_window.h"
+#include "simulations/common/sound_device.h"
 
 #include <QWidget>
 
@@ -69,6 +70,8 @@ public:
 private:
     SolvendSettings m_settings;
     std::optional<common::SimulationMutex> m_hSingleInstanceMutex;
+    // The program's sounds are heard from its start to its end.
+    std::optional<common::SoundDevice> m_sound;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -131,7 +131,7 @@ void wires(QPainter& p, int open, bool junction) {
 void label(QPainter& p, const QRect& box, const QString& text, int pixels, const QColor& colour) {
     p.setFont(font(pixels, true));
     p.setPen(colour);
-    p.drawText(box, Qt::AlignCenter, text);
+    common::art::DrawFittedText(p, box, Qt::AlignCenter, text);
 }
 
 // Parts drawn horizontally (leads left and right); vertical ones are the

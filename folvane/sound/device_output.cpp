@@ -1,0 +1,44 @@
+#include "folvane/sound/device_output.h"
+
+#include "platform/sound/file_player.h"
+#include "platform/sound/midi_source.h"
+#include "platform/sound/pcm_player.h"
+#include "platform/sound/sound_server.h"
+
+namespace folvane {
+
+DeviceSoundOutput::DeviceSoundOutput() = default;
+DeviceSoundOutput::~DeviceSoundOutput() = default;
+
+void DeviceSoundOutput::Start(const std::string& alias, const std::string& path,
+                              SoundFileKind kind) {
+    Stop(alias);
+    Channel& channel = m_channels[alias];
+    if (kind == SoundFileKind::Midi) {
+        if (!channel.voice)
+            channel.voice = std::make_unique<platform::sound::PcmPlayer>();
+        channel.voice->play(platform::sound::makeMidiSource(path));
+        return;
+    }
+    if (!channel.file)
+        channel.file = std::make_unique<platform::sound::FilePlayer>();
+    channel.file->play(QString::fromStdString(path));
+}
+
+void DeviceSoundOutput::Stop(const std::string& alias) {
+    const auto it = m_channels.find(alias);
+    if (it == m_channels.end())
+        return;
+    if (it->second.file)
+        it->second.file->stop();
+    if (it->second.voice)
+        it->second.voice->stop();
+}
+
+std::unique_ptr<SoundOutput> OpenSoundOutput() {
+    if (platform::sound::soundServerAnswers())
+        return std::make_unique<DeviceSoundOutput>();
+    return std::make_unique<SilentSoundOutput>();
+}
+
+} // namespace folvane

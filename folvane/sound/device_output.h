@@ -1,0 +1,41 @@
+#pragma once
+// The binder's sounds heard: a SoundOutput on the desktop's sound server,
+// one channel per alias. WAV and MP3 files play through the media player,
+// MIDI files are rendered with the General MIDI sound font. It lives on the
+// window thread, whose event loop runs the media player.
+
+#include "folvane/sound/mci_sound.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform::sound {
+class FilePlayer;
+class PcmPlayer;
+} // namespace platform::sound
+
+namespace folvane {
+
+class DeviceSoundOutput final : public SoundOutput {
+public:
+    DeviceSoundOutput();
+    // Ends every sound that plays.
+    ~DeviceSoundOutput() override;
+
+    void Start(const std::string& alias, const std::string& path, SoundFileKind kind) override;
+    void Stop(const std::string& alias) override;
+
+private:
+    struct Channel {
+        std::unique_ptr<platform::sound::FilePlayer> file;
+        std::unique_ptr<platform::sound::PcmPlayer> voice;
+    };
+    std::map<std::string, Channel> m_channels;
+};
+
+// What the binder plays on, chosen once at its start: the sound server's
+// output where one answers, silence where none does (no box, no wait).
+std::unique_ptr<SoundOutput> OpenSoundOutput();
+
+} // namespace folvane

@@ -1,0 +1,113 @@
+// The binder's attached sounds heard at the sink of a sound server of the
+// test's own, through the command strings the document sends; silence, at
+// once, without a server.
+
+#include "folvane/sound/device_output.h"
+
+#include "outside/sound-server/sound_server_fixture.h"
+#include "outside/sound-server/test_sounds.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace folvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(OpenSoundOutput, WithoutAServerIsSilentAtOnce) {
+    // The test main points PULSE_SERVER at a socket that is not there.
+    const auto start = Clock::now();
+    const std::unique_ptr<SoundOutput> output = OpenSoundOutput();
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_NE(dynamic_cast<SilentSoundOutput*>(output.get()), nullptr);
+}
+
+class DeviceSoundOutputTest : public outside::SoundServerTest {
+protected:
+    void SetUp() override {
+        SoundServerTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        output = OpenSoundOutput();
+        ASSERT_NE(dynamic_cast<DeviceSoundOutput*>(output.get()), nullptr);
+        sound = std::make_unique<MciSound>(std::move(output));
+    }
+    std::string Write(const char* name, const std::vector<char>& bytes) {
+        const std::string path = folder.path() + "/" + name;
+        outside::WriteFile(path, bytes);
+        return path;
+    }
+    // Sends the commands; then waits for the sound they start to end, the
+    // window thread's events served meanwhile.
+    outside::SoundSpan Heard(std::initializer_list<std::string> commands) {
+        const std::int64_t since = Recorder().Frames();
+        for (const std::string& c : commands)
+            EXPECT_EQ(sound->SendCommand(c), MciSound::MCI_OK) << c;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+            << "nothing heard";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 8000));
+        const auto spans = Recorder().Spans();
+        return spans.empty() ? outside::SoundSpan{} : spans.back();
+    }
+
+    platform::test_support::TempDir folder;
+    std::unique_ptr<SoundOutput> output;
+    std::unique_ptr<MciSound> sound;
+};
+
+TEST_F(DeviceSoundOutputTest, APagesWaveMp3AndMidiSoundsAreHeardForTheirLength) {
+    // The commands of the page's sound table: WAV by its path without
+    // quotation marks, MP3 and MIDI in quotation marks.
+    const std::string wave = Write("chime.wav", outside::ToneWave({0.7, 440, 22050, 1, 16}));
+    EXPECT_NEAR(Heard({"open " + wave + " alias music", "play music"}).seconds(), 0.7, 0.07);
+    const std::string mp3 = Write("voice.mp3", outside::ToneMp3(0.9));
+    EXPECT_NEAR(
+        Heard({"stop music", "close music", "open \"" + mp3 + "\" alias music", "play music"})
+            .seconds(),
+        0.9, 0.09);
+    const std::string midi = Write("tune.mid", outside::MidiTune(4));
+    EXPECT_NEAR(
+        Heard({"stop music", "close music", "open \"" + midi + "\" alias bgm", "play bgm from 0"})
+            .seconds(),
+        outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
+    EXPECT_EQ(Recorder().Spans().size(), 3u);
+}
+
+TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
+    const std::string wave = Write("long.wav", outside::ToneWave({6.0}));
+    const std::string midi = Write("long.mid", outside::MidiTune(16));
+    const struct {
+        std::string open, play, stop;
+    } cases[] = {
+        {"open " + wave + " alias music", "play music", "stop music"},
+        {"open \"" + midi + "\" alias bgm", "play bgm from 0", "stop bgm"},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t since = Recorder().Frames();
+        ASSERT_EQ(sound->SendCommand(c.open), MciSound::MCI_OK);
+        ASSERT_EQ(sound->SendCommand(c.play), MciSound::MCI_OK);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+            << c.play;
+        QTest::qWait(500);
+        ASSERT_EQ(sound->SendCommand(c.stop), MciSound::MCI_OK);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000))
+            << c.stop;
+        EXPECT_LT(Recorder().Spans().back().seconds(), 1.5) << c.stop;
+    }
+    // A sound still playing ends with the player.
+    const std::int64_t since = Recorder().Frames();
+    ASSERT_EQ(sound->SendCommand("play music"), MciSound::MCI_OK);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000));
+    sound.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
+    EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);
+}
+
+} // namespace
+} // namespace folvane

@@ -1,0 +1,48 @@
+#pragma once
+// One voice of the sound server: plays one PCM source at a time through Qt
+// Multimedia's QAudioSink on a thread of its own, so that a window's thread
+// only hands sounds over. A new sound replaces the one that plays, as the
+// Windows calls the programs were written for do.
+//
+// Make a player only where soundServerAnswers() said yes: without a server
+// the audio stack waits for one instead of failing.
+
+#include "platform/sound/pcm_source.h"
+
+#include <QThread>
+
+#include <memory>
+
+class QObject;
+
+namespace platform::sound {
+
+class PcmPlayer {
+public:
+    // Starts the voice's thread and connects it to the server in the
+    // background, so that the first sound starts as quickly as the next.
+    PcmPlayer();
+    // Ends the sound that plays.
+    ~PcmPlayer();
+    PcmPlayer(const PcmPlayer&) = delete;
+    PcmPlayer& operator=(const PcmPlayer&) = delete;
+
+    // Returns at once; the sound plays until its source ends or it is stopped
+    // or replaced.
+    void play(std::unique_ptr<PcmSource> source);
+    // Returns once the sound was heard to its end, or was stopped or
+    // replaced, or the server stopped taking it.
+    void playToEnd(std::unique_ptr<PcmSource> source);
+    // Returns once nothing of this voice sounds any more.
+    void stop();
+
+private:
+    class Voice;
+    template <typename F> void onVoiceThread(F&& f, bool wait);
+
+    QThread m_thread;
+    QObject* m_context = nullptr;   // lives on m_thread, carries the calls there
+    std::unique_ptr<Voice> m_voice; // used on m_thread only
+};
+
+} // namespace platform::sound

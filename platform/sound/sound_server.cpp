@@ -1,0 +1,49 @@
+#include "platform/sound/sound_server.h"
+
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+
+#include <memory>
+
+namespace platform::sound {
+
+namespace {
+
+struct MainloopFree {
+    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
+};
+struct ContextUnref {
+    void operator()(pa_context* c) const {
+        pa_context_disconnect(c);
+        pa_context_unref(c);
+    }
+};
+
+} // namespace
+
+bool soundServerAnswers(std::chrono::milliseconds limit) {
+    const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
+    if (!loop)
+        return false;
+    const std::unique_ptr<pa_context, ContextUnref> context(
+        pa_context_new(pa_mainloop_get_api(loop.get()), "valto-probe"));
+    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context.get());
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        if (pa_mainloop_prepare(loop.get(), static_cast<int>(left.count())) < 0 ||
+            pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
+            return false;
+    }
+}
+
+} // namespace platform::sound

@@ -1,0 +1,96 @@
+// The simulations' sounds heard at the sink of a sound server of the test's
+// own, with the flags the programs pass; and silence, at once, without one.
+
+#include "simulations/common/sound.h"
+#include "simulations/common/sound_device.h"
+
+#include "outside/sound-server/sound_server_fixture.h"
+#include "outside/sound-server/test_sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace simulations::common {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+QByteArray toneWave(double seconds, int rate = 22050, int bits = 16) {
+    const std::vector<char> w = outside::ToneWave({seconds, 440, rate, 1, bits});
+    return QByteArray(w.data(), static_cast<qsizetype>(w.size()));
+}
+
+TEST(SoundDeviceWithoutServer, StaysSilentAndTakesNoTime) {
+    // The test main points PULSE_SERVER at a socket that is not there.
+    const auto start = Clock::now();
+    SoundDevice device;
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_FALSE(device.audible());
+    ScopedSoundRecorder recorder;
+    const auto played = Clock::now();
+    EXPECT_TRUE(PlaySoundData(toneWave(1.0), SND_SYNC, 7));
+    EXPECT_LT(Clock::now() - played, 100ms) << "a silent synchronous sound does not wait";
+    EXPECT_EQ(recorder.playedIds(), std::vector<int>{7});
+}
+
+class SoundDeviceTest : public outside::SoundServerTest {
+protected:
+    std::vector<outside::SoundSpan> Heard() {
+        EXPECT_TRUE(Recorder().WaitForSilence(300ms, 3s));
+        return Recorder().Spans();
+    }
+};
+
+TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
+    SoundDevice device;
+    ASSERT_TRUE(device.audible());
+    ScopedSoundRecorder recorder;
+    auto start = Clock::now();
+    ASSERT_TRUE(PlaySoundData(toneWave(0.5, 11025, 8), SND_SYNC));
+    EXPECT_GE(Clock::now() - start, 450ms);
+    ASSERT_EQ(Recorder().Spans().size(), 1u) << "heard before the call returned";
+    EXPECT_NEAR(Recorder().Spans()[0].seconds(), 0.5, 0.05);
+
+    start = Clock::now();
+    ASSERT_TRUE(PlaySoundData(toneWave(0.6), SND_ASYNC));
+    EXPECT_LT(Clock::now() - start, 100ms);
+    ASSERT_TRUE(Recorder().WaitForSound(2s, Recorder().Spans()[0].firstFrame + 1));
+    const auto heard = Heard();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[1].seconds(), 0.6, 0.06);
+    EXPECT_EQ(recorder.requests().size(), 2u) << "what is heard is recorded as before";
+}
+
+TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
+    auto device = std::make_unique<SoundDevice>();
+    ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
+    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    std::this_thread::sleep_for(600ms);
+    StopSound();
+    auto heard = Heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].seconds(), 0.6, 0.15);
+
+    // SND_LOOP without SND_ASYNC plays once, as the Windows call does.
+    ASSERT_TRUE(PlaySoundData(toneWave(0.2), SND_SYNC | SND_LOOP));
+    heard = Heard();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[1].seconds(), 0.2, 0.05);
+
+    ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
+    ASSERT_TRUE(Recorder().WaitForSound(2s, heard[1].firstFrame + heard[1].frames + 1));
+    device.reset();
+    heard = Heard();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_LT(heard[2].seconds(), 0.5) << "the loop ends with the device";
+    // The output is silent again.
+    ASSERT_TRUE(PlaySoundData(toneWave(0.3), SND_ASYNC));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(Recorder().Spans().size(), 3u);
+}
+
+} // namespace
+} // namespace simulations::common
