@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -75,32 +77,48 @@ std::string tempPrefix(const std::string& name) {
 
 constexpr std::size_t kRandomLength = 6;
 
-// Removes temporary files of this prefix that nobody is writing: a writer
-// holds an exclusive lock on its file for as long as it lives.
-void removeStaleTemps(const std::string& folder, const std::string& prefix) {
+// Calls visit(folderFd, name) for every entry of the folder but "." and "..".
+template <typename Visit> void forEachEntry(const std::string& folder, Visit visit) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix))
-            continue;
-        const int fd = ::openat(dirFd, entry->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        struct stat now {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-            ::unlinkat(dirFd, entry->d_name, 0);
-        }
-        ::close(fd);
+        if (name != "." && name != "..")
+            visit(dirFd, entry->d_name);
     }
     ::closedir(dir);
+}
+
+// Removes a temporary file of ours that nobody is writing: a writer holds an
+// exclusive lock on its file for as long as it lives. False while it is
+// being written; true when it is gone now, or is nothing of ours.
+bool removeIfAbandoned(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return true;
+    struct stat st {};
+    struct stat now {};
+    bool abandoned = true;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+        abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (abandoned && ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            ::unlinkat(dirFd, name, 0);
+        }
+    }
+    ::close(fd);
+    return abandoned;
+}
+
+// Removes temporary files of this prefix that nobody is writing.
+void removeStaleTemps(const std::string& folder, const std::string& prefix) {
+    forEachEntry(folder, [&prefix](int dirFd, const char* entry) {
+        const std::string_view name = entry;
+        if (name.size() == prefix.size() + kRandomLength && name.starts_with(prefix))
+            removeIfAbandoned(dirFd, entry);
+    });
 }
 
 // The process umask, read without changing it where the system allows
@@ -140,6 +158,73 @@ void closeFd(int& fd) {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+}
+
+// Notes of temporary files: one small file each in a private folder of the
+// user's data folder, holding the temporary file's absolute path.
+std::string notesFolder() {
+    return userDataDir() + "/temporaries";
+}
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr)
+        return {};
+    return std::string(here) + "/" + path;
+}
+
+// The note's path; empty when none could be written (the file is then only
+// removed the ways it would be without one).
+std::string noteTemporary(const std::string& path) {
+    const std::string absolute = absolutePath(path);
+    const std::string folder = notesFolder();
+    if (absolute.empty() || !ensurePrivateDir(folder))
+        return {};
+    std::string note = folder + "/XXXXXX";
+    const int fd = ::mkostemp(note.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool written = writeAll(fd, absolute.data(), absolute.size(), 0);
+    ::close(fd);
+    if (!written) {
+        ::unlink(note.c_str());
+        return {};
+    }
+    return note;
+}
+
+void dropNote(std::string& note) {
+    if (!note.empty())
+        ::unlink(note.c_str());
+    note.clear();
+}
+
+// Creates "<folder>/<stem>XXXXXX" and takes its lock; the descriptor, or -1
+// with errno set.
+int makeLockedTemporary(std::string& name) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string candidate = name;
+        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // Another replacement may have taken the file for a stale one
+        // between its creation and the lock; then make another.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) != 0 || ::lstat(candidate.c_str(), &named) != 0 ||
+            mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        name = std::move(candidate);
+        return fd;
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 } // namespace
@@ -194,39 +279,29 @@ FileReplacement::~FileReplacement() {
 
 std::error_code FileReplacement::prepareRename() {
     removeStaleTemps(folder_, tempPrefix(nameOf(target_)));
-    const std::string pattern = folder_ + "/" + tempPrefix(nameOf(target_)) + "XXXXXX";
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name = pattern;
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
-            return lastError();
-        // Another replacement may have taken the file for a stale one
-        // between its creation and the lock; then make another.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        struct stat mine {};
-        struct stat named {};
-        if (::fstat(fd, &mine) != 0 || ::lstat(name.c_str(), &named) != 0 ||
-            mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        fd_ = fd;
-        tempPath_ = std::move(name);
-        std::error_code ec;
-        if (exists_ && (mine.st_uid != existingUid_ || mine.st_gid != existingGid_) &&
-            ::fchown(fd_, existingUid_, existingGid_) != 0) {
-            ec = lastError();
-        }
-        // After the owner, which may clear the set-id bits.
-        const unsigned mode = exists_ ? existingMode_ : (options_.newFileMode & ~currentUmask());
-        if (!ec && ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) != 0)
-            ec = lastError();
-        if (ec)
-            discard();
-        return ec;
+    std::string name = folder_ + "/" + tempPrefix(nameOf(target_)) + "XXXXXX";
+    const int fd = makeLockedTemporary(name);
+    if (fd < 0)
+        return lastError();
+    fd_ = fd;
+    tempPath_ = std::move(name);
+    if (options_.noteTemporary)
+        note_ = noteTemporary(tempPath_);
+    struct stat mine {};
+    std::error_code ec;
+    if (::fstat(fd_, &mine) != 0) {
+        ec = lastError();
+    } else if (exists_ && (mine.st_uid != existingUid_ || mine.st_gid != existingGid_) &&
+               ::fchown(fd_, existingUid_, existingGid_) != 0) {
+        ec = lastError();
     }
-    return errorOf(std::errc::resource_unavailable_try_again);
+    // After the owner, which may clear the set-id bits.
+    const unsigned mode = exists_ ? existingMode_ : (options_.newFileMode & ~currentUmask());
+    if (!ec && ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) != 0)
+        ec = lastError();
+    if (ec)
+        discard();
+    return ec;
 }
 
 std::error_code FileReplacement::prepareInPlace() {
@@ -308,6 +383,7 @@ void FileReplacement::discard() {
     if (!inPlace_ && !tempPath_.empty())
         ::unlink(tempPath_.c_str()); // still locked by us: nobody else took it
     tempPath_.clear();
+    dropNote(note_);
     closeFd(fd_);
     closeFd(targetFd_);
 }
@@ -320,6 +396,42 @@ std::error_code replaceFile(const std::string& path, std::string_view bytes,
     if (!writeAll(replacement.fd(), bytes.data(), bytes.size(), 0))
         return lastError();
     return replacement.commit();
+}
+
+TemporaryFile::TemporaryFile(const std::string& folder, std::string_view prefix) {
+    std::string name = (folder.empty() ? tempDir() : folder) + "/" + std::string(prefix) + "XXXXXX";
+    fd_ = makeLockedTemporary(name); // mkostemp makes it 0600
+    if (fd_ < 0) {
+        error_ = lastError();
+        return;
+    }
+    path_ = std::move(name);
+    note_ = noteTemporary(path_);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    dropNote(note_);
+    closeFd(fd_);
+}
+
+void removeAbandonedTemporaries() {
+    forEachEntry(notesFolder(), [](int notesFd, const char* note) {
+        const int fd = ::openat(notesFd, note, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        char path[4097];
+        const ssize_t n = ::read(fd, path, sizeof path - 1);
+        ::close(fd);
+        // A note that names nothing (cut short by a crash) is dropped.
+        if (n > 0 && path[0] == '/') {
+            path[n] = '\0';
+            if (!removeIfAbandoned(AT_FDCWD, path))
+                return; // still being written
+        }
+        ::unlinkat(notesFd, note, 0);
+    });
 }
 
 } // namespace platform

@@ -17,7 +17,12 @@
 // A writer that was killed leaves its temporary file behind; the next
 // replacement of the same target removes it. Each writer holds a lock on its
 // temporary file while it writes, so a file that is being written right now
-// is never taken for a stale one.
+// is never taken for a stale one. A replacement whose target may never be
+// written again (a download to a place the user chose) can also note its
+// temporary file in the user's data folder, where the next start of a
+// program removes it once its writer is gone (removeAbandonedTemporaries).
+//
+// TemporaryFile is the one way to make a scratch file of our own.
 
 #include <string>
 #include <string_view>
@@ -32,6 +37,9 @@ struct ReplaceOptions {
     // Flush the file and then its folder to the disk before commit() returns,
     // so that the new content survives a crash of the machine.
     bool durable = false;
+    // Note the temporary file for removeAbandonedTemporaries(): for long
+    // writes such as downloads, which a killed program may leave behind.
+    bool noteTemporary = false;
 };
 
 // A replacement under way. Write the new content through fd() or by opening
@@ -72,6 +80,7 @@ private:
     int fd_ = -1;
     int targetFd_ = -1; // the target, opened for an in-place write
     std::string tempPath_;
+    std::string note_; // the note of the temporary file, when one was made
     unsigned existingMode_ = 0;
     unsigned existingUid_ = 0;
     unsigned existingGid_ = 0;
@@ -80,5 +89,35 @@ private:
 // Replaces the content of path with bytes (see FileReplacement).
 std::error_code replaceFile(const std::string& path, std::string_view bytes,
                             const ReplaceOptions& options = {});
+
+// A new empty file of this user's (mode 0600) whose name nobody can foresee,
+// in the temporary folder unless another is given: "<prefix>" and six random
+// characters. It is removed when the object goes, and noted for
+// removeAbandonedTemporaries() while it lives (its owner holds a lock on it).
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& folder = {}, std::string_view prefix = "valto-");
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Why no file could be made; empty when it is there.
+    std::error_code error() const { return error_; }
+    // Open for reading and writing; -1 and "" after an error.
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::error_code error_;
+    int fd_ = -1;
+    std::string path_;
+    std::string note_;
+};
+
+// Removes the noted temporary files whose writers are gone (killed, or
+// ended without cleaning up), and the notes of files that are gone. Files
+// still being written are left alone. Cheap when nothing was noted; called
+// at the start of a program.
+void removeAbandonedTemporaries();
 
 } // namespace platform

@@ -10,9 +10,9 @@
 #include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
 
-#include <ne_auth.h>
+#include "service/dav/http_session.h"
+
 #include <ne_request.h>
-#include <ne_session.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,12 +33,6 @@ const char kBody[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                      "<template xmlns=\"QIMB:\"/><auther xmlns=\"QIMB:\"/>"
                      "</prop></propfind>\n";
 
-int Creds(void*, const char*, int attempt, char* user, char* password) {
-    std::strcpy(user, outside::SchoolServer::kTeacher);
-    std::strcpy(password, outside::SchoolServer::kTeacherPassword);
-    return attempt > 0;
-}
-
 int Drop(void* bytes, const char*, std::size_t len) {
     *static_cast<std::size_t*>(bytes) += len;
     return 0;
@@ -46,8 +40,14 @@ int Drop(void* bytes, const char*, std::size_t len) {
 
 // One PROPFIND on a new session, as the client sends it; the body's size.
 std::size_t RawPropfind(int port, const char* path) {
-    ne_session* s = ne_session_create("http", "127.0.0.1", static_cast<unsigned>(port));
-    ne_add_server_auth(s, NE_AUTH_BASIC, &Creds, nullptr);
+    service::ServerLogin login;
+    login.SetServer("127.0.0.1:" + std::to_string(port));
+    login.SetCredentials(outside::SchoolServer::kTeacher, outside::SchoolServer::kTeacherPassword);
+    service::SessionOptions options;
+    options.login = &login;
+    const service::NeSessionPtr session =
+        service::OpenHttpSession({"http", "127.0.0.1", port, "/"}, options);
+    ne_session* s = session.get();
     ne_request* r = ne_request_create(s, "PROPFIND", path);
     ne_add_request_header(r, "Depth", "1");
     ne_add_request_header(r, "Content-Type", "application/xml");
@@ -59,7 +59,6 @@ std::size_t RawPropfind(int port, const char* path) {
         std::exit(1);
     }
     ne_request_destroy(r);
-    ne_session_destroy(s);
     return bytes;
 }
 

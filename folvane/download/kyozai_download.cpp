@@ -5,7 +5,8 @@
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "service/dav/dav_request.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/http_session.h"
 
 #include <set>
 
@@ -16,43 +17,66 @@ namespace {
 // The largest file of a material that is fetched.
 constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
 
-// The body of a GET of path (code page 932, unescaped) on the server; false
-// unless it answered 200 with a body within the limit.
-bool fetch(const service::DavUrl& server, const service::ServerLogin& login,
-           const std::string& path, std::string& body) {
-    const std::optional<std::string> escaped = service::EscapeDavPath(path);
-    if (!escaped) {
+// A material number: exactly eight ASCII letters and digits, so that it is
+// one plain folder name on the server and in the work folder.
+bool isMaterialNumber(std::u16string_view number) {
+    if (number.size() != 8) {
         return false;
     }
-    const service::NeSessionPtr session =
-        service::OpenDavSession(server, service::ProxySettings{}, &login);
-    const service::NeRequestPtr request(ne_request_create(session.get(), "GET", escaped->c_str()));
-    body.clear();
-    for (;;) {
-        if (ne_begin_request(request.get()) != NE_OK) {
+    for (const char16_t c : number) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
             return false;
         }
-        bool tooLong = false;
-        char block[8192];
-        ssize_t n = 0;
-        while ((n = ne_read_response_block(request.get(), block, sizeof block)) > 0) {
-            if (body.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-                tooLong = true;
-                break;
-            }
-            body.append(block, static_cast<std::size_t>(n));
-        }
-        if (tooLong || n < 0) {
-            return false;
-        }
-        const int ended = ne_end_request(request.get());
-        if (ended == NE_RETRY) {
-            body.clear();
-            continue; // the authentication challenge was answered
-        }
-        return ended == NE_OK && ne_get_status(request.get())->code == 200;
     }
+    return true;
 }
+
+// The requests of one material: its server, login and proxy, and one
+// deadline for the whole material, widened by every byte that arrived.
+class MaterialFetch {
+public:
+    MaterialFetch(const service::DavUrl& server, const KyozaiServer& account)
+        : server_(server), deadline_(account.allowance) {
+        login_.SetServer(server.host + ":" + std::to_string(server.port));
+        login_.SetCredentials(account.loginId, account.password);
+        options_.login = &login_;
+        service::DetectProxy(server.host, options_.proxy, nullptr);
+    }
+    ~MaterialFetch() { login_.ForgetCredentials(); }
+    MaterialFetch(const MaterialFetch&) = delete;
+    MaterialFetch& operator=(const MaterialFetch&) = delete;
+
+    // The body of a GET of path (code page 932, unescaped) on the server;
+    // false unless it answered 200 with a whole body within the limit, in
+    // the material's time.
+    bool get(const std::string& path, std::string& body) {
+        body.clear();
+        const std::optional<std::string> escaped = service::EscapeDavPath(path);
+        const service::NeSessionPtr session = service::OpenHttpSession(server_, options_);
+        if (!escaped || !session) {
+            return false;
+        }
+        service::HttpExchange::Request request;
+        request.target = *escaped;
+        service::RequestBounds bounds{deadline_.Widened(arrived_)};
+        bounds.maxBodyBytes = kMaxFileBytes;
+        service::HttpExchange exchange(session.get(), request, bounds);
+        const bool fetched = exchange.Begin() && exchange.Status() == 200 &&
+                             exchange.ReadBody([&body](const char* block, std::size_t length) {
+                                 body.append(block, length);
+                                 return true;
+                             });
+        arrived_ += static_cast<std::size_t>(exchange.BodyBytes());
+        return fetched;
+    }
+
+private:
+    const service::DavUrl& server_;
+    service::ServerLogin login_;
+    service::SessionOptions options_;
+    const service::RequestDeadline deadline_;
+    std::size_t arrived_ = 0;
+};
 
 // The file name of a path as the material's files are stored: a base name,
 // or "" for a name that could leave the folder.
@@ -67,7 +91,7 @@ std::string storedName(std::string_view path) {
 KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_view number,
                                     const std::string& workFolder) {
     const std::string folder = KyozaiData::MaterialFolder(number, workFolder);
-    if (number.size() != 8 || folder.empty()) {
+    if (!isMaterialNumber(number) || folder.empty()) {
         return KyozaiDownloadResult::BadNumber;
     }
     const std::string id = platform::utf16ToCp932(number);
@@ -82,12 +106,10 @@ KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_v
         return KyozaiDownloadResult::BadServer;
     }
     const std::string& base = url->path;
-    service::ServerLogin login;
-    login.SetServer(url->host + ":" + std::to_string(url->port));
-    login.SetCredentials(server.loginId, server.password);
+    MaterialFetch fetch(*url, server);
 
     std::string html;
-    if (!platform::makeDirs(folder) || !fetch(*url, login, base + "exec.html", html) ||
+    if (!platform::makeDirs(folder) || !fetch.get(base + "exec.html", html) ||
         platform::replaceFile(folder + "/exec.html", html)) {
         return KyozaiDownloadResult::ExecHtmlFailed;
     }
@@ -114,7 +136,7 @@ KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_v
             // marker's search (a choice given as text names no file).
             const std::string cp932Name = path.substr(path.find_last_of("/\\") + 1);
             if (name.empty() || stored.size() >= static_cast<std::size_t>(kMaxMaterialFiles) ||
-                !fetch(*url, login, base + cp932Name, bytes) ||
+                !fetch.get(base + cp932Name, bytes) ||
                 platform::replaceFile(folder + "/" + name, bytes)) {
                 allFetched = false;
                 break;

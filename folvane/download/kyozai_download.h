@@ -3,8 +3,13 @@
 // bank ("/sw/kyozai/<first two characters>/<number>/") into the material
 // folder of the work folder: exec.html, then every file that its choices
 // and pictures name. The login goes in the authentication header, never in
-// a URL.
+// a URL, and only to that server. The whole material has one deadline: a
+// base allowance, widened by the bytes that arrive (service's
+// RequestDeadline), so a server that trickles or stalls ends it there.
 
+#include "service/dav/request_deadline.h"
+
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,11 +19,13 @@ struct KyozaiServer {
     std::string serverUrl; // "http://host[:port]" (the start parameter ServerURL)
     std::string loginId;
     std::string password;
+    // The time the whole material may take before its bytes widen it.
+    std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
 };
 
 enum class KyozaiDownloadResult {
     Done,
-    BadNumber,       // not 8 characters, or not a plain folder name
+    BadNumber,       // not 8 ASCII letters and digits
     BadServer,       // the server address cannot be read
     ExecHtmlFailed,  // exec.html could not be fetched or stored
     SomeFilesFailed, // exec.html is there; a named file could not be fetched

@@ -78,7 +78,7 @@ bool Send(const Target& target, const char* method, Prepare&& prepare,
     const service::NeRequestPtr request(ne_request_create(session.get(), method, path->c_str()));
     prepare(request.get());
     const service::DavReply reply =
-        service::DispatchDavRequest(session.get(), request.get(), deadline);
+        service::DispatchDavRequest(session.get(), request.get(), {deadline});
     return reply.neonResult == NE_OK && reply.httpStatus >= 200 && reply.httpStatus < 300;
 }
 

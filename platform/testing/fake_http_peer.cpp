@@ -155,6 +155,14 @@ PeerScript PeerScript::closeAtOnce() {
     return PeerScript(Kind::CloseAtOnce, {});
 }
 
+PeerScript PeerScript::stallReading(std::size_t n, std::chrono::milliseconds pause,
+                                    std::string bytes) {
+    PeerScript script(Kind::StallReading, std::move(bytes));
+    script.stallAt_ = n;
+    script.interval_ = pause;
+    return script;
+}
+
 std::string httpResponse(int status, std::string_view body, std::string_view extraHeaders,
                          std::optional<std::size_t> declaredLength) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\n";
@@ -197,10 +205,16 @@ public:
         }
     }
 
-    // Sleeps; false when the peer stops meanwhile.
+    // Sleeps; false when the peer stops or the client hangs up meanwhile
+    // (the next connection need not wait for a pause nobody hears).
     bool pause(std::chrono::milliseconds interval) {
-        pollfd wake{wake_, POLLIN, 0};
-        return ::poll(&wake, 1, static_cast<int>(interval.count())) == 0;
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {fd_, POLLRDHUP, 0}};
+        while (true) {
+            const int n = ::poll(fds, 2, static_cast<int>(interval.count()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n == 0;
+        }
     }
 
     // Appends what arrives to `into`; false at the end of the stream.
@@ -231,8 +245,11 @@ public:
         return true;
     }
 
-    // Reads one request: the head, then a Content-Length or chunked body.
-    HttpRequest readRequest() {
+    // Reads one request: the head, then a Content-Length or chunked body;
+    // with a stall, it stops reading for that long once stallAt bytes of a
+    // Content-Length body are there.
+    HttpRequest readRequest(std::size_t stallAt = std::string::npos,
+                            std::chrono::milliseconds stall = {}) {
         HttpRequest request;
         std::string data;
         std::size_t headEnd;
@@ -261,6 +278,11 @@ public:
             }
         }
         while (data.size() < length) {
+            if (data.size() >= stallAt) {
+                stallAt = std::string::npos;
+                if (!pause(stall))
+                    break;
+            }
             if (!receive(data))
                 break;
         }
@@ -409,7 +431,10 @@ void FakeHttpPeer::handle(int fd) {
         return;
     }
     PeerConnection connection(fd, wakeRead_);
-    HttpRequest request = connection.readRequest();
+    HttpRequest request = script->kind_ == PeerScript::Kind::StallReading
+                              ? connection.readRequest(script->stallAt_, script->interval_)
+                              : connection.readRequest();
+    const bool requestComplete = request.complete;
     if (!request.head.empty()) { // a client that sent nothing made no request
         {
             std::lock_guard lock(mutex_);
@@ -437,6 +462,10 @@ void FakeHttpPeer::handle(int fd) {
             if (!connection.pause(script->interval_))
                 break;
         }
+        break;
+    case PeerScript::Kind::StallReading:
+        if (requestComplete)
+            connection.send(script->bytes_);
         break;
     case PeerScript::Kind::Silent: {
         std::string ignored;

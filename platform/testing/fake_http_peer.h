@@ -53,16 +53,22 @@ public:
     static PeerScript silent();
     // Closes the connection as soon as it is accepted, before reading.
     static PeerScript closeAtOnce();
+    // Reads the head and about n bytes of the body, stops reading for the
+    // pause (a server too busy to take the rest), then reads the rest and,
+    // when the whole request arrived, answers with the bytes.
+    static PeerScript stallReading(std::size_t n, std::chrono::milliseconds pause,
+                                   std::string bytes);
 
 private:
     friend class FakeHttpPeer;
-    enum class Kind { Reply, Endless, Trickle, Silent, CloseAtOnce };
+    enum class Kind { Reply, Endless, Trickle, Silent, CloseAtOnce, StallReading };
     PeerScript(Kind kind, std::string bytes) : kind_(kind), bytes_(std::move(bytes)) {}
 
     Kind kind_;
     std::string bytes_;
     std::string chunk_;
     std::chrono::milliseconds interval_{0};
+    std::size_t stallAt_ = 0;
 };
 
 // "HTTP/1.1 <status> <reason>" with the extra header lines given (each ending

@@ -1,4 +1,5 @@
 #include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/testing/temp_dir.h"
 
 #include <algorithm>
@@ -359,6 +360,64 @@ TEST_F(FileReplaceTest, ReadersSeeTheOldOrTheNewContentNeverAMix) {
     }
     writer.join();
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+}
+
+} // namespace platform
+
+namespace platform {
+
+TEST(TemporaryFileTest, APrivateFileOfItsOwnGoneWithTheObject) {
+    const test_support::TempDir folder("scratch-test");
+    std::string kept;
+    {
+        const TemporaryFile a(folder.path(), "scratch-");
+        const TemporaryFile b(folder.path(), "scratch-");
+        ASSERT_FALSE(a.error());
+        ASSERT_FALSE(b.error());
+        EXPECT_NE(a.path(), b.path());
+        EXPECT_EQ(a.path().rfind(folder.path() + "/scratch-", 0), 0u) << a.path();
+        EXPECT_EQ(statOf(a.path()).st_mode & 0777, 0600u);
+        ASSERT_EQ(::write(a.fd(), "bytes", 5), 5);
+        EXPECT_EQ(readAll(a.path()), "bytes");
+        kept = a.path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_TRUE(entries(folder.path()).empty());
+
+    const TemporaryFile inTemp;
+    EXPECT_EQ(std::filesystem::path(inTemp.path()).parent_path(), tempDir());
+    const TemporaryFile nowhere(folder.file("missing"));
+    EXPECT_TRUE(nowhere.error());
+    EXPECT_EQ(nowhere.fd(), -1);
+    EXPECT_EQ(nowhere.path(), "");
+}
+
+// A killed downloader's half-written file used to stay where it was written
+// until the same file was written again, which a download to a place the
+// user chose may never be.
+TEST_F(FileReplaceTest, TheNextSweepRemovesWhatKilledWritersNotedAndKeepsLiveOnes) {
+    ReplaceOptions noted;
+    noted.noteTemporary = true;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileReplacement replacement(target_, noted);
+        (void)!::write(replacement.fd(), "half", 4);
+        const TemporaryFile scratch(dir_.path(), "scratch-");
+        ::raise(SIGKILL);
+    }
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(entries(dir_.path()).size(), 2u); // both left behind
+
+    FileReplacement live(dir_.file("b.ini"), noted);
+    const TemporaryFile liveScratch(dir_.path(), "live-");
+    ASSERT_FALSE(live.error());
+    removeAbandonedTemporaries();
+    auto expected = std::vector<std::string>{std::filesystem::path(live.path()).filename(),
+                                             std::filesystem::path(liveScratch.path()).filename()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(dir_.path()), expected);
+    ASSERT_FALSE(live.commit());
+    EXPECT_EQ(entries(userDataDir() + "/temporaries").size(), 1u); // the live scratch file's
 }
 
 } // namespace platform

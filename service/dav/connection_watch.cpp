@@ -1,12 +1,18 @@
 #include "service/dav/connection_watch.h"
 
+#include <ne_socket.h>
+#include <ne_uri.h>
+
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -43,14 +49,65 @@ std::map<int, ino_t> Sockets() {
     return found;
 }
 
+// Where a connection goes: the address being connected to and the port of
+// the server, or of the proxy when there is one.
+struct Peer {
+    int family = AF_UNSPEC;
+    unsigned char address[16] = {};
+    unsigned port = 0;
+};
+
+Peer PeerOf(ne_session* session, const ne_session_status_info* info) {
+    Peer peer;
+    if (info == nullptr || info->ci.address == nullptr) {
+        return peer;
+    }
+    peer.family = ne_iaddr_typeof(info->ci.address) == ne_iaddr_ipv4 ? AF_INET : AF_INET6;
+    ne_iaddr_raw(info->ci.address, peer.address);
+    ne_uri uri{};
+    ne_fill_proxy_uri(session, &uri);
+    if (uri.host == nullptr) {
+        ne_uri_free(&uri);
+        ne_fill_server_uri(session, &uri);
+    }
+    peer.port = uri.port;
+    ne_uri_free(&uri);
+    return peer;
+}
+
+// Whether the socket is connected to the peer. In a process that also
+// accepts connections (a test's peer) the accepted end of the same
+// connection appears at the same moment; its peer is our own port.
+bool ConnectedTo(int fd, const Peer& peer) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (peer.family == AF_UNSPEC ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.ss_family != peer.family) {
+        return false;
+    }
+    if (peer.family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+        return ntohs(in.sin_port) == peer.port &&
+               std::memcmp(&in.sin_addr, peer.address, sizeof in.sin_addr) == 0;
+    }
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+    return ntohs(in6.sin6_port) == peer.port &&
+           std::memcmp(&in6.sin6_addr, peer.address, sizeof in6.sin6_addr) == 0;
+}
+
 } // namespace
 
 struct ConnectionWatch::State {
-    explicit State(const RequestDeadline& deadline) : deadline(deadline) {}
+    State(const RequestDeadline& deadline, const std::atomic<bool>* cancel)
+        : deadline(deadline), cancel(cancel) {}
     const RequestDeadline deadline;
+    const std::atomic<bool>* const cancel;
     std::atomic<std::size_t> bytes{0};
     std::atomic<bool> expired{false};
+    std::atomic<bool> cancelled{false};
     std::map<int, ino_t> before; // the sockets when the connect began
+    Peer peer;                   // where that connect goes
     // Guarded by the watcher's mutex.
     int fd = -1;
     ino_t inode = 0;
@@ -103,7 +160,8 @@ private:
             }
             wake.wait_for(lock, std::chrono::milliseconds(50));
             for (const auto& state : watched) {
-                if (state->fd < 0 || !state->deadline.Passed(state->bytes)) {
+                const bool cancelled = state->cancel != nullptr && state->cancel->load();
+                if (state->fd < 0 || (!cancelled && !state->deadline.Passed(state->bytes))) {
                     continue;
                 }
                 // Only the socket the watch found: a descriptor closed and
@@ -112,6 +170,7 @@ private:
                 // Marked first: the reader that sees the connection end
                 // must already find it expired.
                 if (::fstat(state->fd, &st) == 0 && st.st_ino == state->inode) {
+                    state->cancelled = cancelled;
                     state->expired = true;
                     ::shutdown(state->fd, SHUT_RDWR);
                 }
@@ -129,8 +188,9 @@ private:
 
 } // namespace
 
-ConnectionWatch::ConnectionWatch(ne_session* session, const RequestDeadline& deadline)
-    : session(session), state(std::make_shared<State>(deadline)) {
+ConnectionWatch::ConnectionWatch(ne_session* session, const RequestDeadline& deadline,
+                                 const std::atomic<bool>* cancel)
+    : session(session), state(std::make_shared<State>(deadline, cancel)) {
     ne_set_notifier(session, &OnStatus, this);
 }
 
@@ -150,8 +210,12 @@ bool ConnectionWatch::Expired() const {
     return state->expired;
 }
 
+bool ConnectionWatch::Cancelled() const {
+    return state->cancelled;
+}
+
 void ConnectionWatch::OnStatus(void* userdata, ne_session_status status,
-                               const ne_session_status_info*) {
+                               const ne_session_status_info* info) {
     auto* self = static_cast<ConnectionWatch*>(userdata);
     switch (status) {
     case ne_status_connecting:
@@ -160,21 +224,27 @@ void ConnectionWatch::OnStatus(void* userdata, ne_session_status status,
             self->connecting = true;
             self->state->before = Sockets();
         }
+        self->state->peer = PeerOf(self->session, info);
         break;
     case ne_status_connected:
         if (self->connecting) {
             std::vector<std::pair<int, ino_t>> opened;
+            std::vector<std::pair<int, ino_t>> toPeer;
             for (const auto& [fd, inode] : Sockets()) {
                 const auto old = self->state->before.find(fd);
                 if (old == self->state->before.end() || old->second != inode) {
                     opened.emplace_back(fd, inode);
+                    if (ConnectedTo(fd, self->state->peer)) {
+                        toPeer.emplace_back(fd, inode);
+                    }
                 }
             }
             // Another part of the process may have opened a socket too (a
-            // window system connection): then the watch cannot tell, and
-            // the body guards alone hold the request.
-            if (opened.size() == 1) {
-                Watcher::Instance().Watch(self->state, opened[0].first, opened[0].second);
+            // window system connection): the one to the peer is ours. When
+            // the watch cannot tell, the body guards alone hold the request.
+            const auto& ours = toPeer.size() == 1 ? toPeer : opened;
+            if (ours.size() == 1) {
+                Watcher::Instance().Watch(self->state, ours[0].first, ours[0].second);
             }
             self->connecting = false;
             ConnectTurn().unlock();

@@ -4,8 +4,9 @@
 // any bound in time (each read waits only for the next byte), so a server
 // that trickles them would keep the request, and the window waiting on it,
 // for good. The watch finds the connection the session opens and shuts it
-// down once the deadline has passed; the library's read then fails at once.
-// The bodies are held to the same deadline by ReplyBodyGuard.
+// down once the deadline has passed, or at once when the request is
+// cancelled; the library's read (or write) then fails at once. The bodies are
+// held to the same deadline by ReplyBodyGuard and HttpExchange.
 //
 // One watch per session at a time; it takes the session's status notifier
 // while it lives. Connections of watched sessions are opened one at a time
@@ -23,7 +24,10 @@ namespace service {
 
 class ConnectionWatch {
 public:
-    ConnectionWatch(ne_session* session, const RequestDeadline& deadline);
+    // cancel, when given, is polled as often as the deadline and must
+    // outlive the watch.
+    ConnectionWatch(ne_session* session, const RequestDeadline& deadline,
+                    const std::atomic<bool>* cancel = nullptr);
     ~ConnectionWatch();
     ConnectionWatch(const ConnectionWatch&) = delete;
     ConnectionWatch& operator=(const ConnectionWatch&) = delete;
@@ -32,6 +36,8 @@ public:
     void Arrived(std::size_t bytes);
     // True when the watch shut the connection down.
     bool Expired() const;
+    // True when it did so because the request was cancelled.
+    bool Cancelled() const;
 
     struct State;
 

@@ -1,34 +1,18 @@
 #include "service/dav/dav_request.h"
 
-#include "platform/ascii.h"
-#include "service/text/text_util.h"
-
 #include <ne_207.h>
 #include <ne_alloc.h>
-#include <ne_auth.h>
 #include <ne_string.h>
 #include <ne_uri.h>
 #include <ne_xml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace service {
 namespace {
-
-constexpr int kReadTimeoutSeconds = 60;
-constexpr int kConnectTimeoutSeconds = 15;
-
-int OnServerAuth(void* userdata, const char*, int attempt, char* userName, char* password) {
-    const auto* login = static_cast<const ServerLogin*>(userdata);
-    if (attempt > 3) {
-        return -1;
-    }
-    CopyStringSafe(userName, login->Get().userName, NE_ABUFSIZ);
-    CopyStringSafe(password, login->Get().password, NE_ABUFSIZ);
-    return 0;
-}
 
 int GuardBody(void* userdata, const char* block, std::size_t len) {
     return static_cast<ReplyBodyGuard*>(userdata)->Take(block, len) ? 0 : -1;
@@ -54,60 +38,54 @@ void* StartPropstat(void* userdata, void*) {
     return userdata;
 }
 
-} // namespace
-
-void NeSessionDeleter::operator()(ne_session* session) const {
-    ne_session_destroy(session);
-}
-
-void NeRequestDeleter::operator()(ne_request* request) const {
-    ne_request_destroy(request);
-}
-
-void ServerLogin::SetServer(std::string_view hostPort) {
-    host.clear();
-    port = 0;
-    if (const auto parsed = ParseHostPort(hostPort)) {
-        host = platform::toLowerAscii(parsed->host);
-        port = parsed->port;
+// A connection the watch shut down ends a body without a length as if it
+// were whole: such a reply failed.
+void NoteWatchedEnd(ne_session* session, const ConnectionWatch& watch, DavReply& reply) {
+    if (watch.Expired()) {
+        reply.neonResult = NE_ERROR;
+        ne_set_error(session, "%s",
+                     watch.Cancelled() ? "the request was cancelled"
+                                       : "the request ran out of time");
     }
 }
 
-void ServerLogin::SetCredentials(std::string userName, std::string password) {
-    credentials.userName = std::move(userName);
-    credentials.password = std::move(password);
-}
-
-void ServerLogin::ForgetCredentials() {
-    credentials.password.assign(credentials.password.size(), '\0');
-    credentials = Credentials{};
-}
-
-bool ServerLogin::IsServer(const DavUrl& url) const {
-    if (host.empty() || platform::toLowerAscii(url.host) != host) {
+// A request whose task was stopped before it began is not sent: its reply,
+// without a status.
+bool RefusedAsCancelled(ne_session* session, const RequestBounds& bounds, DavReply& reply) {
+    if (bounds.cancel == nullptr || !bounds.cancel->load()) {
         return false;
     }
-    return port == 0 || port == url.port;
+    reply.neonResult = NE_ERROR;
+    ne_set_error(session, "%s", "the request was cancelled");
+    reply.errorText = ne_get_error(session);
+    return true;
 }
+
+} // namespace
 
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login) {
-    NeSessionPtr session(
-        ne_session_create(url.scheme.c_str(), url.host.c_str(), static_cast<unsigned>(url.port)));
-    if (proxy.enabled != 0) {
-        ne_session_proxy(session.get(), proxy.hostName, static_cast<unsigned>(proxy.port));
-    }
-    if (login != nullptr && login->IsServer(url)) {
-        ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &OnServerAuth,
-                           const_cast<ServerLogin*>(login));
-    }
-    ne_set_read_timeout(session.get(), kReadTimeoutSeconds);
-    ne_set_connect_timeout(session.get(), kConnectTimeoutSeconds);
-    return session;
+    SessionOptions options;
+    options.proxy = proxy;
+    options.login = login;
+    return OpenHttpSession(url, options);
 }
 
 void ReplyBodyGuard::Attach(ne_request* request, ne_accept_response accept) {
-    ne_add_response_body_reader(request, accept, &GuardBody, this);
+    accepts = accept;
+    ne_add_response_body_reader(request, &Accept, &GuardBody, this);
+}
+
+int ReplyBodyGuard::Accept(void* userdata, ne_request* request, const ne_status* status) {
+    auto* self = static_cast<ReplyBodyGuard*>(userdata);
+    const int accepted = self->accepts(nullptr, request, status);
+    if (accepted != 0) {
+        self->inReply = 0;
+        self->replyLimit = status != nullptr && status->klass == 2
+                               ? self->limit
+                               : std::max(self->limit, kMaxDavReplyBytes);
+    }
+    return accepted;
 }
 
 bool ReplyBodyGuard::Step(char c) {
@@ -143,10 +121,11 @@ bool ReplyBodyGuard::Step(char c) {
 
 bool ReplyBodyGuard::Take(const char* block, std::size_t len) {
     read += len;
+    inReply += len;
     if (watch != nullptr) {
-        watch->Arrived(read);
+        watch->Arrived(std::min(read, limit));
     }
-    if (read > limit || deadline.Passed(read)) {
+    if (inReply > replyLimit || deadline.Passed(read) || (cancel != nullptr && cancel->load())) {
         return false;
     }
     if (!markup) {
@@ -199,9 +178,13 @@ int WriteReplyBlockToFd(void* userdata, const char* block, std::size_t len) {
     return 0;
 }
 
-DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDeadline deadline) {
-    ConnectionWatch watch(session, deadline);
-    ReplyGuards guards(deadline, watch);
+DavReply DispatchDavRequest(ne_session* session, ne_request* request, const RequestBounds& bounds) {
+    DavReply reply;
+    if (RefusedAsCancelled(session, bounds, reply)) {
+        return reply;
+    }
+    ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
+    ReplyGuards guards(bounds, watch);
     MemberStatus member;
     const std::unique_ptr<ne_xml_parser, decltype(&ne_xml_destroy)> xml(ne_xml_create(),
                                                                         &ne_xml_destroy);
@@ -216,15 +199,9 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
     guards.Attach(request);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
-    DavReply reply;
     reply.neonResult = ne_request_dispatch(request);
     reply.httpStatus = ne_get_status(request)->code;
-    // A connection the watch shut down ends a body without a length as if it
-    // were whole.
-    if (watch.Expired()) {
-        reply.neonResult = NE_ERROR;
-        ne_set_error(session, "%s", "the request ran out of time");
-    }
+    NoteWatchedEnd(session, watch, reply);
     if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
         if (ne_xml_failed(xml.get())) {
             reply.neonResult = NE_ERROR;
@@ -239,7 +216,11 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, RequestDea
 
 DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
                           std::span<const PropertyName> names,
-                          PropfindReader::OnResponse onResponse, RequestDeadline deadline) {
+                          PropfindReader::OnResponse onResponse, const RequestBounds& bounds) {
+    DavReply reply;
+    if (RefusedAsCancelled(session, bounds, reply)) {
+        return reply;
+    }
     const NeRequestPtr request(ne_request_create(session, "PROPFIND", escapedPath.c_str()));
     ne_uri base{};
     ne_fill_server_uri(session, &base);
@@ -247,16 +228,14 @@ DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, i
     PropfindReader reader(names, std::move(onResponse));
     reader.Prepare(request.get(), base, depth);
     ne_uri_free(&base);
-    ConnectionWatch watch(session, deadline);
-    ReplyGuards guards(deadline, watch, ReplyGuards::Markup::KeptByTheReader);
+    ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
+    ReplyGuards guards(bounds, watch, ReplyGuards::Markup::KeptByTheReader);
     guards.Attach(request.get());
-    DavReply reply;
     reply.neonResult = ne_request_dispatch(request.get());
     reply.httpStatus = ne_get_status(request.get())->code;
-    if (watch.Expired()) {
-        reply.neonResult = NE_ERROR;
-        ne_set_error(session, "%s", "the request ran out of time");
-    } else if (reply.neonResult == NE_OK && reply.httpStatus == 207 && reader.Failed()) {
+    NoteWatchedEnd(session, watch, reply);
+    if (!watch.Expired() && reply.neonResult == NE_OK && reply.httpStatus == 207 &&
+        reader.Failed()) {
         reply.neonResult = NE_ERROR;
         ne_set_error(session, "%s", reader.Error().c_str());
     }

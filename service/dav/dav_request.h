@@ -1,20 +1,20 @@
 #pragma once
 // The pieces every WebDAV request of the service's programs is made of, over
-// neon: a library session for the URL's server (through the proxy, with the
-// login answered only for the school server), a guard on the reply body, and
-// the dispatch that reads a 207 reply for the status of its members.
+// neon: a library session for the URL's server (http_session.h), a guard on
+// the reply body, and the dispatch that reads a 207 reply for the status of
+// its members.
 
 #include "service/dav/connection_watch.h"
-#include "service/dav/credentials.h"
-#include "service/dav/dav_url.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/http_session.h"
 #include "service/dav/propfind_reader.h"
-#include "service/dav/proxy_detect.h"
 #include "service/dav/request_deadline.h"
 
 #include <ne_207.h>
 #include <ne_request.h>
 #include <ne_session.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -24,19 +24,6 @@
 
 namespace service {
 
-// The largest reply body a request reads; a longer one fails the request.
-inline constexpr std::size_t kMaxDavReplyBytes = 64u * 1024u * 1024u;
-
-struct NeSessionDeleter {
-    void operator()(ne_session* session) const;
-};
-using NeSessionPtr = std::unique_ptr<ne_session, NeSessionDeleter>;
-
-struct NeRequestDeleter {
-    void operator()(ne_request* request) const;
-};
-using NeRequestPtr = std::unique_ptr<ne_request, NeRequestDeleter>;
-
 // Outcome of one dispatched request.
 struct DavReply {
     int neonResult = 0; // NE_OK, NE_ERROR, NE_AUTH, NE_CONNECT, ...
@@ -44,33 +31,13 @@ struct DavReply {
     std::string errorText;
 };
 
-// The school server ("host[:port]") and the login its challenges get. No
-// other server ever sees the login: a URL naming another host, or another
-// port when one was given, is sent without it.
-class ServerLogin {
-public:
-    // An empty or malformed text names no server: no challenge is answered.
-    void SetServer(std::string_view hostPort);
-    void SetCredentials(std::string userName, std::string password);
-    // Overwrites the password in memory and forgets the login.
-    void ForgetCredentials();
-    const Credentials& Get() const { return credentials; }
-    // The server's host in lower case; empty when none is set.
-    const std::string& Host() const { return host; }
-    bool IsServer(const DavUrl& url) const;
-
-private:
-    Credentials credentials;
-    std::string host; // lower case; empty: no server
-    int port = 0;     // 0: any port of that host
-};
-
 // A library session for the URL's server, through the proxy when enabled;
 // the login is attached when the URL names its server (null: none).
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login);
 
-// Refuses a reply body past the byte limit, arriving past the deadline, and
+// Refuses a reply body past the byte limit, arriving past the deadline or
+// after the request was cancelled, and
 // for markup replies one nested deeper than any WebDAV reply is or holding a
 // document type declaration (whose entities could expand without bound). Raw
 // "<" always starts markup in XML, so counting start and end tags in the
@@ -80,14 +47,19 @@ struct ReplyBodyGuard {
 
     explicit ReplyBodyGuard(RequestDeadline deadline = RequestDeadline(), bool markup = true,
                             std::size_t limit = kMaxDavReplyBytes)
-        : deadline(deadline), markup(markup), limit(limit) {}
+        : deadline(deadline), markup(markup), limit(limit), replyLimit(limit) {}
 
     RequestDeadline deadline;
     // The watch of the request's connection, told of every byte that arrives.
     ConnectionWatch* watch = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
     bool markup = true;
+    // The bound of each 2xx reply the request gets; the page of any other
+    // reply (a challenge's, an error's) is held to kMaxDavReplyBytes.
     std::size_t limit = kMaxDavReplyBytes;
-    std::size_t read = 0;
+    std::size_t read = 0;    // of every reply, which widens the deadline
+    std::size_t inReply = 0; // of the reply at hand
+    std::size_t replyLimit = kMaxDavReplyBytes;
     int depth = 0;
     bool afterLt = false;
     bool afterBang = false;
@@ -101,23 +73,29 @@ struct ReplyBodyGuard {
     bool Take(const char* block, std::size_t len);
 
 private:
+    // A new reply of the request (after an answered challenge, the reply
+    // behind it): its own size bound, by its status.
+    static int Accept(void* userdata, ne_request* request, const ne_status* status);
     // One byte of markup; false when it breaks a bound.
     bool Step(char c);
+
+    ne_accept_response accepts = nullptr;
 };
 
 // The guards of one request: the size bound on a 207 reply, with the depth
 // and markup bounds unless the reply's reader keeps those itself
-// (PropfindReader does), and the time bound on any reply (each byte told to
-// the connection watch).
+// (PropfindReader does), and the bounds of the request on any reply (each
+// byte told to the connection watch).
 class ReplyGuards {
 public:
     enum class Markup { Checked, KeptByTheReader };
 
-    ReplyGuards(const RequestDeadline& deadline, ConnectionWatch& watch,
+    ReplyGuards(const RequestBounds& bounds, ConnectionWatch& watch,
                 Markup markup = Markup::Checked)
-        : multistatus(deadline, markup == Markup::Checked),
-          any(deadline, false, static_cast<std::size_t>(-1)) {
+        : multistatus(bounds.deadline, markup == Markup::Checked),
+          any(bounds.deadline, false, static_cast<std::size_t>(bounds.maxBodyBytes)) {
         any.watch = &watch;
+        any.cancel = bounds.cancel;
     }
     // Adds both as body readers; the guards must outlive the dispatch.
     void Attach(ne_request* request) {
@@ -135,16 +113,16 @@ private:
 int WriteReplyBlockToFd(void* userdata, const char* block, std::size_t len);
 
 // Dispatches the request (not destroyed here), reading a 207 body for its
-// member statuses, bounded in size and depth, and any body in time.
+// member statuses, bounded in size and depth, and any body in the request's
+// bounds.
 DavReply DispatchDavRequest(ne_session* session, ne_request* request,
-                            RequestDeadline deadline = RequestDeadline());
+                            const RequestBounds& bounds = {});
 
 // Dispatches a PROPFIND of the names at the depth (0 or 1) for the escaped
 // path, each response of its 207 reply to onResponse, under the bounds of
 // every request: the reader's own on the markup, size and time on the reply.
 DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, int depth,
                           std::span<const PropertyName> names,
-                          PropfindReader::OnResponse onResponse,
-                          RequestDeadline deadline = RequestDeadline());
+                          PropfindReader::OnResponse onResponse, const RequestBounds& bounds = {});
 
 } // namespace service

@@ -1,13 +1,13 @@
 #include "service/dav/proxy_detect.h"
 
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "service/dav/dav_url.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/http_session.h"
 #include "service/log/log_sink.h"
 #include "service/text/text_util.h"
-
-#include <ne_request.h>
-#include <ne_session.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -36,6 +36,8 @@ constexpr const char* kSettingsKey =
 constexpr int kErrorInsufficientBuffer = 122;
 constexpr int kErrorNameNotResolved = 12007;
 constexpr int kErrorInternal = 12004;
+// The time the download of a script may take.
+constexpr std::chrono::seconds kScriptFetchTime{10};
 
 // A start-up text of the log, ended by a line break.
 void Note(ILogSink* log, std::string_view text) {
@@ -44,72 +46,31 @@ void Note(ILogSink* log, std::string_view text) {
     }
 }
 
-// A temporary copy of the script, deleted on every path.
-class TempFile {
-public:
-    TempFile() {
-        std::string pattern = platform::tempDir() + "/XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = pattern;
-        }
-    }
-    ~TempFile() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct Download {
-    std::FILE* file = nullptr;
-    std::size_t written = 0;
-};
-
-int WriteScript(void* userdata, const char* block, std::size_t len) {
-    auto* d = static_cast<Download*>(userdata);
-    d->written += len;
-    if (d->written > kMaxProxyScriptBytes) {
-        return -1;
-    }
-    return (len == 0 || std::fwrite(block, 1, len, d->file) == len) ? 0 : -1;
-}
-
-// The URL's body into the file: 0, or -1 on any failure (a body larger than
-// the script bound included).
-int DownloadToFile(const std::string& url, const std::string& path) {
+// The URL's body into the file, at most the script bound: 0, or -1 on any
+// failure (a longer body included).
+int DownloadToFile(const std::string& url, int fd) {
     const auto parsed = ParseDavUrl(url);
-    if (!parsed || path.empty()) {
+    if (!parsed || fd < 0) {
         return -1;
     }
     const auto escaped = EscapeDavPath(parsed->path);
-    if (!escaped) {
+    SessionOptions options; // no proxy: the script says which one to use
+    options.connectTimeout = kScriptFetchTime;
+    options.readTimeout = kScriptFetchTime;
+    const NeSessionPtr session = OpenHttpSession(*parsed, options);
+    if (!escaped || !session) {
         return -1;
     }
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
-                                                                  &std::fclose);
-    if (!file) {
-        return -1;
-    }
-    ne_session* session = ne_session_create(parsed->scheme.c_str(), parsed->host.c_str(),
-                                            static_cast<unsigned>(parsed->port));
-    ne_set_connect_timeout(session, 10);
-    ne_set_read_timeout(session, 10);
-    ne_request* request = ne_request_create(session, "GET", escaped->c_str());
-    Download download{file.get(), 0};
-    ne_add_response_body_reader(request, ne_accept_2xx, &WriteScript, &download);
-    const int rc = ne_request_dispatch(request);
-    const int code = ne_get_status(request)->code;
-    ne_request_destroy(request);
-    ne_session_destroy(session);
-    return (rc == NE_OK && code >= 200 && code < 300) ? 0 : -1;
+    HttpExchange::Request request;
+    request.target = *escaped;
+    RequestBounds bounds{RequestDeadline(kScriptFetchTime)};
+    bounds.maxBodyBytes = kMaxProxyScriptBytes;
+    HttpExchange exchange(session.get(), request, bounds);
+    const bool fetched = exchange.Begin() && exchange.Status() / 100 == 2 &&
+                         exchange.ReadBody([fd](const char* block, std::size_t len) {
+                             return ::write(fd, block, len) == static_cast<ssize_t>(len);
+                         });
+    return fetched ? 0 : -1;
 }
 
 bool FileWithinBound(const std::string& path) {
@@ -303,15 +264,15 @@ int GetAutoProxySetting(std::string_view serverHost, ProxySettings& settings, IL
     if (log != nullptr) {
         log->LogPending("detect-pacfile:" + address);
     }
-    std::unique_ptr<TempFile> download;
+    std::unique_ptr<platform::TemporaryFile> download;
     std::string script;
     if (address.rfind("http://", 0) == 0) {
-        download = std::make_unique<TempFile>();
-        const int ret = DownloadToFile(address, download->Path());
+        download = std::make_unique<platform::TemporaryFile>();
+        const int ret = DownloadToFile(address, download->fd());
         if (log != nullptr) {
             log->LogPending("pacfile download to temp (ret=" + std::to_string(ret) + ")");
         }
-        script = download->Path();
+        script = download->path();
     } else {
         script = address.rfind("file://", 0) == 0 ? address.substr(7) : address;
         script = script.substr(0, 260);

@@ -1,8 +1,6 @@
 #include "service/scripts/form_post_client.h"
 
-#include <ne_auth.h>
 #include <ne_uri.h>
-#include <ne_utils.h>
 
 #include <cstring>
 
@@ -27,12 +25,6 @@ struct ParsedUri {
 
 std::string Text(const char* part) {
     return part ? part : "";
-}
-
-void CopyBounded(char* destination, const std::string& source) {
-    const std::size_t n = std::min(source.size(), static_cast<std::size_t>(NE_ABUFSIZ - 1));
-    std::memcpy(destination, source.data(), n);
-    destination[n] = '\0';
 }
 
 } // namespace
@@ -73,18 +65,22 @@ bool CrackUrl(const std::string& url, std::string* scheme, std::string* host, st
     return true;
 }
 
-FormPostClient::FormPostClient() = default;
+FormPostClient::FormPostClient() {
+    login.SetChallengesAnswered(1); // a refused login is not tried again
+}
 
 FormPostClient::~FormPostClient() {
     Close();
 }
 
-bool FormPostClient::Post(const std::string& url, const std::string& body, std::string& reply,
-                          const std::string& userName, const std::string& password) {
+FormPostClient::Outcome FormPostClient::Exchange(const std::string& url, const std::string& body,
+                                                 std::string& reply, const std::string& userName,
+                                                 const std::string& password) {
     if (idle)
         idle();
     if (!Open(url, body, userName, password))
-        return false;
+        return Outcome::Failed;
+    const int status = Status();
     char buffer[kChunkSize];
     for (;;) {
         if (idle)
@@ -92,16 +88,19 @@ bool FormPostClient::Post(const std::string& url, const std::string& body, std::
         const std::size_t n = ReadChunk(buffer, sizeof buffer);
         if (n == 0)
             break;
-        if (reply.size() + n > kMaxReplyBytes) {
-            failed = true;
-            break;
-        }
         reply.append(buffer, n);
     }
     // A reply cut off by a broken connection is a failure, not a short reply.
     const bool complete = !failed;
     Close();
-    return complete;
+    if (!complete)
+        return Outcome::Failed;
+    return status == 401 || status == 407 ? Outcome::Refused : Outcome::Replied;
+}
+
+bool FormPostClient::Post(const std::string& url, const std::string& body, std::string& reply,
+                          const std::string& userName, const std::string& password) {
+    return Exchange(url, body, reply, userName, password) == Outcome::Replied;
 }
 
 bool FormPostClient::Open(const std::string& url, const std::string& body,
@@ -111,94 +110,57 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
     std::string scheme, host, path, extra;
     if (!CrackUrl(url, &scheme, &host, nullptr, nullptr, &path, &extra))
         return false;
-    const bool tls = scheme == "https";
-    if (scheme != "http" && !tls)
-        return false;
-    if (tls && !ne_has_support(NE_FEATURE_SSL))
-        return false;
     const ParsedUri parsed(url);
-    const unsigned port = parsed.uri.port ? parsed.uri.port : ne_uri_defaultport(scheme.c_str());
     DavUrl target;
     target.scheme = scheme;
     target.host = host;
-    target.port = static_cast<int>(port);
-
-    session.reset(ne_session_create(scheme.c_str(), host.c_str(), port));
+    target.port =
+        static_cast<int>(parsed.uri.port ? parsed.uri.port : ne_uri_defaultport(scheme.c_str()));
+    login.SetCredentials(userName, password);
+    SessionOptions options;
+    options.proxy = proxy;
+    options.login = &login;
+    options.connectTimeout = std::chrono::seconds(kConnectTimeoutSeconds);
+    options.readTimeout = std::chrono::seconds(kReadTimeoutSeconds);
+    session = OpenHttpSession(target, options);
     if (!session)
-        return false;
-    ne_set_connect_timeout(session.get(), kConnectTimeoutSeconds);
-    ne_set_read_timeout(session.get(), kReadTimeoutSeconds);
-    const std::string proxyHost(proxy.hostName, strnlen(proxy.hostName, sizeof proxy.hostName));
-    if (proxy.enabled && !proxyHost.empty())
-        ne_session_proxy(session.get(), proxyHost.c_str(), static_cast<unsigned>(proxy.port));
-    if (tls)
-        ne_ssl_trust_default_ca(session.get());
-    if (login.IsServer(target)) {
-        login.SetCredentials(userName, password);
-        ne_add_server_auth(session.get(), NE_AUTH_BASIC | NE_AUTH_DIGEST, &ProvideCredentials,
-                           this);
-    }
-    deadline.emplace(allowance);
-    replyBytes = 0;
-    watch = std::make_unique<ConnectionWatch>(session.get(), *deadline);
-
+        return false; // neither http nor https
     requestBody = body;
-    request.reset(ne_request_create(session.get(), "POST", (path + extra).c_str()));
-    ne_set_request_body_buffer(request.get(), requestBody.data(), requestBody.size());
-    // Set on the request: the session form would append neon's own name.
-    ne_add_request_header(request.get(), "User-Agent", kUserAgent);
-    ne_add_request_header(request.get(), "Content-type", kContentType);
-    ne_add_request_header(request.get(), "Cache-Control", "no-cache");
-
-    for (;;) {
-        if (ne_begin_request(request.get()) != NE_OK)
-            return false;
-        const int status = ne_get_status(request.get())->code;
-        if (status != 401 && status != 407)
-            break;
-        if (ne_discard_response(request.get()) != NE_OK ||
-            ne_end_request(request.get()) != NE_RETRY)
-            return false; // the server refused the login
+    HttpExchange::Request request;
+    request.method = "POST";
+    request.target = path + extra;
+    // The user agent goes on the request: the session's would append the
+    // library's own name.
+    request.headers = {
+        {"User-Agent", kUserAgent}, {"Content-type", kContentType}, {"Cache-Control", "no-cache"}};
+    request.body = requestBody;
+    RequestBounds bounds{RequestDeadline(allowance)};
+    bounds.maxBodyBytes = kMaxReplyBytes;
+    exchange = std::make_unique<HttpExchange>(session.get(), request, bounds);
+    if (!exchange->Begin()) {
+        Close();
+        return false;
     }
-    responseOpen = true;
     return true;
 }
 
+int FormPostClient::Status() const {
+    return exchange ? exchange->Status() : 0;
+}
+
 std::size_t FormPostClient::ReadChunk(char* buffer, std::size_t size) {
-    if (!request || !responseOpen || size == 0)
+    if (!exchange || size == 0)
         return 0;
-    ssize_t n = ne_read_response_block(request.get(), buffer, size);
-    if (n > 0) {
-        replyBytes += static_cast<std::size_t>(n);
-        watch->Arrived(replyBytes);
-        if (!deadline->Passed(replyBytes))
-            return static_cast<std::size_t>(n);
-        n = -1; // out of time
-    }
-    responseOpen = false;
-    // A connection the watch shut down ends a reply without a length as if
-    // it were whole.
-    if (n < 0 || watch->Expired() || ne_end_request(request.get()) != NE_OK)
+    const std::size_t n = exchange->Read(buffer, size);
+    if (n == 0 && exchange->Result() != HttpExchange::Outcome::Done)
         failed = true;
-    return 0;
+    return n;
 }
 
 void FormPostClient::Close() {
-    responseOpen = false;
-    watch.reset();
-    request.reset();
+    exchange.reset();
     session.reset();
     login.ForgetCredentials();
-}
-
-int FormPostClient::ProvideCredentials(void* userdata, const char*, int attempt, char* user,
-                                       char* password) {
-    const auto* self = static_cast<const FormPostClient*>(userdata);
-    if (attempt > 0)
-        return -1; // the server refused these; asking again would not help
-    CopyBounded(user, self->login.Get().userName);
-    CopyBounded(password, self->login.Get().password);
-    return 0;
 }
 
 } // namespace service

@@ -9,21 +9,18 @@
 // and https is refused. The request goes through the proxy that proxy
 // detection chose, when it chose one. The login goes only to the school
 // server named with SetServer, never to another host a URL may name. A
-// request has a deadline that grows with the reply's bytes, and a reply
-// longer than kMaxReplyBytes fails: the scripts' replies are small.
+// request is one bounded exchange (service/dav/http_exchange.h): a deadline
+// that grows with the reply's bytes, and a reply longer than kMaxReplyBytes
+// fails: the scripts' replies are small.
 
-#include "service/dav/connection_watch.h"
-#include "service/dav/dav_request.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/http_session.h"
 #include "service/dav/proxy_detect.h"
-
-#include <ne_request.h>
-#include <ne_session.h>
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace service {
@@ -55,13 +52,26 @@ public:
     // The base time of a request before its reply arrives (RequestDeadline).
     void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
 
+    enum class Outcome {
+        Replied, // the reply was read whole
+        Refused, // the server refused the login (or asked for one it did not get); its page was
+                 // read
+        Failed,  // no reply, or not a whole one
+    };
+    // Sends the request and reads the reply, whatever its status, appending
+    // it to reply.
+    Outcome Exchange(const std::string& url, const std::string& body, std::string& reply,
+                     const std::string& userName, const std::string& password);
     // True when the request was sent and the reply read (appended to reply).
     // A reply that the server refuses to authenticate counts as failed.
     bool Post(const std::string& url, const std::string& body, std::string& reply,
               const std::string& userName, const std::string& password);
 
+    // Sends the request; true when a reply came (of any status).
     bool Open(const std::string& url, const std::string& body, const std::string& userName,
               const std::string& password);
+    // The status of the reply; 0 when none came.
+    int Status() const;
     // At most size bytes of the reply; 0 at its end, on an error or when no
     // request is open.
     std::size_t ReadChunk(char* buffer, std::size_t size);
@@ -72,27 +82,13 @@ public:
     void SetIdleHook(std::function<void()> hook) { idle = std::move(hook); }
 
 private:
-    static int ProvideCredentials(void* userdata, const char* realm, int attempt, char* user,
-                                  char* password);
-
-    struct SessionDeleter {
-        void operator()(ne_session* s) const { ne_session_destroy(s); }
-    };
-    struct RequestDeleter {
-        void operator()(ne_request* r) const { ne_request_destroy(r); }
-    };
-
     ProxySettings proxy;
     ServerLogin login;
     std::chrono::milliseconds allowance = RequestDeadline::kBaseAllowance;
     std::function<void()> idle;
-    std::optional<RequestDeadline> deadline;
-    std::unique_ptr<ConnectionWatch> watch;
-    std::size_t replyBytes = 0;
-    std::string requestBody; // neon reads the body from here while sending
-    std::unique_ptr<ne_session, SessionDeleter> session;
-    std::unique_ptr<ne_request, RequestDeleter> request;
-    bool responseOpen = false; // begun and not yet ended
+    std::string requestBody; // the library reads the body from here while sending
+    NeSessionPtr session;
+    std::unique_ptr<HttpExchange> exchange;
     bool failed = false;
 };
 

@@ -113,6 +113,9 @@ int CDavClient::Send(const std::string& url, const char* method, const Preparer&
         return kDavBadUrl;
     }
     const service::NeSessionPtr session = OpenSession(*parsed);
+    if (!session) {
+        return kDavBadUrl;
+    }
     const service::NeRequestPtr request(ne_request_create(session.get(), method, path->c_str()));
     if (prepare && !prepare(session.get(), request.get(), *parsed)) {
         return kDavBadUrl;
@@ -210,6 +213,9 @@ int CDavClient::Propfind(const service::DavUrl& url, int depth) {
         return kDavBadUrl;
     }
     const service::NeSessionPtr session = OpenSession(url);
+    if (!session) {
+        return kDavBadUrl;
+    }
     return Finish(service::DispatchPropfind(
         session.get(), *path, depth == 0 ? 0 : 1, kProps,
         [this](const ne_uri& href, const service::PropfindReader::Values& values) {

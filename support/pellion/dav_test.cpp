@@ -1,6 +1,7 @@
 #include "support/pellion/dav_test.h"
 
 #include "platform/ascii.h"
+#include "platform/file_replace.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -37,17 +38,6 @@ std::string IniValue(const std::string& path, const char* key) {
 // trailing "/".
 std::string ServerKey(std::string_view server) {
     return platform::toLowerAsciiCp932(service::StripTrailingSlash(server));
-}
-
-// A new empty file in the temporary folder; empty when none can be made.
-std::string NewTempFile() {
-    std::string pattern = platform::tempDir() + "/XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return {};
-    }
-    ::close(fd);
-    return pattern;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -202,10 +192,14 @@ bool CDavTest::LoadIniSettings() {
     return true;
 }
 
+bool CDavTest::OnConfiguredServer() const {
+    return addrArg.empty() || ServerKey(addrArg) == ServerKey(configuredServer);
+}
+
 // The login of pellio.ini or of the deployment belongs to the server set up
 // beside it; a server the page names gets only what the page gave.
 void CDavTest::KeepLoginOnItsServer() {
-    if (!addrArg.empty() && ServerKey(addrArg) != ServerKey(configuredServer)) {
+    if (!OnConfiguredServer()) {
         if (!userFromCall) {
             userName.clear();
         }
@@ -225,12 +219,17 @@ bool CDavTest::PostForm(const std::string& url, const std::string& body, std::st
     service::FormPostClient post;
     post.SetServer(url);
     post.SetProxy(run.proxy);
-    return post.Post(url, body, reply, run.login.Get().userName, run.login.Get().password);
+    // The status is not looked at: an error page is the reply, the page of a
+    // refused login too.
+    return post.Exchange(url, body, reply, run.login.Get().userName, run.login.Get().password) !=
+           service::FormPostClient::Outcome::Failed;
 }
 
 bool CDavTest::InitTestArea() {
     testFolder.clear();
-    std::string pass = defaults.initPassword;
+    // The init password is the deployment's: it goes to the server set up
+    // with it, never to one a page names.
+    std::string pass = OnConfiguredServer() ? defaults.initPassword : std::string();
     service::UrlEncode(pass);
     std::string reply;
     if (!PostForm(initUrl, "func=init&pass=" + pass, reply)) {
@@ -310,27 +309,16 @@ bool CDavTest::TestMkcol() {
 }
 
 bool CDavTest::TestPut() {
-    const std::string file = NewTempFile();
-    if (file.empty()) {
+    const platform::TemporaryFile file;
+    if (file.error()) {
         AppendLog("[PUT] error: GetTempFileName()");
         return false;
     }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        ::unlink(file.c_str());
-        AppendLog("[PUT] error: cannot create tmpfile");
-        return false;
-    }
-    const bool written = WriteAll(fd, kTestText);
-    ::close(fd);
-    if (!written) {
-        ::unlink(file.c_str());
+    if (!WriteAll(file.fd(), kTestText)) {
         AppendLog("[PUT] error: cannot write tmpfile");
         return false;
     }
-    const int r = dav.Put(file, FileUrl("test.txt"));
-    ::unlink(file.c_str());
-    return LogStep("[PUT]", r);
+    return LogStep("[PUT]", dav.Put(file.path(), FileUrl("test.txt")));
 }
 
 bool CDavTest::TestPropfind() {
@@ -340,22 +328,20 @@ bool CDavTest::TestPropfind() {
 }
 
 bool CDavTest::TestGet() {
-    const std::string file = NewTempFile();
-    if (file.empty()) {
+    const platform::TemporaryFile file;
+    if (file.error()) {
         AppendLog("[GET] error: GetTempFileName()");
         return false;
     }
-    const int r = dav.Get(file, FileUrl("test.txt"));
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int r = dav.Get(file.path(), FileUrl("test.txt"));
+    const int fd = ::open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        ::unlink(file.c_str());
         AppendError("[GET]");
         return false;
     }
     char buffer[kCompareBuffer] = {};
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
-    ::unlink(file.c_str());
     if (n < 0 || std::strncmp(buffer, kTestText, sizeof buffer) != 0) {
         AppendLog("[GET] error: downloadfile unmatch");
         return false;

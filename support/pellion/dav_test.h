@@ -6,8 +6,9 @@
 // Each of the server, the user name and the password comes from the call's
 // argument, else from "pellio.ini" (section "setting", keys "user", "pass",
 // "server") in the host program's folder, else from the deployment settings.
-// A login that the call did not give goes only to the server it was set up
-// for: with a server of the page's own, only the page's login is used.
+// A login that the call did not give, and the init password, go only to the
+// server they were set up for: with a server of the page's own, only the
+// page's login is used and the init request carries no password.
 
 #include "platform/com/dispatch.h"
 #include "support/pellion/dav_client.h"
@@ -59,6 +60,8 @@ private:
     void LoadDefaults();
     bool LoadIniSettings();
     void SetServer(const std::string& server);
+    // Whether the run's server is the one pellio.ini or the deployment names.
+    bool OnConfiguredServer() const;
     void KeepLoginOnItsServer();
     bool InitTestArea();
     bool PostForm(const std::string& url, const std::string& body, std::string& reply);

@@ -1,18 +1,18 @@
 #pragma once
-// One HTTP request of the update and installation client over neon, with
-// the rules its replies must meet: status 200, a Content-Length header (a
-// reply without one, chunked for instance, is refused), a length within the
-// caller's bound (checked before a byte of the body is read), and the whole
-// body. Every session goes through the proxy of the user's settings; a login
-// answers the server's challenge once; "https" is verified against the
-// system's certificate authorities (host name and validity), never
-// switched off. Each request has a deadline that grows with the bytes that
-// arrive.
+// One HTTP request of the update and installation client, a bounded
+// exchange of the service (service/dav/http_exchange.h), with the rules its
+// replies must meet: status 200, a Content-Length header (a reply without
+// one, chunked for instance, is refused), a length within the caller's bound
+// (checked before a byte of the body is read), and the whole body. Every
+// session goes through the proxy of the user's settings; a login answers
+// the challenge of the exchange's own server once; "https" is verified
+// against the system's certificate authorities (host name and validity),
+// never switched off.
 
 #include "service/dav/credentials.h"
+#include "service/dav/http_exchange.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,8 +37,7 @@ struct HttpExchange {
     std::optional<service::Credentials> login;
 };
 
-// Called with each block of the reply's body; false stops the exchange.
-using BodySink = std::function<bool(const char* block, std::size_t length)>;
+using service::BodySink;
 
 // True when the reply met the rules and every byte went to the sink.
 bool RunExchange(const HttpExchange& exchange, std::uint64_t maxBodyBytes, const BodySink& sink);

@@ -1,7 +1,6 @@
 #include "support/utility/update_client.h"
 
 #include "platform/file_replace.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 #include "service/dav/dav_url.h"
 #include "service/install/installation_values.h"
@@ -175,27 +174,18 @@ int KickInstaller(const UtilitySettings& settings, std::string_view fileName,
 
 int GetPatchFile(const UtilitySettings& settings, std::string_view source,
                  std::string_view destination, std::string_view patchPath) {
-    // The file passes through a temporary file that no name reaches.
-    int fd = ::open(platform::tempDir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::string pattern = platform::tempDir() + "/patch-XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
-            return 0;
-        }
-        ::unlink(pattern.c_str());
+    // The file passes through a temporary file of the user's own.
+    const platform::TemporaryFile file({}, "patch-");
+    const int fd = file.fd();
+    if (file.error() || !UpdateServerGet(settings, source, patchPath, fd)) {
+        return 0;
     }
-    int result = 0;
-    if (UpdateServerGet(settings, source, patchPath, fd)) {
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        if (size >= 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-            UpdateServerPost(settings, destination, patchPath, fd,
-                             static_cast<std::uint64_t>(size))) {
-            result = 1;
-        }
-    }
-    ::close(fd);
-    return result;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    return size >= 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+                   UpdateServerPost(settings, destination, patchPath, fd,
+                                    static_cast<std::uint64_t>(size))
+               ? 1
+               : 0;
 }
 
 std::string PostSetupReport(const UtilitySettings& settings, std::string_view schoolCode) {

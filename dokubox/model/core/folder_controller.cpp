@@ -333,7 +333,15 @@ bool CFolderController::HandOverSelectedFile(CFolderNode* node) {
 
 int CFolderController::RunJob(const std::string& caption, int animationId, const Job& job) {
     IFrameWindow* frame = parts->ownerWindow;
-    return frame != nullptr ? frame->RunJob(caption, animationId, job) : 2;
+    if (frame == nullptr) {
+        return 2;
+    }
+    // The stop request ends the job's server request in flight, not only
+    // the steps after it.
+    return frame->RunJob(caption, animationId, [this, &job](IJobProgress& progress) {
+        const CDavSession::CancelScope stop(parts->davSession, progress.CancelFlag());
+        return job ? job(progress) : 0;
+    });
 }
 
 int CFolderController::RunServerCall(const std::string& message, int animationId,

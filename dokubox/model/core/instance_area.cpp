@@ -1,5 +1,6 @@
 #include "dokubox/model/core/instance_area.h"
 
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -144,6 +145,9 @@ void CInstanceArea::RemoveStaleFolders(const std::string& baseFolder) {
 
 bool CInstanceArea::Claim(const std::string& baseFolder) {
     RemoveStaleFolders(baseFolder);
+    // Downloads a killed client left half-written elsewhere (a place the
+    // user chose to save to) go as well.
+    platform::removeAbandonedTemporaries();
     for (int n = 0; n < kNumberLimit; ++n) {
         platform::NamedMutex candidate;
         if (!candidate.tryAcquire(MutexName(n))) {

@@ -39,9 +39,10 @@ public:
     // or more decimal digits that fit an int.
     static bool ParseFolderName(std::string_view name, int* number);
 
-    // Removes the stale numbered folders of `baseFolder`, claims the lowest
-    // free number and makes its folder (0700). False when no number could be
-    // claimed.
+    // Removes the stale numbered folders of `baseFolder` and the abandoned
+    // temporary files of downloads (platform::removeAbandonedTemporaries),
+    // claims the lowest free number and makes its folder (0700). False when
+    // no number could be claimed.
     bool Claim(const std::string& baseFolder);
 
     int Number() const { return number; }

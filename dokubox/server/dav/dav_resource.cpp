@@ -22,6 +22,14 @@ namespace {
 
 constexpr std::uint32_t kTimeShift = 32400;
 
+// The bytes a download of the entry may bring: its listed size, or the
+// ceiling when the listing gave none. The listing's field holds sizes of 2 to
+// 4 GB wrapped below zero; read unsigned, they are whole again.
+std::uint64_t ListedBytes(const DavEntry& entry) {
+    return entry.size != 0 ? static_cast<std::uint32_t>(entry.size)
+                           : CDavSession::kMaxUnlistedFileBytes;
+}
+
 } // namespace
 
 int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
@@ -102,6 +110,7 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
     // when the whole body arrived: a failed GET leaves the old file whole.
     platform::ReplaceOptions options;
     options.newFileMode = 0644;
+    options.noteTemporary = true;
     platform::FileReplacement file(localPath, options);
     if (file.error()) {
         return kDavNotFound;
@@ -116,7 +125,7 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
     };
     // A failed download is "not downloaded" whatever the server said (the
     // URL parsed for the stat above).
-    if (SendRequest(url, "GET", {}, "[dav get]", prepare) != kDavOk) {
+    if (SendRequest(url, "GET", {}, "[dav get]", prepare, ListedBytes(found)) != kDavOk) {
         return kDavNotFound;
     }
     // The instant the server gave, as the file's access and modification

@@ -70,7 +70,8 @@ public:
             [this](const ne_uri& href, const service::PropfindReader::Values& values) {
                 OnResponse(href, values);
             },
-            service::RequestDeadline(session.allowance));
+            {service::RequestDeadline(session.allowance), service::kMaxDavReplyBytes,
+             session.cancel});
     }
 
     // The members, folders first, into the caller's fixed records. The sort
@@ -328,7 +329,8 @@ int CDavSession::Retry(const char* tag, const Attempt& attempt) {
 }
 
 int CDavSession::SendRequest(const std::string& url, const char* method, const std::string& trace,
-                             const char* tag, const RequestPreparer& prepare) {
+                             const char* tag, const RequestPreparer& prepare,
+                             std::uint64_t maxBodyBytes) {
     if (!trace.empty() && log != nullptr) {
         log->Write(2, trace.c_str());
     }
@@ -341,14 +343,18 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
         return kDavBadUrl;
     }
     const service::NeSessionPtr session = OpenRequestSession(parsed);
+    if (!session) {
+        return kDavBadUrl;
+    }
     return Retry(tag, [&]() -> std::optional<service::DavReply> {
         const service::NeRequestPtr request(
             ne_request_create(session.get(), method, path->c_str()));
         if (prepare && !prepare(request.get())) {
             return std::nullopt;
         }
-        return service::DispatchDavRequest(session.get(), request.get(),
-                                           service::RequestDeadline(allowance));
+        return service::DispatchDavRequest(
+            session.get(), request.get(),
+            {service::RequestDeadline(allowance), maxBodyBytes, cancel});
     });
 }
 
@@ -369,6 +375,9 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
         return kDavBadUrl;
     }
     const service::NeSessionPtr session = OpenRequestSession(parsed);
+    if (!session) {
+        return kDavBadUrl;
+    }
     Propfind propfind(*this, parsed, requestDepth);
     const int status = Retry("[dav propfind]", [&]() -> std::optional<service::DavReply> {
         return propfind.Run(session.get(), *path);

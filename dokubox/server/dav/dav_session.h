@@ -16,8 +16,10 @@
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ class CDavSession {
 public:
     // The largest reply body a request reads; a longer one fails the request.
     static constexpr std::size_t kMaxReplyBytes = service::kMaxDavReplyBytes;
+    // The most a download of a file whose size the listing did not give
+    // may write.
+    static constexpr std::uint64_t kMaxUnlistedFileBytes = 4ull << 30;
 
     explicit CDavSession(CDebugLog* log);
     virtual ~CDavSession();
@@ -71,7 +76,11 @@ public:
                                          std::string_view except = {});
     // Downloads into the local file (UTF-8 path) and sets its modification
     // time to the server's. 0, 1 (missing, local file or GET failed), or the
-    // negative status of the look-up.
+    // negative status of the look-up. The file is replaced only by a whole
+    // download of at most the size its entry gives (kMaxUnlistedFileBytes
+    // when the entry gives none): a server that sends more fails it. A
+    // program killed during a download leaves its temporary file to the
+    // next start (platform::removeAbandonedTemporaries).
     int GetFile(const std::string& localPath, const std::string& url);
     // The same for a file whose entry a listing already gave: no look-up.
     int GetFile(const std::string& localPath, const std::string& url, const DavEntry& known);
@@ -97,12 +106,31 @@ public:
     // for every attempt), dispatch, on failure an error entry with `tag` and
     // the library's error text, and one repetition when a proxy is in use.
     using RequestPreparer = std::function<bool(ne_request*)>;
+    // maxBodyBytes bounds a reply body that is no 207 reply.
     int SendRequest(const std::string& url, const char* method, const std::string& trace,
-                    const char* tag, const RequestPreparer& prepare = {});
+                    const char* tag, const RequestPreparer& prepare = {},
+                    std::uint64_t maxBodyBytes = service::kMaxDavReplyBytes);
 
     // The base time a request may take before its reply has started to
     // arrive; every byte that arrives adds to it (service::RequestDeadline).
     void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
+
+    // While it lives, the session's requests end at once, the one in flight
+    // too, when the flag is set (from any thread: a job's stop request).
+    class CancelScope {
+    public:
+        CancelScope(CDavSession& session, const std::atomic<bool>* flag)
+            : session(session), previous(session.cancel) {
+            session.cancel = flag;
+        }
+        ~CancelScope() { session.cancel = previous; }
+        CancelScope(const CancelScope&) = delete;
+        CancelScope& operator=(const CancelScope&) = delete;
+
+    private:
+        CDavSession& session;
+        const std::atomic<bool>* previous;
+    };
 
     // Names and author texts of the last PROPFIND that were cut to fit.
     int CutTextCount() const { return cutTexts; }
@@ -132,6 +160,7 @@ private:
     int cutTexts = 0;
     int unshowable = 0;
     std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 } // namespace dokubox

@@ -10,6 +10,7 @@
 
 #include "dokubox/server/wait/client_boxes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,10 @@ public:
     // The user's stop request (or the job's own, after a question).
     virtual bool IsCancelled() const = 0;
     virtual void Cancel() = 0;
+    // The flag IsCancelled reads, for what watches it from another thread:
+    // the server requests of the job end in flight when it is set. Null
+    // when there is none to watch.
+    virtual const std::atomic<bool>* CancelFlag() const { return nullptr; }
     // Boxes over the dialog, shown on the user-interface thread while the
     // worker waits for the answer.
     virtual IClientBoxes& Boxes() = 0;

@@ -84,7 +84,9 @@ std::string LocalFileName(const std::string& url) {
 // Fetches url into target through a temporary file beside it: the target
 // holds the whole file or stays as it was. A failure is told to the user.
 bool Fetch(CFolderController& controller, const std::string& url, const std::string& target) {
-    platform::FileReplacement replacement(target);
+    platform::ReplaceOptions options;
+    options.noteTemporary = true; // a killed client's half download goes at its next start
+    platform::FileReplacement replacement(target, options);
     bool fetched =
         !replacement.error() && controller.GetDavSession().GetFile(replacement.path(), url) == 0;
     fetched = fetched && !replacement.commit();

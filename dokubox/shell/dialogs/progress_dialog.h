@@ -47,6 +47,7 @@ public:
     void Complete() override;
     void Cancel() override { stopFlag = true; }
     bool IsCancelled() const override { return stopFlag; }
+    const std::atomic<bool>* CancelFlag() const override { return &stopFlag; }
 
     IClientBoxes& Boxes() override { return boxes; }
     // COverwriteDialog over this dialog.

@@ -4,13 +4,16 @@
 #include "folvane/document/kyozai_data.h"
 #include "folvane/download/kyozai_download.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,11 +95,19 @@ TEST_F(KyozaiDownloadTest, FetchesExecHtmlAndTheFilesItNames) {
     EXPECT_FALSE(data->answers[0].widgets[1].picture.isNull());
 }
 
+// A number of dots used to send "GET /sw/kyozai/../......../exec.html" with
+// the login and to make a local "........" folder.
 TEST_F(KyozaiDownloadTest, RefusedNumbersAndFailedLogins) {
     Server().PutKyozaiFile("12/12345678/exec.html", kExecHtml);
-    for (const char16_t* number : {u"1234567", u"123456789", u"12/45678", u"../45678"}) {
-        EXPECT_EQ(KyozaiDownload(server(), number, workFolder), KyozaiDownloadResult::BadNumber);
+    for (const char16_t* number : {u"1234567", u"123456789", u"12/45678", u"../45678", u"........",
+                                   u"1234567.", u"1234 678", u"１２３４５６７８"}) {
+        EXPECT_EQ(KyozaiDownload(server(), number, workFolder), KyozaiDownloadResult::BadNumber)
+            << platform::utf16ToUtf8(number);
     }
+    EXPECT_TRUE(fs::is_empty(work.path()));
+    EXPECT_TRUE(Server().AccessLog().empty());
+    EXPECT_EQ(KyozaiDownload(server(), u"kq12AB78", workFolder),
+              KyozaiDownloadResult::ExecHtmlFailed); // a number of letters and digits is asked for
     KyozaiServer wrong = server();
     wrong.password = "wrong";
     EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::ExecHtmlFailed);
@@ -106,6 +117,32 @@ TEST_F(KyozaiDownloadTest, RefusedNumbersAndFailedLogins) {
     wrong = server();
     wrong.serverUrl = "ftp://127.0.0.1";
     EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::BadServer);
+}
+
+// A picture trickled at one byte every 5 s used to keep the download (and
+// the binder) after 250 s: the whole material has one deadline.
+TEST(KyozaiDownloadDeadlineTest, ATrickledMaterialEndsAtItsDeadline) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::httpResponse;
+    using platform::test_support::PeerScript;
+    const std::string html = "<HTML>\nQImg[0]=\"a.png\";\nHImg[0]=\"b.png\";\n";
+    FakeHttpPeer peer(PeerScript::trickle(std::string(50, 'p'), std::chrono::milliseconds(200),
+                                          "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n"));
+    peer.then(PeerScript::reply(httpResponse(200, html)));
+    platform::test_support::TempDir work("fvdeadline");
+    KyozaiServer server{"http://" + peer.hostPort(), "pupil", "secret"};
+    server.allowance = std::chrono::milliseconds(1500);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(KyozaiDownload(server, u"12345678", work.path() + "/"),
+              KyozaiDownloadResult::SomeFilesFailed);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, std::chrono::milliseconds(3500));
+    EXPECT_TRUE(fs::exists(work.path() + "/12345678/exec.html"));
+    EXPECT_FALSE(fs::exists(work.path() + "/12345678/a.png")); // no part of a file
+    // The first picture took the material's time: the second was not asked for.
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_FALSE(fs::exists(work.path() + "/12345678/b.png"));
 }
 
 } // namespace

@@ -5,11 +5,10 @@
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/testing/school_scripts_fixture.h"
 #include "platform/text.h"
+#include "service/dav/http_session.h"
 #include "support/vcrypt/vcrypt.h"
 
-#include <ne_auth.h>
 #include <ne_request.h>
-#include <ne_session.h>
 #include <ne_utils.h>
 
 #include <cstring>
@@ -24,23 +23,20 @@ struct Login {
     const char* password;
 };
 
-int GiveLogin(void* userdata, const char*, int attempt, char* user, char* password) {
-    const auto* login = static_cast<const Login*>(userdata);
-    if (attempt > 0)
-        return -1;
-    std::strcpy(user, login->user);
-    std::strcpy(password, login->password);
-    return 0;
-}
-
 // Posts a body; the HTTP status and the reply.
 int Post(const SchoolServer& server, const std::string& url, const std::string& body,
          std::string& reply,
          Login login = {SchoolServer::kTeacher, SchoolServer::kTeacherPassword}) {
-    ne_session* session = ne_session_create("http", "127.0.0.1", server.Port());
-    ne_set_server_auth(session, GiveLogin, &login);
+    service::ServerLogin answered;
+    answered.SetServer(server.HostPort());
+    answered.SetCredentials(login.user, login.password);
+    answered.SetChallengesAnswered(1);
+    service::SessionOptions options;
+    options.login = &answered;
+    const service::NeSessionPtr session =
+        service::OpenHttpSession({"http", "127.0.0.1", server.Port(), "/"}, options);
     const std::string path = url.substr(url.find("/scripts/"));
-    ne_request* request = ne_request_create(session, "POST", path.c_str());
+    ne_request* request = ne_request_create(session.get(), "POST", path.c_str());
     ne_set_request_body_buffer(request, body.data(), body.size());
     ne_add_request_header(request, "Content-type", "application/x-www-form-urlencoded");
     reply.clear();
@@ -55,7 +51,6 @@ int Post(const SchoolServer& server, const std::string& url, const std::string& 
     if (ne_request_dispatch(request) == NE_OK || ne_get_status(request)->code)
         status = ne_get_status(request)->code;
     ne_request_destroy(request);
-    ne_session_destroy(session);
     return status;
 }
 

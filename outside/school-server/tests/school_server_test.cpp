@@ -5,13 +5,12 @@
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
 #include "platform/testing/temp_dir.h"
+#include "service/dav/http_session.h"
 
 #include <gmock/gmock.h>
-#include <ne_auth.h>
 #include <ne_basic.h>
 #include <ne_locks.h>
 #include <ne_request.h>
-#include <ne_session.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -31,34 +30,37 @@ struct Creds {
     const char* password;
 };
 
-int GiveCreds(void* userdata, const char*, int attempt, char* user, char* password) {
-    const auto* c = static_cast<const Creds*>(userdata);
-    if (attempt > 0) {
-        return 1;
-    }
-    std::strncpy(user, c->user, NE_ABUFSIZ - 1);
-    std::strncpy(password, c->password, NE_ABUFSIZ - 1);
-    return 0;
-}
-
 const Creds kTeacher{outside::SchoolServer::kTeacher, outside::SchoolServer::kTeacherPassword};
+
+// A library session for the server on the loopback port, with the login
+// answered once (or none), through the proxy on proxyPort when not 0.
+struct LoopbackSession {
+    LoopbackSession(int port, const Creds* creds, int proxyPort = 0) {
+        service::SessionOptions options;
+        if (creds != nullptr) {
+            login.SetServer("127.0.0.1:" + std::to_string(port));
+            login.SetCredentials(creds->user, creds->password);
+            login.SetChallengesAnswered(1);
+            options.login = &login;
+        }
+        if (proxyPort != 0) {
+            options.proxy.enabled = 1;
+            options.proxy.port = proxyPort;
+            std::strcpy(options.proxy.hostName, "127.0.0.1");
+        }
+        session = service::OpenHttpSession({"http", "127.0.0.1", port, "/"}, options);
+    }
+    service::ServerLogin login;
+    service::NeSessionPtr session;
+};
 
 // The status of one request of the path, with the given credentials (or
 // none); minus neon's error code when there is no reply.
 int Status(int port, const char* method, const char* path, const Creds* creds, int proxyPort = 0) {
-    ne_session* s = ne_session_create("http", "127.0.0.1", port);
-    if (proxyPort != 0) {
-        ne_session_proxy(s, "127.0.0.1", proxyPort);
-    }
-    if (creds != nullptr) {
-        ne_add_server_auth(s, NE_AUTH_BASIC | NE_AUTH_DIGEST, GiveCreds, const_cast<Creds*>(creds));
-    }
-    ne_request* r = ne_request_create(s, method, path);
-    const int rc = ne_request_dispatch(r);
-    const int status = rc == NE_OK ? ne_get_status(r)->code : -rc;
-    ne_request_destroy(r);
-    ne_session_destroy(s);
-    return status;
+    const LoopbackSession s(port, creds, proxyPort);
+    const service::NeRequestPtr r(ne_request_create(s.session.get(), method, path));
+    const int rc = ne_request_dispatch(r.get());
+    return rc == NE_OK ? ne_get_status(r.get())->code : -rc;
 }
 
 int GetStatus(int port, const char* path, const Creds* creds, int proxyPort = 0) {
@@ -210,15 +212,13 @@ TEST(SchoolServerTest, RunsBelowATemporaryFolderClosedToOthers) {
 
 // Takes an exclusive lock of the path for an hour.
 bool Lock(int port, const char* path) {
-    ne_session* s = ne_session_create("http", "127.0.0.1", port);
-    ne_add_server_auth(s, NE_AUTH_BASIC, GiveCreds, const_cast<Creds*>(&kTeacher));
+    const LoopbackSession s(port, &kTeacher);
     struct ne_lock* lock = ne_lock_create();
-    ne_fill_server_uri(s, &lock->uri);
+    ne_fill_server_uri(s.session.get(), &lock->uri);
     lock->uri.path = ne_strdup(path);
     lock->timeout = 3600;
-    const bool locked = ne_lock(s, lock) == NE_OK;
+    const bool locked = ne_lock(s.session.get(), lock) == NE_OK;
     ne_lock_destroy(lock);
-    ne_session_destroy(s);
     return locked;
 }
 

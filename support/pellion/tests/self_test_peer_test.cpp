@@ -38,8 +38,17 @@ std::string Log(std::initializer_list<std::string> rows) {
     return log;
 }
 
-// One run against the peer with the page naming it and nothing else.
+// The deployment's server, which alone gets the init password.
+void SetDeploymentServer(const std::string& server) {
+    auto key = platform::RegistryKey::create(platform::Hive::LocalMachine, kSettingsKey);
+    ASSERT_TRUE(key);
+    key->writeText("DefaultServer", server);
+}
+
+// One run against the peer, the deployment's server, with the page naming
+// it and nothing else.
 std::string RunAgainst(const FakeHttpPeer& peer, const TempDir& host) {
+    SetDeploymentServer(peer.hostPort());
     const auto test = platform::com::makeObject<CDavTest>(host.folder());
     return test->Run(peer.hostPort() + "/", "", "");
 }
@@ -135,6 +144,23 @@ TEST(SelfTestInit, AnErrorPageIsAnInitError) {
     const TempDir host;
     FakeHttpPeer peer(Text(500, "broken"));
     EXPECT_EQ(RunAgainst(peer, host), sjis("初期化エラー") + "\r\nbroken\r\n");
+}
+
+// A wrong password used to be reported as a server that cannot be reached
+// ("初期化スクリプトへのアクセスに失敗しました。"): the refusal's page is the
+// reply like any other error page.
+TEST(SelfTestInit, ARefusedLoginIsAnInitErrorWithThePage) {
+    const TempDir host;
+    FakeHttpPeer peer(PeerScript::reply(
+        httpResponse(401, "<html>401 Authorization Required</html>",
+                     "WWW-Authenticate: Basic realm=\"pellio\"\r\nContent-Type: text/html\r\n")));
+    SetDeploymentServer(peer.hostPort());
+    const auto test = platform::com::makeObject<CDavTest>(host.folder());
+    EXPECT_EQ(test->Run(peer.hostPort() + "/", "teacher", "wrong"),
+              sjis("初期化エラー") + "\r\n<html>401 Authorization Required</html>\r\n");
+    // Asked once more with the login, which was refused.
+    ASSERT_EQ(peer.requests().size(), 2u);
+    EXPECT_EQ(peer.requests()[1].header("Authorization"), "Basic dGVhY2hlcjp3cm9uZw==");
 }
 
 // A 404 to MKCOL used to count as a made collection, and the steps went on
@@ -379,6 +405,40 @@ TEST_F(SelfTestSettings, ArgumentThenIniThenDefaultForEachValue) {
             }
         }
     }
+}
+
+// Any page could name a server of its own and used to get the init password
+// sent there.
+TEST_F(SelfTestSettings, TheInitPasswordGoesOnlyToTheDeploymentsServer) {
+    FakeHttpPeer deployed(Text(200, "dav_access_check\nNG\n1"));
+    FakeHttpPeer other(Text(200, "dav_access_check\nNG\n1"));
+    const struct {
+        const char* name;
+        std::string page;
+        std::string ini;
+        const FakeHttpPeer& reached;
+        std::string body;
+    } cases[] = {
+        {"the page names the deployment's server", deployed.hostPort() + "/", "", deployed,
+         "func=init&pass=s%3Fcret"},
+        {"the page names none", "", "", deployed, "func=init&pass=s%3Fcret"},
+        {"the page names another", other.hostPort() + "/", "", other, "func=init&pass="},
+        {"the INI names the server", other.hostPort(), other.hostPort() + "/", other,
+         "func=init&pass=s%3Fcret"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaults({"", "", deployed.hostPort()});
+        platform::RegistryKey::open(platform::Hive::LocalMachine, kSettingsKey)
+            ->writeText("InitPassword", "s?cret");
+        SetIni({"", "", c.ini});
+        const auto test = platform::com::makeObject<CDavTest>(host.folder());
+        EXPECT_EQ(test->Run(c.page, "", ""), Log({sjis("このリクエストは許可されていません。")}));
+        ASSERT_FALSE(c.reached.requests().empty());
+        EXPECT_EQ(c.reached.requests().back().body, c.body);
+    }
+    // Nothing else went anywhere.
+    EXPECT_EQ(deployed.requests().size() + other.requests().size(), std::size(cases));
 }
 
 TEST_F(SelfTestSettings, AServerWithOrWithoutATrailingSlashGivesTheSameUrls) {

@@ -8,6 +8,7 @@
 #include "outside/web-scripts/web_scripts_server.h"
 #include "platform/com/registration.h"
 #include "platform/ini_file.h"
+#include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -36,6 +37,22 @@ std::set<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+// The school's deployment, naming the server for as long as it lives: that
+// server's init script gets the init password.
+class Deployment {
+public:
+    explicit Deployment(const SchoolServer& server) {
+        auto key = platform::RegistryKey::create(platform::Hive::LocalMachine, kSettingsKey);
+        EXPECT_TRUE(key);
+        if (key) {
+            key->writeText("DefaultServer", outside::PellioServerAddress(server));
+        }
+    }
+    ~Deployment() { platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, kSettingsKey); }
+    Deployment(const Deployment&) = delete;
+    Deployment& operator=(const Deployment&) = delete;
+};
+
 // The init script hands out the folder "abc".
 class PellionAgainstApache : public outside::SharedSchoolServerTest {
 protected:
@@ -44,6 +61,7 @@ protected:
     }
     std::string Run(const std::string& user = SchoolServer::kTeacher,
                     const std::string& password = SchoolServer::kTeacherPassword) {
+        const Deployment deployment(Server());
         const auto test = platform::com::makeObject<CDavTest>(host.folder());
         return test->Run(outside::PellioServerAddress(Server()), user, password);
     }
@@ -62,15 +80,19 @@ TEST_F(PellionAgainstApache, SevenStepsPassAndLeaveTheCollectionWithTheCopy) {
     EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
 }
 
-TEST_F(PellionAgainstApache, ARefusedLoginNeverReachesTheSteps) {
-    EXPECT_EQ(Run(SchoolServer::kTeacher, "wrong"),
-              platform::sjis("初期化スクリプトへのアクセスに失敗しました。") + "\r\n");
+// A wrong password used to be logged as a script that could not be reached.
+TEST_F(PellionAgainstApache, ARefusedLoginIsAnInitErrorWithTheServersPage) {
+    const std::string log = Run(SchoolServer::kTeacher, "wrong");
+    const std::string head = platform::sjis("初期化エラー") + "\r\n";
+    EXPECT_EQ(log.rfind(head, 0), 0u) << log;
+    EXPECT_NE(log.find("401 Unauthorized"), std::string::npos) << log;
     EXPECT_TRUE(Entries(outside::PellioAreaPath(Server())).empty());
 }
 
 // The second run finds the collection of the first one: MKCOL is refused,
 // and only that run's row is in the log.
 TEST_F(PellionAgainstApache, EachCallLogsOnlyItsOwnRun) {
+    const Deployment deployment(Server());
     const auto test = platform::com::makeObject<CDavTest>(host.folder());
     const std::string server = outside::PellioServerAddress(Server());
     ASSERT_EQ(test->Run(server, SchoolServer::kTeacher, SchoolServer::kTeacherPassword),
@@ -92,6 +114,7 @@ protected:
 };
 
 TEST_F(PellionFreshFolders, RunsOneAfterAnotherEachPass) {
+    const Deployment deployment(Server());
     const TempDir host;
     const auto test = platform::com::makeObject<CDavTest>(host.folder());
     for (int run = 0; run < 2; ++run) {

@@ -2,12 +2,20 @@
 #include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/core/instance_area.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "platform/testing/fake_http_peer.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/testing/unprivileged.h"
+#include "service/dav/testing/dav_replies.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace dokubox {
 namespace {
@@ -119,6 +127,48 @@ TEST(InstanceArea, TakesTheFreeNumberAndSweepsOnlyStaleInstanceFolders) {
         ASSERT_TRUE(next.Claim(base));
         EXPECT_EQ(next.Number(), 3);
     });
+}
+
+std::size_t EntriesIn(const std::string& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Downloads "a.doc" into the folder from a server that trickles it, and ends
+// the process without a word once the download's temporary file is there, as
+// a killed client does.
+[[noreturn]] void DownloadAndDie(const std::string& folder) {
+    using platform::test_support::PeerScript;
+    platform::test_support::FakeHttpPeer server(PeerScript::trickle(
+        "7 bytes", std::chrono::seconds(1), "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n"));
+    server.then(PeerScript::reply(service::test_support::XmlReply(
+        207, service::test_support::Multistatus(service::test_support::Member("/dav/a.doc")))));
+    CDavSession session(nullptr);
+    std::thread download([&] { session.GetFile(folder + "/a.doc", server.url("/dav/a.doc")); });
+    for (int i = 0; i < 500 && EntriesIn(folder) < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _exit(EntriesIn(folder) == 2 ? 0 : 1);
+}
+
+// A download a killed client left half-written in a place the user chose
+// used to stay there for good, since nothing wrote that file again.
+TEST(InstanceArea, TheNextClientRemovesWhatAKilledOnesDownloadLeft) {
+    if (const char* folder = std::getenv("VALTO_SAVE_FOLDER")) {
+        DownloadAndDie(folder); // in the copy
+    }
+    PrivateFolders folders;
+    const std::string saved = folders.root + "/documents";
+    fs::create_directories(saved);
+    std::ofstream(saved + "/a.doc") << "old content";
+    platform::test_support::inFreshProcess({{"VALTO_SAVE_FOLDER", saved}});
+    ASSERT_EQ(EntriesIn(saved), 2u) << "the copy left its temporary file";
+
+    CInstanceArea next;
+    ASSERT_TRUE(next.Claim(*CInstanceArea::UserBaseFolder()));
+    EXPECT_EQ(EntriesIn(saved), 1u);
+    std::ifstream in(saved + "/a.doc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
 }
 
 // A base folder that another user made first in the shared temporary folder

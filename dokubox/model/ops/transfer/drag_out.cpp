@@ -88,6 +88,13 @@ QVariant CDragOutMimeData::retrieveData(const QString& mimeType, QMetaType type)
     }
     if (current && renderOnRequest) {
         c.GetDragOut().RenderDragData();
+        // A copy none of whose files came (the download failed or was
+        // stopped) offers no file list rather than an empty one, and the
+        // next request downloads afresh.
+        if (state.localPaths.empty() && !state.items.empty()) {
+            state.dataReady = 0;
+            return {};
+        }
     }
     if (!current || state.dataReady == 0) {
         return {}; // not there yet

@@ -6,7 +6,9 @@
 // - a drag: when the button is released over a target that takes the drop,
 //   before the target gets it, unless the target asked for one of the
 //   client's own formats last (the binder fetches the items itself);
-// - the clipboard: when another program asks for the file list.
+// - the clipboard: when another program asks for the file list; a copy
+//   none of whose files came hands over no data, and the next request
+//   downloads afresh.
 // Until the copies are there the file list is offered but holds nothing.
 
 #include "dokubox/server/scripts/script_records.h"

@@ -1,18 +1,14 @@
 // The session against a scripted server in the test: status codes taken from
-// the reply, credentials kept from other hosts, texts cut to fit, and replies
-// built to exhaust memory or the parser.
+// the reply, members that no caller may get, texts cut to fit, and downloads
+// that fail.
 
 #include "dokubox/server/dav/dav_session.h"
 #include "platform/testing/fake_http_peer.h"
-#include "platform/testing/fresh_process.h"
-#include "platform/testing/sanitizers.h"
 #include "platform/testing/temp_dir.h"
+#include "service/dav/testing/dav_replies.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,35 +23,11 @@ using platform::test_support::FakeHttpPeer;
 using platform::test_support::httpResponse;
 using platform::test_support::PeerScript;
 
+using service::test_support::Member;
+using service::test_support::Multistatus;
+
 std::string Response(int code, const std::string& body, const std::string& extra = {}) {
-    return httpResponse(code, body, "Content-Type: application/xml\r\n" + extra);
-}
-
-std::vector<std::string> Heads(const FakeHttpPeer& peer) {
-    std::vector<std::string> heads;
-    for (const auto& request : peer.requests()) {
-        heads.push_back(request.head);
-    }
-    return heads;
-}
-
-std::string Multistatus(const std::string& responses) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:multistatus xmlns:D=\"DAV:\">" +
-           responses + "</D:multistatus>";
-}
-
-std::string MemberStatus(const std::string& href, int code) {
-    return "<D:response><D:href>" + href + "</D:href><D:status>HTTP/1.1 " + std::to_string(code) +
-           " X</D:status></D:response>";
-}
-
-std::string Member(const std::string& href) {
-    return "<D:response><D:href>" + href +
-           "</D:href><D:propstat><D:prop>"
-           "<D:creationdate>2026-01-02T03:04:05Z</D:creationdate>"
-           "<D:getlastmodified>Fri, 02 Jan 2026 03:04:05 GMT</D:getlastmodified>"
-           "<D:getcontentlength>7</D:getcontentlength><D:resourcetype/>"
-           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    return service::test_support::XmlReply(code, body, extra);
 }
 
 struct StatusCase {
@@ -90,49 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Redirect", 302, dokubox::kDavFailed},
                       StatusCase{"Forbidden", 403, dokubox::kDavFailed}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MultistatusReplyTest, AFailedMemberDecidesTheStatus) {
-    const struct {
-        int member;
-        int expected;
-    } cases[] = {{423, dokubox::kDavLocked},
-                 {507, dokubox::kDavInsufficientStorage},
-                 {403, dokubox::kDavFailed},
-                 {200, dokubox::kDavOk}};
-    for (const auto& c : cases) {
-        FakeHttpPeer server(
-            PeerScript::reply(Response(207, Multistatus(MemberStatus("/dav/a/x", c.member)))));
-        dokubox::CDavSession session(nullptr);
-        EXPECT_EQ(session.CopyOrMove(server.url("/dav/a/x"), server.url("/dav/b/x"), 1), c.expected)
-            << c.member;
-    }
-    // A 207 reply that is no XML is a failure, never a success.
-    FakeHttpPeer broken(
-        PeerScript::reply(Response(207, "<D:multistatus xmlns:D=\"DAV:\"><D:response>")));
-    dokubox::CDavSession session(nullptr);
-    EXPECT_EQ(session.SetTemplateProperty(broken.url("/dav/a/x"), 1), dokubox::kDavFailed);
-}
-
-TEST(ServerAuthTest, CredentialsGoOnlyToTheSchoolServer) {
-    const std::string challenge = Response(401, "", "WWW-Authenticate: Basic realm=\"x\"\r\n");
-    FakeHttpPeer foreign(PeerScript::reply(challenge));
-    dokubox::CDavSession session(nullptr);
-    session.SetCredentials("teacher", "secret");
-    session.SetServerHost("127.0.0.1:1"); // some other server
-    dokubox::DavEntryList list;
-    EXPECT_EQ(session.ListFolder(foreign.url("/dav/"), list), dokubox::kDavAuthRefused);
-    for (const std::string& head : Heads(foreign)) {
-        EXPECT_EQ(head.find("Authorization:"), std::string::npos) << head;
-    }
-
-    FakeHttpPeer school(PeerScript::reply(challenge));
-    session.SetServerHost(school.hostPort());
-    EXPECT_EQ(session.ListFolder(school.url("/dav/"), list), dokubox::kDavAuthRefused);
-    const auto heads = Heads(school);
-    // The first request and four answered challenges.
-    ASSERT_EQ(heads.size(), 5u);
-    EXPECT_NE(heads[1].find("Authorization: Basic"), std::string::npos);
-}
 
 TEST(ListingReplyTest, SkipsMembersWithoutCreationDateAndCutsLongNames) {
     std::string longName;
@@ -193,140 +122,45 @@ TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
     EXPECT_EQ(session.StatPath(server.url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
 }
 
-// Properties count only where their propstat says 2xx; a property nested
-// deeper than any reply needs fails the reply.
-TEST(ListingReplyTest, PropstatStatusAndNestingInsideAProperty) {
-    const std::string failedDate =
-        "<D:response><D:href>/dav/a/gone.txt</D:href>"
-        "<D:propstat><D:prop><D:getcontentlength>3</D:getcontentlength></D:prop>"
-        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat>"
-        "<D:propstat><D:prop><D:creationdate>2026-01-02T03:04:05Z</D:creationdate></D:prop>"
-        "<D:status>HTTP/1.1 404 Not Found</D:status></D:propstat></D:response>";
-    FakeHttpPeer server(
-        PeerScript::reply(Response(207, Multistatus(Member("/dav/a/ok.txt") + failedDate))));
-    dokubox::CDavSession session(nullptr);
-    dokubox::DavEntryList list;
-    ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), 0);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_STREQ(list[0].name, "ok.txt");
-
-    std::string nested;
-    for (int i = 0; i < 40; ++i) {
-        nested += "<D:x>";
-    }
-    for (int i = 0; i < 40; ++i) {
-        nested += "</D:x>";
-    }
-    const std::string deep = "<D:response><D:href>/dav/a/deep.txt</D:href><D:propstat><D:prop>"
-                             "<D:resourcetype>" +
-                             nested +
-                             "</D:resourcetype></D:prop>"
-                             "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
-    FakeHttpPeer deepServer(PeerScript::reply(Response(207, Multistatus(deep))));
-    EXPECT_EQ(session.ListFolder(deepServer.url("/dav/a/"), list), dokubox::kDavFailed);
+std::string Content(const std::string& path) {
+    std::ostringstream kept;
+    kept << std::ifstream(path).rdbuf();
+    return kept.str();
 }
 
-// Runs the rest of the test in a fresh copy of this program with at most
-// 512 MB of address space (a forked child of this threaded process could
-// inherit a lock held by another thread); false in the calling process.
-bool InBoundedProcess() {
-    if (!platform::test_support::inFreshProcess({{"VALTO_BOUNDED_LISTING", "1"}})) {
-        return false;
-    }
-    // The sanitizer's shadow memory alone passes such a limit.
-    if (!platform::test_support::kAddressSanitizer) {
-        const rlimit limit{512u << 20, 512u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-    return true;
+std::ptrdiff_t EntriesIn(const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder),
+                         std::filesystem::directory_iterator());
 }
 
-// The listing's status; a listing that kept more than ten entries counts as
-// a success the test does not expect.
-int BoundedListing(const std::string& url) {
-    dokubox::CDavSession session(nullptr);
-    dokubox::DavEntryList list;
-    const int status = session.ListFolder(url, list);
-    return list.size() > 10 ? 1 : status;
-}
-
-TEST(HostileReplyTest, AnEndlessBodyIsCutOff) {
-    if (!InBoundedProcess()) {
-        return;
-    }
-    FakeHttpPeer server(
-        PeerScript::endless("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
-                            "Connection: close\r\n\r\n<D:multistatus xmlns:D=\"DAV:\">"
-                            "<D:response><D:href>/dav/a/x</D:href><D:propstat><D:prop>"
-                            "<D:creationdate>",
-                            std::string(1 << 16, '7')));
-    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
-}
-
-TEST(HostileReplyTest, DeepNestingFailsCleanly) {
-    if (!InBoundedProcess()) {
-        return;
-    }
-    std::string body = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/a/x</D:href>"
-                       "<D:propstat><D:prop><D:resourcetype>";
-    for (int i = 0; i < 200000; ++i) {
-        body += "<n>";
-    }
-    FakeHttpPeer server(PeerScript::reply(Response(207, body)));
-    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
-}
-
-TEST(HostileReplyTest, EntityExpansionDoesNotExhaustMemory) {
-    if (!InBoundedProcess()) {
-        return;
-    }
-    std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY l0 \"lollollollol\">\n";
-    for (int i = 1; i < 12; ++i) {
-        doctype += "<!ENTITY l" + std::to_string(i) + " \"";
-        for (int j = 0; j < 10; ++j) {
-            doctype += "&l" + std::to_string(i - 1) + ";";
-        }
-        doctype += "\">\n";
-    }
-    doctype += "]>\n";
-    const std::string body = doctype +
-                             "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/a/x"
-                             "</D:href><D:propstat><D:prop><D:creationdate>&l11;"
-                             "</D:creationdate></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
-                             "</D:propstat></D:response></D:multistatus>";
-    FakeHttpPeer server(PeerScript::reply(Response(207, body)));
-    EXPECT_EQ(BoundedListing(server.url("/dav/a/")), dokubox::kDavFailed);
-}
-
-// A server that sends a byte now and then used to keep each request, and
-// the window waiting on it, for good: every request ends with the failure
-// once its time is up, whether the server trickles the headers or the body.
-TEST(HostileReplyTest, ATricklingServerFailsEveryRequestAtItsDeadline) {
-    const char* heads[] = {
-        ("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
-         "Content-Length: 100000\r\nConnection: close\r\n\r\n"),
-        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n",
-        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", // the body ends where the connection does
-        "HTTP/1.1 207 Multi-Status\r\nX-Slow: ",
-        "HTTP/1.",
+// A download used to write whatever the server sent: an endless body wrote
+// 3.3 GB in 3 s, for the deadline grew with every byte that came.
+TEST(HostileReplyTest, ADownloadTakesNoMoreThanItsListingGave) {
+    const struct {
+        const char* name;
+        PeerScript get;
+        int status;
+    } cases[] = {
+        {"endless", PeerScript::endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),
+         dokubox::kDavNotFound},
+        {"longer than listed", PeerScript::reply(httpResponse(200, std::string(4000, 'm'))),
+         dokubox::kDavNotFound},
+        {"as listed", PeerScript::reply(httpResponse(200, "7 bytes")), dokubox::kDavOk},
     };
-    for (const char* head : heads) {
-        SCOPED_TRACE(head);
-        FakeHttpPeer server(
-            PeerScript::trickle(std::string(100000, 'a'), std::chrono::milliseconds(50), head));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::test_support::TempDir local;
+        const std::string path = local.path() + "/a.txt";
+        std::ofstream(path) << "old content";
+        // The look-up lists the file with 7 bytes; then the GET.
+        FakeHttpPeer server(c.get);
+        server.then(PeerScript::reply(Response(207, Multistatus(Member("/dav/a.txt")))));
         dokubox::CDavSession session(nullptr);
-        session.SetRequestAllowance(std::chrono::milliseconds(500));
-        dokubox::DavEntryList list;
-        EXPECT_EQ(session.ListFolder(server.url("/dav/a/"), list), dokubox::kDavFailed);
-        EXPECT_EQ(session.CopyOrMove(server.url("/dav/a/x"), server.url("/dav/a/y"), 1),
-                  dokubox::kDavFailed);
-        const auto discard = [](ne_request* request) {
-            ne_add_response_body_reader(
-                request, ne_accept_2xx, [](void*, const char*, std::size_t) { return 0; }, nullptr);
-            return true;
-        };
-        EXPECT_EQ(session.SendRequest(server.url("/dav/a/x"), "GET", {}, "[test]", discard),
-                  dokubox::kDavFailed);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(session.GetFile(path, server.url("/dav/a.txt")), c.status);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(Content(path), c.status == dokubox::kDavOk ? "7 bytes" : "old content");
+        EXPECT_EQ(EntriesIn(local.path()), 1) << "no temporary file left beside it";
     }
 }
 
@@ -347,13 +181,8 @@ TEST(HostileReplyTest, AFailedDownloadLeavesTheLocalFileAsItWas) {
         session.SetRequestAllowance(std::chrono::milliseconds(2000));
         EXPECT_EQ(session.GetFile(path, server.url("/dav/a.txt"), dokubox::DavEntry{}),
                   dokubox::kDavNotFound);
-        std::ostringstream kept;
-        kept << std::ifstream(path).rdbuf();
-        EXPECT_EQ(kept.str(), "old content");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.path()),
-                                std::filesystem::directory_iterator()),
-                  1)
-            << "no temporary file left beside it";
+        EXPECT_EQ(Content(path), "old content");
+        EXPECT_EQ(EntriesIn(local.path()), 1) << "no temporary file left beside it";
     }
 }
 

@@ -151,17 +151,18 @@ TEST_F(DavServerTest, TemplateMarkIsSetAndCleared) {
     EXPECT_EQ(entry.IsTemplate(), 0);
 }
 
-int PupilCreds(void*, const char*, int attempt, char* user, char* password) {
-    std::strcpy(user, SchoolServer::kPupil);
-    std::strcpy(password, SchoolServer::kPupilPassword);
-    return attempt > 1;
-}
-
 TEST_F(DavServerTest, AResourceLockedByAnotherClientGivesLocked) {
     Server().PutFile("l/locked.txt", "x");
     Server().PutFile("l/free.txt", "y");
-    ne_session* other = ne_session_create("http", "127.0.0.1", Server().Port());
-    ne_add_server_auth(other, NE_AUTH_BASIC, &PupilCreds, nullptr);
+    // Another client: a session of its own with the pupil's login.
+    service::ServerLogin pupil;
+    pupil.SetServer(Server().HostPort());
+    pupil.SetCredentials(SchoolServer::kPupil, SchoolServer::kPupilPassword);
+    service::SessionOptions options;
+    options.login = &pupil;
+    const service::NeSessionPtr otherSession =
+        service::OpenHttpSession(*service::ParseDavUrl(Server().DavUrl("l/")), options);
+    ne_session* other = otherSession.get();
     struct ne_lock* lock = ne_lock_create();
     ne_fill_server_uri(other, &lock->uri);
     lock->uri.path = ne_strdup("/dav/l/locked.txt");
@@ -176,7 +177,6 @@ TEST_F(DavServerTest, AResourceLockedByAnotherClientGivesLocked) {
 
     ne_unlock(other, lock);
     ne_lock_destroy(lock);
-    ne_session_destroy(other);
 }
 
 TEST_F(DavServerTest, SendRequestServesTheOtherMethods) {

@@ -4,6 +4,7 @@
 
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/ops/list_pane.h"
+#include "dokubox/model/ops/transfer/clipboard_ops.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/file_properties_dialog.h"
@@ -230,7 +231,7 @@ TEST_F(OpsTest, AClosedWindowLeavesNothingOfItsCopyOnTheClipboard) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(data == nullptr || !data->hasFormat(QString::fromLatin1(kFileListMimeType)));
     const auto frame = OpenOnSchool();
-    EXPECT_FALSE(frame->Controller().CanPaste());
+    EXPECT_FALSE(frame->Controller().GetClipboard().CanPaste());
 }
 
 TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {

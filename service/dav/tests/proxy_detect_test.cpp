@@ -2,9 +2,10 @@
 // marked script line, the script's evaluation, the manual settings and the
 // environment's stand-ins.
 
-#include "dokubox/server/dav/dav_session.h"
-#include "dokubox/server/util/debug_log.h"
 #include "service/dav/proxy_detect.h"
+
+#include "service/dav/dav_request.h"
+#include "service/log/log_sink.h"
 
 #include "outside/school-server/loopback_proxy.h"
 #include "outside/school-server/school_server.h"
@@ -197,6 +198,15 @@ TEST_F(ProxyDetectTest, AnOversizedScriptIsNotRead) {
     EXPECT_STREQ(Detect().hostName, "manual");
 }
 
+// The start-up texts, as the folder client's log keeps them.
+class PendingTexts : public service::ILogSink {
+public:
+    void LogPending(std::string_view text) override { texts += text; }
+    void LogError(std::string_view, std::string_view) override {}
+    void LogTrace(std::string_view) override {}
+    std::string texts;
+};
+
 TEST_F(ProxyDetectTest, DownloadedScriptChoosesTheProxyRequestsPassThrough) {
     outside::SchoolServer server;
     server.PutFile("p/x.txt", "x");
@@ -206,23 +216,25 @@ TEST_F(ProxyDetectTest, DownloadedScriptChoosesTheProxyRequestsPassThrough) {
                                        proxy.HostPort() + "\";\n}\n");
     Key().writeText("AutoConfigURL", server.PubUrl("proxy.pac"));
 
-    dokubox::CDebugLog log("dokubox proxy test");
-    dokubox::CDavSession session(&log);
-    ASSERT_TRUE(session.Init(server.HostPort()));
-    EXPECT_EQ(session.Proxy().enabled, 1);
-    EXPECT_EQ(session.Proxy().port, proxy.Port());
-    EXPECT_EQ(log.Pending(), "detect-pacfile:" + server.PubUrl("proxy.pac") +
-                                 "pacfile download to temp (ret=0)pacfile parse fail\r\n"
-                                 "GetAutoProxySetting() succeeded\r\n[proxy]\r\nenable=1\r\n"
-                                 "port=" +
-                                 std::to_string(proxy.Port()) + "\r\nhostname=127.0.0.1\r\n");
+    PendingTexts log;
+    service::ProxySettings settings;
+    service::DetectProxy(server.HostPort(), settings, &log);
+    EXPECT_EQ(settings.enabled, 1);
+    EXPECT_EQ(settings.port, proxy.Port());
+    EXPECT_STREQ(settings.hostName, "127.0.0.1");
+    EXPECT_EQ(log.texts, "detect-pacfile:" + server.PubUrl("proxy.pac") +
+                             "pacfile download to temp (ret=0)pacfile parse fail\r\n"
+                             "GetAutoProxySetting() succeeded\r\n");
     EXPECT_EQ(TempFileCount(), 0); // the downloaded copy is gone
 
-    session.SetCredentials(outside::SchoolServer::kTeacher,
-                           outside::SchoolServer::kTeacherPassword);
-    dokubox::DavEntryList list;
-    EXPECT_EQ(session.ListFolder(server.DavUrl("p/"), list), 0);
-    EXPECT_EQ(list.size(), 1u);
+    service::ServerLogin login;
+    login.SetServer(server.HostPort());
+    login.SetCredentials(outside::SchoolServer::kTeacher, outside::SchoolServer::kTeacherPassword);
+    const auto url = service::ParseDavUrl(server.DavUrl("p/"));
+    const service::NeSessionPtr session = service::OpenDavSession(*url, settings, &login);
+    const service::NeRequestPtr request(ne_request_create(session.get(), "GET", "/dav/p/x.txt"));
+    const service::DavReply reply = service::DispatchDavRequest(session.get(), request.get());
+    EXPECT_EQ(reply.httpStatus, 200) << reply.errorText;
     EXPECT_GE(proxy.RequestCount(), 1);
 }
 
@@ -232,14 +244,6 @@ TEST_F(ProxyDetectTest, AFailedDownloadLeavesNoTemporaryFile) {
     Manual(1, "manual:3128");
     EXPECT_STREQ(Detect().hostName, "manual");
     EXPECT_EQ(TempFileCount(), 0);
-}
-
-TEST_F(ProxyDetectTest, InitWithoutSettingsUsesNoProxy) {
-    dokubox::CDebugLog log("dokubox proxy test");
-    dokubox::CDavSession session(&log);
-    EXPECT_TRUE(session.Init("school.invalid"));
-    EXPECT_EQ(session.Proxy().enabled, 0);
-    EXPECT_EQ(log.Pending(), "GetManuProxySetting() succeeded\r\n[proxy]\r\nenable=0\r\n");
 }
 
 TEST(HostHelpersTest, ResolveAndMatchNetworks) {

@@ -1,0 +1,106 @@
+// Cancel during a transfer the server stalls: the request in flight ends
+// within a second, the local file keeps what it had, and an upload never
+// completes.
+
+#include "dokubox/server/dav/dav_session.h"
+#include "platform/file_replace.h"
+#include "platform/testing/fake_http_peer.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using platform::test_support::FakeHttpPeer;
+using platform::test_support::httpResponse;
+using platform::test_support::PeerScript;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::int32_t kLarge = 50 << 20;
+
+// The user's stop request, some time after the start.
+class StopLater {
+public:
+    explicit StopLater(std::chrono::milliseconds after)
+        : thread([this, after] {
+              std::this_thread::sleep_for(after);
+              at = Clock::now();
+              flag = true;
+          }) {}
+    ~StopLater() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    // How long it took from the stop to now.
+    Clock::duration Since() {
+        const Clock::time_point now = Clock::now();
+        thread.join();
+        return now - at;
+    }
+
+    std::atomic<bool> flag{false};
+
+private:
+    Clock::time_point at;
+    std::thread thread;
+};
+
+std::string Content(const std::string& path) {
+    std::ostringstream kept;
+    kept << std::ifstream(path).rdbuf();
+    return kept.str();
+}
+
+// Cancel used to do nothing until the request's deadline, 60 s and more.
+TEST(DavCancelTest, AStalledDownloadEndsWithinASecondOfTheStopAndLeavesTheOldFile) {
+    platform::test_support::TempDir local;
+    const std::string path = local.path() + "/a.bin";
+    std::ofstream(path) << "old content";
+    FakeHttpPeer server(PeerScript::trickle(
+        std::string(100, 'd'), 30s,
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLarge) + "\r\n\r\n"));
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntry listed;
+    listed.size = kLarge;
+    StopLater stop(300ms);
+    const dokubox::CDavSession::CancelScope scope(session, &stop.flag);
+    EXPECT_EQ(session.GetFile(path, server.url("/dav/a.bin"), listed), dokubox::kDavNotFound);
+    EXPECT_LT(stop.Since(), 1s);
+    EXPECT_EQ(Content(path), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no partial file";
+}
+
+// A cancelled upload used to complete when the server went on reading.
+TEST(DavCancelTest, AStalledUploadEndsWithinASecondOfTheStopAndNeverCompletes) {
+    const platform::TemporaryFile file;
+    ASSERT_FALSE(file.error());
+    ASSERT_EQ(::ftruncate(file.fd(), kLarge), 0);
+    // The server takes a megabyte, waits two seconds, then takes the rest.
+    FakeHttpPeer server(PeerScript::stallReading(1 << 20, 2s, httpResponse(201, "")));
+    dokubox::CDavSession session(nullptr);
+    StopLater stop(300ms);
+    const dokubox::CDavSession::CancelScope scope(session, &stop.flag);
+    EXPECT_NE(session.PutFile(file.path(), server.url("/dav/a.bin")), dokubox::kDavOk);
+    EXPECT_LT(stop.Since(), 1s);
+    ASSERT_TRUE(server.waitForRequests(1));
+    const auto put = server.requests().at(0);
+    EXPECT_FALSE(put.complete);
+    EXPECT_LT(put.body.size(), static_cast<std::size_t>(kLarge));
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The library session every HTTP and WebDAV request of the service's
+// programs goes through: one place that opens neon sessions, so that each
+// gets the proxy, the login (answered only for its own server), TLS verified
+// against the system's authorities and the time-outs of a connect and of a
+// single read. What a whole request may take is held by RequestDeadline and
+// ConnectionWatch; see HttpExchange and DispatchDavRequest.
+
+#include "service/dav/credentials.h"
+#include "service/dav/dav_url.h"
+#include "service/dav/proxy_detect.h"
+
+#include <ne_request.h>
+#include <ne_session.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace service {
+
+struct NeSessionDeleter {
+    void operator()(ne_session* session) const;
+};
+using NeSessionPtr = std::unique_ptr<ne_session, NeSessionDeleter>;
+
+struct NeRequestDeleter {
+    void operator()(ne_request* request) const;
+};
+using NeRequestPtr = std::unique_ptr<ne_request, NeRequestDeleter>;
+
+// A server ("host[:port]") and the login its challenges get. No other
+// server ever sees the login: a URL naming another host, or another port
+// when one was given, is sent without it.
+class ServerLogin {
+public:
+    // Challenges answered in one request before it fails with the server's
+    // refusal (the folder client tries its login four times).
+    static constexpr int kDefaultChallenges = 4;
+
+    // An empty or malformed text names no server: no challenge is answered.
+    void SetServer(std::string_view hostPort);
+    void SetCredentials(std::string userName, std::string password);
+    // Overwrites the password in memory and forgets the login.
+    void ForgetCredentials();
+    const Credentials& Get() const { return credentials; }
+    // The server's host in lower case; empty when none is set.
+    const std::string& Host() const { return host; }
+    bool IsServer(const DavUrl& url) const;
+
+    void SetChallengesAnswered(int count) { challenges = count; }
+    int ChallengesAnswered() const { return challenges; }
+
+private:
+    Credentials credentials;
+    std::string host; // lower case; empty: no server
+    int port = 0;     // 0: any port of that host
+    int challenges = kDefaultChallenges;
+};
+
+struct SessionOptions {
+    ProxySettings proxy; // used when enabled
+    // Its credentials answer the challenges of its own server (null: none);
+    // it must outlive the session.
+    const ServerLogin* login = nullptr;
+    std::chrono::seconds connectTimeout{15};
+    // The longest wait for one read: a backstop, the request's deadline is
+    // what bounds it.
+    std::chrono::seconds readTimeout{60};
+};
+
+// A session for the URL's server ("http" or "https"; null for any other
+// scheme, or for "https" where the library has no TLS).
+NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options);
+
+} // namespace service
