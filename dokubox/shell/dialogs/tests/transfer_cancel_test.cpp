@@ -2,12 +2,12 @@
 // server stalls the file: the dialog, the old copy and the clipboard's offer.
 
 #include "dokubox/model/core/folder_controller.h"
-#include "dokubox/shell/dialogs/progress_dialog.h"
 #include "dokubox/model/ops/transfer/download_job.h"
 #include "dokubox/model/ops/transfer/drag_out.h"
 #include "dokubox/model/ops/transfer/transfer_data.h"
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
 #include "platform/testing/fake_http_peer.h"
 #include "service/dav/testing/dav_replies.h"
 #include "service/handoff/transfer_blocks.h"
