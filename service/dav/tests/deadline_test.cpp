@@ -40,8 +40,8 @@ const PropertyName kNames[] = {{"DAV:", "creationdate"}};
 // the headers or the body.
 TEST(ConnectionWatch, ATricklingServerFailsEveryRequestAtItsDeadline) {
     const char* heads[] = {
-        "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
-        "Content-Length: 100000\r\nConnection: close\r\n\r\n",
+        ("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+         "Content-Length: 100000\r\nConnection: close\r\n\r\n"),
         "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n",
         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", // the body ends where the connection does
         "HTTP/1.1 207 Multi-Status\r\nX-Slow: ",
