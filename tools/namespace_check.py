@@ -24,7 +24,7 @@ OUR_NAMESPACES = {"platform", "service", "dokubox", "folvane", "plandra", "simul
                   "support", "outside"}
 FOREIGN_NAMESPACES = {"std", "testing", "Qt", "(anonymous namespace)"}
 # Qt's own classes, functions and namespaces (QList, qHash, QtPrivate, qt_...).
-QT_NAME = re.compile(r"^(Q[A-Z_]|q[A-Z_]|Qt[A-Z]|qt_)")
+QT_NAME = re.compile(r"^(Q[A-Z_]|q[A-Z_]|Qt[A-Z]|qt_|qobject_cast$|qvariant_cast$)")
 PREFIXES = ("vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
             "construction vtable for ", "guard variable for ", "non-virtual thunk to ",
             "virtual thunk to ", "covariant return thunk to ", "TLS init function for ",
@@ -126,7 +126,25 @@ def top_name(symbol):
     if first and (first in OUR_NAMESPACES or first in FOREIGN_NAMESPACES or
                   first.startswith("_") or QT_NAME.match(first)):
         return None
+    if first in ("", "operator") and is_qt_operator(symbol):
+        return None
     return first or "operator"
+
+
+def is_qt_operator(symbol):
+    """Whether a global operator is one of Qt's: a compiler that does not
+    inline it (clang's sanitized builds) emits Qt's inline operators on
+    QString and the like into our objects. One of ours names a type of ours."""
+    at = symbol.find("operator")
+    opening = symbol.find("(", at + len("operator") + 1)
+    closing = symbol.rfind(")")
+    if at < 0 or opening < 0 or closing < opening:
+        return False
+    parameters = [p.strip() for p in top_level_split(symbol[opening + 1:closing], ",")]
+    firsts = [first_component(p.replace("const ", "")) for p in parameters if p]
+    if any(f in OUR_NAMESPACES for f in firsts):
+        return False
+    return any(QT_NAME.match(f) for f in firsts)
 
 
 def defined_symbols(path):

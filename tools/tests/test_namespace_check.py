@@ -37,6 +37,14 @@ class TopName(unittest.TestCase):
             ("dokubox::operator<<(std::ostream&, dokubox::X const&)", None),
             ("dokubox::Foo::operator bool() const", None),
             ("operator==(Foo const&, Foo const&)", "operator"),
+            # Qt's inline operators and casts, which a compiler may emit
+            # into our objects instead of inlining them.
+            ("operator==(QString const&, QString const&)", None),
+            ("operator+(QString const&, char const*)", None),
+            ("operator!=(QRect const&, QRect const&)", None),
+            ("QWidget* qobject_cast<QWidget*>(QObject*)", None),
+            ("operator==(QString const&, dokubox::Name const&)", "operator"),
+            ("operator+(char const*, int)", "operator"),
             ("(anonymous namespace)::helper()", None),
             ("decltype(auto) std::__do_visit<void, std::variant<int>&>(std::variant<int>&)", None),
             ("decltype(auto) Visit<int>(int&&)", "Visit"),
