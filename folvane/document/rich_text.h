@@ -359,4 +359,8 @@ template <> struct SlotRecord<PRIM_RichTEXT> : SlotRecordDefaults<PRIM_RichTEXT>
     }
 };
 
+// The virtual key code PRIM_RichTEXT::OnKeyDown takes for a Qt key; 0 for a
+// key a text frame does not handle itself.
+int TextFrameVirtualKey(int qtKey);
+
 } // namespace folvane

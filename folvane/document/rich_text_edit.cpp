@@ -611,4 +611,25 @@ void PRIM_RichTEXT::ApplySelectionAttribute(DocumentContext& context,
     }
 }
 
+int TextFrameVirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
 } // namespace folvane

@@ -25,28 +25,6 @@ namespace folvane {
 
 namespace {
 
-// The virtual key codes of the keys a text frame handles itself.
-int VirtualKey(int key) {
-    switch (key) {
-    case Qt::Key_End:
-        return 0x23;
-    case Qt::Key_Home:
-        return 0x24;
-    case Qt::Key_Left:
-        return 0x25;
-    case Qt::Key_Up:
-        return 0x26;
-    case Qt::Key_Right:
-        return 0x27;
-    case Qt::Key_Down:
-        return 0x28;
-    case Qt::Key_Delete:
-        return 0x2E;
-    default:
-        return 0;
-    }
-}
-
 // A lock that holds for every selected object and forbids moving.
 bool UniformlyMoveLocked(const SelectionInfo& info) {
     return info.lock.state == 1 && (info.lock.value == LOCK_MOVE || info.lock.value == LOCK_FULL);
@@ -156,7 +134,7 @@ bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
         frame.EndImeComposition(context_);
         return true;
     }
-    if (const int key = VirtualKey(event.key()); key != 0) {
+    if (const int key = TextFrameVirtualKey(event.key()); key != 0) {
         frame.OnKeyDown(context_, key, shift, ctrl);
     } else if (event.key() == Qt::Key_Backspace) {
         frame.OnChar(context_, 8);

@@ -3,6 +3,7 @@
 // caret and the composition of the text frame being edited.
 
 #include "folvane/document/document_context.h"
+#include "folvane/document/draw_helpers.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
@@ -29,10 +30,6 @@ const QColor kDragFrame(255, 0, 0);
 // window puts it at (20, 20).
 const QPoint kMainToWindow(CPageEditWindow::kMargin - PRIM_RichTEXT::kPageLeftInWindow,
                            CPageEditWindow::kMargin - PRIM_RichTEXT::kPageTopInWindow);
-
-QTransform QtTransform(const PrimTransform& t) {
-    return t.isSet ? QTransform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy) : QTransform();
-}
 
 // Copies the rectangle from of one buffer to the point to of another.
 void Copy(const QImage& source, const QRect& from, QImage& target, QPoint to) {
@@ -136,7 +133,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
         // A resize stays on the side or corner opposite the handle.
         const FloatPoint offset = TrackerResizeOffset(item, dragKind_);
         p.setTransform(
-            QtTransform(item.transform) * QTransform().rotate(item.angle) *
+            ToQTransform(item.transform) * QTransform().rotate(item.angle) *
             QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin));
         if (item.kind == PRIM_KIND_SHAPE && item.shapeType >= SHAPE_LINE &&
             item.shapeType <= SHAPE_DOUBLE_ARROW) {

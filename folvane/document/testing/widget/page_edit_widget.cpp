@@ -1,6 +1,7 @@
 #include "folvane/document/testing/widget/page_edit_widget.h"
 
 #include "folvane/document/document_context.h"
+#include "folvane/document/draw_helpers.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
@@ -35,32 +36,6 @@ const QPoint kMainToWidget(PageEditWidget::kMargin - PRIM_RichTEXT::kPageLeftInW
 FloatPoint pagePoint(QPoint at) {
     return {static_cast<float>(at.x() - PageEditWidget::kMargin),
             static_cast<float>(at.y() - PageEditWidget::kMargin)};
-}
-
-// Virtual key codes of the keys a text frame handles.
-int virtualKey(int key) {
-    switch (key) {
-    case Qt::Key_End:
-        return 0x23;
-    case Qt::Key_Home:
-        return 0x24;
-    case Qt::Key_Left:
-        return 0x25;
-    case Qt::Key_Up:
-        return 0x26;
-    case Qt::Key_Right:
-        return 0x27;
-    case Qt::Key_Down:
-        return 0x28;
-    case Qt::Key_Delete:
-        return 0x2E;
-    default:
-        return 0;
-    }
-}
-
-QTransform qtTransform(const PrimTransform& t) {
-    return t.isSet ? QTransform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy) : QTransform();
 }
 
 } // namespace
@@ -522,7 +497,7 @@ bool PageEditWidget::editKey(QKeyEvent* event, PRIM_RichTEXT& frame) {
         frame.CutToClipboard();
     } else if (event->matches(QKeySequence::Paste)) {
         frame.PasteFromClipboard();
-    } else if (const int key = virtualKey(event->key()); key != 0) {
+    } else if (const int key = TextFrameVirtualKey(event->key()); key != 0) {
         frame.OnKeyDown(context_, key, shift, ctrl);
     } else if (event->key() == Qt::Key_Backspace) {
         frame.OnChar(context_, 8);
@@ -784,7 +759,7 @@ void PageEditWidget::paintTrackers(QPainter& painter) const {
         const FloatPoint offset = TrackerResizeOffset(item, dragHit_);
         // The object's transform, then the drag's turn, then the place.
         const QTransform place =
-            qtTransform(item.transform) * QTransform().rotate(item.angle) *
+            ToQTransform(item.transform) * QTransform().rotate(item.angle) *
             QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin);
         painter.setTransform(place);
         painter.drawRect(QRectF(-item.width / 2.0, -item.height / 2.0, item.width, item.height));
