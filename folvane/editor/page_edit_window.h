@@ -20,6 +20,7 @@
 #include "folvane/document/render_context.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/document/tracker.h"
+#include "folvane/editor/rules/tracker_drag.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace folvane {
 
@@ -131,7 +133,7 @@ private:
     bool PressText(QPoint at);
     void PressSelect(QPoint at, Qt::KeyboardModifiers modifiers);
     void StartDragList(QPoint at);
-    void DragTo(QPoint at);
+    void DragTo(QPoint at, bool shift);
     void Release(QPoint at);
 
     void Refresh();
@@ -166,6 +168,9 @@ private:
     ObjectRef drawTarget_;
     ObjectRef textTarget_;
     TrackerList dragList_{};
+    // What each item of the drag list remembers of the press.
+    std::vector<DragStart> dragStarts_;
+    AspectAxis aspectAxis_ = AspectAxis::None;
     QPoint pressAt_;
     bool moved_ = false;
     bool buttonDown_ = false;

@@ -4,11 +4,10 @@
 // on it.
 
 #include "app_fixture.h"
-#include "x_server.h"
 
 #include "plandra/app/tool_menu.h"
 #include "plandra/paint/paint_manager.h"
-#include "platform/testing/fresh_process.h"
+#include "platform/testing/x_server.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,6 +17,8 @@
 
 namespace plandra::test {
 namespace {
+
+using platform::test_support::XInput;
 
 constexpr QRgb kGreen = 0xFF00A000;
 constexpr QRgb kBlue = 0xFF0000FF;
@@ -55,23 +56,7 @@ protected:
 
     static bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-    // In the test process: runs the test again in a copy of this program
-    // on a virtual screen, and returns false; true in the copy.
-    static bool RunOnScreen() {
-        if (OnXServer())
-            return true;
-        const XvfbServer server(1024, 768);
-        if (server.Display().empty()) {
-            ADD_FAILURE() << "Xvfb did not start";
-            return false;
-        }
-        // No session bus: the virtual screen has no tray, and libdbus would
-        // otherwise try to start a bus for the display (and leak doing so).
-        platform::test_support::inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
-                                                {"DISPLAY", server.Display()},
-                                                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
-        return false;
-    }
+    static bool RunOnScreen() { return platform::test_support::runOnVirtualScreen(1024, 768); }
 
     static QPoint Centre(const QWidget* widget) {
         return widget->mapToGlobal(widget->rect().center());

@@ -1,4 +1,10 @@
-#include "x_server.h"
+#include "platform/testing/x_server.h"
+
+#include "platform/testing/fresh_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 #include <QTest>
 
@@ -9,7 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace plandra::test {
+namespace platform::test_support {
 namespace {
 
 // Lets the program see and handle what was sent.
@@ -33,6 +39,20 @@ XvfbServer::XvfbServer(int width, int height) {
     number = number.trimmed();
     if (!number.isEmpty())
         display_ = ":" + number.toStdString();
+}
+
+bool runOnVirtualScreen(int width, int height) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return true;
+    const XvfbServer server(width, height);
+    if (server.Display().empty()) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return false;
+    }
+    inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
+                    {"DISPLAY", server.Display()},
+                    {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
+    return false;
 }
 
 XvfbServer::~XvfbServer() {
@@ -106,4 +126,4 @@ void XInput::ShiftDown(bool down) {
     Settle();
 }
 
-} // namespace plandra::test
+} // namespace platform::test_support

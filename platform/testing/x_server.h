@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace plandra::test {
+namespace platform::test_support {
 
 // Xvfb on a free display with a black root window, killed when the
 // object goes.
@@ -24,6 +24,13 @@ private:
     QProcess process_;
     std::string display_;
 };
+
+// For a test that needs a real screen: true when the program runs on an X
+// server. Otherwise starts Xvfb of that size, runs the current test again in
+// a copy of this program on it (its failures are this test's) and returns
+// false. The copy has no session bus: the virtual screen has no tray, and
+// libdbus would otherwise try to start a bus for the display.
+bool runOnVirtualScreen(int width, int height);
 
 // Pointer and keyboard input injected into the X server of DISPLAY, as a
 // user's would arrive.
@@ -46,4 +53,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace plandra::test
+} // namespace platform::test_support
