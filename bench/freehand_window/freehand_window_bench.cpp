@@ -1,7 +1,7 @@
 // Freehand drawing in the binder's own window: the child view with its
 // page edit window on a 1280 x 1024 page holding a 1280 x 1024 picture
 // frame as the pencil's target. Each of 200 mouse moves goes to the window
-// as an event and the window paints at once; the time from the event to
+// as an event and the event loop then paints what it invalidated; the time from the event to
 // the painted window is the figure. The baseline of the same run is the
 // document's own work for the same points (the tool applied to the
 // picture and the frame drawn again), so the ratio shows what the window
@@ -65,6 +65,20 @@ struct Figures {
     double worst = 0;
 };
 
+// Counts the paints a window receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The window: every move is an event, then the window paints.
 Figures windowStroke(CPageEditWindow& window) {
     const std::vector<QPoint> points = strokePoints();
@@ -74,7 +88,8 @@ Figures windowStroke(CPageEditWindow& window) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         const auto start = Clock::now();
         send(window, QEvent::MouseMove, points[i]);
-        window.repaint();
+        // The event loop paints what the move invalidated.
+        QApplication::processEvents();
         const double ms = msSince(start);
         f.mean += ms;
         f.worst = std::max(f.worst, ms);
@@ -127,18 +142,13 @@ int run(int argc, char** argv) {
     ObjectRef added;
     page.AddPictureFrame({640, 512, 1280, 1024}, added, true);
     PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(added.slot)];
-    frame.editMode = 1;
-    context.drawTool = DRAW_TOOL_PENCIL;
-    context.lineColor = 0x00204080;
 
     ApplicationState app;
     QWidget top;
     top.resize(1600, 1300);
     auto* view = new CChildView(&top, document, app);
     view->setGeometry(top.rect());
-    for (int i = 0; i < kToolBarCount; ++i) {
-        view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-    }
+    view->CreateToolBars();
     view->CreatePageWindows();
     context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);
@@ -146,6 +156,10 @@ int run(int argc, char** argv) {
     top.show();
     QApplication::processEvents();
     CPageEditWindow& window = *view->PageEdit();
+    // The pencil on the frame, as the picture bar's pen makes it.
+    frame.editMode = 1;
+    context.drawTool = DRAW_TOOL_PENCIL;
+    context.lineColor = 0x00204080;
     window.UpdateDrawTarget();
     window.repaint();
     if (window.DrawTarget().kind != PRIM_KIND_DRAW) {
@@ -153,12 +167,20 @@ int run(int argc, char** argv) {
         return 1;
     }
 
+    PaintCounter counter;
+    window.installEventFilter(&counter);
     QImage canvas(1300, 1044, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     Figures bestWindow{1e9, 0};
     Figures bestDocument{1e9, 0};
     for (int r = 0; r < rounds; ++r) {
+        counter.paints = 0;
         const Figures w = windowStroke(window);
+        if (counter.paints < static_cast<int>(strokePoints().size()) - 1) {
+            std::fprintf(stderr, "only %d paints for %zu points\n", counter.paints,
+                         strokePoints().size() - 1);
+            return 1;
+        }
         if (w.mean < bestWindow.mean) {
             bestWindow = w;
         }

@@ -193,7 +193,15 @@ void CPageEditWindow::mouseMoveEvent(QMouseEvent* event) {
                             Point(previousPoint_), Point(linePress_), 1, undo);
         lineCurrent_ = at;
         document_.SetModified(true);
-        update();
+        if (strokeTool_ == 2 || strokeTool_ == 3) {
+            update(); // the line from the press follows the mouse
+        } else {
+            // The pen's mask reaches 12 pixels around each point it stamps.
+            constexpr int kPenReach = 14;
+            update(QRect(previousPoint_, at)
+                       .normalized()
+                       .adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach));
+        }
         return;
     }
     if (textPress_) {

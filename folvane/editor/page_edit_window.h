@@ -121,7 +121,8 @@ private:
     // Painting (page_edit_paint.cpp).
     void DrawFrame(QImage& buffer) const;
     void RenderPage(QImage& buffer) const;
-    void RenderPageOverlay(QImage& buffer) const;
+    // The edit target over the kept page, within clip (page pixels).
+    void RenderPageOverlay(QImage& buffer, const QRect& clip) const;
     void DrawSelectionFeedback(int mode, QImage& buffer) const;
     void DrawDragFrames(QPainter& painter) const;
     void DrawLinePreview(QPainter& painter) const;

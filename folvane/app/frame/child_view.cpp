@@ -93,6 +93,12 @@ CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& p
     return *bar;
 }
 
+void CChildView::CreateToolBars() {
+    for (int i = 0; i < kToolBarCount; ++i) {
+        CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
+    }
+}
+
 void CChildView::SetPageBarTable(PageBarTable table) {
     pageBarTable_ = table;
     LoadPageBar();

@@ -35,6 +35,8 @@ public:
     // The frame's creation: one bar of the table's place, then the three
     // page windows. False when a page window cannot be made.
     CabsToolBar& CreateToolBar(ToolBarIndex index, const ToolBarPlace& place);
+    // Every bar in its place of kToolBarPlaces.
+    void CreateToolBars();
     void CreatePageWindows();
     // The table the page bar is built from (its buttons are loaded again).
     void SetPageBarTable(PageBarTable table);

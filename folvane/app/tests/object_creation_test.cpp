@@ -6,6 +6,7 @@
 
 #include "folvane/app/frame/object_commands.h"
 #include "folvane/document/page_slots.h"
+#include "folvane/document/shape.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "platform/testing/temp_dir.h"
 
@@ -16,6 +17,7 @@
 
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace folvane::test {
 namespace {
@@ -266,6 +268,43 @@ TEST_F(ObjectCreationTest, APictureFileBecomesAFrameOfItsSizeAndABadOneChangesNo
         EXPECT_EQ(boxes, std::vector<std::string>{message}) << name;
         EXPECT_EQ(InUse(page()), before) << name;
     }
+}
+
+TEST_F(ObjectCreationTest, APageWithEveryKindMadeByClicksIsSavedAndReadBack) {
+    TempDir files;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(files.file("p.png")), "PNG"));
+    Open();
+    for (const int command : {32773, 32777, 32778, 32774, 32876}) {
+        ClickButton(kObjectBar, command);
+    }
+    ChoosePicture(files.file("p.png"));
+    ClickButton(kObjectBar, command::kShapeMode);
+    const int shapeButtons[] = {32818, 32819, 32820, 32821, 32822, 32823,
+                                32957, 32959, 32958, 32826, 32827};
+    for (const int command : shapeButtons) {
+        ClickButton(kShapeBar, command);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(InUse(page()), 6 + 11);
+    frame.grab().save(QString::fromStdString(std::string(FOLVANE_SCREENSHOT_DIR) +
+                                             "/folvane_every_kind_made.png"));
+
+    const std::string path = files.file("made.qvx");
+    ASSERT_EQ(f.document->Save(path), 0);
+    DocumentFixture other;
+    ASSERT_EQ(other.document->Open(path, 160), 0);
+    CPageData& read = other.document->page();
+    EXPECT_EQ(InUse(read), 6 + 11);
+    std::set<int32_t> types;
+    for (const PRIM_SHAPE& shape : read.shapes) {
+        if (shape.prim.inUse) {
+            types.insert(shape.shapeType);
+        }
+    }
+    EXPECT_EQ(types, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 9, 10, 11, 12}));
+    EXPECT_EQ(read.pictures[1].picture.ToImage().pixel(10, 10), qRgb(30, 90, 200));
 }
 
 } // namespace
