@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedWhereThePartPlacesIt) {
+TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
     struct Case {
         ToolBarIndex bar;
         int command;
