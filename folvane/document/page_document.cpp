@@ -3,6 +3,7 @@
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
+#include "folvane/document/multimedia_clock.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"

@@ -43,10 +43,6 @@ struct FolderListing {
 };
 FolderListing ListFolderFiles(const std::string& folder, std::string_view pattern);
 
-// The multimedia timer: milliseconds of a steady clock in 32 bits, wrapping
-// (the document's startTime is one of its readings).
-uint32_t MultimediaClock();
-
 class CPageDocument {
 public:
     static constexpr int kMaxPages = 100;

@@ -260,14 +260,12 @@ SchoolServer::SchoolServer(SchoolServerOptions options) : options_(std::move(opt
     davRoot_ = root_ + "/htdocs/dav";
     pubRoot_ = root_ + "/htdocs/pub";
     kyozaiRoot_ = root_ + "/htdocs/kyozai";
-    teacherPageRoot_ = root_ + "/htdocs/teiji";
     runDir_ = root_ + "/run";
     logDir_ = root_ + "/logs";
     snippetDir_ = root_ + "/conf.d";
     authFile_ = root_ + "/users";
     try {
-        for (const auto& dir :
-             {davRoot_, pubRoot_, kyozaiRoot_, teacherPageRoot_, runDir_, logDir_, snippetDir_}) {
+        for (const auto& dir : {davRoot_, pubRoot_, kyozaiRoot_, runDir_, logDir_, snippetDir_}) {
             fs::create_directories(dir);
         }
         WriteAuthFile();
@@ -458,10 +456,6 @@ void SchoolServer::PutKyozaiFile(std::string_view relPath, std::string_view cont
     putFileBelow(kyozaiRoot_, relPath, content);
 }
 
-void SchoolServer::PutTeacherPageFile(std::string_view relPath, std::string_view content) {
-    putFileBelow(teacherPageRoot_, relPath, content);
-}
-
 void SchoolServer::putFileBelow(const std::string& root, std::string_view relPath,
                                 std::string_view content) const {
     const std::string path = root + "/" + std::string(relPath);
@@ -526,8 +520,7 @@ std::vector<std::string> SchoolServer::AccessLog() const {
 
 void SchoolServer::Reset() {
     for (const auto& entry : fs::directory_iterator(fs::path(root_) / "htdocs")) {
-        if (entry.path() == davRoot_ || entry.path() == pubRoot_ || entry.path() == kyozaiRoot_ ||
-            entry.path() == teacherPageRoot_) {
+        if (entry.path() == davRoot_ || entry.path() == pubRoot_ || entry.path() == kyozaiRoot_) {
             EmptyFolder(entry.path());
         } else {
             fs::remove_all(entry.path());

@@ -87,9 +87,6 @@ public:
     void PutPubFile(std::string_view relPath, std::string_view content);
     // A file of the question bank: relPath below "/sw/kyozai/".
     void PutKyozaiFile(std::string_view relPath, std::string_view content);
-    // A file of the teachers' question pages: relPath below
-    // "/sw/folvane_teiji/" (the teacher page is "index.html" there).
-    void PutTeacherPageFile(std::string_view relPath, std::string_view content);
     std::string ReadFile(std::string_view relPath) const;
     bool Exists(std::string_view relPath) const;
     // The small school tree of the demo.
@@ -133,7 +130,6 @@ private:
     std::string davRoot_;
     std::string pubRoot_;
     std::string kyozaiRoot_;
-    std::string teacherPageRoot_;
     std::string runDir_;
     std::string logDir_;
     std::string snippetDir_;

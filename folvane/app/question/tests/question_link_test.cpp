@@ -4,6 +4,7 @@
 
 #include "folvane/app/question/question_browser.h"
 #include "folvane/app/question/select_mondai_dialog.h"
+#include "folvane/document/testing/document_fixture.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
@@ -98,7 +99,7 @@ protected:
         QuestionLink link;
         link.teacherPage = Server().ServerUrl() + "/sw/folvane_teiji/index.html";
         link.startValues = std::move(values);
-        link.workFolder = work.path() + "/";
+        link.workFolder = binder.document->workFolder();
         link.mainWindow = &main;
         auto dialog = std::make_unique<CSelectMondaiDialog>(std::move(link));
         dialog->UpdateData(false);
@@ -130,7 +131,9 @@ protected:
         return out;
     }
 
-    platform::test_support::TempDir work{"fvquestion"};
+    // The open binder: its work folder holds the material folders.
+    DocumentFixture binder;
+    const std::string work = binder.document->workFolder();
     QMainWindow main;
     std::vector<platform::MessageBoxRequest> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& box) {
@@ -142,7 +145,7 @@ protected:
 TEST_F(QuestionLinkDialog, OkFetchesTheMaterialIntoItsFolder) {
     // Typed in capitals: the edit keeps the number in lower case.
     EXPECT_EQ(TypeAndConfirm("KQ123456"), QDialog::Accepted);
-    const std::string folder = work.path() + "/kq123456";
+    const std::string folder = work + "kq123456";
     EXPECT_EQ(readAll(folder + "/exec.html"), kExecHtml);
     // "img/q1.png" is asked for below the material's address and kept by its
     // file name in the material's folder.
@@ -155,13 +158,23 @@ TEST_F(QuestionLinkDialog, OkFetchesTheMaterialIntoItsFolder) {
     }
     EXPECT_TRUE(sawExec);
     EXPECT_TRUE(boxes.empty());
+    // The question page inserted next shows the material.
+    CPageDocument& doc = *binder.document;
+    ASSERT_EQ(doc.InsertQuestionPage(u"kq123456", 1), 0);
+    binder.host.ShowPage(1);
+    EXPECT_EQ(doc.page().kyozai.Id(), u"kq123456");
+    EXPECT_EQ(doc.page().kyozai.downloadState, 1);
+    EXPECT_EQ(doc.page().kyozai.loadState, 1);
+    EXPECT_EQ(doc.answer(1, 0).kind, 1);
 }
 
 TEST_F(QuestionLinkDialog, NumbersThatAreNoMaterialCancel) {
     for (const char* typed : {"kq12345", "kq1234567", "../../ab", "..\\..\\ab", "kq12 456"}) {
         EXPECT_EQ(TypeAndConfirm(typed), QDialog::Rejected) << typed;
     }
-    EXPECT_TRUE(fs::is_empty(work.path()));
+    for (const char* made : {"kq12345", "kq1234567", "../../ab", "kq12 456"}) {
+        EXPECT_FALSE(fs::exists(work + made)) << made;
+    }
     EXPECT_TRUE(Server().AccessLog().empty());
     EXPECT_TRUE(boxes.empty());
 }
@@ -175,7 +188,7 @@ TEST_F(QuestionLinkDialog, FailedDownloadsTellAndStillEndWithOk) {
     boxes.clear();
     // Without the login the dialog ends with OK and fetches nothing.
     EXPECT_EQ(TypeAndConfirm("kq123456", {{"ServerURL", Server().ServerUrl()}}), QDialog::Accepted);
-    EXPECT_FALSE(fs::exists(work.path() + "/kq123456"));
+    EXPECT_FALSE(fs::exists(work + "kq123456"));
     EXPECT_TRUE(boxes.empty());
     // A server address that cannot be read keeps the dialog open.
     const std::unique_ptr<CSelectMondaiDialog> dialog =
@@ -241,8 +254,8 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
     if (!platform::test_support::onVirtualScreen(1280, 1024,
                                                  {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
         return;
-    Server().PutTeacherPageFile("index.html", kTeacherPage);
-    Server().PutTeacherPageFile("kq654321.html", kQuestionPage);
+    Server().PutPubFile("teiji/index.html", kTeacherPage);
+    Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
@@ -274,14 +287,14 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
 
     Click(*dialog, "button1");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readAll(work.path() + "/kq654321/q1.png"), "picture of kq654321");
+    EXPECT_EQ(readAll(work + "kq654321/q1.png"), "picture of kq654321");
 }
 
 TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
     if (!platform::test_support::onVirtualScreen(1280, 1024,
                                                  {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
         return;
-    Server().PutTeacherPageFile("index.html", kTeacherPage);
+    Server().PutPubFile("teiji/index.html", kTeacherPage);
     const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
     dialog->m_number = "ab123456";
     dialog->UpdateData(false);
@@ -291,7 +304,7 @@ TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
     EXPECT_FALSE(BrowserShowing(QString::fromUtf8("ヴァルト")));
     // A wrong login is not given again and again: the server's refusal
     // shows, and the teacher closes it.
-    Server().PutTeacherPageFile("kq654321.html", kQuestionPage);
+    Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
     WhenBrowserShows(QStringLiteral("401 Unauthorized"),
                      [](QWebEngineView& view) { view.close(); });
     EXPECT_FALSE(BrowseQuestionPages(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html",
