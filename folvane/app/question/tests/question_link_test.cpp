@@ -7,7 +7,7 @@
 #include "folvane/document/testing/document_fixture.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/sanitizers.h"
 #include "platform/testing/xvfb_server.h"
 #include "platform/text.h"
 
@@ -199,6 +199,13 @@ TEST_F(QuestionLinkDialog, FailedDownloadsTellAndStillEndWithOk) {
     EXPECT_EQ(dialog->result(), 0);
 }
 
+// The browser engine's own code (Chromium's, not built with the sanitizer)
+// trips the sanitizer's allocator checks in the test process; the browser
+// tests run in the plain build only.
+bool BrowserEngineRunsHere() {
+    return !platform::test_support::kAddressSanitizer;
+}
+
 // The browser window of the binder, once it shows a page titled title.
 QWebEngineView* BrowserShowing(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -251,6 +258,8 @@ const char kQuestionPage[] = R"(<html><head><meta charset="utf-8"><title>kq65432
 )";
 
 TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
+    if (!BrowserEngineRunsHere())
+        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
     if (!platform::test_support::onVirtualScreen(1280, 1024,
                                                  {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
         return;
@@ -291,6 +300,8 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
 }
 
 TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
+    if (!BrowserEngineRunsHere())
+        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
     if (!platform::test_support::onVirtualScreen(1280, 1024,
                                                  {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
         return;
