@@ -97,8 +97,9 @@ int SubmitStudyResult(int status, const CPageDocument& document, const SessionPa
         sink.LogError(kLogTag, "the result cannot be enciphered; it is not sent");
         return 1;
     }
-    std::string host;
-    if (!service::CrackUrl(session.StudyCgi, nullptr, &host, nullptr, nullptr, nullptr, nullptr)) {
+    std::string host, extraInfo;
+    if (!service::CrackUrl(session.StudyCgi, nullptr, &host, nullptr, nullptr, nullptr,
+                           &extraInfo)) {
         sink.LogError(kLogTag, "the study script's address cannot be read; the result is not sent");
         return 1;
     }
@@ -107,9 +108,11 @@ int SubmitStudyResult(int status, const CPageDocument& document, const SessionPa
     service::DetectProxy(host, proxy, nullptr);
     client.SetProxy(proxy);
     client.SetServer(session.ServerURL);
-    // The reply is read to its end and not looked at; only its status tells
-    // whether the script took the record.
-    const bool opened = client.Open(session.StudyCgi, service::ScriptRequestBody(std::move(cipher)),
+    // The script's address without its query or fragment. The reply is read
+    // to its end and not looked at; only its status tells whether the
+    // script took the record.
+    const std::string url = session.StudyCgi.substr(0, session.StudyCgi.size() - extraInfo.size());
+    const bool opened = client.Open(url, service::ScriptRequestBody(std::move(cipher)),
                                     session.LoginID, session.LoginPass);
     const int replyStatus = client.Status();
     char chunk[service::FormPostClient::kChunkSize];

@@ -177,12 +177,20 @@ TEST_F(StudyReport, ResultTypesTwoAndOthersAndNone) {
     EXPECT_TRUE(log.errors.empty());
 }
 
-TEST_F(StudyReport, NothingAnsweredReportsZero) {
+TEST_F(StudyReport, NothingAnsweredReportsZeroToTheScriptsPath) {
     for (int page = 0; page < 3; ++page) {
         f.document->answer(page, 0).state = 0;
     }
-    EXPECT_EQ(SubmitStudyResult(-2, *f.document, Pupil(Server(), 3), &log), 1);
+    SessionParameters session = Pupil(Server(), 3);
+    session.StudyCgi += "?kind=2#top";
+    EXPECT_EQ(SubmitStudyResult(-2, *f.document, session, &log), 1);
     EXPECT_EQ(Results(), (std::vector<std::string>{"0,0,3 status 0"}));
+    // The query and the fragment stay behind: the script's path alone.
+    int posts = 0;
+    for (const std::string& line : Server().AccessLog()) {
+        posts += line.find("\"POST /scripts/study.cgi HTTP/1.1\" 200") != std::string::npos;
+    }
+    EXPECT_EQ(posts, 1);
 }
 
 TEST_F(StudyReport, FailedReportsAreLoggedAndReturnAsUsual) {
