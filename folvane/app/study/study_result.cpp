@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace folvane {
 
@@ -28,6 +30,20 @@ public:
 constexpr std::string_view kLogTag = "[study]";
 
 } // namespace
+
+int StudyCgiFromCgiUrl(const std::string& cgiUrl, std::string& studyCgi) {
+    constexpr std::string_view kKey = "study=";
+    const std::size_t at = cgiUrl.find(kKey);
+    if (at == std::string::npos) {
+        return 1;
+    }
+    std::string address = cgiUrl.substr(at + kKey.size());
+    if (address.size() > kMaxStudyCgi) {
+        return 2;
+    }
+    studyCgi = std::move(address);
+    return 0;
+}
 
 bool StudyResultIsSent(int resultType, int status) {
     switch (resultType) {

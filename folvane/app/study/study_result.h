@@ -11,6 +11,7 @@
 
 #include "service/log/log_sink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,14 @@ namespace folvane {
 
 class CPageDocument;
 struct SessionParameters;
+
+// The study script's address in a viewer start's CgiURL: the text behind its
+// first "study=". 0 with studyCgi set; 1 when CgiURL holds no "study=" (the
+// start then counts CgiURL as missing, "パラメータが不正です(起動時, 1)"); 2
+// when the address is longer than kMaxStudyCgi characters. studyCgi is left
+// as it was unless 0 is returned.
+inline constexpr std::size_t kMaxStudyCgi = 4096;
+int StudyCgiFromCgiUrl(const std::string& cgiUrl, std::string& studyCgi);
 
 // Whether a report of that status goes out under the result type: 0
 // nothing, 1 only the final record, 2 everything but intermediate records,

@@ -16,6 +16,30 @@
 namespace folvane {
 namespace {
 
+TEST(StudyResultRules, StudyScriptIsWhatFollowsStudyInCgiUrl) {
+    struct Case {
+        std::string cgiUrl;
+        int result;
+        std::string studyCgi; // after the call, which starts with "before"
+    };
+    const std::string script = "http://school.example/cgi/study.cgi";
+    const Case cases[] = {
+        {"dr=http://school.example/cgi/dr.cgi;study=" + script, 0, script},
+        {"study=" + script + "?a=1", 0, script + "?a=1"},
+        {"study=", 0, ""},
+        // Without "study=" no address is made up from the text.
+        {"dr=http://school.example/cgi/dr.cgi", 1, "before"},
+        {"", 1, "before"},
+        {"study=" + std::string(kMaxStudyCgi, 'x'), 0, std::string(kMaxStudyCgi, 'x')},
+        {"study=" + std::string(kMaxStudyCgi + 1, 'x'), 2, "before"},
+    };
+    for (const Case& c : cases) {
+        std::string studyCgi = "before";
+        EXPECT_EQ(StudyCgiFromCgiUrl(c.cgiUrl, studyCgi), c.result) << c.cgiUrl.substr(0, 60);
+        EXPECT_EQ(studyCgi, c.studyCgi) << c.cgiUrl.substr(0, 60);
+    }
+}
+
 TEST(StudyResultRules, ResultTypeChoosesTheRecordsThatGoOut) {
     struct Case {
         int resultType;
