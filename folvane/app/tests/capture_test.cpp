@@ -8,7 +8,7 @@
 
 #include "folvane/app/frame/capture_window.h"
 #include "folvane/app/frame/object_commands.h"
-#include "platform/testing/x_server.h"
+#include "platform/testing/xvfb_server.h"
 
 #include <QPainter>
 
@@ -43,7 +43,7 @@ protected:
 
 class CaptureTest : public EditorViewTest {
 protected:
-    static bool RunOnScreen() { return platform::test_support::runOnVirtualScreen(1400, 1100); }
+    static bool RunOnScreen() { return platform::test_support::onVirtualScreen(1400, 1100); }
 
     // The capture window once it shows the photo of the screen.
     CCaptureWindow* StartCapture() {

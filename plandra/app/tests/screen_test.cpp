@@ -4,10 +4,11 @@
 // on it.
 
 #include "app_fixture.h"
+#include "x_server.h"
 
 #include "plandra/app/tool_menu.h"
 #include "plandra/paint/paint_manager.h"
-#include "platform/testing/x_server.h"
+#include "platform/testing/fresh_process.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,8 +18,6 @@
 
 namespace plandra::test {
 namespace {
-
-using platform::test_support::XInput;
 
 constexpr QRgb kGreen = 0xFF00A000;
 constexpr QRgb kBlue = 0xFF0000FF;
@@ -56,7 +55,12 @@ protected:
 
     static bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-    static bool RunOnScreen() { return platform::test_support::runOnVirtualScreen(1024, 768); }
+    // In the test process: runs the test again in a copy of this program
+    // on a virtual screen, and returns false; true in the copy.
+    static bool RunOnScreen() {
+        // The virtual screen has no tray.
+        return platform::test_support::onVirtualScreen(1024, 768);
+    }
 
     static QPoint Centre(const QWidget* widget) {
         return widget->mapToGlobal(widget->rect().center());

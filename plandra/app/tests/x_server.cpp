@@ -1,10 +1,4 @@
-#include "platform/testing/x_server.h"
-
-#include "platform/testing/fresh_process.h"
-
-#include <gtest/gtest.h>
-
-#include <QGuiApplication>
+#include "x_server.h"
 
 #include <QTest>
 
@@ -15,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace platform::test_support {
+namespace plandra::test {
 namespace {
 
 // Lets the program see and handle what was sent.
@@ -24,43 +18,6 @@ void Settle() {
 }
 
 } // namespace
-
-XvfbServer::XvfbServer(int width, int height) {
-    // -displayfd writes the number of the display it found free.
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-    if (!process_.waitForStarted(10000))
-        return;
-    QByteArray number;
-    while (!number.contains('\n') && process_.waitForReadyRead(10000))
-        number += process_.readAllStandardOutput();
-    number = number.trimmed();
-    if (!number.isEmpty())
-        display_ = ":" + number.toStdString();
-}
-
-bool runOnVirtualScreen(int width, int height) {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return true;
-    const XvfbServer server(width, height);
-    if (server.Display().empty()) {
-        ADD_FAILURE() << "Xvfb did not start";
-        return false;
-    }
-    inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
-                    {"DISPLAY", server.Display()},
-                    {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
-    return false;
-}
-
-XvfbServer::~XvfbServer() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000))
-        process_.kill();
-    process_.waitForFinished(5000);
-}
 
 struct XInput::Connection {
     Display* display = nullptr;
@@ -126,4 +83,4 @@ void XInput::ShiftDown(bool down) {
     Settle();
 }
 
-} // namespace platform::test_support
+} // namespace plandra::test
