@@ -83,9 +83,7 @@ int run(int argc, char** argv) {
     frame.resize(1016, 740);
     auto* view = new CChildView(&frame, document, app);
     view->setGeometry(frame.rect());
-    for (int i = 0; i < kToolBarCount; ++i) {
-        view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-    }
+    view->CreateToolBars();
     view->CreatePageWindows();
     context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);

@@ -86,6 +86,8 @@ public:
     void DeselectAll();
     int SelectedCount() const;
     bool AddPeelSeal(const IntRect& rect);
+    // An empty text frame in the typing attributes.
+    bool AddTextFrame(const IntRect& rect);
     // Fails when the page's one question panel slot is taken.
     bool AddQuestionPanel(const IntRect& rect);
     // The viewer's start: the panel's answer is reset and the first answer

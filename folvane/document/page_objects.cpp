@@ -103,6 +103,11 @@ bool CPageData::AddPeelSeal(const IntRect& rect) {
                     [&rect](PRIM_LABEL& seal) { seal.InitNew(rect, u""); }) >= 0;
 }
 
+bool CPageData::AddTextFrame(const IntRect& rect) {
+    return placeNew(*this, richTexts, kAddableTexts, true,
+                    [&rect](PRIM_RichTEXT& frame) { frame.InitWithText(rect, ""); }) >= 0;
+}
+
 bool CPageData::AddQuestionPanel(const IntRect& rect) {
     return placeNew(*this, questions, kQuestionSlots, true,
                     [&rect](PRIM_QUESTION& panel) { panel.InitNew(rect); }) >= 0;

@@ -14,9 +14,6 @@
 
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace folvane {
@@ -31,14 +28,6 @@ FloatPoint PagePoint(QPoint at) {
 
 IntPoint Point(QPoint at) {
     return {at.x(), at.y()};
-}
-
-double Degrees(QPointF v) {
-    return std::atan2(v.y(), v.x()) * 180.0 / std::numbers::pi;
-}
-
-bool IsResize(int32_t kind) {
-    return kind >= HIT_TOP && kind <= HIT_BOTTOM_RIGHT;
 }
 
 Qt::CursorShape HoverCursor(int32_t hit) {
@@ -172,8 +161,11 @@ void CPageEditWindow::PressSelect(QPoint at, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void CPageEditWindow::StartDragList(QPoint) {
+void CPageEditWindow::StartDragList(QPoint at) {
     Page().BuildTrackerItems(dragList_.data(), 1.0f);
+    dragStarts_.clear();
+    aspectAxis_ = AspectAxis::None;
+    const FloatPoint press{static_cast<float>(at.x()), static_cast<float>(at.y())};
     for (TrackerItem& item : dragList_) {
         if (!item.valid) {
             break;
@@ -182,6 +174,7 @@ void CPageEditWindow::StartDragList(QPoint) {
         item.startCy = item.cy;
         item.startWidth = item.width;
         item.startHeight = item.height;
+        BeginItemDrag(item, press, dragStarts_.emplace_back());
     }
 }
 
@@ -200,7 +193,15 @@ void CPageEditWindow::mouseMoveEvent(QMouseEvent* event) {
                             Point(previousPoint_), Point(linePress_), 1, undo);
         lineCurrent_ = at;
         document_.SetModified(true);
-        update();
+        if (strokeTool_ == 2 || strokeTool_ == 3) {
+            update(); // the line from the press follows the mouse
+        } else {
+            // The pen's mask reaches 12 pixels around each point it stamps.
+            constexpr int kPenReach = 14;
+            update(QRect(previousPoint_, at)
+                       .normalized()
+                       .adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach));
+        }
         return;
     }
     if (textPress_) {
@@ -223,57 +224,21 @@ void CPageEditWindow::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    DragTo(at);
+    DragTo(at, event->modifiers() & Qt::ShiftModifier);
 }
 
-void CPageEditWindow::DragTo(QPoint at) {
-    const QPoint delta = at - pressAt_;
+void CPageEditWindow::DragTo(QPoint at, bool shift) {
     moved_ = true;
     if (dragKind_ == 1) {
+        const QPoint delta = at - pressAt_;
         dragList_[0].width = delta.x();
         dragList_[0].height = delta.y();
         update();
         return;
     }
-    for (TrackerItem& item : dragList_) {
-        if (!item.valid) {
-            break;
-        }
-        if (dragKind_ == HIT_BODY) {
-            item.cx = item.startCx + delta.x();
-            item.cy = item.startCy + delta.y();
-        } else if (IsResize(dragKind_)) {
-            // The mouse's way in the object's own axes.
-            FloatPoint local{static_cast<float>(delta.x()), static_cast<float>(delta.y())};
-            PrimTransform turn = item.transform;
-            turn.dx = turn.dy = 0;
-            PrimTransform::InverseTransformPoints(turn, &local, 1);
-            const auto lx = static_cast<int32_t>(std::lround(local.x));
-            const auto ly = static_cast<int32_t>(std::lround(local.y));
-            int32_t w = item.startWidth;
-            int32_t h = item.startHeight;
-            if (dragKind_ == HIT_RIGHT || dragKind_ == HIT_TOP_RIGHT ||
-                dragKind_ == HIT_BOTTOM_RIGHT) {
-                w += lx;
-            }
-            if (dragKind_ == HIT_LEFT || dragKind_ == HIT_TOP_LEFT ||
-                dragKind_ == HIT_BOTTOM_LEFT) {
-                w -= lx;
-            }
-            if (dragKind_ == HIT_BOTTOM || dragKind_ == HIT_BOTTOM_LEFT ||
-                dragKind_ == HIT_BOTTOM_RIGHT) {
-                h += ly;
-            }
-            if (dragKind_ == HIT_TOP || dragKind_ == HIT_TOP_LEFT || dragKind_ == HIT_TOP_RIGHT) {
-                h -= ly;
-            }
-            item.width = std::max(w, 1);
-            item.height = std::max(h, 1);
-        } else if (dragKind_ == HIT_CORNER) {
-            const QPointF centre(item.startCx + kMargin, item.startCy + kMargin);
-            item.angle = static_cast<float>(Degrees(QPointF(at) - centre) -
-                                            Degrees(QPointF(pressAt_) - centre));
-        }
+    const FloatPoint point{static_cast<float>(at.x()), static_cast<float>(at.y())};
+    for (std::size_t i = 0; i < dragStarts_.size() && dragList_[i].valid; ++i) {
+        DragItem(dragList_[i], dragStarts_[i], dragKind_, point, shift, aspectAxis_);
     }
     document_.SetModified(true);
     update();

@@ -86,8 +86,9 @@ void CPageEditWindow::RenderPage(QImage& buffer) const {
     DrawLinePreview(p);
 }
 
-void CPageEditWindow::RenderPageOverlay(QImage& buffer) const {
+void CPageEditWindow::RenderPageOverlay(QImage& buffer, const QRect& clip) const {
     QPainter p(&buffer);
+    p.setClipRect(clip);
     RenderTarget target{&p};
     Page().RenderEditCanvas(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
                             EditTarget());
@@ -189,10 +190,16 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
             Copy(scratchBuffer_, pageArea, frameBuffer_, pageAt);
             toolBackgroundReady_ = true;
         }
-        Copy(frameBuffer_, client, compositionBuffer_, client.topLeft());
-        Copy(frameBuffer_, pageArea.translated(pageAt), scratchBuffer_, {0, 0});
-        RenderPageOverlay(scratchBuffer_);
-        Copy(scratchBuffer_, pageArea, compositionBuffer_, pageAt);
+        // Only what the event asks for: a stroke repaints the few pixels
+        // around its newest segment.
+        const QRect dirty = event->rect() & client;
+        const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
+        Copy(frameBuffer_, dirty, compositionBuffer_, dirty.topLeft());
+        if (!pageDirty.isEmpty()) {
+            Copy(frameBuffer_, pageDirty.translated(pageAt), scratchBuffer_, pageDirty.topLeft());
+            RenderPageOverlay(scratchBuffer_, pageDirty);
+            Copy(scratchBuffer_, pageDirty, compositionBuffer_, pageDirty.topLeft() + pageAt);
+        }
         shown = &compositionBuffer_;
     } else if (moved_ && dragKind_ != 0) {
         toolBackgroundReady_ = false;

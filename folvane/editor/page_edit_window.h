@@ -20,6 +20,7 @@
 #include "folvane/document/render_context.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/document/tracker.h"
+#include "folvane/editor/rules/tracker_drag.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace folvane {
 
@@ -119,7 +121,8 @@ private:
     // Painting (page_edit_paint.cpp).
     void DrawFrame(QImage& buffer) const;
     void RenderPage(QImage& buffer) const;
-    void RenderPageOverlay(QImage& buffer) const;
+    // The edit target over the kept page, within clip (page pixels).
+    void RenderPageOverlay(QImage& buffer, const QRect& clip) const;
     void DrawSelectionFeedback(int mode, QImage& buffer) const;
     void DrawDragFrames(QPainter& painter) const;
     void DrawLinePreview(QPainter& painter) const;
@@ -131,7 +134,7 @@ private:
     bool PressText(QPoint at);
     void PressSelect(QPoint at, Qt::KeyboardModifiers modifiers);
     void StartDragList(QPoint at);
-    void DragTo(QPoint at);
+    void DragTo(QPoint at, bool shift);
     void Release(QPoint at);
 
     void Refresh();
@@ -166,6 +169,9 @@ private:
     ObjectRef drawTarget_;
     ObjectRef textTarget_;
     TrackerList dragList_{};
+    // What each item of the drag list remembers of the press.
+    std::vector<DragStart> dragStarts_;
+    AspectAxis aspectAxis_ = AspectAxis::None;
     QPoint pressAt_;
     bool moved_ = false;
     bool buttonDown_ = false;

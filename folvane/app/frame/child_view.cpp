@@ -1,6 +1,7 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/frame/object_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/start/application_state.h"
@@ -92,6 +93,12 @@ CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& p
     return *bar;
 }
 
+void CChildView::CreateToolBars() {
+    for (int i = 0; i < kToolBarCount; ++i) {
+        CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
+    }
+}
+
 void CChildView::SetPageBarTable(PageBarTable table) {
     pageBarTable_ = table;
     LoadPageBar();
@@ -116,6 +123,7 @@ void CChildView::CreatePageWindows() {
     pageEdit_->SetKeyWindow(this);
     pagePad_->SetEditWindow(pageEdit_);
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
+    objects_ = std::make_unique<ObjectCommands>(document_, *pageEdit_, *this, *this);
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
     pageList_->SetRefresh([this] { RefreshAll(); });
     pageEdit_->SetFullPaintHandler(
@@ -282,6 +290,9 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
+    if (ObjectCommands::Builds(command)) {
+        return true;
+    }
     switch (command) {
     case command::kCopy:
     case command::kCut:
@@ -295,6 +306,9 @@ bool CChildView::IsCommandBuilt(int command) {
 bool CChildView::OnCommand(int command) {
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
+    }
+    if (ObjectCommands::Builds(command)) {
+        return objects_->Run(command);
     }
     switch (command) {
     case command::kCopy:
@@ -313,6 +327,9 @@ bool CChildView::OnCommand(int command) {
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
+    if (ObjectCommands::Builds(command)) {
+        return objects_ != nullptr && objects_->IsEnabled(command);
+    }
     return IsCommandBuilt(command);
 }
 

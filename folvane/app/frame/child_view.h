@@ -22,6 +22,7 @@ class CabsToolBar;
 class CPageDocument;
 class CPageEditWindow;
 class EditorKeys;
+class ObjectCommands;
 class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
@@ -34,6 +35,8 @@ public:
     // The frame's creation: one bar of the table's place, then the three
     // page windows. False when a page window cannot be made.
     CabsToolBar& CreateToolBar(ToolBarIndex index, const ToolBarPlace& place);
+    // Every bar in its place of kToolBarPlaces.
+    void CreateToolBars();
     void CreatePageWindows();
     // The table the page bar is built from (its buttons are loaded again).
     void SetPageBarTable(PageBarTable table);
@@ -44,6 +47,7 @@ public:
     CPagePadWindow* PagePad() const { return pagePad_; }
     CPageEditWindow* PageEdit() const { return pageEdit_; }
     EditorKeys* Keys() const { return keys_.get(); }
+    ObjectCommands* Objects() const { return objects_.get(); }
 
     // After every change: the current page's list entry, the tool bars, and
     // a repaint of the view and the page windows.
@@ -102,6 +106,7 @@ private:
     CPagePadWindow* pagePad_ = nullptr;
     CPageEditWindow* pageEdit_ = nullptr;
     std::unique_ptr<EditorKeys> keys_;
+    std::unique_ptr<ObjectCommands> objects_;
     // The kind of the selection the tool bars were last set for.
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;

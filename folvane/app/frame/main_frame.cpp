@@ -52,9 +52,7 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
     try {
         view_ = new CChildView(this, document_, app_);
         view_->setGeometry(rect());
-        for (int i = 0; i < kToolBarCount; ++i) {
-            view_->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-        }
+        view_->CreateToolBars();
         view_->SetPageBarTable(PageBarTableFor(app_.teacherMode, app_.standAlone));
         view_->CreatePageWindows();
     } catch (const std::bad_alloc&) {

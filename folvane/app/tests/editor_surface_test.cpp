@@ -2,6 +2,8 @@
 // and drop events: the tool bars for the selection, the keys of the view,
 // the object clipboard, the page list and the picture drop.
 
+#include "editor_view_fixture.h"
+
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
@@ -63,22 +65,7 @@ protected:
 
     CPageData& page() { return f.document->page(); }
 
-    void Open() {
-        frame.resize(1016, 740);
-        view = new CChildView(&frame, *f.document, app);
-        view->setGeometry(frame.rect());
-        for (int i = 0; i < kToolBarCount; ++i) {
-            view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-        }
-        view->CreatePageWindows();
-        f.context.mainWindow = view->PageEdit();
-        view->LayoutChildren(view->width(), view->height(), false);
-        view->RefreshAll();
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        view->setFocus();
-        QApplication::processEvents();
-    }
+    void Open() { view = test::OpenChildView(frame, *f.document, app, f.context); }
     CabsToolBar& Bar(ToolBarIndex index) { return *view->ToolBar(index); }
     std::vector<std::string> ShownContextPlaces() {
         std::vector<std::string> shown;

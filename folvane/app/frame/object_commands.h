@@ -1,0 +1,75 @@
+#pragma once
+// The child view's commands that put new objects on the current page: the
+// thirteen shapes (from the shape bar, and the menus' ids for them), text
+// frames, peel seals, sticky notes, empty picture frames, pictures from a
+// file, the screen capture and the page's question panel, and the shape
+// mode of "ずけい". Each new object is selected and the view refreshed; a
+// full page gives its kind's message and changes nothing.
+
+#include <QPointer>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace folvane {
+
+class CCaptureWindow;
+class CPageDocument;
+class CPageEditWindow;
+class EditorView;
+struct IntRect;
+
+namespace command {
+inline constexpr int kTextFrame = 32773;
+inline constexpr int kDrawFrame = 32774;
+inline constexpr int kPictureFile = 32775;
+inline constexpr int kScreenCapture = 32776;
+inline constexpr int kPeelSeal = 32777;
+inline constexpr int kStickyNote = 32778;
+inline constexpr int kShapeMode = 32835;
+inline constexpr int kQuestionPanel = 32876;
+} // namespace command
+
+class ObjectCommands {
+public:
+    // owner is the child view: the boxes' owner; its top-level window is
+    // hidden while a capture runs.
+    ObjectCommands(CPageDocument& document, CPageEditWindow& editWindow, EditorView& view,
+                   QWidget& owner);
+    ~ObjectCommands();
+    ObjectCommands(const ObjectCommands&) = delete;
+    ObjectCommands& operator=(const ObjectCommands&) = delete;
+
+    static bool Builds(int command);
+    // True when the command was one of these.
+    bool Run(int command);
+    bool IsEnabled(int command) const;
+
+    // The capture in progress, null when none.
+    CCaptureWindow* Capture() const;
+
+    // The shape type a command creates, 0 for none.
+    static int32_t ShapeTypeOf(int command);
+
+private:
+    void BeginCreation();
+    // The new selection moved by the grown paste offset; the document is
+    // changed.
+    void PlaceBesideLast();
+    void AddShape(int command);
+    void AddSimple(int command);
+    bool AddDrawFrame(const IntRect& rect);
+    void AddPictureFile();
+    void AddQuestionPanel();
+    void StartCapture();
+    void ShapeMode();
+
+    CPageDocument& document_;
+    CPageEditWindow& editWindow_;
+    EditorView& view_;
+    QWidget& owner_;
+    QPointer<CCaptureWindow> capture_;
+};
+
+} // namespace folvane

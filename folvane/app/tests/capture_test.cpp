@@ -1,0 +1,141 @@
+// The screen capture on a real (virtual) X screen: a window of a known
+// pattern lies under the editor; the capture hides the editor, the user
+// drags a band over the pattern and answers "とりこみますか？", and the band's
+// pixels become a picture frame. Each test starts Xvfb and runs again in a
+// copy of this program on it.
+
+#include "editor_view_fixture.h"
+
+#include "folvane/app/frame/capture_window.h"
+#include "folvane/app/frame/object_commands.h"
+#include "platform/testing/xvfb_server.h"
+
+#include <QPainter>
+
+namespace folvane::test {
+namespace {
+
+constexpr QRect kPatternPlace(150, 120, 400, 300);
+
+// Every pixel of the pattern tells where it is on the screen.
+QRgb PatternPixel(int screenX, int screenY) {
+    return qRgb(screenX % 256, screenY % 256, (screenX * 7 + screenY * 3) % 256);
+}
+
+class PatternWindow : public QWidget {
+public:
+    PatternWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setGeometry(kPatternPlace);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QImage image(size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, PatternPixel(x + kPatternPlace.x(), y + kPatternPlace.y()));
+            }
+        }
+        QPainter(this).drawImage(0, 0, image);
+    }
+};
+
+class CaptureTest : public EditorViewTest {
+protected:
+    static bool RunOnScreen() { return platform::test_support::onVirtualScreen(1400, 1100); }
+
+    // The capture window once it shows the photo of the screen.
+    CCaptureWindow* StartCapture() {
+        pattern.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&pattern));
+        Open();
+        ClickButton(kObjectBar, command::kScreenCapture);
+        EXPECT_FALSE(frame.isVisible());
+        return ShownCapture();
+    }
+    // The capture once it shows the photo of the screen (it takes the photo
+    // after the windows under the editor had a moment to repaint).
+    CCaptureWindow* ShownCapture() {
+        CCaptureWindow* capture = view->Objects()->Capture();
+        EXPECT_NE(capture, nullptr);
+        if (capture != nullptr) {
+            EXPECT_TRUE(QTest::qWaitFor([capture] { return capture->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(capture, 5000));
+        }
+        return capture;
+    }
+    static void MoveWithButton(QWidget* window, QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(window, &move);
+    }
+    void WaitForTheEnd() {
+        QTRY_VERIFY(view->Objects()->Capture() == nullptr);
+        EXPECT_TRUE(frame.isVisible());
+    }
+
+    PatternWindow pattern;
+};
+
+TEST_F(CaptureTest, ABandOverThePatternLandsInAPictureFramePixelForPixel) {
+    if (!RunOnScreen()) {
+        return;
+    }
+    CCaptureWindow* capture = StartCapture();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->geometry(), QRect(0, 0, 1400, 1100));
+    const QPoint from(170, 140);
+    const QPoint to(370, 290);
+    QTest::mousePress(capture, Qt::LeftButton, {}, from);
+    MoveWithButton(capture, QPoint(250, 200));
+    QTest::mouseRelease(capture, Qt::LeftButton, {}, to);
+    EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
+    WaitForTheEnd();
+
+    const PRIM_DRAW& frameObject = page().pictures[0];
+    ASSERT_TRUE(frameObject.prim.inUse);
+    EXPECT_EQ(frameObject.prim.selected, 1);
+    EXPECT_EQ(frameObject.prim.width, 200);
+    EXPECT_EQ(frameObject.prim.height, 150);
+    EXPECT_EQ(frameObject.prim.cx, f.document->GetPageWidth() / 2);
+    const QImage picture = frameObject.picture.ToImage();
+    ASSERT_EQ(picture.size(), QSize(200, 150));
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            wrong += (picture.pixel(x, y) & 0xFFFFFF) !=
+                     (PatternPixel(from.x() + x, from.y() + y) & 0xFFFFFF);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
+    if (!RunOnScreen()) {
+        return;
+    }
+    answer = platform::BoxNo;
+    CCaptureWindow* capture = StartCapture();
+    ASSERT_NE(capture, nullptr);
+    QTest::mousePress(capture, Qt::LeftButton, {}, QPoint(10, 40));
+    MoveWithButton(capture, QPoint(1395, 90));
+    // Wider than a picture frame's largest picture: the band stops.
+    EXPECT_EQ(capture->Band().Width(), 1280);
+    QTest::mouseRelease(capture, Qt::LeftButton, {}, QPoint(1395, 90));
+    EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
+    WaitForTheEnd();
+    EXPECT_FALSE(page().pictures[0].prim.inUse);
+
+    boxes.clear();
+    ClickButton(kObjectBar, command::kScreenCapture);
+    capture = ShownCapture();
+    ASSERT_NE(capture, nullptr);
+    QTest::mouseClick(capture, Qt::RightButton, {}, QPoint(300, 300));
+    WaitForTheEnd();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(page().pictures[0].prim.inUse);
+}
+
+} // namespace
+} // namespace folvane::test

@@ -1,0 +1,106 @@
+#pragma once
+// The child view with its tool bars and page windows in a window of its
+// own, over a document of the test's own, driven by real mouse events on
+// the tool bars and the page edit window. Every message box is recorded and
+// answered (Yes unless the test says otherwise).
+
+#include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/app/start/application_state.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/tool_bar.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace folvane::test {
+
+// The child view filling frame (1016 x 740) with its fifteen bars and page
+// windows, shown and given the focus, as the main frame makes it.
+inline CChildView* OpenChildView(QWidget& frame, CPageDocument& document,
+                                 const ApplicationState& app, DocumentContext& context) {
+    frame.resize(1016, 740);
+    auto* view = new CChildView(&frame, document, app);
+    view->setGeometry(frame.rect());
+    view->CreateToolBars();
+    view->CreatePageWindows();
+    context.mainWindow = view->PageEdit();
+    view->LayoutChildren(view->width(), view->height(), false);
+    view->RefreshAll();
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    view->setFocus();
+    QApplication::processEvents();
+    return view;
+}
+
+class EditorViewTest : public ::testing::Test {
+protected:
+    DocumentFixture f;
+    ApplicationState app;
+    QWidget frame;
+    CChildView* view = nullptr;
+    std::vector<std::string> boxes;
+    int answer = platform::BoxYes;
+    platform::ScopedMessageBoxHandler recorder{[this](const platform::MessageBoxRequest& r) {
+        boxes.push_back(platform::cp932ToUtf8(r.text));
+        return r.buttons == platform::BoxButtons::Ok ? static_cast<int>(platform::BoxOk) : answer;
+    }};
+
+    CPageData& page() { return f.document->page(); }
+    DocumentContext& context() { return f.context; }
+    CPageEditWindow& edit() { return *view->PageEdit(); }
+
+    void Open() { view = OpenChildView(frame, *f.document, app, f.context); }
+
+    // A click on the button of command in bar (the bar sends it while it
+    // handles the press).
+    void ClickButton(ToolBarIndex index, int command) {
+        CabsToolBar& bar = *view->ToolBar(index);
+        ASSERT_TRUE(bar.isVisible()) << command;
+        int found = -1;
+        for (int i = 0; i < bar.buttons().count(); ++i) {
+            if (bar.buttons()[i].command == command) {
+                found = i;
+            }
+        }
+        ASSERT_GE(found, 0) << command;
+        const QRect rect = bar.buttons().ButtonRect(found, bar.width(), bar.ButtonSize());
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
+    }
+
+    // Page points in the page edit window.
+    static QPoint At(int x, int y) {
+        return {x + CPageEditWindow::kMargin, y + CPageEditWindow::kMargin};
+    }
+    void Press(int x, int y, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mousePress(&edit(), Qt::LeftButton, modifiers, At(x, y));
+    }
+    // A move with the left button held.
+    void MoveTo(int x, int y, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent move(QEvent::MouseMove, At(x, y), edit().mapToGlobal(At(x, y)), Qt::NoButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(&edit(), &move);
+    }
+    void Release(int x, int y, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseRelease(&edit(), Qt::LeftButton, modifiers, At(x, y));
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+        Press(from.x(), from.y(), modifiers);
+        MoveTo((from.x() + to.x()) / 2, (from.y() + to.y()) / 2, modifiers);
+        MoveTo(to.x(), to.y(), modifiers);
+        Release(to.x(), to.y(), modifiers);
+    }
+};
+
+} // namespace folvane::test

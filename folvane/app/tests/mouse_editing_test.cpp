@@ -1,0 +1,221 @@
+// The page edit window's left button as a user drives it: moves that would
+// leave the page, Shift rotation and Shift corner resizes, the rubber band
+// in both directions, control points, freehand strokes and the dropper.
+
+#include "editor_view_fixture.h"
+
+#include "folvane/document/page_slots.h"
+#include "folvane/document/shape.h"
+#include "folvane/document/testing/page_objects_support.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace folvane::test {
+namespace {
+
+class MouseEditingTest : public EditorViewTest {
+protected:
+    // A point of the page over which the page's hit test gives hit for the
+    // selection; the search walks the box around (cx, cy).
+    std::optional<QPoint> FindHandle(int32_t hit, int cx, int cy, int half) {
+        for (int y = cy - half; y <= cy + half; ++y) {
+            for (int x = cx - half; x <= cx + half; ++x) {
+                const FloatPoint p{static_cast<float>(x), static_cast<float>(y)};
+                if (page().HitTestSelection(p, 1.0f, context().freeRotation != 0) == hit) {
+                    return QPoint(x, y);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    std::set<int> SelectedShapes() {
+        std::set<int> selected;
+        for (int i = 0; i < kShapeSlots; ++i) {
+            if (page().shapes[i].prim.inUse && page().shapes[i].prim.selected) {
+                selected.insert(i);
+            }
+        }
+        return selected;
+    }
+};
+
+TEST_F(MouseEditingTest, AMoveThatWouldLeaveThePageLeavesEverySelectedObjectInPlace) {
+    PRIM_SHAPE& a = PlaceShape(page(), 0, {200, 200, 100, 80, 1, true});
+    PRIM_SHAPE& b = PlaceShape(page(), 1, {600, 200, 100, 80, 2, true});
+    Open();
+    const int width = f.document->GetPageWidth();
+    Drag({200, 200}, {200 + width, 220});
+    EXPECT_EQ(a.prim.cx, 200);
+    EXPECT_EQ(b.prim.cx, 600);
+    EXPECT_EQ(a.prim.cy, 200);
+    EXPECT_EQ(SelectedShapes(), (std::set<int>{0, 1}));
+    Drag({200, 200}, {250, 230});
+    EXPECT_EQ(a.prim.cx, 250);
+    EXPECT_EQ(b.prim.cx, 650);
+    EXPECT_EQ(b.prim.cy, 230);
+}
+
+TEST_F(MouseEditingTest, ShiftRotationSnapsToThirtyDegreesFromTheCornerAndDropsAFlip) {
+    PRIM_SHAPE& box = PlaceShape(page(), 0, {300, 250, 200, 100, 1, true});
+    PrimTransform::FlipHorizontally(box.transform);
+    context().freeRotation = 1;
+    Open();
+    const auto grip = FindHandle(HIT_CORNER, 300, 250, 140);
+    ASSERT_TRUE(grip);
+    // Dragged to 100 degrees below the x axis, seen from the centre.
+    const double radians = 100.0 * 3.14159265 / 180.0;
+    const QPoint to(300 + static_cast<int>(std::lround(150 * std::cos(radians))),
+                    250 + static_cast<int>(std::lround(150 * std::sin(radians))));
+    Drag(*grip, to, Qt::ShiftModifier);
+    // From the corner's 26.57 degrees: 73.43 rounds to 60.
+    PrimTransform expected;
+    PrimTransform::Rotate(expected, 60.0f);
+    EXPECT_NEAR(box.transform.m11, expected.m11, 1e-4);
+    EXPECT_NEAR(box.transform.m12, expected.m12, 1e-4);
+    EXPECT_NEAR(box.transform.m21, expected.m21, 1e-4);
+    EXPECT_NEAR(box.transform.m22, expected.m22, 1e-4);
+}
+
+TEST_F(MouseEditingTest, RotationWithoutShiftTurnsByTheMouseAngle) {
+    PRIM_SHAPE& box = PlaceShape(page(), 0, {300, 250, 200, 100, 1, true});
+    context().freeRotation = 1;
+    Open();
+    const auto grip = FindHandle(HIT_CORNER, 300, 250, 140);
+    ASSERT_TRUE(grip);
+    const double from = std::atan2(grip->y() - 250.0, grip->x() - 300.0);
+    const double turn = 40.0 * 3.14159265 / 180.0;
+    const double r = std::hypot(grip->x() - 300.0, grip->y() - 250.0);
+    const QPoint to(300 + static_cast<int>(std::lround(r * std::cos(from + turn))),
+                    250 + static_cast<int>(std::lround(r * std::sin(from + turn))));
+    Drag(*grip, to);
+    const double turned = std::atan2(box.transform.m12, box.transform.m11) * 180.0 / 3.14159265;
+    EXPECT_NEAR(turned, 40.0, 1.0);
+}
+
+TEST_F(MouseEditingTest, ARubberBandUpAndLeftSelectsWhatOneDownAndRightSelects) {
+    PlaceShape(page(), 0, {150, 150, 60, 60, 1});
+    PlaceShape(page(), 1, {250, 200, 60, 60, 2});
+    PlaceShape(page(), 2, {500, 400, 60, 60, 3});
+    Open();
+    Drag({80, 80}, {330, 260});
+    const std::set<int> downRight = SelectedShapes();
+    EXPECT_EQ(downRight, (std::set<int>{0, 1}));
+    Press(600, 500);
+    Release(600, 500); // empty space: nothing selected
+    EXPECT_TRUE(SelectedShapes().empty());
+    Drag({330, 260}, {80, 80});
+    EXPECT_EQ(SelectedShapes(), downRight);
+}
+
+TEST_F(MouseEditingTest, ResizesFollowTheMouseAndShiftKeepsTheStartProportions) {
+    struct Case {
+        int32_t hit;
+        std::vector<QPoint> way; // offsets from the handle
+        Qt::KeyboardModifiers modifiers;
+        int32_t width, height;
+    };
+    const std::vector<Case> cases = {
+        // The right edge 40 further, with and without Shift.
+        {HIT_RIGHT, {{40, 0}}, {}, 240, 100},
+        {HIT_RIGHT, {{40, 0}}, Qt::ShiftModifier, 240, 120},
+        // A Shift corner drag first mostly across keeps the width leading.
+        {HIT_BOTTOM_RIGHT, {{40, 5}, {40, 100}}, Qt::ShiftModifier, 240, 120},
+        // First mostly down: the height leads.
+        {HIT_BOTTOM_RIGHT, {{5, 40}, {100, 40}}, Qt::ShiftModifier, 280, 140},
+        {HIT_BOTTOM_RIGHT, {{40, 100}}, {}, 240, 200},
+    };
+    Open();
+    for (const Case& c : cases) {
+        page().Reset();
+        PRIM_SHAPE& box = PlaceShape(page(), 0, {300, 250, 200, 100, 1, true});
+        view->RefreshAll();
+        const auto handle = FindHandle(c.hit, 300, 250, 110);
+        ASSERT_TRUE(handle) << c.hit;
+        Press(handle->x(), handle->y(), c.modifiers);
+        for (const QPoint& step : c.way) {
+            MoveTo(handle->x() + step.x(), handle->y() + step.y(), c.modifiers);
+        }
+        const QPoint last = *handle + c.way.back();
+        Release(last.x(), last.y(), c.modifiers);
+        // The handle may lie a pixel or two inside the edge.
+        EXPECT_NEAR(box.prim.width, c.width, 3) << c.hit;
+        EXPECT_NEAR(box.prim.height, c.height, 3) << c.hit;
+        if (c.modifiers & Qt::ShiftModifier) {
+            EXPECT_NEAR(static_cast<double>(box.prim.width) / box.prim.height, 2.0, 0.03);
+        }
+    }
+}
+
+TEST_F(MouseEditingTest, ALinesEndPointFollowsTheMouse) {
+    PRIM_SHAPE& line = PlaceShape(page(), 0, {300, 250, 200, 200, 1, true}, SHAPE_LINE);
+    Open();
+    const IntPoint end = line.points[2];
+    const auto handle = FindHandle(HIT_POINT0 + 2, 300 + end.x, 250 + end.y, 6);
+    ASSERT_TRUE(handle);
+    const IntPoint start{300 + line.points[0].x, 250 + line.points[0].y};
+    Drag(*handle, *handle + QPoint(30, -20));
+    // The end moved on the page, the start stayed.
+    EXPECT_NEAR(line.prim.cx + line.points[2].x, 300 + end.x + 30, 1);
+    EXPECT_NEAR(line.prim.cy + line.points[2].y, 250 + end.y - 20, 1);
+    EXPECT_NEAR(line.prim.cx + line.points[0].x, start.x, 1);
+    EXPECT_NEAR(line.prim.cy + line.points[0].y, start.y, 1);
+}
+
+class FreehandTest : public MouseEditingTest {
+protected:
+    PRIM_DRAW& Target(int32_t tool) {
+        PRIM_DRAW& frame = PlacePicture(page(), 0, {300, 250, 300, 200, 1, true});
+        Open();
+        frame.editMode = 1;
+        context().drawTool = tool;
+        edit().UpdateDrawTarget();
+        EXPECT_EQ(edit().DrawTarget().kind, PRIM_KIND_DRAW);
+        return frame;
+    }
+};
+
+TEST_F(FreehandTest, APencilStrokeDrawsItsPathInTheLineColour) {
+    context().lineColor = 0x0000FF; // red
+    context().lineWidth = 2;
+    PRIM_DRAW& frame = Target(1);
+    Press(200, 250);
+    for (int x = 210; x <= 400; x += 10) {
+        MoveTo(x, 250);
+    }
+    Release(400, 250);
+    const QImage picture = frame.picture.ToImage();
+    // The frame's picture starts at its left edge, 150 on the page.
+    for (int x : {60, 150, 240}) {
+        EXPECT_EQ(picture.pixel(x, 100), qRgb(255, 0, 0)) << x;
+    }
+    EXPECT_EQ(picture.pixel(150, 20), qRgb(255, 255, 255));
+    EXPECT_TRUE(f.document->modified());
+}
+
+TEST_F(FreehandTest, TheDropperPicksAColourAndReturnsToThePreviousTool) {
+    PRIM_DRAW& frame = Target(6);
+    context().previousDrawTool = 1;
+    QImage green(300, 200, QImage::Format_RGB32);
+    green.fill(QColor(0, 160, 0));
+    frame.picture.LoadFromImage(green);
+    Press(300, 250);
+    Release(300, 250);
+    EXPECT_EQ(context().drawTool, 1);
+    EXPECT_EQ(context().lineColor, 0x00A000u);
+}
+
+TEST_F(FreehandTest, APressBesideTheTargetEndsDrawingAndSelectsWhatLiesThere) {
+    PRIM_SHAPE& shape = PlaceShape(page(), 0, {600, 450, 80, 60, 2});
+    Target(1);
+    Press(600, 450);
+    Release(600, 450);
+    EXPECT_EQ(context().drawTool, 0);
+    EXPECT_EQ(page().pictures[0].editMode, 0);
+    EXPECT_EQ(shape.prim.selected, 1);
+    EXPECT_EQ(page().pictures[0].prim.selected, 0);
+}
+
+} // namespace
+} // namespace folvane::test

@@ -1,0 +1,311 @@
+// New objects from the object bar and the shape bar, clicked as a user
+// clicks them: where each kind lands, the paste offset that moves one made
+// on top of the last, the limits of the page, and pictures from files.
+
+#include "editor_view_fixture.h"
+
+#include "folvane/app/frame/object_commands.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/shape.h"
+#include "folvane/document/testing/page_objects_support.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <fstream>
+#include <optional>
+#include <set>
+
+namespace folvane::test {
+namespace {
+
+using platform::test_support::TempDir;
+
+struct Made {
+    int32_t kind;
+    IntRect geometry;
+    int32_t shapeType;
+};
+
+// The one selected object of the page.
+std::optional<Made> OnlySelected(CPageData& page) {
+    std::optional<Made> made;
+    int count = 0;
+    ForEachObject(page, [&](const auto& slot, int32_t kind, int32_t) {
+        if (slot.prim.selected) {
+            ++count;
+            int32_t type = 0;
+            if constexpr (requires { slot.shapeType; }) {
+                type = slot.shapeType;
+            }
+            made =
+                Made{kind, {slot.prim.cx, slot.prim.cy, slot.prim.width, slot.prim.height}, type};
+        }
+    });
+    return count == 1 ? made : std::nullopt;
+}
+
+int InUse(CPageData& page) {
+    int count = 0;
+    ForEachObject(page, [&](const auto& slot, int32_t, int32_t) { count += slot.prim.inUse; });
+    return count;
+}
+
+class ObjectCreationTest : public EditorViewTest {
+protected:
+    int W() { return f.document->GetPageWidth(); }
+    int H() { return f.document->GetPageHeight(); }
+
+    // Chooses path in the file dialog the picture command opens.
+    void ChoosePicture(const std::string& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(path));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        ClickButton(kObjectBar, command::kPictureFile);
+    }
+};
+
+TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
+    struct Case {
+        ToolBarIndex bar;
+        int command;
+        int32_t kind;
+        std::function<IntRect(int w, int h)> place;
+        int32_t contextKind;
+        int32_t shapeType = 0;
+    };
+    const std::vector<Case> cases = {
+        {kObjectBar, 32773, PRIM_KIND_RICHTEXT,
+         [](int, int) {
+             return IntRect{200, 100, 300, 100};
+         },
+         9},
+        {kObjectBar, 32777, PRIM_KIND_LABEL,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 200, 80};
+         },
+         3},
+        {kObjectBar, 32778, PRIM_KIND_BALLOON,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 200, 80};
+         },
+         4},
+        {kObjectBar, 32774, PRIM_KIND_DRAW,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, w / 2, h / 2};
+         },
+         2},
+        {kObjectBar, 32876, PRIM_KIND_QUESTION,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 600, 80};
+         },
+         6},
+        {kShapeBar, 32821, PRIM_KIND_SHAPE,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 200, 200};
+         },
+         5, 4},
+        {kShapeBar, 32957, PRIM_KIND_SHAPE,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 200, 173};
+         },
+         5, 11},
+        {kShapeBar, 32959, PRIM_KIND_SHAPE,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 115, 200};
+         },
+         5, 12},
+        {kShapeBar, 32958, PRIM_KIND_SHAPE,
+         [](int w, int h) {
+             return IntRect{w / 2, h / 2, 200, 200};
+         },
+         5, 12},
+    };
+    Open();
+    for (const Case& c : cases) {
+        page().Reset();
+        context().pasteOffsetX = context().pasteOffsetY = 0;
+        context().contextKind = 0;
+        f.document->SetModified(false);
+        view->RefreshAll();
+        if (c.bar == kShapeBar) {
+            ClickButton(kObjectBar, command::kShapeMode);
+        }
+        ClickButton(c.bar, c.command);
+        const auto made = OnlySelected(page());
+        ASSERT_TRUE(made) << c.command;
+        EXPECT_EQ(made->kind, c.kind) << c.command;
+        EXPECT_EQ(made->geometry, c.place(W(), H())) << c.command;
+        EXPECT_EQ(made->shapeType, c.shapeType) << c.command;
+        EXPECT_EQ(context().contextKind, c.contextKind) << c.command;
+        EXPECT_TRUE(f.document->modified()) << c.command;
+        // The question panel is never moved by the paste offset.
+        const int grown = c.kind == PRIM_KIND_QUESTION ? 0 : 30;
+        EXPECT_EQ(context().pasteOffsetX, grown) << c.command;
+        EXPECT_EQ(context().pasteOffsetY, grown) << c.command;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ObjectCreationTest, ASecondSealLandsBesideTheFirstAndAMoveResetsTheOffset) {
+    Open();
+    ClickButton(kObjectBar, 32777);
+    ClickButton(kObjectBar, 32777);
+    EXPECT_EQ(context().pasteOffsetX, 60);
+    EXPECT_EQ(context().pasteOffsetY, 60);
+    EXPECT_EQ(page().labels[0].prim.cx, W() / 2);
+    EXPECT_EQ(page().labels[1].prim.cx, W() / 2 + 60);
+    EXPECT_EQ(page().labels[1].prim.cy, H() / 2 + 60);
+    Drag({W() / 2 + 60, H() / 2 + 60}, {W() / 2 + 50, H() / 2 + 40});
+    EXPECT_EQ(page().labels[1].prim.cx, W() / 2 + 50);
+    EXPECT_EQ(context().pasteOffsetX, 0);
+    EXPECT_EQ(context().pasteOffsetY, 0);
+}
+
+TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
+    struct Case {
+        std::function<void(CPageData&)> fill;
+        ToolBarIndex bar;
+        int command;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](CPageData& p) {
+             for (int i = 0; i < 100; ++i) {
+                 PlaceShape(p, i, {10 + i, 10, 20, 20, i + 1});
+             }
+         },
+         kShapeBar, 32818, "これいじょう、「ずけい」を作れません"},
+        {[](CPageData& p) {
+             PlaceQuestion(p, {300, 300, 600, 80, 1});
+         },
+         kObjectBar, 32876, "問題を作成できるのは１ページに１つだけです"},
+        {[](CPageData& p) {
+             for (int i = 0; i < 50; ++i) {
+                 PlaceText(p, i, {10 + i, 10, 20, 20, i + 1}, "a");
+             }
+         },
+         kObjectBar, 32773, "これいじょう、「字」のわくを作れません"},
+        {[](CPageData& p) {
+             for (int i = 0; i < 10; ++i) {
+                 PlacePicture(p, i, {10 + i, 10, 20, 20, i + 1});
+             }
+         },
+         kObjectBar, 32774, "これいじょう、「え」のわくを作れません"},
+        {[](CPageData& p) {
+             for (int i = 0; i < 100; ++i) {
+                 PlaceBalloon(p, i, {10 + i, 10, 20, 20, i + 1});
+             }
+         },
+         kObjectBar, 32778, "これいじょう、「ふせんシール」をはれません"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        page().Reset();
+        c.fill(page());
+        page().shapes[0].prim.selected = 1;
+        context().pasteOffsetX = context().pasteOffsetY = 0;
+        context().contextKind = c.bar == kShapeBar ? PRIM_KIND_SHAPE : 0;
+        view->RefreshAll();
+        const int before = InUse(page());
+        boxes.clear();
+        ClickButton(c.bar, c.command);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        EXPECT_EQ(InUse(page()), before) << c.message;
+        EXPECT_EQ(page().CountSelected(), 0) << c.message;
+        EXPECT_EQ(context().pasteOffsetX, 0) << c.message;
+    }
+}
+
+TEST_F(ObjectCreationTest, APictureFileBecomesAFrameOfItsSizeAndABadOneChangesNothing) {
+    TempDir files;
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    QPainter(&picture).fillRect(0, 0, 60, 45, QColor(250, 20, 20));
+    ASSERT_TRUE(picture.save(QString::fromStdString(files.file("PHOTO.PNG")), "PNG"));
+    QImage large(2000, 1500, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    ASSERT_TRUE(large.save(QString::fromStdString(files.file("large.jpg")), "JPEG"));
+    {
+        std::ifstream whole(files.file("PHOTO.PNG"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+        std::ofstream(files.file("cut.png"), std::ios::binary) << bytes.substr(0, 60);
+        std::ofstream(files.file("notes.txt")) << "text";
+    }
+    Open();
+    ChoosePicture(files.file("PHOTO.PNG"));
+    const auto made = OnlySelected(page());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind, PRIM_KIND_DRAW);
+    EXPECT_EQ(made->geometry, (IntRect{W() / 2, H() / 2, 120, 90}));
+    const QImage shown = page().pictures[0].picture.ToImage();
+    EXPECT_EQ(shown.pixel(10, 10), qRgb(250, 20, 20));
+    EXPECT_EQ(shown.pixel(100, 80), qRgb(10, 200, 30));
+    EXPECT_EQ(context().contextKind, PRIM_KIND_DRAW);
+    EXPECT_EQ(context().pasteOffsetX, 0);
+    EXPECT_TRUE(boxes.empty());
+
+    // Larger than the page: shrunk to fit it.
+    ChoosePicture(files.file("large.jpg"));
+    const auto fitted = OnlySelected(page());
+    ASSERT_TRUE(fitted);
+    EXPECT_LE(fitted->geometry.right, W());
+    EXPECT_LE(fitted->geometry.bottom, H());
+    EXPECT_GT(fitted->geometry.right, W() / 2);
+
+    const int before = InUse(page());
+    for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
+             {"cut.png", "えのファイルを読みこめませんでした"},
+             {"notes.txt", "えのファイルを選んでください"}}) {
+        boxes.clear();
+        ChoosePicture(files.file(name));
+        EXPECT_EQ(boxes, std::vector<std::string>{message}) << name;
+        EXPECT_EQ(InUse(page()), before) << name;
+    }
+}
+
+TEST_F(ObjectCreationTest, APageWithEveryKindMadeByClicksIsSavedAndReadBack) {
+    TempDir files;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(files.file("p.png")), "PNG"));
+    Open();
+    for (const int command : {32773, 32777, 32778, 32774, 32876}) {
+        ClickButton(kObjectBar, command);
+    }
+    ChoosePicture(files.file("p.png"));
+    ClickButton(kObjectBar, command::kShapeMode);
+    const int shapeButtons[] = {32818, 32819, 32820, 32821, 32822, 32823,
+                                32957, 32959, 32958, 32826, 32827};
+    for (const int command : shapeButtons) {
+        ClickButton(kShapeBar, command);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(InUse(page()), 6 + 11);
+    frame.grab().save(QString::fromStdString(std::string(FOLVANE_SCREENSHOT_DIR) +
+                                             "/folvane_every_kind_made.png"));
+
+    const std::string path = files.file("made.qvx");
+    ASSERT_EQ(f.document->Save(path), 0);
+    DocumentFixture other;
+    ASSERT_EQ(other.document->Open(path, 160), 0);
+    CPageData& read = other.document->page();
+    EXPECT_EQ(InUse(read), 6 + 11);
+    std::set<int32_t> types;
+    for (const PRIM_SHAPE& shape : read.shapes) {
+        if (shape.prim.inUse) {
+            types.insert(shape.shapeType);
+        }
+    }
+    EXPECT_EQ(types, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 9, 10, 11, 12}));
+    EXPECT_EQ(read.pictures[1].picture.ToImage().pixel(10, 10), qRgb(30, 90, 200));
+}
+
+} // namespace
+} // namespace folvane::test
