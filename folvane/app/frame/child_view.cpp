@@ -1,6 +1,9 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/frame/arrange_commands.h"
+#include "folvane/app/frame/draw_tool_commands.h"
+#include "folvane/app/frame/page_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/start/application_state.h"
@@ -116,6 +119,9 @@ void CChildView::CreatePageWindows() {
     pageEdit_->SetKeyWindow(this);
     pagePad_->SetEditWindow(pageEdit_);
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
+    arrange_ = std::make_unique<ArrangeCommands>(*this, document_);
+    drawTools_ = std::make_unique<DrawToolCommands>(*this, document_);
+    pages_ = std::make_unique<PageCommands>(*this, document_);
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
     pageList_->SetRefresh([this] { RefreshAll(); });
     pageEdit_->SetFullPaintHandler(
@@ -288,13 +294,17 @@ bool CChildView::IsCommandBuilt(int command) {
     case command::kPaste:
         return true;
     default:
-        return false;
+        return ArrangeCommands::Builds(command) || DrawToolCommands::Builds(command) ||
+               PageCommands::Builds(command);
     }
 }
 
 bool CChildView::OnCommand(int command) {
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
+    }
+    if (arrange_->Run(command) || drawTools_->Run(command) || pages_->Run(command)) {
+        return true;
     }
     switch (command) {
     case command::kCopy:
@@ -313,6 +323,12 @@ bool CChildView::OnCommand(int command) {
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
+    if (ArrangeCommands::Builds(command)) {
+        return arrange_ != nullptr && arrange_->IsEnabled(command);
+    }
+    if (DrawToolCommands::Builds(command)) {
+        return drawTools_ != nullptr && drawTools_->IsEnabled(command);
+    }
     return IsCommandBuilt(command);
 }
 
