@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 
 #include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/draw_tool_commands.h"
 #include "folvane/app/frame/page_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/rules/frame_rules.h"
@@ -293,6 +294,53 @@ TEST_F(EditorCommandsTest, TheLineWidthDialogSetsThePenOfTheFrame) {
     EXPECT_EQ(frame.penWidth, 3);
 }
 
+TEST_F(EditorCommandsTest, UndoAndRedoTakeBackAndGiveBackAStroke) {
+    PRIM_DRAW& frame = PlacePicture(page(), 0, {300, 250, 200, 150, 1});
+    view->RefreshAll();
+    ClickPage(300, 250);
+    DoubleClickPage(300, 250);
+    ASSERT_EQ(context().drawTool, 1);
+    QWidget* edit = view->PageEdit();
+    const QPoint margin(CPageEditWindow::kMargin, CPageEditWindow::kMargin);
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(250, 250) + margin);
+    QTest::mouseMove(edit, QPoint(300, 250) + margin);
+    QTest::mouseMove(edit, QPoint(350, 250) + margin);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(350, 250) + margin);
+    // The frame's picture starts at (200, 175) of the page.
+    const FloatPoint middle{100, 75};
+    ASSERT_NE(frame.picture.GetPixel(middle), 0xFFFFFFu);
+    document->SetModified(false);
+
+    ClickButton(kPictureBar, 32863); // 元にもどす
+    EXPECT_EQ(frame.picture.GetPixel(middle), 0xFFFFFFu);
+    EXPECT_TRUE(document->modified());
+    ClickButton(kPictureBar, 32864); // やりなおし
+    EXPECT_NE(frame.picture.GetPixel(middle), 0xFFFFFFu);
+}
+
+TEST_F(EditorCommandsTest, TheLineColourTakesTheChosenColourOnceAChooserIsThere) {
+    PRIM_DRAW& frame = PlacePicture(page(), 0, {300, 250, 200, 150, 1});
+    view->RefreshAll();
+    ClickPage(300, 250);
+    DoubleClickPage(300, 250);
+    EXPECT_FALSE(view->IsCommandEnabled(32866)); // the colour dialog is not there yet
+    EXPECT_FALSE(view->OnCommand(32866));
+    std::vector<uint32_t> starts;
+    std::optional<uint32_t> answer = 0x0000FFu;
+    view->DrawTools()->SetColourChooser([&](uint32_t start) {
+        starts.push_back(start);
+        return answer;
+    });
+    context().lineColor = 0x123456;
+    EXPECT_TRUE(view->DrawTools()->Run(32866));
+    EXPECT_EQ(context().lineColor, 0x0000FFu);
+    EXPECT_EQ(frame.penColour, 0x0000FFu);
+    answer.reset(); // cancelled
+    EXPECT_TRUE(view->DrawTools()->Run(32866));
+    EXPECT_EQ(context().lineColor, 0x0000FFu);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0x123456, 0x0000FF}));
+}
+
 // Pages.
 
 TEST_F(EditorCommandsTest, InsertAndCopyPagesKeepEachPagesThumbnail) {
@@ -334,6 +382,25 @@ TEST_F(EditorCommandsTest, AHundredPagesTakeNoMore) {
     EXPECT_EQ(document->pageCount(), CPageDocument::kMaxPages);
     EXPECT_EQ(document->currentPage(), 50);
     EXPECT_FALSE(document->modified());
+}
+
+TEST_F(EditorCommandsTest, AQuestionPageComesAfterTheCurrentOneOnceChosen) {
+    MakePages(2, 0);
+    EXPECT_FALSE(view->IsCommandEnabled(32922)); // the selection dialog is not there yet
+    std::optional<std::string> chosen;
+    view->Pages()->SetQuestionChooser([&] { return chosen; });
+    EXPECT_TRUE(view->Pages()->Run(32907)); // cancelled: nothing
+    EXPECT_EQ(document->pageCount(), 2);
+    EXPECT_FALSE(document->modified());
+
+    chosen = "kq123456";
+    EXPECT_TRUE(view->Pages()->Run(32907));
+    EXPECT_EQ(document->pageCount(), 3);
+    EXPECT_EQ(document->currentPage(), 1);
+    EXPECT_EQ(page().kyozaiFlag, 2);
+    EXPECT_EQ(page().kyozai.Id(), u"kq123456");
+    EXPECT_EQ(Names()[2], "p1");
+    EXPECT_TRUE(document->modified());
 }
 
 TEST_F(EditorCommandsTest, DeleteAsksAndShowsThePageThatTookItsPlace) {
