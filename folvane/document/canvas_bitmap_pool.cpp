@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace folvane {
 
@@ -73,6 +74,35 @@ void PageThumbnailCache::MoveUp(int from) {
             std::move(thumbnails_[static_cast<std::size_t>(n - 1)]);
     }
     thumbnails_[static_cast<std::size_t>(from)].reset();
+}
+
+void PageThumbnailCache::MoveDown(int from) {
+    if (from < 0 || from >= kPages) {
+        return;
+    }
+    for (int n = from; n < kPages - 1; ++n) {
+        thumbnails_[static_cast<std::size_t>(n)] =
+            std::move(thumbnails_[static_cast<std::size_t>(n + 1)]);
+    }
+    thumbnails_[kPages - 1].reset();
+}
+
+void PageThumbnailCache::Swap(int a, int b) {
+    std::swap(thumbnails_.at(static_cast<std::size_t>(a)),
+              thumbnails_.at(static_cast<std::size_t>(b)));
+}
+
+void PageThumbnailCache::Copy(int from, int to) {
+    if (from == to) {
+        return;
+    }
+    const auto& source = thumbnails_.at(static_cast<std::size_t>(from));
+    auto& target = thumbnails_.at(static_cast<std::size_t>(to));
+    if (!source) {
+        target.reset();
+        return;
+    }
+    std::memcpy(Bits(to), source.get(), kBytes);
 }
 
 } // namespace folvane

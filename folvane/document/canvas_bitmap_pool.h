@@ -64,6 +64,12 @@ public:
     // Thumbnails from and above move up by one place (the last one is
     // dropped); thumbnail from becomes blank.
     void MoveUp(int from);
+    // Thumbnails above from move down by one place over it; the last one
+    // becomes blank.
+    void MoveDown(int from);
+    void Swap(int a, int b);
+    // Thumbnail to becomes a copy of thumbnail from.
+    void Copy(int from, int to);
 
 private:
     std::array<std::unique_ptr<uint8_t[]>, kPages> thumbnails_;

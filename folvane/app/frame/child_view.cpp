@@ -1,7 +1,10 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/frame/arrange_commands.h"
+#include "folvane/app/frame/draw_tool_commands.h"
 #include "folvane/app/frame/object_commands.h"
+#include "folvane/app/frame/page_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/start/application_state.h"
@@ -124,6 +127,9 @@ void CChildView::CreatePageWindows() {
     pagePad_->SetEditWindow(pageEdit_);
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
     objects_ = std::make_unique<ObjectCommands>(document_, *pageEdit_, *this, *this);
+    arrange_ = std::make_unique<ArrangeCommands>(*this, document_);
+    drawTools_ = std::make_unique<DrawToolCommands>(*this, document_);
+    pages_ = std::make_unique<PageCommands>(*this, document_);
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
     pageList_->SetRefresh([this] { RefreshAll(); });
     pageEdit_->SetFullPaintHandler(
@@ -299,7 +305,8 @@ bool CChildView::IsCommandBuilt(int command) {
     case command::kPaste:
         return true;
     default:
-        return false;
+        return ArrangeCommands::Builds(command) || DrawToolCommands::Builds(command) ||
+               PageCommands::Builds(command);
     }
 }
 
@@ -309,6 +316,9 @@ bool CChildView::OnCommand(int command) {
     }
     if (ObjectCommands::Builds(command)) {
         return objects_->Run(command);
+    }
+    if (arrange_->Run(command) || drawTools_->Run(command) || pages_->Run(command)) {
+        return true;
     }
     switch (command) {
     case command::kCopy:
@@ -329,6 +339,12 @@ bool CChildView::OnCommand(int command) {
 bool CChildView::IsCommandEnabled(int command) const {
     if (ObjectCommands::Builds(command)) {
         return objects_ != nullptr && objects_->IsEnabled(command);
+    }
+    if (ArrangeCommands::Builds(command)) {
+        return arrange_ != nullptr && arrange_->IsEnabled(command);
+    }
+    if (DrawToolCommands::Builds(command)) {
+        return drawTools_ != nullptr && drawTools_->IsEnabled(command);
     }
     return IsCommandBuilt(command);
 }

@@ -18,7 +18,10 @@
 
 namespace folvane {
 
+class ArrangeCommands;
 class CabsToolBar;
+class DrawToolCommands;
+class PageCommands;
 class CPageDocument;
 class CPageEditWindow;
 class EditorKeys;
@@ -48,6 +51,8 @@ public:
     CPageEditWindow* PageEdit() const { return pageEdit_; }
     EditorKeys* Keys() const { return keys_.get(); }
     ObjectCommands* Objects() const { return objects_.get(); }
+    DrawToolCommands* DrawTools() const { return drawTools_.get(); }
+    PageCommands* Pages() const { return pages_.get(); }
 
     // After every change: the current page's list entry, the tool bars, and
     // a repaint of the view and the page windows.
@@ -107,6 +112,9 @@ private:
     CPageEditWindow* pageEdit_ = nullptr;
     std::unique_ptr<EditorKeys> keys_;
     std::unique_ptr<ObjectCommands> objects_;
+    std::unique_ptr<ArrangeCommands> arrange_;
+    std::unique_ptr<DrawToolCommands> drawTools_;
+    std::unique_ptr<PageCommands> pages_;
     // The kind of the selection the tool bars were last set for.
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;

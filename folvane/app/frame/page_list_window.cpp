@@ -1,5 +1,6 @@
 #include "folvane/app/frame/page_list_window.h"
 
+#include "folvane/app/dialogs/page_name_dialog.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/rules/page_list_layout.h"
 #include "platform/qt_text.h"
@@ -88,13 +89,12 @@ void CPageListWindow::OpenMenu(QPoint at) {
     QAction* copy = menu.addAction(platform::qsjis("コピー"), this, &CPageListWindow::CopyPage);
     QAction* paste = menu.addAction(platform::qsjis("はりつけ"), this, &CPageListWindow::PastePage);
     menu.addSeparator();
-    // The page-name dialog is not there yet.
-    QAction* name = menu.addAction(platform::qsjis("名前をつける"));
+    QAction* name =
+        menu.addAction(platform::qsjis("名前をつける"), this, &CPageListWindow::RenamePage);
     copy->setData(32994);
     paste->setData(32993);
     name->setData(32874);
     paste->setEnabled(CanPastePage());
-    name->setEnabled(false);
     menu.exec(viewport()->mapToGlobal(at + QPoint(8, 8)));
 }
 
@@ -109,6 +109,20 @@ void CPageListWindow::UpdateCurrentThumbnail(const QImage& page) {
 
 void CPageListWindow::CopyPage() {
     document_.CopyPageToClipboard();
+}
+
+void CPageListWindow::RenamePage() {
+    CPageData& page = document_.page();
+    CPageNameDialog dialog(this);
+    dialog.m_name = std::u16string(page.Name());
+    if (dialog.DoModal() != 1) {
+        return;
+    }
+    page.SetName(dialog.m_name); // the page keeps 63 characters and the end
+    document_.SetModified(true);
+    if (refresh_) {
+        refresh_();
+    }
 }
 
 bool CPageListWindow::CanPastePage() const {

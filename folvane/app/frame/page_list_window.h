@@ -39,6 +39,9 @@ public:
     // the clipboard's page after the current one.
     void CopyPage();
     void PastePage();
+    // The current page's name through the page-name dialog (at most 63
+    // characters are kept).
+    void RenamePage();
     // The current page's thumbnail from the page edit window's image of the
     // page (its top-left page-size part), after it painted the page afresh.
     void UpdateCurrentThumbnail(const QImage& page);

@@ -330,9 +330,9 @@ TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) 
     QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(108, top + thumbnail / 2));
     QTest::qWait(300);
     EXPECT_EQ(f.document->currentPage(), 1);
-    EXPECT_EQ(items, (std::vector<std::pair<std::string, bool>>{{sjis("コピー"), true},
-                                                                {sjis("はりつけ"), true},
-                                                                {sjis("名前をつける"), false}}));
+    EXPECT_EQ(items,
+              (std::vector<std::pair<std::string, bool>>{
+                  {sjis("コピー"), true}, {sjis("はりつけ"), true}, {sjis("名前をつける"), true}}));
 }
 
 TEST_F(EditorSurfaceTest, AnEditedTextFrameTakesTheKeysTheClipboardAndTheInputMethod) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -120,6 +122,43 @@ TEST(PageDocumentTest, WorkFoldersAreNamedByTheStartTime) {
     EXPECT_EQ(folders->workRoot, base.path() + "/@FvWork$Dir@/");
     EXPECT_EQ(folders->workFolder, folders->workRoot + stamp + "/");
     EXPECT_TRUE(fs::is_directory(folders->workFolder));
+}
+
+TEST(PageThumbnailCacheTest, MovesSwapsAndCopiesKeepEachThumbnailWhole) {
+    PageThumbnailCache cache;
+    const auto mark = [&cache](int n, uint8_t value) {
+        std::fill_n(cache.Bits(n), PageThumbnailCache::kBytes, value);
+    };
+    const auto marks = [&cache](std::initializer_list<int> pages) {
+        std::vector<int> values;
+        for (const int n : pages) {
+            const uint8_t* bits = cache.Bits(n);
+            const bool whole = std::all_of(bits, bits + PageThumbnailCache::kBytes,
+                                           [bits](uint8_t b) { return b == bits[0]; });
+            values.push_back(whole ? bits[0] : -1);
+        }
+        return values;
+    };
+    for (int n = 0; n < 4; ++n) {
+        mark(n, static_cast<uint8_t>(n + 1));
+    }
+    mark(PageThumbnailCache::kPages - 1, 9);
+    cache.MoveDown(1); // page 1 deleted
+    EXPECT_EQ(marks({0, 1, 2, 3}), (std::vector<int>{1, 3, 4, 0xFF}));
+    EXPECT_EQ(marks({PageThumbnailCache::kPages - 2, PageThumbnailCache::kPages - 1}),
+              (std::vector<int>{9, 0xFF}));
+    cache.Swap(0, 2);
+    EXPECT_EQ(marks({0, 1, 2}), (std::vector<int>{4, 3, 1}));
+    cache.MoveUp(1); // a page inserted after page 0, starting as its copy
+    cache.Copy(0, 1);
+    EXPECT_EQ(marks({0, 1, 2, 3}), (std::vector<int>{4, 4, 3, 1}));
+    cache.Copy(1, 1);
+    cache.Copy(50, 0); // a thumbnail never drawn copies as blank
+    EXPECT_TRUE(cache.IsBlank(0));
+    EXPECT_EQ(marks({1}), (std::vector<int>{4}));
+    cache.MoveDown(-1);
+    cache.MoveDown(PageThumbnailCache::kPages);
+    EXPECT_EQ(marks({1, 2}), (std::vector<int>{4, 3}));
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "folvane/app/frame/arrange_commands.h"
+
+#include "folvane/app/frame/child_view.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/selection_info.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/rules/editor_commands.h"
+#include "platform/text.h"
+
+namespace folvane {
+
+namespace {
+
+void ShowLocked(CChildView& view) {
+    ShowMessageByKind(&view, 1, platform::sjis("ロック中のため、へんこうできません"));
+}
+
+} // namespace
+
+ArrangeCommands::ArrangeCommands(CChildView& view, CPageDocument& document)
+    : view_(view), document_(document) {}
+
+bool ArrangeCommands::Builds(int command) {
+    return (command >= command::kFreeRotation && command <= command::kFlipHorizontal) ||
+           (command >= command::kUndoRotation && command <= command::kToBack);
+}
+
+bool ArrangeCommands::IsEnabled(int command) const {
+    const int selected = document_.page().CountSelected();
+    if (command >= command::kForward || command == command::kFreeRotation) {
+        return selected == 1;
+    }
+    return selected != 0;
+}
+
+bool ArrangeCommands::SingleObjectLocked() const {
+    CPageData& page = document_.page();
+    if (page.CountSelected() != 1) {
+        return false;
+    }
+    SelectionInfo info;
+    page.GetSelectionInfo(info);
+    return info.lock.value == LOCK_MOVE || info.lock.value == LOCK_FULL;
+}
+
+void ArrangeCommands::Turn(int result) {
+    if (result == 0) {
+        ShowLocked(view_);
+        return;
+    }
+    document_.SetModified(true);
+    view_.RefreshAll();
+}
+
+void ArrangeCommands::Restack(void (*restack)(CPageData&)) {
+    CPageData& page = document_.page();
+    SelectionInfo info;
+    page.GetSelectionInfo(info);
+    if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
+        ShowMessageByKind(&view_, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+        return;
+    }
+    if (page.CountSelected() == 1) {
+        restack(page);
+        document_.SetModified(true);
+    }
+    view_.RefreshAll();
+}
+
+bool ArrangeCommands::Run(int command) {
+    if (!Builds(command)) {
+        return false;
+    }
+    DocumentContext& context = document_.context();
+    CPageData& page = document_.page();
+    if (command == command::kFreeRotation && context.freeRotation != 0) {
+        context.freeRotation = 0;
+        view_.RefreshAll();
+        return true;
+    }
+    if (command <= command::kUndoRotation && SingleObjectLocked()) {
+        ShowLocked(view_);
+        return true;
+    }
+    switch (command) {
+    case command::kFreeRotation:
+        context.freeRotation = 1;
+        view_.RefreshAll();
+        break;
+    case command::kRotateRight:
+        Turn(page.RotateSelection(90.0f));
+        break;
+    case command::kRotateLeft:
+        Turn(page.RotateSelection(-90.0f));
+        break;
+    case command::kFlipVertical:
+        Turn(page.FlipSelectionVertically());
+        break;
+    case command::kFlipHorizontal:
+        Turn(page.FlipSelectionHorizontally());
+        break;
+    case command::kUndoRotation:
+        page.ResetSelectionTransform();
+        context.freeRotation = 0;
+        document_.SetModified(page.HasSelection() || document_.modified());
+        view_.RefreshAll();
+        break;
+    case command::kForward:
+        Restack([](CPageData& p) { p.BringSelectionForward(); });
+        break;
+    case command::kBackward:
+        Restack([](CPageData& p) { p.SendSelectionBackward(); });
+        break;
+    case command::kToFront:
+        Restack([](CPageData& p) { p.BringSelectionToFront(); });
+        break;
+    case command::kToBack:
+        Restack([](CPageData& p) { p.SendSelectionToBack(); });
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace folvane

@@ -1,0 +1,105 @@
+#include "folvane/app/frame/draw_tool_commands.h"
+
+#include "folvane/app/dialogs/pen_size_dialog.h"
+#include "folvane/app/frame/child_view.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/editor/page_edit_window.h"
+
+namespace folvane {
+
+namespace {
+
+constexpr int kPencil = 32857;
+constexpr int kFill = 32861;
+constexpr int kDropper = 32862;
+constexpr int kUndoStroke = 32863;
+constexpr int kRedoStroke = 32864;
+constexpr int kLineWidth = 32865;
+constexpr int kLineColour = 32866;
+
+constexpr int32_t kDropperTool = 6;
+constexpr int32_t kUndoOperation = 7;
+constexpr int32_t kRedoOperation = 8;
+
+} // namespace
+
+DrawToolCommands::DrawToolCommands(CChildView& view, CPageDocument& document)
+    : view_(view), document_(document) {}
+
+bool DrawToolCommands::Builds(int command) {
+    return command >= kPencil && command <= kLineWidth;
+}
+
+int32_t DrawToolCommands::ToolOf(int command) {
+    // Pencil, line, arrow, eraser, fill, dropper.
+    constexpr int32_t kTools[] = {1, 2, 3, 5, 4, kDropperTool};
+    return command >= kPencil && command <= kDropper ? kTools[command - kPencil] : 0;
+}
+
+bool DrawToolCommands::OnePictureFrameSelected() const {
+    ObjectRef one;
+    return document_.page().FindSingleSelected(one) == 1 && one.kind == PRIM_KIND_DRAW;
+}
+
+bool DrawToolCommands::IsEnabled(int command) const {
+    if (command == kLineColour) {
+        return static_cast<bool>(chooseColour_);
+    }
+    if (command >= kPencil && command <= kDropper) {
+        return document_.context().drawTool != 0;
+    }
+    return Builds(command);
+}
+
+bool DrawToolCommands::Run(int command) {
+    if (!Builds(command) && !(command == kLineColour && chooseColour_)) {
+        return false;
+    }
+    DocumentContext& context = document_.context();
+    CPageEditWindow& edit = *view_.PageEdit();
+    if (command >= kPencil && command <= kFill) {
+        if (OnePictureFrameSelected()) {
+            context.drawTool = ToolOf(command);
+            edit.UpdateDrawTarget();
+        }
+    } else if (command == kDropper) {
+        if (context.drawTool != kDropperTool && OnePictureFrameSelected()) {
+            context.previousDrawTool = context.drawTool;
+            context.drawTool = kDropperTool;
+            edit.UpdateDrawTarget();
+        }
+    } else if (command == kUndoStroke || command == kRedoStroke) {
+        if (OnePictureFrameSelected()) {
+            edit.ApplyToolOnce(command == kUndoStroke ? kUndoOperation : kRedoOperation);
+            document_.SetModified(true);
+        }
+    } else if (command == kLineWidth) {
+        ChooseLineWidth();
+    } else {
+        ChooseLineColour();
+    }
+    view_.RefreshAll();
+    return true;
+}
+
+void DrawToolCommands::ChooseLineWidth() {
+    DocumentContext& context = document_.context();
+    CPenSizeSelectDialog dialog(&view_);
+    dialog.m_index = context.lineWidth & 3;
+    if (dialog.DoModal() == 1) {
+        context.lineWidth = dialog.m_index & 3;
+        view_.PageEdit()->ApplyPenStyle();
+    }
+}
+
+void DrawToolCommands::ChooseLineColour() {
+    DocumentContext& context = document_.context();
+    if (const std::optional<uint32_t> colour = chooseColour_(context.lineColor)) {
+        context.lineColor = *colour;
+        view_.PageEdit()->ApplyPenStyle();
+    }
+}
+
+} // namespace folvane
