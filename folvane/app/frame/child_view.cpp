@@ -1,6 +1,7 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/format/format_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/start/application_state.h"
@@ -69,7 +70,8 @@ constexpr std::array kContextBars = {kTextBar,     kRichTextBar, kPeelSealBar,
 } // namespace
 
 CChildView::CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app)
-    : QWidget(frame), document_(document), app_(app) {
+    : QWidget(frame), document_(document), app_(app),
+      format_(std::make_unique<FormatCommands>(document, *this, this)) {
     setObjectName("childView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -255,8 +257,8 @@ void CChildView::EndDrawEditing() {
     }
 }
 
-void CChildView::EditShapeProperties(SelectionInfo&) {
-    // The shape properties dialog is not there yet.
+void CChildView::EditShapeProperties(SelectionInfo& info) {
+    format_->EditShapeProperties(info);
 }
 
 void CChildView::PrepareThumbnails() {
@@ -282,6 +284,9 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
+    if (FormatCommands::Builds(command)) {
+        return true;
+    }
     switch (command) {
     case command::kCopy:
     case command::kCut:
@@ -293,6 +298,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (FormatCommands::Builds(command)) {
+        return format_->Run(command);
+    }
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
     }
@@ -313,6 +321,9 @@ bool CChildView::OnCommand(int command) {
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
+    if (FormatCommands::Builds(command)) {
+        return format_->IsEnabled(command);
+    }
     return IsCommandBuilt(command);
 }
 

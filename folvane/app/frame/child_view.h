@@ -22,6 +22,7 @@ class CabsToolBar;
 class CPageDocument;
 class CPageEditWindow;
 class EditorKeys;
+class FormatCommands;
 class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
@@ -59,7 +60,7 @@ public:
     void LayoutChildren(int width, int height, bool keepListAndPad);
     void EndTextEditing() override;
     void EndDrawEditing() override;
-    // The shape properties (not there yet).
+    // The shape properties (a double click on a shape).
     void EditShapeProperties(SelectionInfo& info) override;
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
@@ -102,6 +103,7 @@ private:
     CPagePadWindow* pagePad_ = nullptr;
     CPageEditWindow* pageEdit_ = nullptr;
     std::unique_ptr<EditorKeys> keys_;
+    std::unique_ptr<FormatCommands> format_;
     // The kind of the selection the tool bars were last set for.
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;
