@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <iterator>
+
 namespace folvane {
 
 namespace {

@@ -61,6 +61,18 @@ protected:
         }
         FAIL() << "no button " << command;
     }
+    // Two text frames side by side, left one at (150, 150).
+    std::pair<PRIM_RichTEXT*, PRIM_RichTEXT*> TwoTextFrames() {
+        return {&PlaceText(page(), 0, {150, 150, 160, 60, 1}, sjis("あいう")),
+                &PlaceText(page(), 1, {450, 150, 160, 60, 2}, sjis("えお"))};
+    }
+    // The left one clicked, then the right one added with Shift.
+    void SelectBoth() {
+        view->RefreshAll();
+        Click(150, 150);
+        Click(450, 150, Qt::ShiftModifier);
+        ASSERT_EQ(page().CountSelected(), 2);
+    }
     const ToolButton& Button(ToolBarIndex index, int command) {
         return *view->ToolBar(index)->buttons().Find(command);
     }
@@ -74,51 +86,50 @@ protected:
 };
 
 TEST_F(FormatCommandsTest, ItalicOnAMixedSelectionGoesFromAllAndThenToAll) {
-    PRIM_RichTEXT& a = PlaceText(page(), 0, {150, 150, 160, 60, 1}, sjis("あいう"));
-    PRIM_RichTEXT& b = PlaceText(page(), 1, {450, 150, 160, 60, 2}, sjis("えお"));
-    a.italic = 1;
-    view->RefreshAll();
-    Click(150, 150);
-    Click(450, 150, Qt::ShiftModifier);
-    ASSERT_EQ(page().CountSelected(), 2);
+    auto [a, b] = TwoTextFrames();
+    a->italic = 1;
+    SelectBoth();
     EXPECT_EQ(Button(kRichTextBar, 32789).check, 2); // mixed
     ClickButton(kRichTextBar, 32789);
     EXPECT_EQ(Summary().text.italic.state, 1);
     EXPECT_EQ(Summary().text.italic.value, 0);
     ClickButton(kRichTextBar, 32789);
-    EXPECT_EQ(a.italic, 1);
-    EXPECT_EQ(b.italic, 1);
+    EXPECT_EQ(a->italic, 1);
+    EXPECT_EQ(b->italic, 1);
     EXPECT_EQ(Button(kRichTextBar, 32789).check, 1);
     EXPECT_TRUE(binder.Document()->modified());
     // Centred, then bold for the two.
     ClickButton(kRichTextBar, 32794);
     ClickButton(kRichTextBar, 32790);
-    EXPECT_EQ(a.align, TEXT_ALIGN_CENTER);
-    EXPECT_EQ(b.bold, 1);
+    EXPECT_EQ(a->align, TEXT_ALIGN_CENTER);
+    EXPECT_EQ(b->bold, 1);
     EXPECT_TRUE(boxes.empty());
+    Screenshot(*binder.MainFrame(), "folvane_formatted_text_frames.png");
 }
 
 TEST_F(FormatCommandsTest, LineSpacingStopsAtItsBoundsAndAMixedSpacingStartsAfresh) {
-    PRIM_RichTEXT& a = PlaceText(page(), 0, {150, 150, 160, 60, 1}, sjis("あ"));
-    PRIM_RichTEXT& b = PlaceText(page(), 1, {450, 150, 160, 60, 2}, sjis("い"));
-    a.linePitch = 185;
+    auto [a, b] = TwoTextFrames();
+    a->linePitch = 185;
     view->RefreshAll();
     Click(150, 150);
     ClickButton(kRichTextBar, 32976);
-    EXPECT_EQ(a.linePitch, 190);
+    EXPECT_EQ(a->linePitch, 190);
     // At 190 the wider button gives up; the command itself keeps 190.
     EXPECT_EQ(Button(kRichTextBar, 32976).disabled, 1);
     view->OnCommand(32976);
-    EXPECT_EQ(a.linePitch, 190);
+    EXPECT_EQ(a->linePitch, 190);
 
-    Click(450, 150, Qt::ShiftModifier);
+    SelectBoth();
     ClickButton(kRichTextBar, 32976);
-    EXPECT_EQ(a.linePitch, 5);
-    EXPECT_EQ(b.linePitch, 5);
-    b.linePitch = 100;
+    EXPECT_EQ(a->linePitch, 5);
+    EXPECT_EQ(b->linePitch, 5);
+    b->linePitch = 100;
+    // A mixed spacing disables narrower; the command starts from 0.
+    view->RefreshAll();
+    EXPECT_EQ(Button(kRichTextBar, 32977).disabled, 1);
     view->OnCommand(32977);
-    EXPECT_EQ(a.linePitch, 0);
-    EXPECT_EQ(b.linePitch, 0);
+    EXPECT_EQ(a->linePitch, 0);
+    EXPECT_EQ(b->linePitch, 0);
 }
 
 TEST_F(FormatCommandsTest, TheFaceMenuChangesTheUnlockedAndAFullLockRefusesIt) {
