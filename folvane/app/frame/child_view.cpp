@@ -1,6 +1,7 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/format/format_commands.h"
 #include "folvane/app/frame/arrange_commands.h"
 #include "folvane/app/frame/draw_tool_commands.h"
 #include "folvane/app/frame/object_commands.h"
@@ -73,7 +74,8 @@ constexpr std::array kContextBars = {kTextBar,     kRichTextBar, kPeelSealBar,
 } // namespace
 
 CChildView::CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app)
-    : QWidget(frame), document_(document), app_(app) {
+    : QWidget(frame), document_(document), app_(app),
+      format_(std::make_unique<FormatCommands>(document, *this, this)) {
     setObjectName("childView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -269,8 +271,8 @@ void CChildView::EndDrawEditing() {
     }
 }
 
-void CChildView::EditShapeProperties(SelectionInfo&) {
-    // The shape properties dialog is not there yet.
+void CChildView::EditShapeProperties(SelectionInfo& info) {
+    format_->EditShapeProperties(info);
 }
 
 void CChildView::PrepareThumbnails() {
@@ -296,7 +298,7 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
-    if (ObjectCommands::Builds(command)) {
+    if (ObjectCommands::Builds(command) || FormatCommands::Builds(command)) {
         return true;
     }
     switch (command) {
@@ -311,6 +313,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (FormatCommands::Builds(command)) {
+        return format_->Run(command);
+    }
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
     }
@@ -345,6 +350,9 @@ bool CChildView::IsCommandEnabled(int command) const {
     }
     if (DrawToolCommands::Builds(command)) {
         return drawTools_ != nullptr && drawTools_->IsEnabled(command);
+    }
+    if (FormatCommands::Builds(command)) {
+        return format_->IsEnabled(command);
     }
     return IsCommandBuilt(command);
 }

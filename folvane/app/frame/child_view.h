@@ -26,6 +26,7 @@ class CPageDocument;
 class CPageEditWindow;
 class EditorKeys;
 class ObjectCommands;
+class FormatCommands;
 class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
@@ -68,7 +69,7 @@ public:
     void LayoutChildren(int width, int height, bool keepListAndPad);
     void EndTextEditing() override;
     void EndDrawEditing() override;
-    // The shape properties (not there yet).
+    // The shape properties (a double click on a shape).
     void EditShapeProperties(SelectionInfo& info) override;
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<ArrangeCommands> arrange_;
     std::unique_ptr<DrawToolCommands> drawTools_;
     std::unique_ptr<PageCommands> pages_;
+    std::unique_ptr<FormatCommands> format_;
     // The kind of the selection the tool bars were last set for.
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;

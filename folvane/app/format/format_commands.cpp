@@ -1,0 +1,181 @@
+#include "folvane/app/format/format_commands.h"
+
+#include "folvane/app/format/dialogs/font_point_dialog.h"
+#include "folvane/app/format/rules/format_rules.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_document.h"
+#include "folvane/editor/editor_view.h"
+#include "folvane/editor/message_by_kind.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include <iterator>
+
+namespace folvane {
+
+namespace {
+
+// The selection's kind section has no such attribute: old text, which never
+// stays on a page, and strike-through of text frames.
+int StyleCode(const FormatCommandSpec& spec, int32_t kind) {
+    return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleCode(spec.style) : 0;
+}
+
+bool AwaitsOtherParts(FormatAction action) {
+    // The colour dialogs of seals, sticky notes and question panels, the
+    // sticky-note kind and the question properties open dialogs of their own.
+    switch (action) {
+    case FormatAction::CardColours:
+    case FormatAction::BalloonKind:
+    case FormatAction::QuestionColours:
+    case FormatAction::QuestionProperties:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FormatCommands::FormatCommands(CPageDocument& document, EditorView& view, QWidget* owner)
+    : document_(document), view_(view), owner_(owner) {}
+
+bool FormatCommands::Builds(int command) {
+    const FormatCommandSpec* spec = FindFormatCommand(command);
+    return spec != nullptr && !AwaitsOtherParts(spec->action);
+}
+
+bool FormatCommands::IsEnabled(int command) const {
+    return Builds(command);
+}
+
+bool FormatCommands::Run(int command) {
+    const FormatCommandSpec* spec = FindFormatCommand(command);
+    if (spec == nullptr || !Builds(command)) {
+        return false;
+    }
+    SelectionInfo info;
+    const int32_t kind = document_.page().GetSelectionInfo(info);
+    switch (spec->action) {
+    case FormatAction::SizeDialog:
+    case FormatAction::FacePopup:
+        // The lock refuses these whatever the kind; the refresh comes first.
+        if (RefusedByLock(info)) {
+            return true;
+        }
+        view_.RefreshAll();
+        if (spec->action == FormatAction::FacePopup) {
+            ShowFacePopup();
+        } else if (ServesKind(*spec, kind)) {
+            ChooseSize(info, kind);
+        }
+        return true;
+    case FormatAction::Size:
+    case FormatAction::Face:
+        // No lock check: the page leaves fully locked objects alone.
+        if (!ServesKind(*spec, kind)) {
+            return true;
+        }
+        if (spec->action == FormatAction::Size) {
+            if (StatedValue<float>* size = SizeOf(info, kind)) {
+                size->Set(static_cast<float>(spec->value));
+            }
+            Apply(info, 1);
+        } else {
+            SetFace(info, kind, platform::sjis(FaceMenuName(spec->value)));
+            Apply(info, 2);
+        }
+        return true;
+    default:
+        break;
+    }
+    if (!ServesKind(*spec, kind) || RefusedByLock(info)) {
+        return true;
+    }
+    switch (spec->action) {
+    case FormatAction::Style:
+        Toggle(*spec, info, kind);
+        break;
+    case FormatAction::Align:
+        Align(*spec, info, kind);
+        break;
+    case FormatAction::LineSpacing:
+        info.text.lineSpacing.Set(spec->value > 0 ? WiderLineSpacing(info.text.lineSpacing)
+                                                  : NarrowerLineSpacing(info.text.lineSpacing));
+        Apply(info, 13);
+        break;
+    case FormatAction::TextColour:
+        ChooseTextColour(info, kind);
+        break;
+    case FormatAction::FrameBackground:
+        EditFrameAndBackground(info);
+        break;
+    case FormatAction::ShapeProperties:
+        EditShapeProperties(info);
+        break;
+    case FormatAction::PictureColours:
+        EditPictureFrame(info);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool FormatCommands::RefusedByLock(const SelectionInfo& info) const {
+    if (!IsFullyLocked(info)) {
+        return false;
+    }
+    ShowMessageByKind(owner_, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+    return true;
+}
+
+void FormatCommands::Apply(const SelectionInfo& info, int code) {
+    document_.ApplySelectionInfo(info, code);
+    view_.RefreshAll();
+}
+
+void FormatCommands::Toggle(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind) {
+    if (StatedValue<uint8_t>* style = StyleOf(info, kind, spec.style)) {
+        folvane::Toggle(*style);
+    }
+    Apply(info, StyleCode(spec, kind));
+}
+
+void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind) {
+    if (kind == PRIM_KIND_RICHTEXT) {
+        info.text.align.Set(static_cast<int16_t>(spec.value));
+        Apply(info, 10);
+    } else if (kind == PRIM_KIND_BALLOON) {
+        info.balloon.align.Set(spec.value);
+        Apply(info, 0);
+    }
+}
+
+void FormatCommands::ChooseSize(SelectionInfo& info, int32_t kind) {
+    StatedValue<float>* size = SizeOf(info, kind);
+    if (size == nullptr) {
+        return;
+    }
+    CFontPointDialog popup(size->state == 1 ? size->value : 0.0f, owner_);
+    if (popup.TrackPopup() == 1) {
+        size->Set(popup.size);
+        Apply(info, 1);
+    }
+}
+
+void FormatCommands::ShowFacePopup() {
+    QMenu menu(owner_);
+    menu.setObjectName("faceMenu");
+    for (int i = 0; i < static_cast<int>(std::size(kFaceMenuCommands)); ++i) {
+        const int command = kFaceMenuCommands[i];
+        QAction* item = menu.addAction(platform::qsjis(FaceMenuName(i)));
+        QObject::connect(item, &QAction::triggered, &menu, [this, command] { Run(command); });
+    }
+    menu.exec(QCursor::pos() + QPoint(8, 8));
+}
+
+} // namespace folvane

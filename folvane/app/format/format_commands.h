@@ -1,0 +1,49 @@
+#pragma once
+// FormatCommands: the child view's formatting commands. Each reads the
+// selection's summary, changes the attributes it is about (by a toggle,
+// a value, a pop-up or a property dialog) and has the page write them back
+// into every selected object that is not fully locked; the view refreshes
+// after each. A command for another kind than the selection's does nothing.
+
+#include <cstdint>
+
+class QWidget;
+
+namespace folvane {
+
+class CPageDocument;
+class EditorView;
+struct FormatCommandSpec;
+struct SelectionInfo;
+
+class FormatCommands {
+public:
+    // owner: the window the pop-ups and dialogs belong to.
+    FormatCommands(CPageDocument& document, EditorView& view, QWidget* owner);
+
+    static bool Builds(int command);
+    // True when the command was one of these.
+    bool Run(int command);
+    bool IsEnabled(int command) const;
+
+    // The shape properties: command 32834 and the double click on a shape.
+    void EditShapeProperties(SelectionInfo& info);
+
+private:
+    // The full-lock refusal; true when the selection is fully locked.
+    bool RefusedByLock(const SelectionInfo& info) const;
+    void Apply(const SelectionInfo& info, int code);
+    void Toggle(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
+    void Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
+    void ChooseSize(SelectionInfo& info, int32_t kind);
+    void ShowFacePopup();
+    void ChooseTextColour(SelectionInfo& info, int32_t kind);
+    void EditFrameAndBackground(SelectionInfo& info);
+    void EditPictureFrame(SelectionInfo& info);
+
+    CPageDocument& document_;
+    EditorView& view_;
+    QWidget* owner_;
+};
+
+} // namespace folvane
