@@ -8,6 +8,7 @@
 #include "folvane/document/selection_info.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_context_menu.h"
 #include "platform/text.h"
 
 #include <QGuiApplication>
@@ -36,7 +37,8 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
       previousMain_(context_.mainWindow),
       frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
-      compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32) {
+      compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
+      contextMenu_(std::make_unique<PageContextMenu>(*this, document)) {
     setObjectName("pageEdit");
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The keys stay with the child view.

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,7 @@ namespace folvane {
 
 class CPageData;
 class CPageDocument;
+class PageContextMenu;
 class EditorView;
 struct DocumentContext;
 
@@ -54,6 +56,9 @@ public:
     EditorView* View() const { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
+
+    // The right-click menus and their object commands.
+    PageContextMenu& ContextMenu() { return *contextMenu_; }
 
     // The double click's action: edits the selected object by its kind.
     void EditSelection();
@@ -187,6 +192,7 @@ private:
     QString preedit_;
     std::optional<std::string> pendingResult_;
     std::function<void(const QImage&)> fullPaint_;
+    std::unique_ptr<PageContextMenu> contextMenu_;
 };
 
 // The question material of page (number pageNumber) with that page's own
