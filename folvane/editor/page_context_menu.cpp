@@ -168,7 +168,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     input.info = &info;
     input.selectedCount = page.CountSelected();
     input.singleGroup =
-        page.IsPointOnSingleGroup(document_.GetPageWidth(), document_.GetPageHeight());
+        SelectionFormsOneGroup(page, document_.GetPageWidth(), document_.GetPageHeight());
     input.ungroupedSelection = page.CanGroupSelection(false);
     input.textEditing = context.textEditing != 0;
     input.clipboardReadable = document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0;

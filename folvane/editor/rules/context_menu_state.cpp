@@ -1,5 +1,7 @@
 #include "folvane/editor/rules/context_menu_state.h"
 
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_slots.h"
 #include "folvane/document/prim.h"
 #include "folvane/document/selection_info.h"
 
@@ -37,6 +39,29 @@ const MenuItemState& ObjectMenuState::Item(int command) const {
 
 MenuItemState& ObjectMenuState::Item(int command) {
     return items[IndexOf(command)];
+}
+
+bool SelectionFormsOneGroup(const CPageData& page, int32_t pageWidth, int32_t pageHeight) {
+    std::array<ObjectRef, kPageSlots> selected{};
+    const int count = page.ListSelectedObjects(selected.data());
+    if (count < 2) {
+        return false;
+    }
+    int32_t group = 0;
+    for (int i = 0; i < count; ++i) {
+        const ObjectRef& ref = selected[static_cast<std::size_t>(i)];
+        int32_t id = 0;
+        VisitObject(page, ref, [&id](const auto& slot) { id = slot.prim.groupId; });
+        IntRect rect;
+        page.GetObjectTrackerRect(ref, rect, 1.0f);
+        const bool onPage =
+            rect.right > 0 && rect.bottom > 0 && rect.left < pageWidth && rect.top < pageHeight;
+        if (id == 0 || (i > 0 && id != group) || !onPage) {
+            return false;
+        }
+        group = id;
+    }
+    return true;
 }
 
 bool IsFullyLocked(const SelectionInfo& info) {

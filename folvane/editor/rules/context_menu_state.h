@@ -10,6 +10,7 @@
 
 namespace folvane {
 
+class CPageData;
 struct SelectionInfo;
 
 namespace edit_command {
@@ -67,6 +68,10 @@ struct ObjectMenuState {
 };
 
 ObjectMenuState ComputeObjectMenu(const ObjectMenuInput& input);
+
+// Two or more objects are selected, all lying on the page (width x height)
+// and all carrying the same group id other than 0.
+bool SelectionFormsOneGroup(const CPageData& page, int32_t pageWidth, int32_t pageHeight);
 
 // The selection is uniformly fully locked: every command but the locks is
 // refused.
