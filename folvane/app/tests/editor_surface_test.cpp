@@ -7,6 +7,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/app/tests/editor_view_fixture.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/document/testing/document_fixture.h"
@@ -64,16 +65,7 @@ protected:
     CPageData& page() { return f.document->page(); }
 
     void Open() {
-        frame.resize(1016, 740);
-        view = new CChildView(&frame, *f.document, app);
-        view->setGeometry(frame.rect());
-        for (int i = 0; i < kToolBarCount; ++i) {
-            view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-        }
-        view->CreatePageWindows();
-        f.context.mainWindow = view->PageEdit();
-        view->LayoutChildren(view->width(), view->height(), false);
-        view->RefreshAll();
+        view = MakeEditorView(frame, *f.document, app, f.context);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         view->setFocus();
@@ -108,11 +100,7 @@ protected:
     std::string ButtonText(ToolBarIndex bar, int command) {
         return platform::cp932ToUtf8(Button(bar, command).text.data());
     }
-    void Screenshot(QWidget& window, const char* name) {
-        const std::string folder = FOLVANE_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/" + name)));
-    }
+    void Screenshot(QWidget& window, const char* name) { SaveScreenshot(window, name); }
 };
 
 TEST_F(EditorSurfaceTest, EachKindShowsItsContextBarWhenSelected) {

@@ -7,6 +7,7 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/app/tests/editor_view_fixture.h"
 #include "folvane/app/util/attachment_opener.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_slots.h"
@@ -152,17 +153,8 @@ protected:
     CPageData& page() { return f.document->page(); }
 
     void Open() {
-        frame.resize(1016, 740);
-        view = new CChildView(&frame, *f.document, app);
-        view->setGeometry(frame.rect());
-        for (int i = 0; i < kToolBarCount; ++i) {
-            view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
-        }
-        view->CreatePageWindows();
+        view = MakeEditorView(frame, *f.document, app, f.context);
         view->PageEdit()->ContextMenu().SetDialogs(&dialogs);
-        f.context.mainWindow = view->PageEdit();
-        view->LayoutChildren(view->width(), view->height(), false);
-        view->RefreshAll();
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
@@ -231,11 +223,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-    void Screenshot(QWidget& window, const char* name) {
-        const std::string folder = FOLVANE_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/" + name)));
-    }
+    void Screenshot(QWidget& window, const char* name) { SaveScreenshot(window, name); }
 };
 
 MenuItem On(const char* text, bool checked = false) {

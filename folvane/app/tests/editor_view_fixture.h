@@ -1,0 +1,43 @@
+#pragma once
+// The editor's child view in a frame of the test's own, as the main frame
+// builds it: the fifteen tool bars in their places, the page windows, the
+// page edit window as the document's main window.
+
+#include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/document/document_context.h"
+#include "folvane/editor/page_edit_window.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace folvane {
+
+// The view made, laid out and not yet shown.
+inline CChildView* MakeEditorView(QWidget& frame, CPageDocument& document,
+                                  const ApplicationState& app, DocumentContext& context) {
+    frame.resize(1016, 740);
+    auto* view = new CChildView(&frame, document, app);
+    view->setGeometry(frame.rect());
+    for (int i = 0; i < kToolBarCount; ++i) {
+        view->CreateToolBar(static_cast<ToolBarIndex>(i), kToolBarPlaces[i]);
+    }
+    view->CreatePageWindows();
+    context.mainWindow = view->PageEdit();
+    view->LayoutChildren(view->width(), view->height(), false);
+    view->RefreshAll();
+    return view;
+}
+
+// A window's picture in the build's screenshot folder.
+inline void SaveScreenshot(QWidget& window, const char* name) {
+    const std::string folder = FOLVANE_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/" + name)));
+}
+
+} // namespace folvane
