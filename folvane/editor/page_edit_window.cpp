@@ -8,6 +8,7 @@
 #include "folvane/document/selection_info.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/object_property_edit.h"
 #include "folvane/editor/page_context_menu.h"
 #include "platform/text.h"
 
@@ -145,8 +146,11 @@ void CPageEditWindow::EditSelection() {
         }
         break;
     default:
-        // Old text, seals, sticky notes and the question panel are edited
-        // in their property dialogs, which the editor does not have yet.
+        // Seals, sticky notes and the question panel in their dialogs; old
+        // text's dialog is not there yet.
+        if (EditObjectProperties(this, document_, info, kind)) {
+            Refresh();
+        }
         break;
     }
 }

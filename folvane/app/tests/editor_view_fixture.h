@@ -8,11 +8,14 @@
 #include "folvane/document/document_context.h"
 #include "folvane/editor/page_edit_window.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace folvane {
@@ -38,6 +41,24 @@ inline void SaveScreenshot(QWidget& window, const char* name) {
     const std::string folder = FOLVANE_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/" + name)));
+}
+
+// Calls act once a visible top-level window of type T is up (a modal
+// dialog or a menu running its own loop), looking whenever the loop turns.
+template <typename T> void WhenShown(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = dynamic_cast<T*>(widget); window != nullptr && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*window);
+                return;
+            }
+        }
+    });
+    timer->start();
 }
 
 } // namespace folvane

@@ -53,24 +53,6 @@ void PrintTo(const MenuItem& item, std::ostream* out) {
     *out << item.text << (item.enabled ? "" : " (grayed)") << (item.checked ? " (checked)" : "");
 }
 
-// Calls act once a visible window of type T is up (a modal dialog or a menu
-// running its own loop), looking whenever the event loop turns.
-template <typename T> void WhenShown(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = dynamic_cast<T*>(widget); window != nullptr && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(*window);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 QAction* FindAction(QMenu& menu, const char* text) {
     for (QAction* action : menu.actions()) {
         if (action->text() == QString::fromUtf8(text)) {
