@@ -9,6 +9,8 @@
 #include "folvane/editor/page_edit_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +61,16 @@ template <typename T> void WhenShown(std::function<void(T&)> act) {
         }
     });
     timer->start();
+}
+
+// Types a path into the program's file dialog once it is up, and opens it.
+inline void ChooseInFileDialog(const std::string& path) {
+    WhenShown<QFileDialog>([path](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
 }
 
 } // namespace folvane

@@ -88,16 +88,6 @@ QString StaticText(QWidget& dialog, int id) {
     return label != nullptr ? label->text() : QStringLiteral("(none)");
 }
 
-// Types a path into the program's file dialog and opens it.
-void ChooseInFileDialog(const std::string& path) {
-    WhenShown<QFileDialog>([path](QFileDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(path));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-}
-
 class ObjectMenuTest : public ::testing::Test {
 protected:
     DocumentFixture f;
