@@ -211,6 +211,7 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
     PlaceShape(page(), 1, {300, 100, 80, 60, 2});
     Open();
 
+    WhenShown<QMenu>([](QMenu& menu) { SaveScreenshot(menu, "object_menu_138.png"); });
     EXPECT_EQ(
         RightClick(100, 100),
         (std::vector<MenuItem>{On("コピー"), Off("はりつけ"), On("消す"), Off("リンクをはる"),
