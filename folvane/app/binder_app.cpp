@@ -1,5 +1,6 @@
 #include "folvane/app/binder_app.h"
 
+#include "folvane/app/dialogs/binder_attachments.h"
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
@@ -11,6 +12,9 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_context_menu.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/sound/device_output.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -82,7 +86,8 @@ const std::string& ViewerWindowTitle() {
 Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
-      }) {
+      }),
+      sound_(std::make_unique<MciSound>(OpenSoundOutput())) {
     context_.host = this;
 }
 
@@ -92,6 +97,7 @@ Ce_fovinaApp::~Ce_fovinaApp() {
 
 void Ce_fovinaApp::ReleaseDocument() {
     frame_.reset();
+    attachments_.reset();
     document_.reset();
     thumbnails_.reset();
     if (pool_) {
@@ -168,6 +174,9 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         workFolderMade_ = false;
         return false;
     }
+
+    attachments_ = std::make_unique<BinderAttachmentDialogs>(*document_, *sound_);
+    frame_->View().PageEdit()->ContextMenu().SetDialogs(attachments_.get());
 
     OpenStartBinder(line.mode, line.path);
     frame_->show();

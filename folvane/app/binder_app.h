@@ -26,7 +26,9 @@
 
 namespace folvane {
 
+class AttachmentDialogs;
 class CanvasBitmapPool;
+class MciSound;
 class CPageDocument;
 class PageThumbnailCache;
 
@@ -65,6 +67,8 @@ public:
     CPageDocument* Document() const { return document_.get(); }
     DocumentContext& Context() { return context_; }
     const FolderDialogLibrary& FolderDialog() const { return folderDialog_; }
+    // The binder's one sound player, on the output chosen at its start.
+    MciSound& Sound() { return *sound_; }
     int InstanceNumber() const { return instance_.Number(); }
     bool HoldsRestartMutex() const { return restartMutex_.owned(); }
 
@@ -97,7 +101,9 @@ private:
     FolderDialogLibrary folderDialog_;
     std::unique_ptr<CanvasBitmapPool> pool_;
     std::unique_ptr<PageThumbnailCache> thumbnails_;
+    std::unique_ptr<MciSound> sound_;
     std::unique_ptr<CPageDocument> document_;
+    std::unique_ptr<AttachmentDialogs> attachments_;
     std::unique_ptr<CMainFrame> frame_;
     bool workFolderMade_ = false;
 };

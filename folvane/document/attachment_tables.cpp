@@ -275,6 +275,11 @@ void AttachedSoundTable::Play(
     if (path.empty()) {
         return;
     }
+    PlaySoundFile(path, sendCommand);
+}
+
+void PlaySoundFile(const std::string& path,
+                   const std::function<void(const std::string& command)>& sendCommand) {
     // There are no short (8.3) path forms here: the full path stands in.
     const std::string ext = lowerExtension(path);
     if (ext == ".mp3") {

@@ -79,6 +79,12 @@ public:
               const std::function<void(const std::string& command)>& sendCommand) const;
 };
 
+// The multimedia commands that play a sound file by its kind: MIDI under
+// the alias "bgm" from its start, anything else under "music". The caller
+// has closed both aliases first.
+void PlaySoundFile(const std::string& path,
+                   const std::function<void(const std::string& command)>& sendCommand);
+
 // How an attached file is opened (the application may replace it; tests do).
 using ShellOpenHandler = std::function<int(const std::string& localPath)>;
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 namespace folvane {
 
 namespace {
@@ -384,6 +386,16 @@ bool PRIM_QUESTION::Read(XFILE& stream) {
         correct[k] = flag(rights[k]);
     }
     return false;
+}
+
+int QuestionLayoutToChoice(int32_t layout) {
+    constexpr std::array<int, 8> kChoices = {5, 2, 0, 6, 3, 1, 7, 4};
+    return layout >= 0 && layout < 8 ? kChoices[static_cast<std::size_t>(layout)] : -1;
+}
+
+int32_t QuestionChoiceToLayout(int choice) {
+    constexpr std::array<int32_t, 8> kLayouts = {2, 5, 1, 4, 7, 0, 3, 6};
+    return choice >= 0 && choice < 8 ? kLayouts[static_cast<std::size_t>(choice)] : -1;
 }
 
 } // namespace folvane

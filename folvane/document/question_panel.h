@@ -41,6 +41,10 @@ struct QuestionBox {
 
 // Layout groups: 0 horizontal, 1 vertical, 2 grid.
 int QuestionLayoutGroup(int32_t layout);
+// A stored layout as the radio index of the panel's property dialog, and
+// back; -1 outside the eight layouts.
+int QuestionLayoutToChoice(int32_t layout);
+int32_t QuestionChoiceToLayout(int choice);
 // rect = (0, 0, width, height) of the group's default panel size.
 void GetQuestionPanelDefaultRect(int group, IntRect& rect);
 

@@ -110,4 +110,8 @@ bool CPageData::ApplySelectionInfo(const SelectionInfo& info, int textAttribute)
     return changed;
 }
 
+bool IsFullyLocked(const SelectionInfo& info) {
+    return info.lock.state == 1 && info.lock.value == LOCK_FULL;
+}
+
 } // namespace folvane

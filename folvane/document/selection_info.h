@@ -39,4 +39,8 @@ struct SelectionInfo {
     QuestionSelection question;
 };
 
+// The lock is one value for every selected object, and a full lock: every
+// command but the locks is refused.
+bool IsFullyLocked(const SelectionInfo& info);
+
 } // namespace folvane

@@ -10,6 +10,7 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/editor/editor_view.h"
+#include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/page_edit_window.h"
 
 #include <QMouseEvent>
@@ -46,6 +47,10 @@ Qt::CursorShape HoverCursor(int32_t hit) {
 } // namespace
 
 void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && !buttonDown_) {
+        contextMenu_->Open(event->position().toPoint(), event->modifiers());
+        return;
+    }
     if (event->button() != Qt::LeftButton || buttonDown_) {
         QWidget::mousePressEvent(event);
         return;

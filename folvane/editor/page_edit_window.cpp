@@ -8,6 +8,8 @@
 #include "folvane/document/selection_info.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/object_property_edit.h"
+#include "folvane/editor/page_context_menu.h"
 #include "platform/text.h"
 
 #include <QGuiApplication>
@@ -36,7 +38,8 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
       previousMain_(context_.mainWindow),
       frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
-      compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32) {
+      compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
+      contextMenu_(std::make_unique<PageContextMenu>(*this, document)) {
     setObjectName("pageEdit");
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The keys stay with the child view.
@@ -143,8 +146,11 @@ void CPageEditWindow::EditSelection() {
         }
         break;
     default:
-        // Old text, seals, sticky notes and the question panel are edited
-        // in their property dialogs, which the editor does not have yet.
+        // Seals, sticky notes and the question panel in their dialogs; old
+        // text's dialog is not there yet.
+        if (EditObjectProperties(this, document_, info, kind)) {
+            Refresh();
+        }
         break;
     }
 }

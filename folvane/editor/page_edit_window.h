@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ namespace folvane {
 
 class CPageData;
 class CPageDocument;
+class PageContextMenu;
 class EditorView;
 struct DocumentContext;
 
@@ -56,6 +58,9 @@ public:
     EditorView* View() const { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
+
+    // The right-click menus and their object commands.
+    PageContextMenu& ContextMenu() { return *contextMenu_; }
 
     // The double click's action: edits the selected object by its kind.
     void EditSelection();
@@ -193,6 +198,7 @@ private:
     QString preedit_;
     std::optional<std::string> pendingResult_;
     std::function<void(const QImage&)> fullPaint_;
+    std::unique_ptr<PageContextMenu> contextMenu_;
 };
 
 // The question material of page (number pageNumber) with that page's own

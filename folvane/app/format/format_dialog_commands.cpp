@@ -2,7 +2,7 @@
 // the frame and background of a text frame, the shape properties and the
 // frame of a picture frame.
 
-#include "folvane/app/dialogs/controls/color_std_dialog.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/app/format/dialogs/text_background_property_dialog.h"
 #include "folvane/app/format/dialogs/zukei_prim_property_dialog.h"
 #include "folvane/app/format/format_commands.h"

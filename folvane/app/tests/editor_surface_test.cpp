@@ -9,6 +9,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/app/tests/editor_view_fixture.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/document/testing/document_fixture.h"
@@ -95,11 +96,7 @@ protected:
     std::string ButtonText(ToolBarIndex bar, int command) {
         return platform::cp932ToUtf8(Button(bar, command).text.data());
     }
-    void Screenshot(QWidget& window, const char* name) {
-        const std::string folder = FOLVANE_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/" + name)));
-    }
+    void Screenshot(QWidget& window, const char* name) { SaveScreenshot(window, name); }
 };
 
 TEST_F(EditorSurfaceTest, EachKindShowsItsContextBarWhenSelected) {

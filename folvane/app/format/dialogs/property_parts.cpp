@@ -1,7 +1,7 @@
 #include "folvane/app/format/dialogs/property_parts.h"
 
 #include "folvane/app/dialogs/controls/color_static.h"
-#include "folvane/app/dialogs/controls/color_std_dialog.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 
 #include <QCheckBox>
 

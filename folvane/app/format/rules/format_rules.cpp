@@ -132,10 +132,6 @@ std::string_view FaceMenuName(int index) {
     return index >= 0 && index < static_cast<int>(std::size(kFaces)) ? kFaces[index] : "";
 }
 
-bool IsFullyLocked(const SelectionInfo& info) {
-    return info.lock.state == 1 && info.lock.value == LOCK_FULL;
-}
-
 StatedValue<uint8_t>* StyleOf(SelectionInfo& info, int32_t kind, TextStyle style) {
     const auto pick = [style](auto& section) -> StatedValue<uint8_t>* {
         switch (style) {
@@ -382,16 +378,6 @@ int RadioOfWidth(int width) {
 
 int LimitLineWidth(int width) {
     return std::clamp(width, 1, 16);
-}
-
-int QuestionLayoutToChoice(int32_t layout) {
-    constexpr int kChoices[] = {5, 2, 0, 6, 3, 1, 7, 4};
-    return layout >= 0 && layout < 8 ? kChoices[layout] : -1;
-}
-
-int32_t QuestionChoiceToLayout(int choice) {
-    constexpr int32_t kLayouts[] = {2, 5, 1, 4, 7, 0, 3, 6};
-    return choice >= 0 && choice < 8 ? kLayouts[choice] : -1;
 }
 
 } // namespace folvane

@@ -3,6 +3,7 @@
 // are, which kinds of selection each serves, and how each changes the
 // selection's summary before it is written back into the objects.
 
+#include "folvane/document/question_panel.h"
 #include "folvane/document/selection_info.h"
 
 #include <cstdint>
@@ -49,9 +50,6 @@ bool ServesKind(const FormatCommandSpec& spec, int32_t kind);
 // The faces of the face menu, UTF-8, in the order of its commands.
 std::string_view FaceMenuName(int index);
 inline constexpr int kFaceMenuCommands[] = {32920, 32926, 32927, 32928};
-
-// Whether the lock is one value for all selected objects and a full lock.
-bool IsFullyLocked(const SelectionInfo& info);
 
 // A toggle: one value for all inverts it; absent or mixed gives 0.
 template <typename T> void Toggle(StatedValue<T>& style) {
@@ -112,10 +110,5 @@ int WidthOfRadio(int index);
 int RadioOfWidth(int width);
 // The width text left: limited to 1 to 16.
 int LimitLineWidth(int width);
-
-// The question panel's stored layout and the choice of its property
-// dialog.
-int QuestionLayoutToChoice(int32_t layout);
-int32_t QuestionChoiceToLayout(int choice);
 
 } // namespace folvane

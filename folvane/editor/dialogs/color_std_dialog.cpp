@@ -1,4 +1,4 @@
-#include "folvane/app/dialogs/controls/color_std_dialog.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 
 #include "folvane/document/draw_helpers.h"
 #include "platform/qt_text.h"

@@ -1,0 +1,393 @@
+#include "folvane/app/dialogs/attachment_dialogs.h"
+
+#include "folvane/app/util/attachment_opener.h"
+#include "folvane/document/attachment_tables.h"
+#include "folvane/document/page_document.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/sound/mci_sound.h"
+#include "platform/file_dialog.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace folvane {
+
+namespace {
+
+constexpr int kExclamation = 1;
+constexpr int kEntries = AttachmentTableBase::kEntries;
+
+bool IsEntry(int number) {
+    return number >= 0 && number < kEntries;
+}
+
+QString EntryName(const AttachmentTableBase& table, int number) {
+    return IsEntry(number) ? platform::toQString(table.Name(number)) : QString();
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString LowerSuffix(const QString& path) {
+    return QFileInfo(path).suffix().toLower();
+}
+
+} // namespace
+
+bool MayAttachFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return !IsProgramName(name) || LowerSuffix(name) == u"lnk";
+}
+
+bool MaySetLink(const QString& link) {
+    return !IsProgramName(link);
+}
+
+// ---- the common frame ----------------------------------------------------
+
+CAttachmentDialog::CAttachmentDialog(QWidget* parent, const char* caption)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QString::fromUtf8(caption));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(14, 14, 14, 12);
+    layout_->setSpacing(10);
+}
+
+int CAttachmentDialog::DoModal() {
+    return exec() == Accepted ? 1 : 2;
+}
+
+QLabel* CAttachmentDialog::AddStatic(int id, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("control%1").arg(id));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(320);
+    label->setMinimumHeight(24);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    layout_->addWidget(label);
+    return label;
+}
+
+QLineEdit* CAttachmentDialog::AddEdit(int id, const QString& text) {
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    edit->setMinimumWidth(360);
+    layout_->addWidget(edit);
+    return edit;
+}
+
+QPushButton* CAttachmentDialog::AddSideButton(int id, const char* text,
+                                              std::function<void()> clicked) {
+    if (sideButtons_ == nullptr) {
+        sideButtons_ = new QHBoxLayout;
+        layout_->addLayout(sideButtons_);
+    }
+    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    button->setObjectName(QStringLiteral("button%1").arg(id));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(100);
+    connect(button, &QPushButton::clicked, this, std::move(clicked));
+    sideButtons_->addWidget(button);
+    return button;
+}
+
+QPushButton* CAttachmentDialog::AddOkAndCancel(const char* okText, std::function<void()> ok) {
+    if (sideButtons_ != nullptr) {
+        sideButtons_->addStretch();
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* okButton = new QPushButton(QString::fromUtf8(okText), this);
+    okButton->setObjectName(QStringLiteral("button1"));
+    okButton->setDefault(true);
+    okButton->setMinimumWidth(100);
+    connect(okButton, &QPushButton::clicked, this, std::move(ok));
+    auto* cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("button2"));
+    cancel->setAutoDefault(false);
+    cancel->setMinimumWidth(100);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(okButton);
+    row->addWidget(cancel);
+    layout_->addLayout(row);
+    return okButton;
+}
+
+void CAttachmentDialog::Warn(const char* text) {
+    ShowMessageByKind(this, kExclamation, platform::sjis(text));
+}
+
+QString
+CAttachmentDialog::ChooseFile(const std::vector<std::pair<const char*, const char*>>& filters) {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The filters show their texts as given; the patterns stay behind them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList names;
+    for (const auto& [text, patterns] : filters) {
+        names << QString::fromUtf8(text) + QStringLiteral(" (") + QString::fromUtf8(patterns) +
+                     QStringLiteral(")");
+    }
+    dialog.setNameFilters(names);
+    platform::fitFileDialogSidebar(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+// ---- files ------------------------------------------------------------------
+
+CFilePropertyDialog::CFilePropertyDialog(QWidget* parent, CPageDocument& document)
+    : CAttachmentDialog(parent, "ファイルをはる"), document_(document) {
+    name_ = AddStatic(1074, {});
+    AddSideButton(1065, "さんしょう", [this] { Browse(); });
+    test_ = AddSideButton(1067, "テスト実行", [this] { TestRun(); });
+    ok_ = AddOkAndCancel("はる", [this] { Attach(); });
+}
+
+void CFilePropertyDialog::showEvent(QShowEvent* event) {
+    name_->setText(EntryName(document_.files(), m_number));
+    ok_->setEnabled(m_chosen);
+    test_->setEnabled(m_chosen);
+    CAttachmentDialog::showEvent(event);
+}
+
+void CFilePropertyDialog::Browse() {
+    if (m_number == -1) {
+        m_number = document_.files().FindFreeSlot();
+    }
+    if (!IsEntry(m_number)) {
+        return;
+    }
+    const QString path = ChooseFile({{"すべてのファイル(*.*)", "*"}});
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!MayAttachFile(path)) {
+        Warn("じっこうけいしきのファイルは、\nはりつけできません");
+        return;
+    }
+    m_chosen = true;
+    m_path = path;
+    ok_->setEnabled(true);
+    test_->setEnabled(true);
+    name_->setText(path);
+}
+
+void CFilePropertyDialog::TestRun() {
+    if (!IsEntry(m_number)) {
+        return;
+    }
+    const QString path = m_chosen
+                             ? m_path
+                             : QFile::decodeName(QByteArray::fromStdString(
+                                   document_.files().CopyPath(document_.workFolder(), m_number)));
+    AskAndOpenAttachedFile(this, path);
+}
+
+void CFilePropertyDialog::Attach() {
+    if (!m_chosen) {
+        Warn("ファイルがえらばれていません");
+        return;
+    }
+    if (document_.files().ImportFile(m_number, document_.workFolder(), LocalPath(m_path))) {
+        Warn("ファイルのとうろくにしっぱいしました");
+        return;
+    }
+    accept();
+}
+
+CPeelFileDlg::CPeelFileDlg(QWidget* parent, CPageDocument& document)
+    : CAttachmentDialog(parent, "ファイルのさくじょ"), document_(document) {
+    name_ = AddStatic(1074, {});
+    AddSideButton(1067, "テスト実行", [this] {
+        if (IsEntry(m_number)) {
+            AskAndOpenAttachedFile(
+                this, QFile::decodeName(QByteArray::fromStdString(
+                          document_.files().CopyPath(document_.workFolder(), m_number))));
+        }
+    });
+    AddOkAndCancel("さくじょ", [this] {
+        if (IsEntry(m_number)) {
+            document_.files().DeleteFile(document_.workFolder(), m_number);
+        }
+        accept();
+    });
+}
+
+void CPeelFileDlg::showEvent(QShowEvent* event) {
+    name_->setText(EntryName(document_.files(), m_number));
+    CAttachmentDialog::showEvent(event);
+}
+
+// ---- links ------------------------------------------------------------------
+
+CLinkStringDialog::CLinkStringDialog(QWidget* parent)
+    : CAttachmentDialog(parent, "リンクのせってい") {
+    edit_ = AddEdit(1032, {});
+    ok_ = AddOkAndCancel("はる", [this] { Attach(); });
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_link = text;
+        m_okEnabled = !text.isEmpty();
+        ok_->setEnabled(m_okEnabled);
+    });
+}
+
+void CLinkStringDialog::showEvent(QShowEvent* event) {
+    const bool okEnabled = m_okEnabled;
+    edit_->setText(m_link);
+    m_okEnabled = okEnabled;
+    ok_->setEnabled(m_okEnabled);
+    edit_->setFocus();
+    CAttachmentDialog::showEvent(event);
+}
+
+void CLinkStringDialog::Attach() {
+    m_link = edit_->text();
+    if (!MaySetLink(m_link)) {
+        Warn("じっこうけいしきファイルへのリンクは、\nはりつけできません");
+        return;
+    }
+    accept();
+}
+
+CPeelLinkDlg::CPeelLinkDlg(QWidget* parent) : CAttachmentDialog(parent, "リンクのさくじょ") {
+    link_ = AddStatic(1083, {});
+    AddOkAndCancel("さくじょ", [this] { accept(); });
+}
+
+void CPeelLinkDlg::showEvent(QShowEvent* event) {
+    link_->setText(m_link);
+    CAttachmentDialog::showEvent(event);
+}
+
+// ---- sounds -----------------------------------------------------------------
+
+CSoundDialogBase::CSoundDialogBase(QWidget* parent, const char* caption, CPageDocument& document,
+                                   MciSound& sound)
+    : CAttachmentDialog(parent, caption), document_(document), sound_(sound) {}
+
+void CSoundDialogBase::reject() {
+    StopSound();
+    CAttachmentDialog::reject();
+}
+
+void CSoundDialogBase::Send(const std::string& command) {
+    sound_.SendCommand(command);
+}
+
+void CSoundDialogBase::StopSound() {
+    if (document_.soundStarted == 0) {
+        return;
+    }
+    for (const char* command : {"stop music", "close music", "stop bgm", "close bgm"}) {
+        Send(command);
+    }
+    document_.soundStarted = 0;
+}
+
+void CSoundDialogBase::PlayEntry(int number) {
+    StopSound();
+    document_.sounds().Play(document_.workFolder(), number,
+                            [this](const std::string& command) { Send(command); });
+    document_.soundStarted = 1;
+}
+
+CSoundPropertyDialog::CSoundPropertyDialog(QWidget* parent, CPageDocument& document,
+                                           MciSound& sound)
+    : CSoundDialogBase(parent, "おとをつける", document, sound) {
+    name_ = AddStatic(1075, {});
+    AddSideButton(1046, "さんしょう", [this] { Browse(); });
+    test_ = AddSideButton(1049, "テスト再生", [this] { TestPlay(); });
+    ok_ = AddOkAndCancel("つける", [this] { Attach(); });
+}
+
+void CSoundPropertyDialog::showEvent(QShowEvent* event) {
+    name_->setText(EntryName(document_.sounds(), m_number));
+    ok_->setEnabled(m_chosen);
+    test_->setEnabled(m_chosen);
+    CSoundDialogBase::showEvent(event);
+}
+
+void CSoundPropertyDialog::Browse() {
+    StopSound();
+    if (m_number < 0) {
+        m_number = document_.sounds().FindFreeSlot();
+    }
+    if (!IsEntry(m_number)) {
+        return;
+    }
+    const QString path = ChooseFile(
+        {{"wav(*.wav)", "*.wav"}, {"mp3(*.mp3)", "*.mp3"}, {"すべてのファイル(*.*)", "*"}});
+    if (path.isEmpty()) {
+        return;
+    }
+    m_chosen = true;
+    m_path = path;
+    ok_->setEnabled(true);
+    test_->setEnabled(true);
+    name_->setText(path);
+}
+
+void CSoundPropertyDialog::TestPlay() {
+    if (!IsEntry(m_number)) {
+        return;
+    }
+    if (!m_chosen) {
+        PlayEntry(m_number);
+        return;
+    }
+    StopSound();
+    PlaySoundFile(LocalPath(m_path), [this](const std::string& command) { Send(command); });
+    document_.soundStarted = 1;
+}
+
+void CSoundPropertyDialog::Attach() {
+    StopSound();
+    if (!m_chosen) {
+        Warn("おとがえらばれていません");
+        return;
+    }
+    if (document_.sounds().ImportFile(m_number, document_.workFolder(), LocalPath(m_path))) {
+        Warn("おとのとうろくにしっぱいしました");
+        return;
+    }
+    accept();
+}
+
+CPeelSoundDlg::CPeelSoundDlg(QWidget* parent, CPageDocument& document, MciSound& sound)
+    : CSoundDialogBase(parent, "おとのさくじょ", document, sound) {
+    name_ = AddStatic(1075, {});
+    AddSideButton(1049, "テスト再生", [this] {
+        if (IsEntry(m_number)) {
+            PlayEntry(m_number);
+        }
+    });
+    AddOkAndCancel("さくじょ", [this] {
+        if (IsEntry(m_number)) {
+            StopSound();
+            document_.sounds().DeleteFile(document_.workFolder(), m_number);
+        }
+        accept();
+    });
+}
+
+void CPeelSoundDlg::showEvent(QShowEvent* event) {
+    name_->setText(EntryName(document_.sounds(), m_number));
+    CSoundDialogBase::showEvent(event);
+}
+
+} // namespace folvane

@@ -1,0 +1,174 @@
+#pragma once
+// The six dialogs that attach an object's file, link or sound and remove
+// it again. The attach dialogs copy the chosen file into the document's
+// table themselves ("はる", "つける") and leave its entry number in
+// m_number; the remove dialogs delete the entry ("さくじょ"). "テスト実行"
+// opens a file through the guarded opener (never a program); "テスト再生"
+// plays a sound on the binder's sound player, which every sound dialog
+// stops again when it ends. Every dialog runs modally: DoModal gives 1 (OK)
+// or 2 (Cancel).
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace folvane {
+
+class CPageDocument;
+class MciSound;
+
+// What the six share: the caption, controls named after their template
+// ids ("control1074", "button1065"), OK and "キャンセル" at the bottom right.
+class CAttachmentDialog : public QDialog {
+public:
+    int DoModal();
+
+protected:
+    CAttachmentDialog(QWidget* parent, const char* caption);
+    QLabel* AddStatic(int id, const QString& text);
+    QLineEdit* AddEdit(int id, const QString& text);
+    // A button beside the static or edit ("さんしょう", "テスト実行").
+    QPushButton* AddSideButton(int id, const char* text, std::function<void()> clicked);
+    // OK (id 1) with its text, then "キャンセル" (id 2).
+    QPushButton* AddOkAndCancel(const char* okText, std::function<void()> ok);
+    // The binder's box with the exclamation icon.
+    void Warn(const char* text);
+    // A file of the disk through the program's file dialog; empty when none
+    // was chosen. Each filter is a shown text and its patterns.
+    QString ChooseFile(const std::vector<std::pair<const char*, const char*>>& filters);
+
+private:
+    QHBoxLayout* sideButtons_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+};
+
+// Dialog 200, "ファイルをはる".
+class CFilePropertyDialog : public CAttachmentDialog {
+public:
+    CFilePropertyDialog(QWidget* parent, CPageDocument& document);
+    void showEvent(QShowEvent* event) override;
+
+    bool m_chosen = false;
+    int m_number = -1; // -1 asks for a free entry
+    QString m_path;
+
+private:
+    void Browse();
+    void TestRun();
+    void Attach();
+
+    CPageDocument& document_;
+    QLabel* name_ = nullptr;
+    QPushButton* test_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+// Dialog 215, "ファイルのさくじょ".
+class CPeelFileDlg : public CAttachmentDialog {
+public:
+    CPeelFileDlg(QWidget* parent, CPageDocument& document);
+    void showEvent(QShowEvent* event) override;
+
+    int m_number = 0;
+
+private:
+    CPageDocument& document_;
+    QLabel* name_ = nullptr;
+};
+
+// Dialog 193, "リンクのせってい".
+class CLinkStringDialog : public CAttachmentDialog {
+public:
+    explicit CLinkStringDialog(QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+
+    bool m_okEnabled = false;
+    QString m_link;
+
+private:
+    void Attach();
+
+    QLineEdit* edit_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+// Dialog 216, "リンクのさくじょ".
+class CPeelLinkDlg : public CAttachmentDialog {
+public:
+    explicit CPeelLinkDlg(QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+
+    QString m_link;
+
+private:
+    QLabel* link_ = nullptr;
+};
+
+// What the sound dialogs share: the player, and stopping what they played.
+class CSoundDialogBase : public CAttachmentDialog {
+public:
+    void reject() override;
+
+protected:
+    CSoundDialogBase(QWidget* parent, const char* caption, CPageDocument& document,
+                     MciSound& sound);
+    // When the document's sound-playing flag is set: "stop music", "close
+    // music", "stop bgm", "close bgm", and the flag cleared.
+    void StopSound();
+    void PlayEntry(int number);
+    void Send(const std::string& command);
+
+    CPageDocument& document_;
+    MciSound& sound_;
+};
+
+// Dialog 179, "おとをつける".
+class CSoundPropertyDialog : public CSoundDialogBase {
+public:
+    CSoundPropertyDialog(QWidget* parent, CPageDocument& document, MciSound& sound);
+    void showEvent(QShowEvent* event) override;
+
+    bool m_chosen = false;
+    int m_number = -1; // below 0 asks for a free entry
+    QString m_path;
+
+private:
+    void Browse();
+    void TestPlay();
+    void Attach();
+
+    QLabel* name_ = nullptr;
+    QPushButton* test_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+// Dialog 214, "おとのさくじょ".
+class CPeelSoundDlg : public CSoundDialogBase {
+public:
+    CPeelSoundDlg(QWidget* parent, CPageDocument& document, MciSound& sound);
+    void showEvent(QShowEvent* event) override;
+
+    int m_number = 0;
+
+private:
+    QLabel* name_ = nullptr;
+};
+
+// Whether a chosen file may be attached: programs, scripts and desktop
+// entries are refused ("じっこうけいしき"); a shortcut's name is not.
+bool MayAttachFile(const QString& path);
+// Whether a link text may be set: not when it names a program, script,
+// desktop entry or shortcut.
+bool MaySetLink(const QString& link);
+
+} // namespace folvane

@@ -1,0 +1,440 @@
+#include "folvane/editor/page_context_menu.h"
+
+#include "folvane/document/document_context.h"
+#include "folvane/document/page_data.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/page_slots.h"
+#include "folvane/document/rich_text.h"
+#include "folvane/document/selection_info.h"
+#include "folvane/document/xfile.h"
+#include "folvane/editor/attachment_dialogs.h"
+#include "folvane/editor/editor_view.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/context_menu_state.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/wait_cursor.h"
+
+#include <QMenu>
+
+#include <algorithm>
+#include <span>
+
+namespace folvane {
+
+namespace {
+
+using namespace edit_command;
+
+constexpr int kExclamation = 1;
+constexpr int kQuestion = 3;
+// Menus open this far right of and below the click.
+constexpr QPoint kMenuOffset{8, 8};
+
+struct MenuEntry {
+    int command; // 0: a separator; -1, -2: the stacking and lock submenus
+    const char* text;
+};
+
+constexpr MenuEntry kObjectMenu[] = {
+    {kCopy, "コピー"},
+    {kPaste, "はりつけ"},
+    {0, nullptr},
+    {kDelete, "消す"},
+    {0, nullptr},
+    {kAddLink, "リンクをはる"},
+    {kRemoveLink, "リンクのさくじょ"},
+    {kAddFile, "ファイルをはる"},
+    {kRemoveFile, "ファイルのさくじょ"},
+    {kAddSound, "おとをつける"},
+    {kRemoveSound, "おとのさくじょ"},
+    {0, nullptr},
+    {kGroup, "グループ化する"},
+    {kUngroup, "グループ化かいじょ"},
+    {0, nullptr},
+    {-1, "重ね合わせ"},
+    {0, nullptr},
+    {-2, "ロック"},
+};
+constexpr MenuEntry kStackingMenu[] = {
+    {kForward, "ひとつ前へ"},
+    {kBackward, "ひとつ後ろへ"},
+    {kToFront, "いちばん前へ"},
+    {kToBack, "いちばん後ろへ"},
+};
+constexpr MenuEntry kLockMenu[] = {
+    {kUnlock, "ロックしない"},
+    {kMoveLock, "いどうロック"},
+    {kFullLock, "かんぜんロック"},
+};
+
+void AddItems(QMenu& menu, std::span<const MenuEntry> entries, const ObjectMenuState& state) {
+    for (const MenuEntry& entry : entries) {
+        const MenuItemState& item = state.Item(entry.command);
+        if (!item.present) {
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+}
+
+FloatPoint PagePoint(QPoint at) {
+    return {static_cast<float>(at.x() - CPageEditWindow::kMargin),
+            static_cast<float>(at.y() - CPageEditWindow::kMargin)};
+}
+
+// The link as the dialog edits it: the uniform link, else empty.
+std::u16string UniformLink(const SelectionInfo& info) {
+    return info.link.state == 1 ? std::u16string(WideView(info.link.value)) : std::u16string();
+}
+
+int UniformNumber(const StatedValue<int32_t>& number) {
+    return number.state == 1 ? number.value : 0;
+}
+
+} // namespace
+
+PageContextMenu::PageContextMenu(CPageEditWindow& window, CPageDocument& document)
+    : window_(window), document_(document) {}
+
+void PageContextMenu::RunMenu(QMenu& menu, QPoint at) {
+    const QPoint place = window_.mapToGlobal(at + kMenuOffset);
+    QAction* chosen = runner_ ? runner_(menu, place) : menu.exec(place);
+    if (chosen != nullptr && chosen->data().isValid()) {
+        Run(chosen->data().toInt());
+    }
+}
+
+std::unique_ptr<QMenu> PageContextMenu::BuildObjectMenu(const ObjectMenuState& state) {
+    auto menu = std::make_unique<QMenu>(&window_);
+    for (const MenuEntry& entry : kObjectMenu) {
+        if (entry.command == 0) {
+            menu->addSeparator();
+        } else if (entry.command < 0) {
+            QMenu* sub = menu->addMenu(QString::fromUtf8(entry.text));
+            const std::span<const MenuEntry> items = entry.command == -1
+                                                         ? std::span<const MenuEntry>(kStackingMenu)
+                                                         : std::span<const MenuEntry>(kLockMenu);
+            AddItems(*sub, items, state);
+        } else {
+            AddItems(*menu, std::span(&entry, 1), state);
+        }
+    }
+    return menu;
+}
+
+void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
+    CPageData& page = document_.page();
+    DocumentContext& context = document_.context();
+    if (page.kyozaiFlag != 0) {
+        return;
+    }
+    EditorView* view = window_.View();
+    if (context.textEditing == 0) {
+        const bool shift = modifiers & Qt::ShiftModifier;
+        const bool ctrl = modifiers & Qt::ControlModifier;
+        const int32_t hit =
+            page.SelectAtPoint(PagePoint(at), 1.0f, context.freeRotation != 0, shift, ctrl,
+                               context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
+        if (hit == HIT_BODY) {
+            page.SelectWholeGroups();
+        } else if (hit == HIT_NONE) {
+            if (!shift && !ctrl) {
+                page.DeselectAll();
+            }
+            if (view != nullptr) {
+                view->EndTextEditing();
+            }
+            window_.repaint();
+            Refresh();
+            QMenu menu(&window_);
+            QAction* paste = menu.addAction(QString::fromUtf8("はりつけ"));
+            paste->setData(kPaste);
+            paste->setEnabled(document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0);
+            RunMenu(menu, at);
+            return;
+        }
+    }
+    window_.repaint();
+    Refresh();
+    SelectionInfo info;
+    page.GetSelectionInfo(info);
+    ObjectMenuInput input;
+    input.info = &info;
+    input.selectedCount = page.CountSelected();
+    input.singleGroup =
+        SelectionFormsOneGroup(page, document_.GetPageWidth(), document_.GetPageHeight());
+    input.ungroupedSelection = page.CanGroupSelection(false);
+    input.textEditing = context.textEditing != 0;
+    input.clipboardReadable = document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0;
+    const std::unique_ptr<QMenu> menu = BuildObjectMenu(ComputeObjectMenu(input));
+    RunMenu(*menu, at);
+}
+
+bool PageContextMenu::Run(int command) {
+    if (!IsObjectMenuCommand(command)) {
+        return false;
+    }
+    switch (command) {
+    case kUnlock:
+        Lock(LOCK_NONE);
+        break;
+    case kMoveLock:
+        Lock(LOCK_MOVE);
+        break;
+    case kFullLock:
+        Lock(LOCK_FULL);
+        break;
+    case kForward:
+    case kBackward:
+    case kToFront:
+    case kToBack:
+        Stack(command);
+        break;
+    case kAddLink:
+    case kRemoveLink:
+        EditLink(command == kRemoveLink);
+        break;
+    case kAddFile:
+    case kRemoveFile:
+        EditFile(command == kRemoveFile);
+        break;
+    case kAddSound:
+    case kRemoveSound:
+        EditSound(command == kRemoveSound);
+        break;
+    case kDelete:
+        Delete();
+        break;
+    case kCopy:
+        Copy();
+        break;
+    case kPaste:
+        Paste();
+        break;
+    case kGroup:
+        document_.SetModified(true);
+        document_.page().GroupSelection();
+        Refresh();
+        break;
+    case kUngroup:
+        document_.SetModified(true);
+        document_.page().UngroupSelection();
+        document_.page().DeselectAll();
+        Refresh();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool PageContextMenu::Refused() {
+    SelectionInfo info;
+    document_.page().GetSelectionInfo(info);
+    if (!IsFullyLocked(info)) {
+        return false;
+    }
+    ShowMessageByKind(&window_, kExclamation,
+                      platform::sjis("かんぜんロック中のため、へんこうできません"));
+    return true;
+}
+
+void PageContextMenu::Refresh() {
+    if (EditorView* view = window_.View(); view != nullptr) {
+        view->RefreshAll();
+    } else {
+        window_.update();
+    }
+}
+
+void PageContextMenu::ForEachEditedFrame(const std::function<void(PRIM_RichTEXT&)>& action) {
+    for (PRIM_RichTEXT& frame : document_.page().richTexts) {
+        if (frame.prim.inUse != 0 && frame.prim.selected != 0) {
+            action(frame);
+        }
+    }
+}
+
+void PageContextMenu::Lock(int value) {
+    SelectionInfo info;
+    info.lock.Set(static_cast<uint16_t>(value));
+    document_.SetModified(true);
+    document_.ApplySelectionInfo(info, 0);
+    Refresh();
+}
+
+void PageContextMenu::Stack(int command) {
+    if (Refused()) {
+        return;
+    }
+    document_.SetModified(true);
+    CPageData& page = document_.page();
+    switch (command) {
+    case kForward:
+        page.BringSelectionForward();
+        break;
+    case kBackward:
+        page.SendSelectionBackward();
+        break;
+    case kToFront:
+        page.BringSelectionToFront();
+        break;
+    default:
+        page.SendSelectionToBack();
+        break;
+    }
+    Refresh();
+}
+
+void PageContextMenu::EditLink(bool remove) {
+    if (Refused() || dialogs_ == nullptr) {
+        return;
+    }
+    SelectionInfo current;
+    document_.page().GetSelectionInfo(current);
+    std::u16string link = UniformLink(current);
+    if (remove) {
+        if (dialogs_->ConfirmLinkRemoval(&window_, link)) {
+            SelectionInfo info;
+            info.link.state = 1;
+            document_.ApplySelectionInfo(info, 0);
+        }
+        return;
+    }
+    if (dialogs_->EditLink(&window_, link)) {
+        SelectionInfo info;
+        info.link.state = 1;
+        const std::size_t length = std::min(link.size(), info.link.value.size() - 1);
+        std::copy_n(link.begin(), length, info.link.value.begin());
+        document_.ApplySelectionInfo(info, 0);
+    }
+    Refresh();
+}
+
+void PageContextMenu::EditFile(bool remove) {
+    if (Refused() || dialogs_ == nullptr) {
+        return;
+    }
+    SelectionInfo current;
+    document_.page().GetSelectionInfo(current);
+    int number = UniformNumber(current.fileIndex);
+    if (remove) {
+        if (dialogs_->RemoveFile(&window_, number)) {
+            SelectionInfo info;
+            info.fileIndex.Set(-1);
+            document_.ApplySelectionInfo(info, 0);
+        }
+        return;
+    }
+    if (dialogs_->AttachFile(&window_, number)) {
+        SelectionInfo info;
+        info.fileIndex.Set(number);
+        document_.ApplySelectionInfo(info, 0);
+    }
+    Refresh();
+}
+
+void PageContextMenu::EditSound(bool remove) {
+    if (Refused() || dialogs_ == nullptr) {
+        return;
+    }
+    SelectionInfo current;
+    document_.page().GetSelectionInfo(current);
+    int number = UniformNumber(current.soundIndex);
+    if (remove) {
+        if (dialogs_->RemoveSound(&window_, number)) {
+            SelectionInfo info;
+            info.soundIndex.Set(-1);
+            document_.ApplySelectionInfo(info, 0);
+        }
+        return;
+    }
+    if (dialogs_->AttachSound(&window_, number)) {
+        SelectionInfo info;
+        info.soundIndex.Set(number);
+        document_.ApplySelectionInfo(info, 0);
+    }
+    Refresh();
+}
+
+void PageContextMenu::Delete() {
+    if (document_.context().textEditing != 0) {
+        DocumentContext& context = document_.context();
+        ForEachEditedFrame([&context](PRIM_RichTEXT& frame) {
+            frame.DeleteForward();
+            frame.RedrawInEditWindow(context, 1.0f);
+        });
+        document_.SetModified(true);
+        Refresh();
+        return;
+    }
+    if (Refused()) {
+        return;
+    }
+    if (ShowMessageByKind(&window_, kQuestion, platform::sjis("消してよいですか？")) !=
+        platform::BoxYes) {
+        return;
+    }
+    document_.SetModified(true);
+    document_.DeleteSelection(true);
+    Refresh();
+}
+
+void PageContextMenu::Copy() {
+    if (document_.context().textEditing != 0) {
+        ForEachEditedFrame([](PRIM_RichTEXT& frame) { frame.CopyToClipboard(); });
+        return;
+    }
+    {
+        const platform::ScopedWaitCursor wait;
+        if (const int status = document_.CopySelectionToClipboard(); status != 0) {
+            ShowMessageByKind(&window_, kExclamation, XFILE::GetStatusText(status));
+        }
+    }
+    Refresh();
+}
+
+void PageContextMenu::Paste() {
+    DocumentContext& context = document_.context();
+    if (context.textEditing != 0) {
+        bool pasted = false;
+        ForEachEditedFrame([&pasted, &context](PRIM_RichTEXT& frame) {
+            pasted = frame.PasteFromClipboard() != 0 || pasted;
+            frame.RedrawInEditWindow(context, 1.0f);
+        });
+        if (pasted) {
+            document_.SetModified(true);
+        }
+        Refresh();
+        return;
+    }
+    if (document_.TestClipboardFile(CPageDocument::kObjectClipboard) != 0) {
+        return;
+    }
+    {
+        const platform::ScopedWaitCursor wait;
+        if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
+            status != 0) {
+            ShowMessageByKind(&window_, kExclamation, XFILE::GetStatusText(status));
+            // What the failed paste added is the selection.
+            document_.DeleteSelection(false);
+        } else {
+            context.pasteOffsetX += 30;
+            context.pasteOffsetY += 30;
+            document_.SetModified(true);
+            IntPoint offset{context.pasteOffsetX, context.pasteOffsetY};
+            document_.page().OffsetOverlappingSelection(offset, document_.GetPageWidth(),
+                                                        document_.GetPageHeight());
+        }
+    }
+    window_.UpdateDrawTarget();
+    Refresh();
+}
+
+} // namespace folvane
