@@ -2,7 +2,6 @@
 // the frame and background of a text frame, the shape properties and the
 // frame of a picture frame.
 
-#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/app/format/dialogs/text_background_property_dialog.h"
 #include "folvane/app/format/dialogs/zukei_prim_property_dialog.h"
 #include "folvane/app/format/format_commands.h"
@@ -10,6 +9,7 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/editor/editor_view.h"
 
 namespace folvane {

@@ -2,8 +2,8 @@
 // started at a colour, driven by real clicks and keys.
 
 #include "folvane/app/dialogs/controls/color_static.h"
-#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/app/dialogs/controls/testing/dialog_driver.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "platform/qt_text.h"
 
 #include <QImage>
