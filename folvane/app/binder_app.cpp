@@ -1,6 +1,7 @@
 #include "folvane/app/binder_app.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/files/file_commands.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
@@ -90,6 +91,7 @@ Ce_fovinaApp::~Ce_fovinaApp() {
 }
 
 void Ce_fovinaApp::ReleaseDocument() {
+    fileCommands_.reset();
     frame_.reset();
     document_.reset();
     thumbnails_.reset();
@@ -167,6 +169,7 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         workFolderMade_ = false;
         return false;
     }
+    fileCommands_ = std::make_unique<FileCommands>(*frame_, *document_, state_, folderDialog_);
 
     OpenStartBinder(line.mode, line.path);
     frame_->show();

@@ -1,6 +1,7 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/start/application_state.h"
@@ -282,6 +283,9 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
+    if (IsFileCommand(command)) {
+        return true;
+    }
     switch (command) {
     case command::kCopy:
     case command::kCut:
@@ -293,6 +297,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (IsFileCommand(command)) {
+        return fileCommands_ != nullptr && fileCommands_->Run(command);
+    }
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
     }
@@ -313,6 +320,9 @@ bool CChildView::OnCommand(int command) {
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
+    if (IsFileCommand(command)) {
+        return fileCommands_ != nullptr && fileCommands_->IsEnabled(command);
+    }
     return IsCommandBuilt(command);
 }
 

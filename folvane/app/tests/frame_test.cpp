@@ -16,6 +16,7 @@
 #include "platform/window_directory/window_messages.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -226,10 +227,15 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"変更があります。保存して終了しますか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNoCancel);
     EXPECT_TRUE(frame.isVisible());
-    // Yes in stand-alone mode saves on the computer; with that command not
-    // there the binder stays open and nothing else is asked.
+    // Yes in stand-alone mode saves on the computer; when the file dialog
+    // is given up the binder stays open and nothing else is asked.
     boxes.clear();
     answers = {platform::BoxYes};
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     frame.close();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(frame.isVisible());
