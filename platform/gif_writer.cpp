@@ -5,6 +5,8 @@
 #include <gif_lib.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -13,41 +15,49 @@ bool writeGif(const QImage& picture, const std::string& path) {
     if (picture.isNull()) {
         return false;
     }
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    const int width = rgb.width();
-    const int height = rgb.height();
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indexes(pixels);
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = rgb.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + x;
-            red[at] = line[3 * x];
-            green[at] = line[3 * x + 1];
-            blue[at] = line[3 * x + 2];
-        }
-    }
-    int colours = 256;
-    std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &colours,
-                          red.data(), green.data(), blue.data(), indexes.data(),
-                          palette.data()) == GIF_ERROR) {
+    // Qt's reduction keeps a picture of 256 colours or fewer exact, else
+    // maps it onto a colour cube (white and black stay pure) with error
+    // diffusion.
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = indexed.colorTable();
+    if (table.isEmpty()) {
         return false;
     }
-    ColorMapObject* map = GifMakeMapObject(256, palette.data());
+    // A colour map holds a power of two entries.
+    int entries = 2;
+    int bits = 1;
+    while (entries < table.size()) {
+        entries *= 2;
+        ++bits;
+    }
+    std::vector<GifColorType> colours(static_cast<std::size_t>(entries));
+    for (int i = 0; i < table.size(); ++i) {
+        colours[static_cast<std::size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])),
+                                                static_cast<GifByteType>(qGreen(table[i])),
+                                                static_cast<GifByteType>(qBlue(table[i]))};
+    }
+    ColorMapObject* map = GifMakeMapObject(entries, colours.data());
     if (map == nullptr) {
         return false;
     }
+    // An ordinary file of the user's, as the other picture writers make.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     int error = 0;
-    GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
+    GifFileType* file = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &error);
+    if (file == nullptr && fd >= 0) {
+        ::close(fd);
+    }
     bool ok = file != nullptr;
     if (ok) {
-        EGifSetGifVersion(file, true);
-        ok = EGifPutScreenDesc(file, width, height, 8, 0, map) != GIF_ERROR &&
+        const int width = indexed.width();
+        const int height = indexed.height();
+        ok = EGifPutScreenDesc(file, width, height, bits, 0, map) != GIF_ERROR &&
              EGifPutImageDesc(file, 0, 0, width, height, false, nullptr) != GIF_ERROR;
+        std::vector<GifPixelType> line(static_cast<std::size_t>(width));
         for (int y = 0; ok && y < height; ++y) {
-            ok = EGifPutLine(file, indexes.data() + static_cast<std::size_t>(y) * width, width) !=
-                 GIF_ERROR;
+            const uchar* pixels = indexed.constScanLine(y);
+            line.assign(pixels, pixels + width);
+            ok = EGifPutLine(file, line.data(), width) != GIF_ERROR;
         }
         ok = EGifCloseFile(file, &error) != GIF_ERROR && ok;
     }

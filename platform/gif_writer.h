@@ -1,6 +1,6 @@
 #pragma once
-// Writing a picture as a GIF file (giflib; Qt has no GIF writer): the
-// picture reduced to 256 colours (giflib's median-cut quantiser), one frame.
+// Writing a picture as a GIF file (giflib; Qt has no GIF writer): one frame
+// of at most 256 colours, reduced by Qt where the picture has more.
 
 #include <string>
 

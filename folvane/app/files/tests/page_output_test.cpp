@@ -9,8 +9,10 @@
 #include "folvane/document/page_document.h"
 
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <zlib.h>
@@ -126,6 +128,61 @@ TEST_F(PageOutputTest, PrintedPagesAreCentredWithFourPercentMargins) {
         EXPECT_EQ(document->currentPage(), 0);
         binder->ExitInstance();
         binder.reset();
+    }
+}
+
+TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) {
+    Start(3, 720, 540);
+    binder->State().saveLocation.documentPath = scratch.file("math1.qvx");
+    binder->State().saveLocation.hasSaveLocation = true;
+    CImageSave::LastParentFolder() = scratch.path();
+    const std::string folder = scratch.path() + "/Fvln_math1";
+    // A name too long for the place stays in the dialog; then PNG.
+    const auto save = [&](const char* format, bool tooLong) {
+        WhenModal<CImageSave> dialog([&](CImageSave& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            EXPECT_EQ(d.FolderBox()->text().toStdString(), scratch.path());
+            EXPECT_EQ(d.NameBox()->text(), QString("Fvln_math1"));
+            if (tooLong) {
+                d.NameBox()->setText(QString(300, 'x'));
+                ClickButton(d, "button1");
+                EXPECT_TRUE(d.isVisible());
+                d.NameBox()->setText(QString("Fvln_math1"));
+            }
+            // Chosen with the keyboard: Tab to the button, Space.
+            auto* radio = d.findChild<QRadioButton*>(format);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+            ClickButton(d, "button1");
+        });
+        frame->OnCommand(kSavePictures);
+        EXPECT_TRUE(dialog.ran);
+    };
+    answers = {platform::BoxOk, platform::BoxNo};
+    save("radio1110", true);
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"保存フォルダの位置が深いか、フォルダ名が長すぎます。",
+                                        "絵としてほぞんしました。ほぞんフォルダを開きますか？"}));
+    for (int n = 1; n <= 3; ++n) {
+        QImageReader png(QString::fromStdString(PictureFileName(folder, n, 2)));
+        EXPECT_EQ(png.format(), "png") << n;
+        EXPECT_EQ(png.size(), QSize(720, 540)) << n;
+    }
+    EXPECT_EQ(document->currentPage(), 0);
+
+    // Into the same folder again as GIF: asked first; the pictures open.
+    boxes.clear();
+    answers = {platform::BoxYes, platform::BoxNo};
+    save("radio1111", false);
+    ASSERT_EQ(Texts().size(), 2u) << Texts()[1];
+    EXPECT_EQ(Texts()[0], "指定した場所には、同名のフォルダがあります。ファイルの種類が同じ場合上書"
+                          "きされます。よろしいですか？");
+    for (int n = 1; n <= 3; ++n) {
+        QImageReader gif(QString::fromStdString(PictureFileName(folder, n, 3)));
+        EXPECT_EQ(gif.format(), "gif") << n;
+        const QImage picture = gif.read();
+        ASSERT_EQ(picture.size(), QSize(720, 540)) << n;
+        EXPECT_EQ(picture.pixelColor(700, 500), QColor(Qt::white)) << n;
     }
 }
 
