@@ -2,7 +2,7 @@
 // the file bar and its menus, the file dialogs answered with keys, the
 // questions and messages of the binder.
 
-#include "file_fixture.h"
+#include "folvane/app/tests/file_fixture.h"
 
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/document/page_document.h"

@@ -1,7 +1,7 @@
 // The pages on paper and as pictures: printed to a PDF file through Qt's
 // print dialog, the export dialog answered as a user answers it.
 
-#include "file_fixture.h"
+#include "folvane/app/tests/file_fixture.h"
 
 #include "folvane/app/dialogs/picture_export_dialog.h"
 #include "folvane/app/files/page_output.h"

@@ -3,7 +3,7 @@
 // client, or the real one), the files moved through the folder-dialog
 // library against the test school server.
 
-#include "file_fixture.h"
+#include "folvane/app/tests/file_fixture.h"
 
 #include "folvane/app/files/server_handoff.h"
 #include "folvane/app/frame/main_frame.h"

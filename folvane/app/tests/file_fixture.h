@@ -3,10 +3,10 @@
 // starts it (app_fixture.h), the dialogs that come up answered as a user
 // answers them, and the folder client the registry names for ".ksrkdb".
 
+#include "app_fixture.h"
 #include "folvane/app/files/file_commands.h"
 #include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/frame/child_view.h"
-#include "folvane/app/tests/app_fixture.h"
 #include "platform/registry.h"
 
 #include <QApplication>
