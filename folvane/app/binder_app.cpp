@@ -2,6 +2,7 @@
 
 #include "folvane/app/dialogs/binder_attachments.h"
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/files/file_commands.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
@@ -96,6 +97,7 @@ Ce_fovinaApp::~Ce_fovinaApp() {
 }
 
 void Ce_fovinaApp::ReleaseDocument() {
+    fileCommands_.reset();
     frame_.reset();
     attachments_.reset();
     document_.reset();
@@ -174,6 +176,7 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         workFolderMade_ = false;
         return false;
     }
+    fileCommands_ = std::make_unique<FileCommands>(*frame_, *document_, state_, folderDialog_);
 
     attachments_ = std::make_unique<BinderAttachmentDialogs>(*document_, *sound_);
     frame_->View().PageEdit()->ContextMenu().SetDialogs(attachments_.get());

@@ -30,6 +30,7 @@ class AttachmentDialogs;
 class CanvasBitmapPool;
 class MciSound;
 class CPageDocument;
+class FileCommands;
 class PageThumbnailCache;
 
 // What start-up asks of the machine; tests give their own.
@@ -64,6 +65,7 @@ public:
 
     ApplicationState& State() { return state_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
+    FileCommands* Files() const { return fileCommands_.get(); }
     CPageDocument* Document() const { return document_.get(); }
     DocumentContext& Context() { return context_; }
     const FolderDialogLibrary& FolderDialog() const { return folderDialog_; }
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<CPageDocument> document_;
     std::unique_ptr<AttachmentDialogs> attachments_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<FileCommands> fileCommands_;
     bool workFolderMade_ = false;
 };
 

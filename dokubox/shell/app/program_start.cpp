@@ -1,6 +1,6 @@
 #include "dokubox/shell/app/program_start.h"
 
-#include "platform/registry.h"
+#include "platform/file_association.h"
 
 #include <QMimeDatabase>
 #include <QProcess>
@@ -12,41 +12,14 @@ namespace {
 
 constexpr int kQueryTimeout = 3000; // ms: a desktop query that hangs is no answer
 
-std::optional<std::string> DefaultValue(std::string_view key) {
-    const std::string path = "Software\\Classes\\" + std::string(key);
-    for (const platform::Hive hive : {platform::Hive::CurrentUser, platform::Hive::LocalMachine}) {
-        if (const auto opened = platform::RegistryKey::open(hive, path)) {
-            if (auto text = opened->readText(""); text && !text->empty()) {
-                return text;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> FindAssociatedCommand(std::string_view extension) {
-    if (extension.empty() || extension.find('\\') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> progId = DefaultValue(extension);
-    if (!progId || progId->find('\\') != std::string::npos) {
-        return std::nullopt;
-    }
-    return DefaultValue(*progId + "\\shell\\open\\command");
+    return platform::findAssociatedCommand(extension);
 }
 
 std::string ProgramOfCommand(std::string_view command) {
-    const std::size_t quote = command.find('"');
-    if (quote == std::string_view::npos || quote == 0) {
-        return std::string(command);
-    }
-    std::size_t end = quote;
-    if (command[end - 1] == ' ') {
-        --end;
-    }
-    return std::string(command.substr(0, end));
+    return platform::programOfCommand(command);
 }
 
 bool StartProgram(const std::string& program, const QStringList& arguments) {

@@ -1,6 +1,7 @@
 #include "folvane/app/frame/child_view.h"
 
 #include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/format/format_commands.h"
 #include "folvane/app/frame/arrange_commands.h"
 #include "folvane/app/frame/draw_tool_commands.h"
@@ -298,7 +299,8 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
-    if (ObjectCommands::Builds(command) || FormatCommands::Builds(command)) {
+    if (ObjectCommands::Builds(command) || FormatCommands::Builds(command) ||
+        IsFileCommand(command)) {
         return true;
     }
     switch (command) {
@@ -313,6 +315,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (IsFileCommand(command)) {
+        return fileCommands_ != nullptr && fileCommands_->Run(command);
+    }
     if (FormatCommands::Builds(command)) {
         return format_->Run(command);
     }
@@ -342,6 +347,9 @@ bool CChildView::OnCommand(int command) {
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
+    if (IsFileCommand(command)) {
+        return fileCommands_ != nullptr && fileCommands_->IsEnabled(command);
+    }
     if (ObjectCommands::Builds(command)) {
         return objects_ != nullptr && objects_->IsEnabled(command);
     }

@@ -31,6 +31,15 @@ class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
 
+// Commands carried by a part of the program above the view (the file
+// commands), which the application hands to it.
+class ViewCommands {
+public:
+    virtual ~ViewCommands() = default;
+    virtual bool Run(int command) = 0;
+    virtual bool IsEnabled(int command) const = 0;
+};
+
 class CChildView : public QWidget, public EditorView {
 public:
     CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app);
@@ -83,6 +92,7 @@ public:
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
     static bool IsCommandBuilt(int command);
+    void SetFileCommands(ViewCommands* commands) { fileCommands_ = commands; }
 
     // The banner of the stand-alone mode (picture 258, 289 x 36).
     static QImage StandAloneBanner();
@@ -121,6 +131,7 @@ private:
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
+    ViewCommands* fileCommands_ = nullptr;
 };
 
 } // namespace folvane

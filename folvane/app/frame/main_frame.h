@@ -48,6 +48,8 @@ public:
     static QString MainTitle();
     CChildView& View() const { return *view_; }
     platform::WindowHandle WindowHandle() const { return window_.handle(); }
+    // The frame's window in the directory, for the messages of other programs.
+    platform::WindowHost& Host() { return window_.host(); }
 
     // A command from a tool bar, a menu or an accelerator: the view first.
     // True when it was handled.

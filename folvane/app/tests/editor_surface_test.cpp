@@ -268,16 +268,18 @@ TEST_F(EditorSurfaceTest, PasteWithoutAClipboardFileDoesNothingAndABrokenOneKeep
 TEST_F(EditorSurfaceTest, ClickedToolBarButtonsSendTheirCommandsAndDisabledOnesNothing) {
     PlaceSeal(page(), 0, {100, 100, 60, 40, 1});
     Open();
-    // The copy command is not on a bar: the file bar's commands are not
-    // built yet and stay disabled, neither sending nor showing a tooltip.
+    // The file bar's commands are built but its preview is not: that one
+    // stays disabled, neither sending nor showing a tooltip.
     CabsToolBar& files = Bar(kFileBar);
+    ASSERT_EQ(files.buttons().count(), 5);
     for (int i = 0; i < files.buttons().count(); ++i) {
-        EXPECT_TRUE(files.buttons().IsDisabled(i));
+        EXPECT_EQ(files.buttons().IsDisabled(i), i == 4) << i;
     }
-    QTest::mouseMove(&files, QPoint(28, 28));
+    const QPoint preview(4 * 56 + 28, 28);
+    QTest::mouseMove(&files, preview);
     EXPECT_TRUE(files.HoverText().isEmpty());
-    QTest::mouseClick(&files, Qt::LeftButton, {}, QPoint(28, 28));
-    EXPECT_EQ(files.buttons()[0].pressed, 0);
+    QTest::mouseClick(&files, Qt::LeftButton, {}, preview);
+    EXPECT_EQ(files.buttons()[4].pressed, 0);
     Screenshot(frame, "folvane_editor_frame.png");
 }
 

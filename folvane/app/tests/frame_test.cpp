@@ -16,6 +16,7 @@
 #include "platform/window_directory/window_messages.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -80,9 +81,10 @@ TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
     EXPECT_EQ(view.PagePad()->geometry(), QRect(216, 128, width - 216, height - 128));
     // The page edit window: the page and 320 pixels more each way.
     EXPECT_EQ(view.PageEdit()->geometry(), QRect(0, 0, 1040, 860));
-    // No command is there yet.
-    EXPECT_FALSE(frame.OnCommand(57600));
-    EXPECT_FALSE(view.IsCommandEnabled(32890));
+    // The file commands are there; the preview comes with the viewer.
+    EXPECT_TRUE(view.IsCommandEnabled(32890));
+    EXPECT_FALSE(frame.OnCommand(32771));
+    EXPECT_FALSE(view.IsCommandEnabled(32771));
     SaveScreenshot(frame, "folvane_empty_frame.png");
     binder.ExitInstance();
 }
@@ -226,10 +228,15 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"変更があります。保存して終了しますか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNoCancel);
     EXPECT_TRUE(frame.isVisible());
-    // Yes in stand-alone mode saves on the computer; with that command not
-    // there the binder stays open and nothing else is asked.
+    // Yes in stand-alone mode saves on the computer; when the file dialog
+    // is given up the binder stays open and nothing else is asked.
     boxes.clear();
     answers = {platform::BoxYes};
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     frame.close();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(frame.isVisible());

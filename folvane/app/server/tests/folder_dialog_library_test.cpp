@@ -9,7 +9,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "service/dav/client_properties.h"
-#include "service/dav/dav_request.h"
+#include "service/dav/testing/client_property.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +37,8 @@ protected:
 
     // The raw value of one of the service's properties, as the server holds it.
     std::optional<std::string> Property(const std::string& url, const char* name) {
-        const auto parsed = service::ParseDavUrl(url);
-        service::ServerLogin login;
-        login.SetServer(Server().HostPort());
-        login.SetCredentials(SchoolServer::kTeacher, SchoolServer::kTeacherPassword);
-        const service::NeSessionPtr session =
-            service::OpenDavSession(*parsed, service::ProxySettings{}, &login);
-        const service::PropertyName names[] = {{service::kClientPropertyNamespace, name}};
-        std::optional<std::string> value;
-        service::DispatchPropfind(
-            session.get(), *service::EscapeDavPath(parsed->path), 0, names,
-            [&](const ne_uri&, const service::PropfindReader::Values& values) {
-                if (const char* text = values.Get(0)) {
-                    value = text;
-                }
-            });
-        return value;
+        return service::test_support::ReadClientProperty(
+            Server().HostPort(), SchoolServer::kTeacher, SchoolServer::kTeacherPassword, url, name);
     }
 
     int Upload(const std::string& url, const char* password = SchoolServer::kTeacherPassword) {

@@ -1,0 +1,335 @@
+#include "folvane/app/files/file_commands.h"
+
+#include "folvane/app/files/page_output.h"
+#include "folvane/app/files/rules/file_rules.h"
+#include "folvane/app/files/server_handoff.h"
+#include "folvane/app/frame/main_frame.h"
+#include "folvane/app/frame/page_pad_window.h"
+#include "folvane/app/start/application_state.h"
+#include "folvane/document/page_document.h"
+#include "folvane/document/xfile.h"
+#include "folvane/editor/message_by_kind.h"
+#include "folvane/import/old_binder_import.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+#include "platform/wait_cursor.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMenu>
+#include <QStyle>
+
+#include <algorithm>
+#include <span>
+
+namespace folvane {
+
+namespace {
+
+using namespace file_command;
+
+// A file chosen in Qt's own dialog (UTF-8); empty when the user cancelled.
+std::string ChooseFile(QWidget* owner, bool save, const QStringList& filters, const char* suffix,
+                       const char* initialName) {
+    QFileDialog dialog(owner);
+    dialog.setObjectName(save ? "saveFileDialog" : "openFileDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    platform::fitFileDialogSidebar(dialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromUtf8(suffix));
+    dialog.selectFile(QString::fromUtf8(initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front().toStdString();
+}
+
+struct MenuEntry {
+    int command;
+    const char* text;
+};
+constexpr MenuEntry kLoadMenu[] = {
+    {kOpenLocal, "パソコンのデータをひらく"},
+    {kImportOld, "旧フォルヴァンデータをひらく"},
+    {kOpenServer, "サーバーのデータをひらく"},
+};
+constexpr MenuEntry kSaveMenuEntries[] = {
+    {kSaveLocal, "パソコンにほぞんする"},
+    {kSaveServer, "サーバーにほぞんする"},
+    {kOverwrite, "上書きでほぞんする"},
+    {kSavePictures, "パソコンに絵としてほぞんする"},
+};
+
+} // namespace
+
+FileCommands::FileCommands(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
+                           const FolderDialogLibrary& library)
+    : frame_(frame), document_(document), app_(app),
+      handOff_(std::make_unique<ServerHandOff>(frame, document, app, library)),
+      output_(std::make_unique<PageOutput>(frame, document, app)) {
+    frame_.View().SetFileCommands(this);
+}
+
+FileCommands::~FileCommands() {
+    frame_.View().SetFileCommands(nullptr);
+}
+
+int FileCommands::ListWidth() {
+    return CChildView::kListWidth - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+bool FileCommands::Builds(int command) {
+    return IsFileCommand(command);
+}
+
+bool FileCommands::IsEnabled(int command) const {
+    return Builds(command);
+}
+
+bool FileCommands::Run(int command) {
+    CChildView& view = frame_.View();
+    switch (command) {
+    case kNew:
+    case kOpenMenu:
+    case kSaveMenu:
+    case kSavePictures:
+    case kPrint:
+        view.EndTextEditing();
+        view.EndDrawEditing();
+        break;
+    default:
+        break;
+    }
+    switch (command) {
+    case kNew:
+        NewDocument();
+        break;
+    case kOpenMenu:
+        view.RefreshAll();
+        if (app_.standAlone) {
+            OpenLocal();
+        } else {
+            ShowMenu(false);
+        }
+        break;
+    case kSaveMenu:
+        view.RefreshAll();
+        ShowMenu(true);
+        break;
+    case kOpenLocal:
+        OpenLocal();
+        break;
+    case kImportOld:
+        ImportOld();
+        break;
+    case kOpenServer:
+        if (MayReplaceDocument()) {
+            handOff_->Start(false);
+        }
+        break;
+    case kSaveLocal:
+        SaveLocal();
+        break;
+    case kSaveServer:
+        handOff_->Start(true);
+        break;
+    case kOverwrite:
+        Overwrite();
+        break;
+    case kSavePictures:
+        output_->SavePictures();
+        break;
+    case kPrint:
+        output_->Print();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void FileCommands::NewDocument() {
+    if (ShowMessageByKind(&frame_, 3, platform::sjis("新しく作りなおしますか？")) !=
+        platform::BoxYes) {
+        return;
+    }
+    CChildView& view = frame_.View();
+    document_.Reset();
+    view.LayoutChildren(view.width(), view.height(), true);
+    view.RefreshAll();
+    app_.saveLocation.hasSaveLocation = false;
+}
+
+void FileCommands::ShowMenu(bool save) {
+    QMenu menu(&frame_);
+    menu.setObjectName(save ? "saveMenu" : "loadMenu");
+    for (const MenuEntry& entry : save ? std::span<const MenuEntry>(kSaveMenuEntries)
+                                       : std::span<const MenuEntry>(kLoadMenu)) {
+        // Without the school server only the computer's entries are there.
+        if (save && app_.standAlone &&
+            (entry.command == kSaveServer || entry.command == kOverwrite)) {
+            continue;
+        }
+        menu.addAction(QString::fromUtf8(entry.text))->setData(entry.command);
+    }
+    if (const QAction* chosen = menu.exec(QCursor::pos() + QPoint(8, 8))) {
+        Run(chosen->data().toInt());
+    }
+}
+
+bool FileCommands::MayReplaceDocument() {
+    return !document_.modified() ||
+           ShowMessageByKind(
+               &frame_, 3, platform::sjis("ひらくと、いまのデータがなくなります。よいですか？")) ==
+               platform::BoxYes;
+}
+
+void FileCommands::ShowStatus(int status) {
+    ShowMessageByKind(&frame_, 1, XFILE::GetStatusText(status));
+}
+
+void FileCommands::ShowOpenedBinder() {
+    CChildView& view = frame_.View();
+    view.LayoutChildren(view.width(), view.height(), true);
+    view.ShowPage(0);
+    frame_.StartThumbnailPreparation();
+}
+
+void FileCommands::OpenLocal() {
+    if (!MayReplaceDocument()) {
+        return;
+    }
+    const std::string path = ChooseFile(
+        &frame_, false, {QString::fromUtf8("フォルヴァンデータ (*.qvx)")}, "qvx", "*.qvx");
+    if (path.empty()) {
+        return;
+    }
+    if (!EndsWithExtension(path, ".qvx")) {
+        ShowMessageByKind(&frame_, 1,
+                          platform::sjis("正しいフォルヴァンデータでないので開けません。"));
+        return;
+    }
+    int status = 0;
+    {
+        const platform::ScopedWaitCursor wait;
+        status = document_.Open(path, ListWidth());
+    }
+    SaveLocation& location = app_.saveLocation;
+    if (status != 0) {
+        ShowStatus(status);
+        // What was read of a file that failed is never written over it.
+        location.hasSaveLocation = false;
+    } else {
+        location.documentPath = path;
+        location.hasSaveLocation = true;
+    }
+    location.onServer = false;
+    ShowOpenedBinder();
+}
+
+void FileCommands::ImportOld() {
+    if (!MayReplaceDocument()) {
+        return;
+    }
+    const std::string path = ChooseFile(&frame_, false,
+                                        {QString::fromUtf8("フォルヴァンデータ (folvane.html)"),
+                                         QString::fromUtf8("HTML (*.html)")},
+                                        "html", "folvane.html");
+    if (path.empty()) {
+        return;
+    }
+    if (!EndsWithExtension(path, ".html")) {
+        ShowMessageByKind(&frame_, 1, platform::sjis("htmlファイルでないので開けません。"));
+        return;
+    }
+    const StartParameterLookup parameters =
+        [this](std::string_view name) -> std::optional<std::string> {
+        if (!app_.startCommand) {
+            return std::nullopt;
+        }
+        const auto& values = app_.startCommand->values;
+        const auto found = values.find(std::string(name));
+        return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    int status = 0;
+    {
+        const platform::ScopedWaitCursor wait;
+        status = ImportOldFormat(document_, ListWidth(), path, parameters);
+    }
+    if (status != 0) {
+        const auto& message = document_.page().importMessage;
+        const std::string text(message.data(),
+                               std::find(message.begin(), message.end(), '\0') - message.begin());
+        std::string shown = XFILE::GetStatusText(status) + "\n" + text;
+        shown.resize(platform::safeCutLength(shown, 1000));
+        ShowMessageByKind(&frame_, 1, shown);
+    }
+    app_.saveLocation.hasSaveLocation = false;
+    document_.SetModified(true);
+    ShowOpenedBinder();
+}
+
+void FileCommands::FailSave() {
+    frame_.m_closeAfterSave = false;
+}
+
+void FileCommands::SaveLocal() {
+    const std::string path = ChooseFile(
+        &frame_, true, {QString::fromUtf8("フォルヴァンデータ (*.qvx)")}, "qvx", "*.qvx");
+    if (path.empty()) {
+        FailSave();
+        return;
+    }
+    int status = 0;
+    {
+        const platform::ScopedWaitCursor wait;
+        status = document_.Save(path);
+    }
+    if (status != 0) {
+        ShowStatus(status);
+        FailSave();
+        return;
+    }
+    ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
+    document_.SetModified(false);
+    SaveLocation& location = app_.saveLocation;
+    location.documentPath = path;
+    location.hasSaveLocation = true;
+    location.onServer = false;
+}
+
+void FileCommands::Overwrite() {
+    const SaveLocation& location = app_.saveLocation;
+    if (!location.hasSaveLocation) {
+        ShowMessageByKind(
+            &frame_, 1,
+            platform::sjis("ほぞん場所が指定されていません。\n「データーをほぞんする」"
+                           "か「サーバーへほぞん」を使ってください。"));
+        FailSave();
+        return;
+    }
+    if (location.onServer) {
+        handOff_->Overwrite();
+        return;
+    }
+    int status = 0;
+    {
+        const platform::ScopedWaitCursor wait;
+        status = document_.Save(location.documentPath);
+    }
+    if (status != 0) {
+        ShowStatus(status);
+        FailSave();
+    } else {
+        ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
+        document_.SetModified(false);
+    }
+    frame_.View().RefreshAll();
+}
+
+} // namespace folvane

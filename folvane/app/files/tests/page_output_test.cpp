@@ -1,0 +1,190 @@
+// The pages on paper and as pictures: printed to a PDF file through Qt's
+// print dialog, the export dialog answered as a user answers it.
+
+#include "folvane/app/tests/file_fixture.h"
+
+#include "folvane/app/dialogs/picture_export_dialog.h"
+#include "folvane/app/files/page_output.h"
+#include "folvane/app/frame/main_frame.h"
+#include "folvane/document/page_document.h"
+
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+namespace folvane::test {
+namespace {
+
+using namespace file_command;
+using platform::test_support::readFile;
+
+// What a PDF of Qt's writer shows of each page, in the printer's device
+// pixels: the sheet it clears white ("0 0 W H re") and the rectangle its
+// picture is drawn in (the placement "sx 0 0 sy x y cm" before the
+// picture's own "w 0 0 -h 0 h cm /ImN Do").
+struct PdfPage {
+    QSizeF sheet;
+    QRectF picture;
+};
+
+std::string Inflate(const std::string& deflated) {
+    std::string out(deflated.size() * 20 + 4096, '\0');
+    uLongf size = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(deflated.data()), deflated.size()) != Z_OK) {
+        return {};
+    }
+    out.resize(size);
+    return out;
+}
+
+std::vector<PdfPage> ReadPdfPages(const std::string& pdf) {
+    std::vector<PdfPage> pages;
+    const QRegularExpression sheet(R"(0 0 (\d+) (\d+) re\s*f)");
+    const QRegularExpression picture(
+        R"(([\d.]+) 0 0 ([\d.]+) ([\d.]+) ([\d.]+) cm\s*(\d+) 0 0 -(\d+) 0 \d+ cm /Im\d+)");
+    for (std::size_t at = pdf.find("stream\n"); at != std::string::npos;
+         at = pdf.find("stream\n", at + 1)) {
+        const std::size_t end = pdf.find("endstream", at);
+        const std::string body = Inflate(pdf.substr(at + 7, end - at - 7));
+        const QString text = QString::fromLatin1(body.data(), static_cast<int>(body.size()));
+        const auto s = sheet.match(text);
+        const auto p = picture.match(text);
+        if (!s.hasMatch() || !p.hasMatch()) {
+            continue;
+        }
+        pages.push_back({QSizeF(s.captured(1).toDouble(), s.captured(2).toDouble()),
+                         QRectF(p.captured(3).toDouble(), p.captured(4).toDouble(),
+                                p.captured(1).toDouble() * p.captured(5).toDouble(),
+                                p.captured(2).toDouble() * p.captured(6).toDouble())});
+    }
+    return pages;
+}
+
+class PageOutputTest : public BinderAppTest {
+protected:
+    void Start(int pages, int width, int height) {
+        binder.emplace(Probe());
+        ASSERT_TRUE(binder->InitInstance(""));
+        frame = binder->MainFrame();
+        document = binder->Document();
+        document->SetPageSize(width, height);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) {
+                ASSERT_EQ(document->AppendBlankPage(), 0);
+            }
+            ASSERT_TRUE(document->page().AddShape({10 + i, 10, 100, 80}, 4));
+        }
+        frame->View().ShowPage(0);
+    }
+    void TearDown() override {
+        if (binder) {
+            binder->ExitInstance();
+        }
+    }
+    std::optional<Ce_fovinaApp> binder;
+    CMainFrame* frame = nullptr;
+    CPageDocument* document = nullptr;
+};
+
+TEST_F(PageOutputTest, PrintedPagesAreCentredWithFourPercentMargins) {
+    for (const auto& [width, height] : {std::pair{720, 540}, std::pair{540, 720}}) {
+        Start(2, width, height);
+        const std::string pdf = scratch.file("pages" + std::to_string(width) + ".pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        // Each on the sheet of the other shape.
+        printer.setPageOrientation(width > height ? QPageLayout::Portrait : QPageLayout::Landscape);
+        printer.setFullPage(true);
+        binder->Files()->Output().PrintPages(printer, 1, 2);
+        const std::vector<PdfPage> pages = ReadPdfPages(readFile(pdf));
+        ASSERT_EQ(pages.size(), 2u) << width;
+        for (const PdfPage& page : pages) {
+            const double h = page.sheet.width();
+            const double v = page.sheet.height();
+            const QRectF p = page.picture;
+            // The page keeps its shape, the margins are even on both sides.
+            EXPECT_NEAR(p.width() / p.height(), static_cast<double>(width) / height, 0.01);
+            EXPECT_NEAR(p.left(), h - p.right(), 1.5) << width;
+            EXPECT_NEAR(p.top(), v - p.bottom(), 1.5) << width;
+            if (width > height) {
+                // Wide: 4 % at the sides, centred vertically.
+                EXPECT_EQ(static_cast<int>(p.left()), static_cast<int>(h * 0.04));
+                EXPECT_GT(p.top(), 0.2 * v);
+            } else {
+                // High on a wide sheet: it fills the height, 4 % above and
+                // below, and is centred across.
+                EXPECT_EQ(static_cast<int>(p.top()), static_cast<int>(v * 0.04));
+                EXPECT_GT(p.left(), 0.04 * h);
+            }
+        }
+        EXPECT_EQ(document->currentPage(), 0);
+        binder->ExitInstance();
+        binder.reset();
+    }
+}
+
+TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) {
+    Start(3, 720, 540);
+    binder->State().saveLocation.documentPath = scratch.file("math1.qvx");
+    binder->State().saveLocation.hasSaveLocation = true;
+    CImageSave::LastParentFolder() = scratch.path();
+    const std::string folder = scratch.path() + "/Fvln_math1";
+    // A name too long for the place stays in the dialog; then PNG.
+    const auto save = [&](const char* format, bool tooLong) {
+        WhenModal<CImageSave> dialog([&](CImageSave& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            EXPECT_EQ(d.FolderBox()->text().toStdString(), scratch.path());
+            EXPECT_EQ(d.NameBox()->text(), QString("Fvln_math1"));
+            if (tooLong) {
+                d.NameBox()->setText(QString(300, 'x'));
+                ClickButton(d, "button1");
+                EXPECT_TRUE(d.isVisible());
+                d.NameBox()->setText(QString("Fvln_math1"));
+            }
+            // Chosen with the keyboard: Tab to the button, Space.
+            auto* radio = d.findChild<QRadioButton*>(format);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+            ClickButton(d, "button1");
+        });
+        frame->OnCommand(kSavePictures);
+        EXPECT_TRUE(dialog.ran);
+    };
+    answers = {platform::BoxOk, platform::BoxNo};
+    save("radio1110", true);
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"保存フォルダの位置が深いか、フォルダ名が長すぎます。",
+                                        "絵としてほぞんしました。ほぞんフォルダを開きますか？"}));
+    for (int n = 1; n <= 3; ++n) {
+        QImageReader png(QString::fromStdString(PictureFileName(folder, n, 2)));
+        EXPECT_EQ(png.format(), "png") << n;
+        EXPECT_EQ(png.size(), QSize(720, 540)) << n;
+    }
+    EXPECT_EQ(document->currentPage(), 0);
+
+    // Into the same folder again as GIF: asked first; the pictures open.
+    boxes.clear();
+    answers = {platform::BoxYes, platform::BoxNo};
+    save("radio1111", false);
+    ASSERT_EQ(Texts().size(), 2u) << Texts()[1];
+    EXPECT_EQ(Texts()[0], "指定した場所には、同名のフォルダがあります。ファイルの種類が同じ場合上書"
+                          "きされます。よろしいですか？");
+    for (int n = 1; n <= 3; ++n) {
+        QImageReader gif(QString::fromStdString(PictureFileName(folder, n, 3)));
+        EXPECT_EQ(gif.format(), "gif") << n;
+        const QImage picture = gif.read();
+        ASSERT_EQ(picture.size(), QSize(720, 540)) << n;
+        EXPECT_EQ(picture.pixelColor(700, 500), QColor(Qt::white)) << n;
+    }
+}
+
+} // namespace
+} // namespace folvane::test

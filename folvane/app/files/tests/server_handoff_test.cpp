@@ -1,0 +1,281 @@
+// The server hand-off in two processes: the binder in this one, the
+// program the registry names for ".ksrkdb" in its own (a scripted folder
+// client, or the real one), the files moved through the folder-dialog
+// library against the test school server.
+
+#include "folvane/app/tests/file_fixture.h"
+
+#include "folvane/app/files/server_handoff.h"
+#include "folvane/app/frame/main_frame.h"
+#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/document/page_document.h"
+#include "outside/school-server/school_server_core.h"
+#include "platform/base64.h"
+#include "platform/window_directory/window_messages.h"
+#include "service/dav/client_properties.h"
+#include "service/dav/testing/client_property.h"
+
+#include <QProcess>
+
+#include <fstream>
+#include <memory>
+
+namespace folvane::test {
+namespace {
+
+using namespace file_command;
+using outside::SchoolServer;
+using platform::test_support::readFile;
+
+class ServerHandOffTest : public BinderAppTest {
+public:
+    static void TearDownTestSuite() { server.reset(); }
+
+protected:
+    void SetUp() override {
+        BinderAppTest::SetUp();
+        if (!server) {
+            server = std::make_unique<SchoolServer>();
+        }
+        server->Reset();
+        server->MakeFolder("teacher");
+        // The suite shares its process and so its registry.
+        platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
+                                          "Software\\Classes\\.ksrkdb");
+    }
+    void TearDown() override {
+        if (binder) {
+            binder->ExitInstance();
+        }
+    }
+    std::map<std::string, std::string> Values(bool pupil = false) {
+        return {
+            {"ServerURL", server->ServerUrl()},
+            {"CgiURL", "dr=D,user=U,retrv=R,study=S"},
+            {"SchoolName", sjis("みどり小学校")},
+            {"UserType", pupil ? "2" : "1"},
+            {"UserName", sjis(pupil ? "佐藤" : "山田 先生")},
+            {"LoginID", "t1"},
+            {"LoginPass", "pw"},
+            {"AuthID", pupil ? SchoolServer::kPupil : SchoolServer::kTeacher},
+            {"AuthPass", pupil ? SchoolServer::kPupilPassword : SchoolServer::kTeacherPassword},
+            {"SchoolID", "1"},
+            {"ServerType", "0"},
+            {"GroupID", "0"},
+            {"UserID", "T0001"},
+        };
+    }
+    void Start(bool pupil = false) {
+        binder.emplace(Probe());
+        ASSERT_TRUE(binder->InitInstance(StartFile(Values(pupil))));
+        frame = binder->MainFrame();
+        document = binder->Document();
+        handOff = &binder->Files()->HandOff();
+    }
+    // The scripted folder client answers so when the binder starts it.
+    void Script(const std::string& lines) {
+        AssociateFolderClient(FOLDER_CLIENT_PEER);
+        script.emplace("FOLDER_CLIENT_PEER_SCRIPT", lines);
+    }
+    std::string Url(const char* utf8) { return server->DavUrl(sjis(utf8)); }
+    std::optional<std::string> Property(const std::string& url, const char* name) {
+        return service::test_support::ReadClientProperty(server->HostPort(), SchoolServer::kTeacher,
+                                                         SchoolServer::kTeacherPassword, url, name);
+    }
+    int TemplateFlag(const std::string& url) {
+        int flag = -1;
+        EXPECT_NE(binder->FolderDialog().GetTemplate(server->ServerUrl(), url,
+                                                     SchoolServer::kTeacher,
+                                                     SchoolServer::kTeacherPassword, flag),
+                  0);
+        return flag;
+    }
+    const SaveLocation& Location() { return binder->State().saveLocation; }
+
+    static std::unique_ptr<SchoolServer> server;
+    std::string recordPath = scratch.file("client.record");
+    ScopedEnv record{"FOLDER_CLIENT_PEER_RECORD", recordPath};
+    std::optional<ScopedEnv> script;
+    std::optional<Ce_fovinaApp> binder;
+    CMainFrame* frame = nullptr;
+    CPageDocument* document = nullptr;
+    ServerHandOff* handOff = nullptr;
+};
+
+std::unique_ptr<SchoolServer> ServerHandOffTest::server;
+
+TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
+    Start();
+    ASSERT_TRUE(document->page().AddShape({100, 100, 80, 60}, 4));
+    document->SetModified(true);
+    const std::string url = Url("teacher/算数.qvx");
+    Script("@hwnd\nTEMPLATE=ON;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kSaveServer));
+
+    // The client got the file's path as its one argument, a file of the
+    // user's alone, with the start values and what the hand-off asks.
+    const std::string got = readFile(recordPath);
+    const std::string handOffFile = handOff->HandOffFile();
+    EXPECT_NE(got.find("argc 2\narg " + handOffFile + "\nmode 600\n"), std::string::npos) << got;
+    for (const std::string& entry : std::vector<std::string>{
+             "Mode=3", "SaveLoad=Save", "OriginalPath=", "UserName=山田 先生", "AuthID=teacher",
+             "HWND=" + std::to_string(frame->WindowHandle())}) {
+        EXPECT_NE(got.find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << got;
+    }
+    EXPECT_FALSE(std::filesystem::exists(handOffFile)) << "removed after the answer";
+
+    // Uploaded with the author and the template mark; only the success told.
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+    EXPECT_TRUE(server->Exists("teacher/算数.qvx"));
+    EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
+              sjis("山田 先生"));
+    EXPECT_EQ(TemplateFlag(url), 1);
+    EXPECT_EQ(Location().documentPath, url);
+    EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+    EXPECT_NE(Location().folderClientWindow, 0);
+    EXPECT_FALSE(document->modified());
+
+    // Any other flag field is no template.
+    for (const char* flag : {"TEMPLATE=OFF;", "TEMPLATE=on;", ""}) {
+        boxes.clear();
+        Script("@hwnd\n" + std::string(flag) + platform::cp932ToUtf8(url));
+        frame->OnCommand(kSaveServer);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"}) << flag;
+        EXPECT_EQ(TemplateFlag(url), 0) << flag;
+        server->Reset();
+        server->MakeFolder("teacher");
+        ASSERT_NE(binder->FolderDialog().Upload(server->ServerUrl(), url, SchoolServer::kTeacher,
+                                                SchoolServer::kTeacherPassword,
+                                                scratch.file("client.record")),
+                  0);
+        ASSERT_NE(binder->FolderDialog().SetTemplate(server->ServerUrl(), url,
+                                                     SchoolServer::kTeacher,
+                                                     SchoolServer::kTeacherPassword, 1),
+                  0);
+    }
+}
+
+TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATemplate) {
+    const std::string url = Url("teacher/a.qvx");
+    server->PutFile("teacher/a.qvx", readFile(WriteBinder(scratch.file("a.qvx"), 3)));
+    {
+        Start(/*pupil=*/true);
+        Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+        ASSERT_TRUE(frame->OnCommand(kOpenServer));
+        EXPECT_TRUE(boxes.empty()) << Texts()[0];
+        EXPECT_EQ(document->pageCount(), 3);
+        EXPECT_TRUE(document->modified()) << "closing asks to save";
+        EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+        EXPECT_TRUE(frame->ThumbnailsPending());
+
+        ASSERT_NE(binder->FolderDialog().SetTemplate(server->ServerUrl(), url,
+                                                     SchoolServer::kTeacher,
+                                                     SchoolServer::kTeacherPassword, 1),
+                  0);
+        const std::string before = server->ReadFile("teacher/a.qvx");
+        ASSERT_EQ(document->AppendBlankPage(), 0);
+        frame->OnCommand(kOverwrite);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"a.qvxはひな型です、生徒は上書きできません"});
+        EXPECT_EQ(server->ReadFile("teacher/a.qvx"), before) << "nothing uploaded";
+        binder->ExitInstance();
+        binder.reset();
+    }
+    // A teacher is asked; Yes uploads.
+    boxes.clear();
+    Start();
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kOpenServer));
+    ASSERT_EQ(document->AppendBlankPage(), 0);
+    answers = {platform::BoxYes};
+    frame->OnCommand(kOverwrite);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a.qvxはひな型です、上書きしてよいですか？",
+                                                 "ほぞんしました"}));
+    CPageDocument& reread = *document;
+    EXPECT_EQ(reread.pageCount(), 4);
+    const std::string saved = scratch.file("saved.qvx");
+    std::ofstream(saved, std::ios::binary) << server->ReadFile("teacher/a.qvx");
+    answers = {platform::BoxYes};
+    WhenModal<QFileDialog> open([&](QFileDialog& d) { AnswerFileDialog(d, saved); });
+    frame->OnCommand(kOpenLocal);
+    EXPECT_EQ(document->pageCount(), 4);
+}
+
+TEST_F(ServerHandOffTest, AnswersOfOthersAndLateAnswersAreRefused) {
+    Start();
+    const std::string url = Url("teacher/b.qvx");
+    // Nothing started: the binder's own process is no folder client.
+    const platform::SendResult own = platform::sendWindowMessage(
+        frame->WindowHandle(), platform::copyDataText("TEMPLATE=OFF;" + url));
+    EXPECT_TRUE(own.ok());
+    EXPECT_EQ(own.answer, 1);
+    EXPECT_TRUE(boxes.empty());
+
+    // While the wait runs, a second process of the user sends a location:
+    // refused. Then the user gives up; the late answer of the started
+    // client is told to have come after the cancel.
+    Script("@hwnd\n@wait-close\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    std::string intruderOut;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return Location().folderClientWindow != 0; }));
+        CValtoCrypt file(service::kFolderClientStartMagic);
+        file.values = {{"HWND", std::to_string(frame->WindowHandle())}};
+        const std::string path = scratch.file("intruder.kSR3kdb");
+        ASSERT_TRUE(file.Write(path));
+        QProcess intruder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FOLDER_CLIENT_PEER_SCRIPT",
+                   "@hwnd\nTEMPLATE=OFF;" + QString::fromStdString(platform::cp932ToUtf8(url)));
+        env.insert("FOLDER_CLIENT_PEER_RECORD",
+                   QString::fromStdString(scratch.file("intruder.record")));
+        intruder.setProcessEnvironment(env);
+        intruder.start(FOLDER_CLIENT_PEER, {QString::fromStdString(path)});
+        ASSERT_TRUE(WaitUntil([&] { return intruder.state() == QProcess::NotRunning; }));
+        intruderOut = intruder.readAllStandardOutput().toStdString();
+        answers = {platform::BoxYes};
+        ClickButton(handOff->WaitDialog(), "button2");
+    });
+    document->SetModified(true);
+    frame->m_closeAfterSave = true;
+    frame->OnCommand(kSaveServer);
+    EXPECT_EQ(intruderOut, "sent delivered 1\nsent delivered 1\n");
+    EXPECT_FALSE(frame->m_closeAfterSave) << "given up: nothing saved";
+    ASSERT_TRUE(WaitUntil([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(Texts()[1], "ファイル検索はキャンセルされています。");
+    EXPECT_FALSE(server->Exists("teacher/b.qvx"));
+    EXPECT_FALSE(Location().hasSaveLocation);
+}
+
+TEST_F(ServerHandOffTest, WithoutTheFolderClientNothingIsStarted) {
+    Start();
+    frame->m_closeAfterSave = true;
+    frame->OnCommand(kSaveServer);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ドクボックスがインストールされていません"});
+    EXPECT_FALSE(frame->m_closeAfterSave);
+    EXPECT_FALSE(std::filesystem::exists(handOff->HandOffFile()));
+}
+
+TEST_F(ServerHandOffTest, TheRealFolderClientAnnouncesItselfAndCancels) {
+    Start();
+    AssociateFolderClient(DOKUBOX_PROGRAM);
+    const ScopedEnv yes("VALTO_MSGBOX_ANSWERS", "6");
+    std::optional<platform::WindowInfo> client;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return Location().folderClientWindow != 0; }));
+        client = platform::findWindow(Location().folderClientWindow);
+        // Closed as its close box closes it: it asks, then tells the binder.
+        platform::WindowMessage close;
+        close.message = platform::kWmClose;
+        platform::postWindowMessage(Location().folderClientWindow, close);
+    });
+    frame->m_closeAfterSave = true;
+    frame->OnCommand(kSaveServer);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->pid, handOff->FolderClientProcess());
+    EXPECT_EQ(platform::cp932ToUtf8(client->title), "サーバーへほぞん");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(frame->m_closeAfterSave) << "cancelled";
+    EXPECT_FALSE(std::filesystem::exists(handOff->HandOffFile()));
+}
+
+} // namespace
+} // namespace folvane::test

@@ -1,0 +1,104 @@
+#pragma once
+// What the file commands' tests share: a binder started as the program
+// starts it (app_fixture.h), the dialogs that come up answered as a user
+// answers them, and the folder client the registry names for ".ksrkdb".
+
+#include "app_fixture.h"
+#include "folvane/app/files/file_commands.h"
+#include "folvane/app/files/rules/file_rules.h"
+#include "folvane/app/frame/child_view.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace folvane::test {
+
+// Acts on the next modal dialog (or pop-up menu) of type T that comes up, again every half
+// second while it stays (a file dialog that is still loading its folder
+// can drop the first keys).
+template <typename T> class WhenModal {
+public:
+    explicit WhenModal(std::function<void(T&)> act) : act_(std::move(act)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* up = QApplication::activePopupWidget();
+            if (up == nullptr) {
+                up = QApplication::activeModalWidget();
+            }
+            auto* dialog = dynamic_cast<T*>(up);
+            if (dialog == nullptr || !dialog->isVisible()) {
+                if (ran) {
+                    timer_.stop();
+                }
+                return;
+            }
+            if (ran && since_.elapsed() < 500) {
+                return;
+            }
+            ran = true;
+            since_.start();
+            act_(*dialog);
+        });
+        timer_.start();
+    }
+    bool ran = false;
+
+private:
+    std::function<void(T&)> act_;
+    QTimer timer_;
+    QElapsedTimer since_;
+};
+
+// Types the path into a file dialog's name box and presses Enter; an empty
+// path presses Esc.
+inline void AnswerFileDialog(QFileDialog& dialog, const std::string& path) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    if (path.empty()) {
+        QTest::keyClick(name, Qt::Key_Escape);
+        return;
+    }
+    name->setCompleter(nullptr); // its popup would take the keys
+    name->selectAll();
+    QTest::keyClicks(name, QString::fromStdString(path));
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+inline void ClickButton(QWidget& dialog, const char* name) {
+    auto* button = dialog.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// ".ksrkdb" opened by this program, as an installer registers it.
+inline void AssociateFolderClient(const std::string& program) {
+    auto ext =
+        platform::RegistryKey::create(platform::Hive::LocalMachine, "Software\\Classes\\.ksrkdb");
+    auto command = platform::RegistryKey::create(
+        platform::Hive::LocalMachine, "Software\\Classes\\Valto.kSRkdb\\shell\\open\\command");
+    ASSERT_TRUE(ext && command);
+    ASSERT_TRUE(ext->writeText("", "Valto.kSRkdb"));
+    ASSERT_TRUE(command->writeText("", program + " \"%1\""));
+}
+
+template <typename Condition> bool WaitUntil(Condition condition, int milliseconds = 20000) {
+    QElapsedTimer since;
+    since.start();
+    while (!condition()) {
+        if (since.elapsed() > milliseconds) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace folvane::test
