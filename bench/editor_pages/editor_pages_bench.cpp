@@ -154,6 +154,9 @@ int run(int argc, char** argv) {
 } // namespace folvane
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     return folvane::run(argc, argv);
 }

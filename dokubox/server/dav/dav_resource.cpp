@@ -156,6 +156,9 @@ int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
     const auto length = static_cast<ne_off_t>(info.st_size);
     const auto prepare = [fd, length](ne_request* request) {
         ne_set_request_body_fd(request, fd, 0, length);
+        // The server may refuse the file (a challenge, no room, no right)
+        // before its body goes out: the body is sent once, when it is taken.
+        ne_set_request_flag(request, NE_REQFLAG_EXPECT100, 1);
         return true;
     };
     // The body goes out before the reply can come: its time is added at the
