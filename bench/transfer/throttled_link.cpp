@@ -108,7 +108,10 @@ void ThrottledLink::Pump(int from, int to, Direction& direction,
             Clock::time_point due;
             {
                 const std::lock_guard lock(direction.mutex);
-                const auto start = std::max(Clock::now(), direction.free);
+                // A late pump may catch up for a few milliseconds: the
+                // link's rate holds over time, not chunk by chunk.
+                const auto start =
+                    std::max(Clock::now() - std::chrono::milliseconds(20), direction.free);
                 direction.free = start + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(n / rate));
                 due = direction.free;

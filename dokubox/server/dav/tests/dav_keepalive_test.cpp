@@ -31,9 +31,19 @@ std::vector<std::string> MethodsAndStatuses(const std::vector<std::string>& line
     return out;
 }
 
+// Bytes that differ from one block to the next, so a block sent twice or
+// left out shows.
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    return bytes;
+}
+
 std::string WriteLocal(const std::string& folder, const std::string& name, std::size_t size) {
     const std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << std::string(size, 'k');
+    std::ofstream(path, std::ios::binary) << Pattern(size);
     return path;
 }
 
@@ -100,7 +110,7 @@ protected:
 
 TEST_F(DavUploadBytesTest, TheFirstRequestOfASessionSendsItsUploadOnce) {
     platform::test_support::TempDir temp;
-    constexpr std::size_t kSize = 4 << 20;
+    constexpr std::size_t kSize = (4 << 20) + 12345; // past whole reads of the file
     const auto before = Received().size();
     ASSERT_EQ(session.PutFile(WriteLocal(temp.path(), "big.bin", kSize), Url("big.bin")),
               dokubox::kDavOk);
@@ -111,7 +121,7 @@ TEST_F(DavUploadBytesTest, TheFirstRequestOfASessionSendsItsUploadOnce) {
     EXPECT_LT(received[0].second, 4096); // the head alone
     EXPECT_EQ(received[1].first, "PUT 201");
     EXPECT_LT(received[1].second, static_cast<long>(kSize) + 4096);
-    EXPECT_EQ(Server().ReadFile("big.bin").size(), kSize);
+    EXPECT_TRUE(Server().ReadFile("big.bin") == Pattern(kSize));
 }
 
 } // namespace
