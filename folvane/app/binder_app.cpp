@@ -4,6 +4,7 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
+#include "folvane/app/study/study_result.h"
 #include "folvane/app/util/binder_utils.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
@@ -334,8 +335,10 @@ void Ce_fovinaApp::ShowPage(int page) {
     }
 }
 
-void Ce_fovinaApp::SubmitStudyResult(int) {
-    // The study report comes with the viewer.
+void Ce_fovinaApp::SubmitStudyResult(int status) {
+    if (document_) {
+        folvane::SubmitStudyResult(status, *document_, state_.session);
+    }
 }
 
 void Ce_fovinaApp::LoadKyozai(CPageData&, int) {
