@@ -1,7 +1,10 @@
 // Writes and reads a binder of 100 pages with attached files and sounds and
 // prints both times as ratios of their floors, measured in the same run on
 // the same bytes: a save against a copy of the file followed by fsync (the
-// durable save's own floor), an open against a plain read of the file.
+// durable save's own floor); an open against reading the file and writing
+// the bytes an open must leave in the work folder (its page files and the
+// attached files and sounds, each replacing the previous document's), with
+// the plain read of the file beside. Goal: open at most 1.5 x its floor.
 //
 //   bench_binder_io [rounds]
 
@@ -71,6 +74,47 @@ void copyAndSync(const std::string& from, const std::string& to) {
     ::close(dir);
 }
 
+// A file the open leaves in the work folder: its name and size.
+struct WrittenFile {
+    std::string name;
+    std::size_t size = 0;
+};
+
+std::vector<WrittenFile> filesIn(const std::string& folder) {
+    std::vector<WrittenFile> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files.push_back(
+                {entry.path().filename().string(), static_cast<std::size_t>(entry.file_size())});
+        }
+    }
+    return files;
+}
+
+// The floor of an open: the file read in one call, then the bytes of each
+// file the open writes put into the folder as new files in place of the
+// last round's.
+std::size_t readAndWrite(const std::string& binder, const std::string& folder,
+                         const std::vector<WrittenFile>& files) {
+    const std::vector<char> bytes = readWhole(binder);
+    std::size_t at = 0;
+    for (const WrittenFile& file : files) {
+        const std::string path = folder + "/" + file.name;
+        ::unlink(path.c_str());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (at + file.size > bytes.size()) {
+            at = 0;
+        }
+        if (fd < 0 ||
+            ::write(fd, bytes.data() + at, file.size) != static_cast<ssize_t>(file.size)) {
+            std::perror("floor write");
+        }
+        ::close(fd);
+        at += file.size;
+    }
+    return bytes.size();
+}
+
 int run(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/bench-binder-XXXXXX";
@@ -119,8 +163,11 @@ int run(int argc, char** argv) {
     auto reader = std::make_unique<CPageDocument>(pool, thumbnails, readerContext);
     reader->InitPageStore(readerFolders->workFolder, readerFolders->workRoot);
 
-    double bestSave = 1e9, bestOpen = 1e9, bestCopy = 1e9, bestRead = 1e9;
+    double bestSave = 1e9, bestOpen = 1e9, bestCopy = 1e9, bestRead = 1e9, bestFloor = 1e9;
     std::size_t read = 0;
+    const std::string floorFolder = base + "/floor";
+    fs::create_directories(floorFolder);
+    std::vector<WrittenFile> written;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
         if (writer->Save(binder) != XFILE_STATUS_OK) {
@@ -135,6 +182,9 @@ int run(int argc, char** argv) {
             return 1;
         }
         bestOpen = std::min(bestOpen, secondsSince(start));
+        if (written.empty()) {
+            written = filesIn(readerFolders->workFolder);
+        }
 
         start = Clock::now();
         copyAndSync(binder, copy);
@@ -143,15 +193,26 @@ int run(int argc, char** argv) {
         start = Clock::now();
         read += readWhole(binder).size();
         bestRead = std::min(bestRead, secondsSince(start));
+
+        start = Clock::now();
+        read += readAndWrite(binder, floorFolder, written);
+        bestFloor = std::min(bestFloor, secondsSince(start));
+    }
+    std::size_t writtenBytes = 0;
+    for (const WrittenFile& file : written) {
+        writtenBytes += file.size;
     }
     const auto bytes = fs::file_size(binder);
     std::printf("binder: %d pages, %llu bytes, best of %d rounds\n", reader->pageCount(),
                 static_cast<unsigned long long>(bytes), rounds);
     std::printf("copy + fsync %8.2f ms\n", bestCopy * 1e3);
     std::printf("plain read   %8.2f ms\n", bestRead * 1e3);
+    std::printf("read + write %8.2f ms  (%zu files, %zu bytes into the work folder)\n",
+                bestFloor * 1e3, written.size(), writtenBytes);
     std::printf("save         %8.2f ms  %6.2f x copy + fsync\n", bestSave * 1e3,
                 bestSave / bestCopy);
-    std::printf("open         %8.2f ms  %6.2f x plain read\n", bestOpen * 1e3, bestOpen / bestRead);
+    std::printf("open         %8.2f ms  %6.2f x read + write (goal 1.50), %.2f x plain read\n",
+                bestOpen * 1e3, bestOpen / bestFloor, bestOpen / bestRead);
     if (read == 0) {
         return 1;
     }

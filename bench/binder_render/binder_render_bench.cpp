@@ -7,6 +7,7 @@
 // With --png it also writes the page and a page list of five entries as
 // page.png and page_list.png into folder.
 
+#include "bench/drawing_baseline.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_list.h"
@@ -130,7 +131,10 @@ int run(int argc, char** argv) {
         bestShrink = std::min(bestShrink, msSince(start));
     }
     std::printf("page of 60 objects (40 seals, 20 link units), best of %d rounds\n", rounds);
-    std::printf("draw page         %8.3f ms per page\n", bestPage);
+    const double fill = bench::PlainFillMs(QSize(720, 540));
+    std::printf("baseline: plain fill of 720 x 540 %.3f ms\n", fill);
+    std::printf("draw page         %8.3f ms per page  %.1f x baseline (goal: under 16 ms)\n",
+                bestPage, bestPage / fill);
     std::printf("100 thumbnails    %8.2f ms  (%.3f ms per thumbnail, drawn at thumbnail size)\n",
                 bestThumbnails, bestThumbnails / PageThumbnailCache::kPages);
     std::printf("100 shrinks       %8.2f ms  (%.3f ms per thumbnail from a drawn page)\n",

@@ -2,8 +2,9 @@
 // use: four parallel load branches, a voltmeter, ammeters and two parallel
 // pairs of dry cells in series).
 //
-// Usage: circuit_bench [runs]
+// Usage: bench_circuit [runs]
 
+#include "bench/baseline.h"
 #include "simulations/science/solvend/engine/circuit_error.h"
 #include "simulations/science/solvend/engine/circuit_solver.h"
 #include "simulations/science/solvend/tests/board_notation.h"
@@ -51,7 +52,11 @@ int Measure(const char* name, const solvend::test_support::BoardRows& rows, int 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
     std::printf("circuit analysis, %d runs each\n", runs);
+    const double baseline = bench::ReferenceSortMs();
+    std::printf("baseline: reference sort of a million integers %.2f ms\n", baseline);
     const int solved = Measure("full board", kFullBoard, runs);
     Measure("top branch a dead end", kOpenBoard, runs);
+    std::printf("goal: an analysis (a click on the board) under 1 ms, 1/%.0f of the baseline\n",
+                baseline);
     return solved == 0 ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 // PROPFIND of the same six properties sent with neon in the same run (body
 // read and dropped), and prints both with their ratio, wall time and the CPU
 // time of this thread. Goals: wall time at most 1.1 times the raw request,
-// the listing's CPU at most 5 us per entry.
+// the listing's CPU at most 5 us per entry, also with a CPU load beside it
+// (threads that spin for the whole run; the listing parses its reply while
+// the body arrives, so it must not fall behind the raw read when it has to
+// share the machine).
 //
-//   bench_dav_listing [entries] [rounds]
+//   bench_dav_listing [entries] [rounds] [load threads]
 
 #include "bench/thread_cpu.h"
 #include "dokubox/server/dav/dav_session.h"
@@ -15,11 +18,13 @@
 #include <ne_request.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +81,7 @@ double Ms(Clock::duration d) {
 int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int loadThreads = argc > 3 ? std::atoi(argv[3]) : 0;
     outside::SchoolServer server;
     for (int i = 0; i < entries; ++i) {
         char name[64];
@@ -96,6 +102,16 @@ int main(int argc, char** argv) {
     std::vector<double> rawCpu;
     std::size_t bodyBytes = 0;
     std::size_t listed = 0;
+    std::atomic<bool> loaded{true};
+    std::vector<std::thread> load;
+    for (int i = 0; i < loadThreads; ++i) {
+        load.emplace_back([&loaded] {
+            volatile unsigned spin = 0;
+            while (loaded.load(std::memory_order_relaxed)) {
+                spin = spin + 1;
+            }
+        });
+    }
     // One warm-up of each, then alternating rounds.
     RawPropfind(server.Port(), "/dav/bench/");
     for (int round = 0; round <= rounds; ++round) {
@@ -119,8 +135,13 @@ int main(int argc, char** argv) {
             rawCpu.push_back(c2 - c1);
         }
     }
+    loaded = false;
+    for (std::thread& t : load) {
+        t.join();
+    }
     const double c = Median(client);
     const double r = Median(raw);
+    std::printf("CPU load beside       %d spinning threads\n", loadThreads);
     std::printf("entries listed        %zu\n", listed);
     std::printf("reply body            %zu bytes\n", bodyBytes);
     std::printf("ListFolder (median)   %.1f ms\n", c);

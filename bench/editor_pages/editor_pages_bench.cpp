@@ -104,12 +104,25 @@ int run(int argc, char** argv) {
         baselineRender = std::min(baselineRender, msSince(start));
     }
 
+    // The document's share: the page stored and the next one loaded.
+    double documentWorst = 0;
+    double documentTotal = 0;
+    for (int s = 0; s < switches; ++s) {
+        const auto start = Clock::now();
+        document.GoToPage((s * 37) % 100);
+        const double ms = msSince(start);
+        documentWorst = std::max(documentWorst, ms);
+        documentTotal += ms;
+    }
+
     double worst = 0;
     double total = 0;
+    double showWorst = 0;
     for (int s = 0; s < switches; ++s) {
         const int page = (s * 37) % 100;
         const auto start = Clock::now();
         view->ShowPage(page);
+        showWorst = std::max(showWorst, msSince(start));
         view->PageEdit()->repaint();
         const double ms = msSince(start);
         worst = std::max(worst, ms);
@@ -141,6 +154,9 @@ int run(int argc, char** argv) {
     std::printf("page switch, 100 pages: mean %.2f ms, worst %.2f ms (budget 50 ms); "
                 "baseline page render %.2f ms, ratio %.2f\n",
                 mean, worst, baselineRender, mean / baselineRender);
+    std::printf("  of which the document's page change: mean %.2f ms, worst %.2f ms; "
+                "ShowPage before the paint: worst %.2f ms\n",
+                documentTotal / switches, documentWorst, showWorst);
     std::printf("page list scrolling: %.0f frames/s (budget 60); baseline list paint %.2f ms, "
                 "ratio %.2f\n",
                 fps, baselineList, (1000.0 / fps) / baselineList);
@@ -152,6 +168,9 @@ int run(int argc, char** argv) {
 } // namespace folvane
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     return folvane::run(argc, argv);
 }

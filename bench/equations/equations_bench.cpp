@@ -3,8 +3,9 @@
 // over generated equations of the kinds pupils type: X terms on both sides,
 // decimals, brackets and fractions.
 //
-// Usage: equations_bench [equations]
+// Usage: bench_equations [equations]
 
+#include "bench/baseline.h"
 #include "simulations/equations/engine/equation_entry.h"
 
 #include <algorithm>
@@ -91,5 +92,9 @@ int main(int argc, char** argv) {
                 count, solved, noVariable, refused, count - solved - noVariable - refused,
                 static_cast<double>(steps) / count);
     std::printf("%.2f us per equation (parse, check and solve)\n", microseconds);
+    const double baseline = bench::ReferenceSortMs();
+    std::printf("baseline: reference sort of a million integers %.2f ms; an equation %.5f of it "
+                "(goal: under 1 ms an equation, 1/%.0f of the baseline)\n",
+                baseline, microseconds / 1000.0 / baseline, baseline);
     return solved > 0 ? 0 : 1;
 }

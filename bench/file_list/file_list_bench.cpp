@@ -6,6 +6,7 @@
 //
 //   bench_file_list [entries] [rounds]
 
+#include "bench/drawing_baseline.h"
 #include "bench/thread_cpu.h"
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
 
     const auto nodes = MakeNodes(entries, controller);
     std::printf("file list of %d entries, best of %d rounds\n", entries, rounds);
+    std::printf("  baseline: plain fill of 800 x 600 %.3f ms\n",
+                bench::PlainFillMs(QSize(800, 600)));
     for (int style : {dokubox::LIST_STYLE_DETAILS, dokubox::LIST_STYLE_ICONS}) {
         list.SetViewStyle(style);
         Took best;

@@ -5,6 +5,7 @@
 //
 //   bench_food_chain [ticks]
 
+#include "bench/drawing_baseline.h"
 #include "bench/thread_cpu.h"
 #include "simulations/science/brevik/view/food_chain_picture.h"
 
@@ -72,5 +73,8 @@ int main(int argc, char** argv) {
     std::printf("  redraw         median %6.3f ms   worst %6.3f ms\n", drawMedian, drawMax);
     std::printf("  together       median %6.3f ms   worst %6.3f ms   (goal 8 ms)\n", bothMedian,
                 bothMax);
+    const double fill = bench::PlainFillMs(QSize(640, 480));
+    std::printf("  baseline: plain fill of 640 x 480 %.3f ms; a tick %.1f x baseline\n", fill,
+                bothMedian / fill);
     return 0;
 }

@@ -6,6 +6,7 @@
 //
 //   bench_freehand [rounds]
 
+#include "bench/drawing_baseline.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/draw_undo.h"
 #include "folvane/document/picture_frame.h"
@@ -134,6 +135,9 @@ int run(int argc, char** argv) {
         worstFill = std::max(worstFill, ms);
     }
     std::printf("flood fill of the whole frame %.2f ms (worst %.2f)\n", bestFill, worstFill);
+    const double plain = bench::PlainFillMs(QSize(1280, 1024));
+    std::printf("baseline: plain fill of 1280 x 1024 %.3f ms; flood fill %.1f x baseline\n", plain,
+                bestFill / plain);
     std::printf("goals: under 4 ms per point, under 100 ms per fill\n");
     return 0;
 }

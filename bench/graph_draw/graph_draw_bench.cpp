@@ -2,8 +2,9 @@
 // redraws them on every mouse move, and the current curve alone over the
 // cached plane, as a constant change does. Prints milliseconds per redraw;
 // the plane should follow a drag at 60 Hz and more (under 4 ms).
-//   graph_draw_bench [rounds]
+//   bench_graph_draw [rounds]
 
+#include "bench/drawing_baseline.h"
 #include "simulations/graphs/quenby/quenby_program.h"
 
 #include <QGuiApplication>
@@ -80,5 +81,9 @@ int main(int argc, char** argv) {
 
     std::printf("plane, grid and ten curves at zoom 10: %.3f ms per redraw (goal < 4 ms)\n", whole);
     std::printf("current curve over the cached plane:   %.3f ms per redraw\n", current);
+    const QSize area = screen.backBuffer().size();
+    const double fill = bench::PlainFillMs(area);
+    std::printf("baseline: plain fill of %d x %d %.3f ms; redraw %.1f x baseline\n", area.width(),
+                area.height(), fill, whole / fill);
     return 0;
 }

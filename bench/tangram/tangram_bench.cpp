@@ -8,8 +8,9 @@
 //                           frame composed from it, as the window shows it.
 // Goal: under 2 ms per event in every row.
 //
-// Usage: tangram_bench [passes]
+// Usage: bench_tangram [passes]
 
+#include "bench/drawing_baseline.h"
 #include "simulations/geometry/tangram/view/tangram_board.h"
 
 #include <QGuiApplication>
@@ -70,6 +71,9 @@ public:
 
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
 
     // Small steps: the small triangle goes from the left edge to the right
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     NoHost host;
     tangram::TangramBoard board(host, simulations::common::ResourceModule());
     if (!board.Init()) {
-        std::fprintf(stderr, "tangram_bench: the program's bitmaps are missing\n");
+        std::fprintf(stderr, "bench_tangram: the program's bitmaps are missing\n");
         return 1;
     }
     const QPoint press(253, 300);
@@ -117,5 +121,7 @@ int main(int argc, char** argv) {
               board.Compose();
           }));
     board.OnLButtonUp(mouse);
+    const double fill = bench::PlainFillMs(QSize(640, 480));
+    std::printf("baseline: plain fill of 640 x 480 %.3f ms (goal: every event under 2 ms)\n", fill);
     return 0;
 }

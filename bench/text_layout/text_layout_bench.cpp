@@ -11,6 +11,7 @@
 // turns or moves, as text_frames.png into folder
 // (at zoom 2).
 
+#include "bench/drawing_baseline.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/rich_text.h"
@@ -176,6 +177,9 @@ int run(int argc, char** argv) {
     std::printf("horizontal, one size    %8.3f ms  (%d lines)\n", uniformMs, uniformLines);
     std::printf("horizontal, mixed sizes %8.3f ms  (%d lines)\n", mixedMs, mixedLines);
     std::printf("vertical                %8.3f ms  (%d columns)\n", columnsMs, columnCount);
+    const double fill = bench::PlainFillMs(QSize(720, 540));
+    std::printf("baseline: plain fill of 720 x 540 %.3f ms; mixed sizes %.1f x baseline\n", fill,
+                mixedMs / fill);
     return 0;
 }
 

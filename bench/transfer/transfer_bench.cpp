@@ -2,12 +2,16 @@
 // files runs it) and download job (CDownloadJob, as a drag out runs it) on
 // the loopback school server, and curl doing the same transfers in one
 // process of its own (one connection, its transfers listed in a config
-// file). Prints the wall time of each and the ratio to curl. Goal: at most
-// 1.5 times curl for both sets.
+// file). Prints the wall time of each and the ratio to curl, the baseline of
+// the same run. Goal: at most 1.2 times curl on the loopback; through a link
+// of a given speed (a relay that passes each direction at that rate) at most
+// 1.1 times curl, with the bytes each sent up beside (a body goes once).
 //
-//   bench_transfer [files] [file KB] [big file MB]
-// Defaults: 200 files of 100 KB, one file of 500 MB.
+//   bench_transfer [files] [file KB] [big file MB] [link MB/s]
+// Defaults: 200 files of 100 KB, one file of 200 MB, no link (loopback).
+// "bench_transfer 0 0 40 20": one file of 40 MB through a 20 MB/s link.
 
+#include "bench/transfer/throttled_link.h"
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/folder_node.h"
@@ -16,11 +20,13 @@
 #include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,7 +122,9 @@ struct Set {
 int main(int argc, char** argv) {
     const int fileCount = argc > 1 ? std::atoi(argv[1]) : 200;
     const std::size_t fileKb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100;
-    const std::size_t bigMb = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 500;
+    const std::size_t bigMb = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 200;
+    const double linkMbPerSecond = argc > 4 ? std::strtod(argv[4], nullptr) : 0;
+    const double goal = linkMbPerSecond > 0 ? 1.1 : 1.2;
 
     const std::string work =
         fs::temp_directory_path().string() + "/bench-transfer-" + std::to_string(::getpid());
@@ -139,10 +147,23 @@ int main(int argc, char** argv) {
     int failures = 0;
     {
         outside::SchoolServer server;
+        std::unique_ptr<bench::ThrottledLink> link;
+        if (linkMbPerSecond > 0) {
+            link = std::make_unique<bench::ThrottledLink>(server.Port(), linkMbPerSecond * 1e6);
+            std::printf("through a link of %.1f MB/s\n", linkMbPerSecond);
+        }
+        // The URLs of the server as the clients reach it: through the link
+        // when there is one.
+        const std::string hostPort =
+            link ? "127.0.0.1:" + std::to_string(link->Port()) : server.HostPort();
+        const auto davUrl = [&](const std::string& path) {
+            return "http://" + hostPort + "/dav/" + path;
+        };
+        const auto sentUp = [&] { return link ? link->BytesUp() : 0; };
         Frame frame;
         dokubox::CFolderController controller;
         controller.SetOwnerWindow(&frame);
-        controller.GetDavSession().SetServerHost(server.HostPort());
+        controller.GetDavSession().SetServerHost(hostPort);
         controller.GetProfile().SetAuthCredentials(outside::SchoolServer::kTeacher,
                                                    outside::SchoolServer::kTeacherPassword);
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
@@ -153,8 +174,17 @@ int main(int argc, char** argv) {
         const std::string user = std::string(outside::SchoolServer::kTeacher) + ":" +
                                  outside::SchoolServer::kTeacherPassword;
 
-        std::printf("%-16s %10s %10s %10s %8s\n", "set", "MB", "client s", "curl s", "ratio");
-        for (const Set* set : std::vector<const Set*>{&small, &big}) {
+        std::printf("%-16s %10s %10s %10s %8s %10s %10s\n", "set", "MB", "client s", "curl s",
+                    "ratio", "client up", "curl up");
+        std::vector<const Set*> sets;
+        if (fileCount > 0) {
+            sets.push_back(&small);
+        }
+        if (bigMb > 0) {
+            sets.push_back(&big);
+        }
+        double worst = 0;
+        for (const Set* set : sets) {
             const std::string tag = set == &small ? "small" : "big";
             server.MakeFolder("client-" + tag);
             server.MakeFolder("curl-" + tag);
@@ -167,30 +197,33 @@ int main(int argc, char** argv) {
 
             // Upload: the paste's job into the folder, against curl -T.
             dokubox::CDavFolderNode target(dokubox::NODE_SCHOOL_SHARED, "client-" + tag,
-                                           server.DavUrl("client-" + tag + "/"), &controller);
+                                           davUrl("client-" + tag + "/"), &controller);
+            auto up0 = sentUp();
             auto t0 = Clock::now();
             dokubox::CUploadJob upload(&target, &controller);
             if (!upload.Upload(files, 1)) {
                 ++failures;
             }
             const double clientUp = Seconds(Clock::now() - t0);
+            const double clientSent = static_cast<double>(sentUp() - up0) / 1048576.0;
             std::string config = work + "/up-" + tag + ".curl";
             {
                 std::ofstream out(config);
                 out << "user = \"" << user << "\"\n";
                 for (const std::string& name : set->names) {
                     out << "upload-file = \"" << work << "/src/" << name << "\"\n"
-                        << "url = \"" << server.DavUrl("curl-" + tag + "/" + name) << "\"\n";
+                        << "url = \"" << davUrl("curl-" + tag + "/" + name) << "\"\n";
                 }
             }
+            up0 = sentUp();
             const double curlUp = Curl(config);
+            const double curlSent = static_cast<double>(sentUp() - up0) / 1048576.0;
 
             // Download: the drag out's job into the instance folder, against
             // curl -o.
             std::vector<dokubox::IdNameRecord> items;
             for (const std::string& name : set->names) {
-                items.push_back(
-                    {dokubox::NODE_DAV_FILE, server.DavUrl("client-" + tag + "/" + name)});
+                items.push_back({dokubox::NODE_DAV_FILE, davUrl("client-" + tag + "/" + name)});
             }
             t0 = Clock::now();
             dokubox::CDownloadJob download(&controller);
@@ -204,7 +237,7 @@ int main(int argc, char** argv) {
                 std::ofstream out(config);
                 out << "user = \"" << user << "\"\n";
                 for (const std::string& name : set->names) {
-                    out << "url = \"" << server.DavUrl("curl-" + tag + "/" + name) << "\"\n"
+                    out << "url = \"" << davUrl("curl-" + tag + "/" + name) << "\"\n"
                         << "output = \"" << work << "/curl-down/" << name << "\"\n";
                 }
             }
@@ -220,12 +253,19 @@ int main(int argc, char** argv) {
                     ++failures;
                 }
             }
-            std::printf("%-16s %10.1f %10.3f %10.3f %8.2f  upload\n", set->title, megabytes,
-                        clientUp, curlUp, clientUp / curlUp);
+            if (link) {
+                std::printf("%-16s %10.1f %10.3f %10.3f %8.2f %10.1f %10.1f  upload\n", set->title,
+                            megabytes, clientUp, curlUp, clientUp / curlUp, clientSent, curlSent);
+            } else {
+                std::printf("%-16s %10.1f %10.3f %10.3f %8.2f  upload\n", set->title, megabytes,
+                            clientUp, curlUp, clientUp / curlUp);
+            }
             std::printf("%-16s %10.1f %10.3f %10.3f %8.2f  download\n", set->title, megabytes,
                         clientDown, curlDown, clientDown / curlDown);
+            worst = std::max({worst, clientUp / curlUp, clientDown / curlDown});
         }
-        std::printf("goal: every ratio at most 1.50\n");
+        std::printf("worst ratio %.2f, goal: every ratio at most %.2f (baseline: curl)\n", worst,
+                    goal);
     }
     fs::remove_all(work);
     return failures == 0 ? 0 : 1;

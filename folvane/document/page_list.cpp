@@ -108,8 +108,14 @@ void StorePageThumbnail(const QImage& pageImage, int pageIndex, int sourceWidth,
         return;
     }
     constexpr int kSize = PageThumbnailCache::kSize;
-    keepThumbnail(pageImage.copy(0, 0, sourceWidth, sourceHeight)
-                      .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+    // The page's part of the image, read in place rather than copied out
+    // first when the image holds all of it (the window's image, shrunk at
+    // every paint of the page).
+    const QImage part = pageImage.rect().contains(QRect(0, 0, sourceWidth, sourceHeight))
+                            ? QImage(pageImage.constBits(), sourceWidth, sourceHeight,
+                                     pageImage.bytesPerLine(), pageImage.format())
+                            : pageImage.copy(0, 0, sourceWidth, sourceHeight);
+    keepThumbnail(part.scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                   pageIndex, cache);
 }
 

@@ -263,6 +263,12 @@ public:
         request.head = data.substr(0, headEnd + 4);
         parseHead(request);
         data.erase(0, headEnd + 4);
+        // As an HTTP/1.1 server does: a client that waits before its body
+        // is told to send it.
+        if (const auto expect = request.header("Expect");
+            expect && ::strcasecmp(expect->c_str(), "100-continue") == 0) {
+            send("HTTP/1.1 100 Continue\r\n\r\n");
+        }
 
         const auto coding = request.header("Transfer-Encoding");
         if (coding && ::strcasecmp(coding->c_str(), "chunked") == 0) {

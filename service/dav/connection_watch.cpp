@@ -1,5 +1,6 @@
 #include "service/dav/connection_watch.h"
 
+#include <ne_request.h>
 #include <ne_socket.h>
 #include <ne_uri.h>
 
@@ -94,6 +95,26 @@ bool ConnectedTo(int fd, const Peer& peer) {
     const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
     return ntohs(in6.sin6_port) == peer.port &&
            std::memcmp(&in6.sin6_addr, peer.address, sizeof in6.sin6_addr) == 0;
+}
+
+// The connection a session keeps open between requests, as a watch found
+// it when it was opened: the next request's watch holds the same socket.
+struct KeptSocket {
+    int fd = -1;
+    ino_t inode = 0;
+};
+
+constexpr const char* kKeptSocketId = "service.connection-watch";
+
+KeptSocket* KeptSocketOf(ne_session* session, bool make) {
+    auto* kept = static_cast<KeptSocket*>(ne_get_session_private(session, kKeptSocketId));
+    if (kept == nullptr && make) {
+        kept = new KeptSocket;
+        ne_set_session_private(session, kKeptSocketId, kept);
+        ne_hook_destroy_session(
+            session, [](void* userdata) { delete static_cast<KeptSocket*>(userdata); }, kept);
+    }
+    return kept;
 }
 
 } // namespace
@@ -192,6 +213,15 @@ ConnectionWatch::ConnectionWatch(ne_session* session, const RequestDeadline& dea
                                  const std::atomic<bool>* cancel)
     : session(session), state(std::make_shared<State>(deadline, cancel)) {
     ne_set_notifier(session, &OnStatus, this);
+    // A connection kept from an earlier request: still the same socket
+    // when its descriptor names the same inode (the library may have
+    // closed it since; then the request connects anew and is seen below).
+    if (const KeptSocket* kept = KeptSocketOf(session, false); kept != nullptr && kept->fd >= 0) {
+        struct stat st {};
+        if (::fstat(kept->fd, &st) == 0 && st.st_ino == kept->inode) {
+            Watcher::Instance().Watch(state, kept->fd, kept->inode);
+        }
+    }
 }
 
 ConnectionWatch::~ConnectionWatch() {
@@ -243,14 +273,20 @@ void ConnectionWatch::OnStatus(void* userdata, ne_session_status status,
             // window system connection): the one to the peer is ours. When
             // the watch cannot tell, the body guards alone hold the request.
             const auto& ours = toPeer.size() == 1 ? toPeer : opened;
+            KeptSocket* kept = KeptSocketOf(self->session, true);
+            *kept = KeptSocket{};
             if (ours.size() == 1) {
                 Watcher::Instance().Watch(self->state, ours[0].first, ours[0].second);
+                *kept = KeptSocket{ours[0].first, ours[0].second};
             }
             self->connecting = false;
             ConnectTurn().unlock();
         }
         break;
     case ne_status_disconnected:
+        if (KeptSocket* kept = KeptSocketOf(self->session, false)) {
+            *kept = KeptSocket{};
+        }
         Watcher::Instance().Forget(self->state);
         break;
     default:

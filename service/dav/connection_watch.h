@@ -3,9 +3,9 @@
 // line and the headers of the reply arrive. The library reads those without
 // any bound in time (each read waits only for the next byte), so a server
 // that trickles them would keep the request, and the window waiting on it,
-// for good. The watch finds the connection the session opens and shuts it
-// down once the deadline has passed, or at once when the request is
-// cancelled; the library's read (or write) then fails at once. The bodies are
+// for good. The watch finds the connection the session opens (or the one it
+// kept open from its previous request) and shuts it down once the deadline has passed, or at once
+// when the request is cancelled; the library's read (or write) then fails at once. The bodies are
 // held to the same deadline by ReplyBodyGuard and HttpExchange.
 //
 // One watch per session at a time; it takes the session's status notifier

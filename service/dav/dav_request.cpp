@@ -61,7 +61,35 @@ bool RefusedAsCancelled(ne_session* session, const RequestBounds& bounds, DavRep
     return true;
 }
 
+// A request that failed may have left its reply half read on the
+// connection (a body reader refused a block, the watch shut it down): the
+// session's next request connects anew rather than read that rest.
+void CloseIfBroken(ne_session* session, const DavReply& reply) {
+    if (reply.neonResult != NE_OK) {
+        ne_close_connection(session);
+    }
+}
+
 } // namespace
+
+int DispatchInLargeBlocks(ne_request* request) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kReplyBlockBytes);
+    int result = NE_OK;
+    do {
+        result = ne_begin_request(request);
+        ssize_t got = 0;
+        while (result == NE_OK &&
+               (got = ne_read_response_block(request, buffer.get(), kReplyBlockBytes)) > 0) {
+        }
+        if (result == NE_OK && got < 0) {
+            result = NE_ERROR;
+        }
+        if (result == NE_OK) {
+            result = ne_end_request(request);
+        }
+    } while (result == NE_RETRY);
+    return result;
+}
 
 NeSessionPtr OpenDavSession(const DavUrl& url, const ProxySettings& proxy,
                             const ServerLogin* login) {
@@ -199,9 +227,10 @@ DavReply DispatchDavRequest(ne_session* session, ne_request* request, const Requ
     guards.Attach(request);
     ne_add_response_body_reader(request, ne_accept_207, ne_xml_parse_v, xml.get());
 
-    reply.neonResult = ne_request_dispatch(request);
+    reply.neonResult = DispatchInLargeBlocks(request);
     reply.httpStatus = ne_get_status(request)->code;
     NoteWatchedEnd(session, watch, reply);
+    CloseIfBroken(session, reply);
     if (reply.neonResult == NE_OK && reply.httpStatus == 207) {
         if (ne_xml_failed(xml.get())) {
             reply.neonResult = NE_ERROR;
@@ -231,9 +260,10 @@ DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, i
     ConnectionWatch watch(session, bounds.deadline, bounds.cancel);
     ReplyGuards guards(bounds, watch, ReplyGuards::Markup::KeptByTheReader);
     guards.Attach(request.get());
-    reply.neonResult = ne_request_dispatch(request.get());
+    reply.neonResult = DispatchInLargeBlocks(request.get());
     reply.httpStatus = ne_get_status(request.get())->code;
     NoteWatchedEnd(session, watch, reply);
+    CloseIfBroken(session, reply);
     if (!watch.Expired() && reply.neonResult == NE_OK && reply.httpStatus == 207 &&
         reader.Failed()) {
         reply.neonResult = NE_ERROR;

@@ -112,6 +112,16 @@ private:
 // descriptor userdata points at; fails the reply when a write fails.
 int WriteReplyBlockToFd(void* userdata, const char* block, std::size_t len);
 
+// The block a reply body is read in: large enough that a transfer makes one
+// read (and one write of a download) per 256 KB that have arrived, not per
+// few kilobytes.
+inline constexpr std::size_t kReplyBlockBytes = 256 * 1024;
+
+// ne_request_dispatch with the body read in blocks of kReplyBlockBytes:
+// the request is sent (again after each answered challenge) and its reply
+// read to the end through the request's body readers. An NE_* code.
+int DispatchInLargeBlocks(ne_request* request);
+
 // Dispatches the request (not destroyed here), reading a 207 body for its
 // member statuses, bounded in size and depth, and any body in the request's
 // bounds.

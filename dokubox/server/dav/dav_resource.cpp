@@ -8,6 +8,7 @@
 #include "platform/collate.h"
 #include "platform/text.h"
 #include "service/dav/client_properties.h"
+#include "service/dav/file_body.h"
 #include "service/text/path_util.h"
 
 #include <ne_basic.h>
@@ -153,9 +154,15 @@ int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
         ::close(fd);
         return kDavLocalUnreadable;
     }
-    const auto length = static_cast<ne_off_t>(info.st_size);
-    const auto prepare = [fd, length](ne_request* request) {
-        ne_set_request_body_fd(request, fd, 0, length);
+    service::FileRequestBody body(fd, static_cast<std::int64_t>(info.st_size));
+    // The server may refuse the file (a challenge, no room, no right)
+    // before its body goes out: the body is sent once, when it is taken.
+    // Not through a proxy, which need not pass the interim reply on (the
+    // library would wait for it to its read time-out).
+    const bool expectContinue = proxy.enabled == 0;
+    const auto prepare = [&body, expectContinue](ne_request* request) {
+        body.Attach(request);
+        ne_set_request_flag(request, NE_REQFLAG_EXPECT100, expectContinue ? 1 : 0);
         return true;
     };
     // The body goes out before the reply can come: its time is added at the

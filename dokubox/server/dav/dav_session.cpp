@@ -280,8 +280,11 @@ std::optional<std::string> CDavSession::EscapePath(std::string_view cp932Path) {
     return service::EscapeDavPath(cp932Path);
 }
 
-service::NeSessionPtr CDavSession::OpenRequestSession(const service::DavUrl& url) const {
-    return service::OpenDavSession(url, proxy, &login);
+service::SessionPool::Lease CDavSession::OpenRequestSession(const service::DavUrl& url) {
+    service::SessionOptions options;
+    options.proxy = proxy;
+    options.login = &login;
+    return sessions.Take(url, options);
 }
 
 int CDavSession::MapRequestError(const service::DavReply& reply) {
@@ -342,7 +345,7 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
     if (!path) {
         return kDavBadUrl;
     }
-    const service::NeSessionPtr session = OpenRequestSession(parsed);
+    const service::SessionPool::Lease session = OpenRequestSession(parsed);
     if (!session) {
         return kDavBadUrl;
     }
@@ -374,7 +377,7 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
     if (!path) {
         return kDavBadUrl;
     }
-    const service::NeSessionPtr session = OpenRequestSession(parsed);
+    const service::SessionPool::Lease session = OpenRequestSession(parsed);
     if (!session) {
         return kDavBadUrl;
     }

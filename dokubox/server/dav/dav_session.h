@@ -1,8 +1,10 @@
 #pragma once
-// The folder client's WebDAV layer. Every operation opens a library session
-// of its own for the URL's server, through the detected proxy and with the
-// user's credentials (answered only for the school server), sends one request
-// (once more when it failed and a proxy is in use) and returns a DavStatus:
+// The folder client's WebDAV layer. Every operation takes the library session
+// of the URL's server, kept from the operations before it (through the
+// detected proxy and with the user's credentials, answered only for the
+// school server), so that only the first request meets the server's
+// challenge; it sends one request (once more when it failed and a proxy is
+// in use) and returns a DavStatus:
 //   0 success, 1 not found, -1 other failure, -2 a URL without host or path,
 //   -5 authentication refused, -6 insufficient storage, -7 locked.
 // The status comes from the HTTP status of the reply (or of the first failed
@@ -15,6 +17,7 @@
 
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
+#include "service/dav/session_pool.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,16 +50,23 @@ public:
     // detects the proxy. False when the socket layer cannot be started.
     bool Init(std::string_view serverHost);
     // The server whose authentication challenges are answered; Init sets it.
-    void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
+    void SetServerHost(std::string_view serverHost) {
+        login.SetServer(serverHost);
+        sessions.Clear();
+    }
     // Whether the URL parses and names that server: the only one the
     // client's login and its changes may go to.
     bool IsSchoolServerUrl(const std::string& url) const;
 
     void SetCredentials(std::string userName, std::string password) {
         login.SetCredentials(std::move(userName), std::move(password));
+        sessions.Clear();
     }
     const service::Credentials& Credentials() const { return login.Get(); }
-    void SetProxy(const service::ProxySettings& settings) { proxy = settings; }
+    void SetProxy(const service::ProxySettings& settings) {
+        proxy = settings;
+        sessions.Clear();
+    }
     const service::ProxySettings& Proxy() const { return proxy; }
 
     // PROPFIND depth 1 of a folder URL ending with "/": its members, sorted,
@@ -143,7 +153,7 @@ public:
 private:
     class Propfind;
     int RunPropfind(const std::string& url, int requestDepth, DavEntryList& list);
-    service::NeSessionPtr OpenRequestSession(const service::DavUrl& url) const;
+    service::SessionPool::Lease OpenRequestSession(const service::DavUrl& url);
     int Attempts() const { return proxy.enabled != 0 ? 2 : 1; }
     // Runs the attempt once, or twice when it failed and a proxy is in use,
     // logging each failure under `tag`; an attempt without a reply (its
@@ -155,6 +165,9 @@ private:
 
     service::ProxySettings proxy;
     service::ServerLogin login;
+    // The sessions of the servers asked so far, opened with the proxy and
+    // the login above.
+    service::SessionPool sessions;
     CDebugLog* log = nullptr;
     DavEntryList entries;
     int cutTexts = 0;

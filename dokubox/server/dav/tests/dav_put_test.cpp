@@ -72,6 +72,10 @@ private:
         while (head.find("\r\n\r\n") == std::string::npos && ::read(client, &c, 1) == 1) {
             head.push_back(c);
         }
+        if (head.find("Expect: 100-continue") != std::string::npos) {
+            const std::string go = "HTTP/1.1 100 Continue\r\n\r\n";
+            (void)::write(client, go.data(), go.size());
+        }
         const auto at = head.find("Content-Length: ");
         long long expected = at == std::string::npos ? 0 : std::stoll(head.substr(at + 16));
         std::vector<char> block(1 << 20);
