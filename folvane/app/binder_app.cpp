@@ -5,11 +5,15 @@
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/util/binder_utils.h"
+#include "folvane/app/viewer/viewer_commands.h"
+#include "folvane/app/viewer/viewer_dialog.h"
+#include "folvane/app/viewer/viewer_start.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/sound/device_output.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -81,8 +85,10 @@ const std::string& ViewerWindowTitle() {
 Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
-      }) {
+      }),
+      sound_(OpenSoundOutput()) {
     context_.host = this;
+    state_.sound = &sound_;
 }
 
 Ce_fovinaApp::~Ce_fovinaApp() {
@@ -125,7 +131,8 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
 
-    if (line.mode == StartMode::StartCommand) {
+    const bool viewerStart = line.mode == StartMode::StartCommand && IsViewerStartFile(line.path);
+    if (line.mode == StartMode::StartCommand && !viewerStart) {
         state_.startCommand.emplace(service::kBinderEditorStartMagic);
         std::string path = line.text;
         state_.startCommand->Read(path); // a file that does not read leaves every key missing
@@ -158,7 +165,9 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
     state_.kyozaiFolderName = "kyozai_data";
-    TakeStartData(line.mode);
+    if (!viewerStart) {
+        TakeStartData(line.mode);
+    }
 
     frame_ = std::make_unique<CMainFrame>(*document_, state_);
     if (!frame_->Create(screen)) {
@@ -168,6 +177,10 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
 
+    if (viewerStart) {
+        RunViewer(line.path);
+        return false; // the process ends with the viewer
+    }
     OpenStartBinder(line.mode, line.path);
     frame_->show();
     frame_->View().RefreshAll();
@@ -285,6 +298,21 @@ void Ce_fovinaApp::OpenBinder(const std::string& path) {
     if (status != 0) {
         ShowMessageByKind(frame_.get(), 1, XFILE::GetStatusText(status));
     }
+}
+
+void Ce_fovinaApp::RunViewer(const std::string& path) {
+    const ViewerStart start{*document_, state_, folderDialog_, nullptr};
+    if (!RunViewerWithParameters(path, start)) {
+        return;
+    }
+    CFovinaViewerDialog viewer(*document_, state_, sound_, BinderViewerServices(sound_));
+    viewer.SetMode(0);
+    viewer.SetWritableState(&state_);
+    viewer.SetRestart([this, path] {
+        const ViewerStart again{*document_, state_, folderDialog_, nullptr};
+        RunViewerWithParameters(path, again);
+    });
+    viewer.exec();
 }
 
 int Ce_fovinaApp::ExitInstance() {

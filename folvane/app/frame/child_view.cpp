@@ -282,6 +282,9 @@ void CChildView::PrepareThumbnails() {
 }
 
 bool CChildView::IsCommandBuilt(int command) {
+    if (ViewerCommands::Builds(command)) {
+        return true;
+    }
     switch (command) {
     case command::kCopy:
     case command::kCut:
@@ -293,6 +296,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (ViewerCommands::Builds(command)) {
+        return viewerCommands_.Run(command);
+    }
     if (!IsCommandBuilt(command) || keys_ == nullptr) {
         return false;
     }

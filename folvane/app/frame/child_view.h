@@ -7,6 +7,7 @@
 // offers every command to it first: its command table is the editor's.
 
 #include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/app/viewer/viewer_commands.h"
 #include "folvane/editor/editor_view.h"
 
 #include <QImage>
@@ -106,6 +107,7 @@ private:
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
+    ViewerCommands viewerCommands_{document_, app_, this};
 };
 
 } // namespace folvane
