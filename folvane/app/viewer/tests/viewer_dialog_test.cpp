@@ -8,8 +8,8 @@
 #include "folvane/document/peel_seal.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/sound/mci_sound.h"
-#include "platform/testing/recorded_message_boxes.h"
 #include "platform/qt_text.h"
+#include "platform/testing/recorded_message_boxes.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

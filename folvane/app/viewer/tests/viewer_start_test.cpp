@@ -88,7 +88,8 @@ TEST(ViewerStartTest, MissingKeysStopWithTheirMessage) {
     const Case cases[] = {
         {"ResultType 2 without ExID", {{"ResultType", "2"}}, "パラメータが不正です(起動時,10)"},
         {"no CgiURL", {{"CgiURL", ""}}, "パラメータが不正です(起動時, 1)"},
-        {"CgiURL without study=", {{"CgiURL", "http://s/cgi-bin/x.cgi"}},
+        {"CgiURL without study=",
+         {{"CgiURL", "http://s/cgi-bin/x.cgi"}},
          "パラメータが不正です(起動時, 1)"},
     };
     for (const Case& c : cases) {
