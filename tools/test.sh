@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./tools/setup.sh
 ./tools/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+./tools/seed_test_costs.sh "$BUILD_DIR" tools/test-costs/gcc.txt
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300

@@ -76,15 +76,23 @@ std::string LocalNameFromStored(std::string_view cp932Name) {
     return utf8;
 }
 
-bool IsExecutableAttachment(const std::string& localPath) {
+bool IsProgramFileName(const std::string& name) {
     static constexpr std::string_view kProgramTypes[] = {
-        ".exe", ".com", ".bat", ".cmd",     ".scr", ".pif", ".vbs",      ".js",  ".jse", ".wsf",
-        ".msi", ".ps1", ".sh",  ".desktop", ".run", ".bin", ".appimage", ".jar", ".py"};
-    const std::string ext = lowerExtension(localPath);
+        ".exe", ".com", ".bat",     ".cmd", ".scr", ".pif",      ".lnk", ".vbs",  ".vbe", ".js",
+        ".jse", ".wsf", ".wsh",     ".hta", ".msi", ".ps1",      ".sh",  ".bash", ".csh", ".ksh",
+        ".zsh", ".pl",  ".desktop", ".run", ".bin", ".appimage", ".jar", ".py",   ".rb"};
+    const std::string ext = lowerExtension(name);
     for (const std::string_view type : kProgramTypes) {
         if (ext == type) {
             return true;
         }
+    }
+    return false;
+}
+
+bool IsExecutableAttachment(const std::string& localPath) {
+    if (IsProgramFileName(localPath)) {
+        return true;
     }
     struct stat st {};
     return ::stat(localPath.c_str(), &st) == 0 && (st.st_mode & 0111) != 0;

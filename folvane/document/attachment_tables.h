@@ -87,7 +87,11 @@ ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 // (UTF-8), or "" when it is not a plain file name: empty, not convertible,
 // "." or "..", holding "/", "\" or control bytes.
 std::string LocalNameFromStored(std::string_view cp932Name);
-// Whether a file of this name would be run as a program when opened.
+// Whether a name's ending makes it a program, script, desktop entry or
+// shortcut (letters compared without regard to case).
+bool IsProgramFileName(const std::string& name);
+// Whether a file of this name would be run as a program when opened: its
+// name, or its execute bit.
 bool IsExecutableAttachment(const std::string& localPath);
 
 } // namespace folvane
