@@ -4,20 +4,12 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/sound/mci_sound.h"
-#include "platform/text.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace folvane {
 
 ViewerServices BinderViewerServices(MciSound& sound) {
     ViewerServices services;
     services.sendCommand = [&sound](const std::string& command) { sound.SendCommand(command); };
-    // The document hands over only http and https addresses.
-    services.openLink = [](const std::string& link) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(platform::cp932ToUtf8(link))));
-    };
     return services;
 }
 

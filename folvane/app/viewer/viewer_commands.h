@@ -29,8 +29,8 @@ private:
     QWidget* owner_;
 };
 
-// What a viewer click may use in this process: its sound player, and the
-// desktop's browser for web links.
+// What a viewer click may use in this process: its sound player (the
+// dialog adds the guarded opener of links).
 ViewerServices BinderViewerServices(MciSound& sound);
 
 } // namespace folvane

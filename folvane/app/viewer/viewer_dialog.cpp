@@ -1,6 +1,8 @@
 #include "folvane/app/viewer/viewer_dialog.h"
 
 #include "folvane/app/start/session_file.h"
+#include "folvane/app/util/attachment_opener.h"
+#include "folvane/document/attachment_tables.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/xfile.h"
@@ -54,6 +56,14 @@ QSize ScreenSize(const QWidget* widget) {
 CFovinaViewerDialog::CFovinaViewerDialog(CPageDocument& document, const ApplicationState& state,
                                          MciSound& sound, ViewerServices services, QWidget* parent)
     : QDialog(parent), document_(document), state_(state), sound_(sound) {
+    // What a binder carries never runs as a program: files and links open
+    // through the guarded opener, after the user agreed.
+    services.openLink = [this](const std::string& link) {
+        AskAndOpenLink(this, QString::fromStdString(platform::cp932ToUtf8(link)));
+    };
+    previousOpener_ = SetShellOpenHandler([this](const std::string& localPath) {
+        return AskAndOpenAttachedFile(this, QString::fromStdString(localPath)) ? 1 : 0;
+    });
     setWindowTitle(platform::qsjis("プレビュー"));
     setFont(platform::makeFont(QString::fromUtf8("ＭＳ ゴシック"), -12));
     setSizeGripEnabled(false);
@@ -96,7 +106,9 @@ CFovinaViewerDialog::CFovinaViewerDialog(CPageDocument& document, const Applicat
     resize(units.size(kTemplateWidth, kTemplateHeight));
 }
 
-CFovinaViewerDialog::~CFovinaViewerDialog() = default;
+CFovinaViewerDialog::~CFovinaViewerDialog() {
+    SetShellOpenHandler(std::move(previousOpener_));
+}
 
 QAbstractButton* CFovinaViewerDialog::AddButton(int id, const char* text, bool checkable) {
     auto* button = new QPushButton(platform::qsjis(text), this);

@@ -5,7 +5,8 @@
 // viewer mode (0) also saving and switching to the editor, in preview mode
 // (1) neither. It shows the whole binder's score and reports study results
 // through the document's host: status -2 at the start, 0 for each judged
-// page, 1 when it closes.
+// page, 1 when it closes. While it is up, attached files and links of a
+// click open only through the guarded opener.
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
@@ -124,6 +125,8 @@ private:
     bool initialised_ = false;
     bool restartPending_ = false;
     std::function<void()> restart_;
+    // The document's opener of attached files before this dialog's.
+    std::function<int(const std::string&)> previousOpener_;
     std::map<int, QWidget*> controls_;
     std::map<int, QWidget*> frames_;
     CFovinaViewerStatic* canvas_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include "folvane/app/viewer/viewer_dialog.h"
 
+#include "folvane/app/util/attachment_opener.h"
 #include "folvane/document/peel_seal.h"
 #include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/page_objects_support.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/qt_text.h"
 #include "platform/testing/recorded_message_boxes.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <filesystem>
@@ -263,6 +266,38 @@ TEST_F(ViewerDialogTest, PeelSealsOpenOnAClickAndTheMenuPutsThemBack) {
     PickInNextMenu("みどり（緑）");
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, CanvasPoint(100, 100));
     EXPECT_EQ(canvas.PenColor(), 0x78EB28u);
+}
+
+// A binder from the server carries a shell script and a link: a click never
+// runs the script, and the link opens only after the pupil agreed.
+TEST_F(ViewerDialogTest, AttachedFilesAndLinksOpenOnlyThroughTheGuardedOpener) {
+    std::vector<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string script = f.base.path() + "/notes.txt";
+    std::ofstream(script) << "#!/bin/sh\necho run\n";
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_FALSE(doc.files().ImportFile(0, f.folders.workFolder, script));
+    PlaceLinkUnit(doc.page(), 0, {150, 150, 100, 100, 1}).prim.fileIndex = 0;
+    PlaceLinkUnit(doc.page(), 1, {450, 150, 100, 100, 2}).prim.SetLink(u"https://example.org/a");
+    doc.page().DeselectAll();
+    Show();
+    CFovinaViewerStatic& canvas = viewer->Canvas();
+
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(150, 150));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].icon, platform::BoxIcon::Question); // refused, not asked
+
+    answers = {platform::BoxNo};
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(450, 150));
+    EXPECT_TRUE(opened.empty());
+    answers = {platform::BoxYes};
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(450, 150));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.org/a")});
+    SetDesktopOpener(previous);
 }
 
 TEST_F(ViewerDialogTest, PageTurnsStopAPlayingSound) {
