@@ -15,6 +15,7 @@
 #include "folvane/editor/editor_keys.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/tool_bar.h"
+#include "folvane/sound/mci_sound.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -284,17 +285,45 @@ TEST_F(EditorSurfaceTest, PasteWithoutAClipboardFileDoesNothingAndABrokenOneKeep
 TEST_F(EditorSurfaceTest, ClickedToolBarButtonsSendTheirCommandsAndDisabledOnesNothing) {
     PlaceSeal(page(), 0, {100, 100, 60, 40, 1});
     Open();
-    // The copy command is not on a bar: the file bar's commands are not
-    // built yet and stay disabled, neither sending nor showing a tooltip.
+    // The copy command is not on a bar: of the file bar's commands only the
+    // preview is built; the others stay disabled, neither sending nor
+    // showing a tooltip.
     CabsToolBar& files = Bar(kFileBar);
     for (int i = 0; i < files.buttons().count(); ++i) {
-        EXPECT_TRUE(files.buttons().IsDisabled(i));
+        EXPECT_EQ(files.buttons().IsDisabled(i), files.buttons()[i].command != 32771) << i;
     }
     QTest::mouseMove(&files, QPoint(28, 28));
     EXPECT_TRUE(files.HoverText().isEmpty());
     QTest::mouseClick(&files, Qt::LeftButton, {}, QPoint(28, 28));
     EXPECT_EQ(files.buttons()[0].pressed, 0);
     Screenshot(frame, "folvane_editor_frame.png");
+}
+
+// The preview button plays the binder in the viewer's preview and shows the
+// editor's page again when it closes.
+TEST_F(EditorSurfaceTest, ThePreviewButtonShowsTheViewer) {
+    PlaceSeal(page(), 0, {100, 100, 60, 40, 1});
+    MciSound sound;
+    app.sound = &sound;
+    Open();
+    CabsToolBar& files = Bar(kFileBar);
+    int preview = -1;
+    for (int i = 0; i < files.buttons().count(); ++i) {
+        preview = files.buttons()[i].command == 32771 ? i : preview;
+    }
+    ASSERT_GE(preview, 0);
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        QWidget* viewer = QApplication::activeModalWidget();
+        ASSERT_NE(viewer, nullptr);
+        title = viewer->windowTitle();
+        QTest::keyClick(viewer, Qt::Key_Escape); // closes as the close button does
+    });
+    const QRect button = files.buttons().ButtonRect(preview, files.width(), files.ButtonSize());
+    QTest::mouseClick(&files, Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(title, platform::qsjis("プレビュー"));
+    EXPECT_EQ(f.context.outputFlag, 0);
+    EXPECT_EQ(f.document->currentPage(), 0);
 }
 
 TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) {
