@@ -4,6 +4,7 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
+#include "folvane/app/study/study_result.h"
 #include "folvane/app/util/binder_utils.h"
 #include "folvane/app/viewer/viewer_commands.h"
 #include "folvane/app/viewer/viewer_dialog.h"
@@ -362,8 +363,10 @@ void Ce_fovinaApp::ShowPage(int page) {
     }
 }
 
-void Ce_fovinaApp::SubmitStudyResult(int) {
-    // The study report comes with the viewer.
+void Ce_fovinaApp::SubmitStudyResult(int status) {
+    if (document_) {
+        folvane::SubmitStudyResult(status, *document_, state_.session);
+    }
 }
 
 void Ce_fovinaApp::LoadKyozai(CPageData&, int) {

@@ -3,6 +3,7 @@
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
+#include "folvane/document/multimedia_clock.h"
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
@@ -14,13 +15,13 @@
 
 namespace folvane {
 
-namespace {
-
-uint32_t multimediaClock() {
+uint32_t MultimediaClock() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+namespace {
 
 std::string versionTag(std::string_view name, int version) {
     char digits[8];
@@ -63,7 +64,7 @@ void CPageDocument::Reset() {
     ResetAnswerRecords();
     viewerPageHeights.fill(KyozaiData::kDefaultViewerHeight);
     questionTotal = questionPages = 0;
-    startTime = multimediaClock();
+    startTime = MultimediaClock();
     soundStarted = 0;
     thumbnails_.ResetAll();
 }

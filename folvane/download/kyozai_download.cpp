@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
+#include "service/text/path_util.h"
 
 #include <set>
 
@@ -86,6 +87,20 @@ std::string storedName(std::string_view path) {
     return LocalNameFromStored(base);
 }
 
+// Where a file the material names is asked for, below the material's server
+// folder: the path itself when it stays there (plain names separated by
+// "/"), else only its base name, since a path of the material's could
+// otherwise reach beyond the folder.
+std::string serverPath(const std::string& path) {
+    bool plain = !path.empty() && path.front() != '/';
+    for (std::size_t at = 0; plain && at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        plain = service::IsSafePathElement(std::string_view(path).substr(at, slash - at));
+        at = slash + 1;
+    }
+    return plain ? path : path.substr(path.find_last_of("/\\") + 1);
+}
+
 } // namespace
 
 KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_view number,
@@ -131,12 +146,10 @@ KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_v
                 continue; // a text choice, or fetched already
             }
             std::string bytes;
-            // Only a base name is asked for: a path of the material's could
-            // otherwise reach beyond its server folder. A failure ends this
-            // marker's search (a choice given as text names no file).
-            const std::string cp932Name = path.substr(path.find_last_of("/\\") + 1);
+            // A failure ends this marker's search (a choice given as text
+            // names no file).
             if (name.empty() || stored.size() >= static_cast<std::size_t>(kMaxMaterialFiles) ||
-                !fetch.get(base + cp932Name, bytes) ||
+                !fetch.get(base + serverPath(path), bytes) ||
                 platform::replaceFile(folder + "/" + name, bytes)) {
                 allFetched = false;
                 break;

@@ -39,7 +39,7 @@ std::map<std::string, std::string> DemoStartValues(const SchoolServer& server, b
                        ",user=" + SchoolScriptUrl(server, SchoolScript::UserDirectory) +
                        ",retrv=" + SchoolScriptUrl(server, SchoolScript::Retrieve) +
                        ",home=" + SchoolScriptUrl(server, SchoolScript::HomeFolder) +
-                       ",study=" + host + "/pub/study.php"},
+                       ",study=" + SchoolScriptUrl(server, SchoolScript::Study)},
         {"SchoolName", platform::sjis("ヴァルト市立みどり小学校")},
         {"UserType", pupil ? "2" : "1"},
         {"UserName", platform::sjis(pupil ? "佐藤 さくら" : "山田 太郎")},

@@ -56,7 +56,13 @@ int Run() {
             reply = HomeFolderScript(db, *request);
         else if (request->script == "retrv")
             reply = RetrieveScript(db, *request);
-        else {
+        else if (request->script == "study") {
+            reply = StudyScript(db, *request);
+            if (reply.rfind("NG", 0) == 0) {
+                Send("400 Bad Request", reply);
+                return 0;
+            }
+        } else {
             Send("404 Not Found", "no such script\n");
             return 0;
         }

@@ -28,6 +28,9 @@ CREATE TABLE IF NOT EXISTS rr_items(location TEXT, folder TEXT, title TEXT, auth
   PRIMARY KEY(location, folder));
 CREATE TABLE IF NOT EXISTS retrievals(id INTEGER PRIMARY KEY, login TEXT, user_type TEXT,
   user_id TEXT, request_id TEXT, path_name TEXT, file_name TEXT);
+CREATE TABLE IF NOT EXISTS study_results(id INTEGER PRIMARY KEY, login TEXT, school_id TEXT,
+  user_type TEXT, user_id TEXT, ex_id TEXT, kyozai_id TEXT, results TEXT, result_id TEXT,
+  status INTEGER);
 CREATE TABLE IF NOT EXISTS seeded(done INTEGER);
 )SQL";
 

@@ -28,7 +28,7 @@ SchoolServerOptions WithSchoolScripts(SchoolServerOptions options) {
 }
 
 std::string SchoolScriptUrl(const SchoolServer& server, SchoolScript script) {
-    static const char* const names[] = {"dr", "user", "home", "retrv"};
+    static const char* const names[] = {"dr", "user", "home", "retrv", "study"};
     return "http://" + server.HostPort() + "/scripts/" + names[static_cast<int>(script)] + ".cgi";
 }
 
@@ -45,6 +45,20 @@ std::vector<ReceivedRequest> ReceivedRequests(const SchoolServer& server) {
         "SELECT script, login, user_agent, content_type, plain FROM received ORDER BY id");
     while (rows.Step())
         out.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Text(4)});
+    return out;
+}
+
+std::vector<StudyResultRow> StudyResultRows(const SchoolServer& server) {
+    std::vector<StudyResultRow> out;
+    if (!std::filesystem::exists(SchoolDatabasePath(server)))
+        return out;
+    school::SchoolDb db(SchoolDatabasePath(server), "");
+    school::Statement rows =
+        db.Prepare("SELECT login, school_id, user_type, user_id, ex_id, kyozai_id, results, "
+                   "result_id, status FROM study_results ORDER BY id");
+    while (rows.Step())
+        out.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Text(4),
+                       rows.Text(5), rows.Text(6), rows.Text(7), rows.Int(8)});
     return out;
 }
 

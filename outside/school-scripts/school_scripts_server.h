@@ -12,13 +12,14 @@
 
 namespace outside {
 
-enum class SchoolScript { ResourceRoom, UserDirectory, HomeFolder, Retrieve };
+enum class SchoolScript { ResourceRoom, UserDirectory, HomeFolder, Retrieve, Study };
 
 // Adds the script stand-ins to the options. The program and the seed are
 // copied into the server's folder, where the workers can always reach them.
 SchoolServerOptions WithSchoolScripts(SchoolServerOptions options = {});
 
-// "http://127.0.0.1:<port>/scripts/dr.cgi" and its sisters.
+// "http://127.0.0.1:<port>/scripts/dr.cgi" and its sisters (study.cgi: the
+// binder's study results).
 std::string SchoolScriptUrl(const SchoolServer& server, SchoolScript script);
 // The database behind the scripts (exists after the first request).
 std::string SchoolDatabasePath(const SchoolServer& server);
@@ -30,5 +31,12 @@ struct ReceivedRequest {
     std::string script, login, userAgent, contentType, plain;
 };
 std::vector<ReceivedRequest> ReceivedRequests(const SchoolServer& server);
+
+// The study results the study script kept, oldest first.
+struct StudyResultRow {
+    std::string login, schoolId, userType, userId, exId, kyozaiId, results, resultId;
+    long long status = 0;
+};
+std::vector<StudyResultRow> StudyResultRows(const SchoolServer& server);
 
 } // namespace outside

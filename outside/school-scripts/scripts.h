@@ -1,5 +1,5 @@
 #pragma once
-// The four script stand-ins. Each answers in its reply format (UTF-8 here;
+// The script stand-ins. Each answers in its reply format (UTF-8 here;
 // main sends it as code page 932): the first line is the format's magic, then
 // "OK" and the data, or "NG" and a reason.
 
@@ -19,5 +19,8 @@ std::string ResourceRoomScript(SchoolDb& db, const DavPlace& dav, const ScriptRe
 std::string UserDirectoryScript(SchoolDb& db, const ScriptRequest& request);
 std::string HomeFolderScript(SchoolDb& db, const ScriptRequest& request);
 std::string RetrieveScript(SchoolDb& db, const ScriptRequest& request);
+// The binder's study results: "OK", or "NG" and why for a record not of
+// the binder's form.
+std::string StudyScript(SchoolDb& db, const ScriptRequest& request);
 
 } // namespace outside::school

@@ -62,11 +62,12 @@ protected:
 
 TEST_F(KyozaiDownloadTest, FetchesExecHtmlAndTheFilesItNames) {
     Server().PutKyozaiFile("12/12345678/exec.html", kExecHtml);
-    Server().PutKyozaiFile("12/12345678/ab1.png", png(0xFF0000FF));
+    Server().PutKyozaiFile("12/12345678/img/ab1.png", png(0xFF0000FF));
     Server().PutKyozaiFile("12/12345678/ab2.png", png(0xFF00FF00));
     Server().PutKyozaiFile("12/secret.png", png(0xFFFF0000));
-    // The choices name their files; the hostile picture path is looked up
-    // in the material's own server folder only, and fails there.
+    // The choices name their files (a path below the material's folder is
+    // asked for there, stored by its base name); the hostile picture path
+    // is looked up in the material's own server folder only, and fails there.
     EXPECT_EQ(KyozaiDownload(server(), u"12345678", workFolder),
               KyozaiDownloadResult::SomeFilesFailed);
     const std::string folder = workFolder + "12345678";

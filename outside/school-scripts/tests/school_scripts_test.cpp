@@ -205,5 +205,49 @@ TEST_F(SchoolScripts, RetrieveRecordsTheChosenMaterial) {
     EXPECT_EQ(reply, "DX2_RETRV\nNG\nbad request\n") << "request numbers are digits";
 }
 
+TEST_F(SchoolScripts, StudyScriptKeepsRecordsOfTheBindersFormOnly) {
+    const std::string study = SchoolScriptUrl(Server(), SchoolScript::Study);
+    const std::string record = "SchoolID\x0C"
+                               "12\x09UserType\x0C"
+                               "2\x09UserID\x0C"
+                               "s0401\x09"
+                               "ExID\x0C"
+                               "5\x09KyozaiID\x0C"
+                               "k1\x09Results\x0C"
+                               "67,3,3,41\x09ResultID\x0C"
+                               "r9\x09Status\x0C"
+                               "1\x09";
+    std::string reply;
+    ASSERT_EQ(Post(Server(), study, Body(record), reply,
+                   {SchoolServer::kPupil, SchoolServer::kPupilPassword}),
+              200)
+        << reply;
+    EXPECT_EQ(reply, "OK\n");
+    struct Refused {
+        std::string plain;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {record.substr(0, record.size() - 1), "the last pair unclosed"},
+        {"UserType\x0C"
+         "2\x09" +
+             record,
+         "a key out of its place"},
+        {std::string(record).replace(record.find("67,3,3,41"), 9, "67,3,3"), "three numbers"},
+        {std::string(record).replace(record.find("67,3,3,41"), 9, "67,3,x,41"), "not a number"},
+        {std::string(record).replace(record.size() - 2, 1, "2"), "status 2"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Post(Server(), study, Body(r.plain), reply), 400) << r.why;
+    }
+    const std::vector<StudyResultRow> rows = StudyResultRows(Server());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].login, SchoolServer::kPupil);
+    EXPECT_EQ(rows[0].userId, "s0401");
+    EXPECT_EQ(rows[0].results, "67,3,3,41");
+    EXPECT_EQ(rows[0].resultId, "r9");
+    EXPECT_EQ(rows[0].status, 1);
+}
+
 } // namespace
 } // namespace outside

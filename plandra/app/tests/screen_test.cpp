@@ -58,19 +58,8 @@ protected:
     // In the test process: runs the test again in a copy of this program
     // on a virtual screen, and returns false; true in the copy.
     static bool RunOnScreen() {
-        if (OnXServer())
-            return true;
-        const XvfbServer server(1024, 768);
-        if (server.Display().empty()) {
-            ADD_FAILURE() << "Xvfb did not start";
-            return false;
-        }
-        // No session bus: the virtual screen has no tray, and libdbus would
-        // otherwise try to start a bus for the display (and leak doing so).
-        platform::test_support::inFreshProcess({{"QT_QPA_PLATFORM", "xcb"},
-                                                {"DISPLAY", server.Display()},
-                                                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
-        return false;
+        // The virtual screen has no tray.
+        return platform::test_support::onVirtualScreen(1024, 768);
     }
 
     static QPoint Centre(const QWidget* widget) {

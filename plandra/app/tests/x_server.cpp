@@ -19,29 +19,6 @@ void Settle() {
 
 } // namespace
 
-XvfbServer::XvfbServer(int width, int height) {
-    // -displayfd writes the number of the display it found free.
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-    if (!process_.waitForStarted(10000))
-        return;
-    QByteArray number;
-    while (!number.contains('\n') && process_.waitForReadyRead(10000))
-        number += process_.readAllStandardOutput();
-    number = number.trimmed();
-    if (!number.isEmpty())
-        display_ = ":" + number.toStdString();
-}
-
-XvfbServer::~XvfbServer() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000))
-        process_.kill();
-    process_.waitForFinished(5000);
-}
-
 struct XInput::Connection {
     Display* display = nullptr;
 };

@@ -1,29 +1,17 @@
 #pragma once
-// A virtual X server for the tests that need a real screen, and real input
-// sent to it through the XTEST extension. The X headers stay in the .cpp:
+// Real input sent through the XTEST extension to the virtual X server of the
+// tests that need a real screen (platform/testing/xvfb_server.h). The X headers stay in the .cpp:
 // their macros clash with Qt's names.
 
+#include "platform/testing/xvfb_server.h"
+
 #include <QPoint>
-#include <QProcess>
 
 #include <memory>
-#include <string>
 
 namespace plandra::test {
 
-// Xvfb on a free display with a black root window, killed when the
-// object goes.
-class XvfbServer {
-public:
-    XvfbServer(int width, int height);
-    ~XvfbServer();
-    // ":<number>", or empty when the server did not start.
-    const std::string& Display() const { return display_; }
-
-private:
-    QProcess process_;
-    std::string display_;
-};
+using platform::test_support::XvfbServer;
 
 // Pointer and keyboard input injected into the X server of DISPLAY, as a
 // user's would arrive.

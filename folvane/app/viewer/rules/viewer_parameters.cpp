@@ -1,5 +1,6 @@
 #include "folvane/app/viewer/rules/viewer_parameters.h"
 
+#include "folvane/app/study/study_result.h"
 #include "platform/text.h"
 
 #include <cstdio>
@@ -67,16 +68,11 @@ int ReadViewerParameters(const std::map<std::string, std::string>& values,
         return 1;
     }
     session.CgiURL = cgi->second;
-    const std::size_t study = cgi->second.find("study=");
-    // Without "study=" the address names no study script at all.
-    if (study == std::string::npos) {
-        return 1;
+    // Without "study=" the address names no study script at all (1); a
+    // script path beyond its limit is 2.
+    if (const int refused = StudyCgiFromCgiUrl(cgi->second, session.StudyCgi)) {
+        return refused;
     }
-    const std::string script = cgi->second.substr(study + 6);
-    if (script.size() > kMaxStudyCgiLength) {
-        return 2;
-    }
-    session.StudyCgi = script;
     if (const int missing = readKeys(values, session, kBeforeResult)) {
         return missing;
     }

@@ -11,9 +11,6 @@
 
 namespace folvane {
 
-// The longest study script path taken from CgiURL.
-constexpr std::size_t kMaxStudyCgiLength = 4096;
-
 // Fills session from values in the order of the start file's keys; 0 when
 // every required key was there, else the number of the first missing one
 // (a CgiURL without "study=" names no study script and counts as missing;

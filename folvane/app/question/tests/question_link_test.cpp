@@ -1,0 +1,326 @@
+// The question server link: the number dialog and its download, and the
+// teacher page in the binder's browser window on a virtual screen, against
+// the test school server's teacher and question pages.
+
+#include "folvane/app/question/question_browser.h"
+#include "folvane/app/question/select_mondai_dialog.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "outside/school-server/school_server.h"
+#include "platform/message_box.h"
+#include "platform/testing/sanitizers.h"
+#include "platform/testing/xvfb_server.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace folvane {
+namespace {
+
+namespace fs = std::filesystem;
+using outside::SchoolServer;
+using platform::sjis;
+
+TEST(QuestionNumberTitles, OnlyEightByteTitlesOfNoServicePageNameANumber) {
+    struct Case {
+        const char* title;
+        const char* number; // nullptr: none
+    };
+    const Case cases[] = {
+        {"kq654321", "kq654321"},
+        {"12345678", "12345678"},
+        {"ab 12345", "ab"},       // its first blank-separated part
+        {"漢字ab12", "漢字ab12"}, // 8 bytes in code page 932
+        {"ヴァルト", nullptr},    // 8 bytes, one of the service's own pages
+        {"kq65432", nullptr},
+        {"kq6543210", nullptr},
+        {"", nullptr},
+        {"問題を選んでください", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> number =
+            QuestionNumberFromTitle(QString::fromUtf8(c.title));
+        if (c.number) {
+            EXPECT_EQ(number, sjis(c.number)) << c.title;
+        } else {
+            EXPECT_FALSE(number) << c.title;
+        }
+    }
+}
+
+const char kExecHtml[] = R"(<HTML>
+<script language=JavaScript>
+ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
+aSTYLE[0]=1; aLEFT[0]=10; aTOP[0]=10; aWIDTH[0]=40; aHEIGHT[0]=40; aCHOICE[0]="c1.png";
+a_QILeft[0]=0; a_QITop[0]=100; a_QIWidth[0]=10; a_QIHeight[0]=10; a_QImg[0]="img/q1.png";
+InitHead();
+</script>
+</HTML>
+)";
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class QuestionLinkDialog : public outside::SharedSchoolServerTest {
+protected:
+    void SetUp() override {
+        SharedSchoolServerTest::SetUp();
+        for (const char* number : {"kq123456", "kq654321"}) {
+            const std::string folder = std::string("kq/") + number + "/";
+            Server().PutKyozaiFile(folder + "exec.html", kExecHtml);
+            Server().PutKyozaiFile(folder + "img/q1.png", "picture of " + std::string(number));
+            Server().PutKyozaiFile(folder + "c1.png", "choice");
+        }
+    }
+
+    // The dialog as a teacher's binder opens it.
+    std::unique_ptr<CSelectMondaiDialog> Dialog(std::map<std::string, std::string> values = {}) {
+        if (values.empty()) {
+            values = {{"ServerURL", Server().ServerUrl()},
+                      {"LoginID", SchoolServer::kTeacher},
+                      {"LoginPass", SchoolServer::kTeacherPassword}};
+        }
+        QuestionLink link;
+        link.teacherPage = Server().ServerUrl() + "/sw/folvane_teiji/index.html";
+        link.startValues = std::move(values);
+        link.workFolder = binder.document->workFolder();
+        link.mainWindow = &main;
+        auto dialog = std::make_unique<CSelectMondaiDialog>(std::move(link));
+        dialog->UpdateData(false);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    static void Click(CSelectMondaiDialog& dialog, const char* button) {
+        QPushButton* push = dialog.findChild<QPushButton*>(button);
+        ASSERT_TRUE(push);
+        QTest::mouseClick(push, Qt::LeftButton);
+    }
+
+    // Types the number and picks OK, as a teacher does; the dialog's result.
+    int TypeAndConfirm(const char* typed, std::map<std::string, std::string> values = {}) {
+        const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog(std::move(values));
+        dialog->NumberEdit()->setFocus();
+        QTest::keyClicks(dialog->NumberEdit(), QString::fromUtf8(typed));
+        Click(*dialog, "button1");
+        return dialog->result();
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const platform::MessageBoxRequest& box : boxes) {
+            out.push_back(platform::cp932ToUtf8(box.text));
+        }
+        return out;
+    }
+
+    // The open binder: its work folder holds the material folders.
+    DocumentFixture binder;
+    const std::string work = binder.document->workFolder();
+    QMainWindow main;
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        return platform::defaultResult(box);
+    }};
+};
+
+TEST_F(QuestionLinkDialog, OkFetchesTheMaterialIntoItsFolder) {
+    // Typed in capitals: the edit keeps the number in lower case.
+    EXPECT_EQ(TypeAndConfirm("KQ123456"), QDialog::Accepted);
+    const std::string folder = work + "kq123456";
+    EXPECT_EQ(readAll(folder + "/exec.html"), kExecHtml);
+    // "img/q1.png" is asked for below the material's address and kept by its
+    // file name in the material's folder.
+    EXPECT_EQ(readAll(folder + "/q1.png"), "picture of kq123456");
+    bool sawExec = false;
+    for (const std::string& line : Server().AccessLog()) {
+        sawExec = sawExec || line.find("GET /sw/kyozai/kq/kq123456/exec.html HTTP/1.1\" 200") !=
+                                 std::string::npos;
+        EXPECT_EQ(line.find(SchoolServer::kTeacherPassword), std::string::npos) << line;
+    }
+    EXPECT_TRUE(sawExec);
+    EXPECT_TRUE(boxes.empty());
+    // The question page inserted next shows the material.
+    CPageDocument& doc = *binder.document;
+    ASSERT_EQ(doc.InsertQuestionPage(u"kq123456", 1), 0);
+    binder.host.ShowPage(1);
+    EXPECT_EQ(doc.page().kyozai.Id(), u"kq123456");
+    EXPECT_EQ(doc.page().kyozai.downloadState, 1);
+    EXPECT_EQ(doc.page().kyozai.loadState, 1);
+    EXPECT_EQ(doc.answer(1, 0).kind, 1);
+}
+
+TEST_F(QuestionLinkDialog, NumbersThatAreNoMaterialCancel) {
+    for (const char* typed : {"kq12345", "kq1234567", "../../ab", "..\\..\\ab", "kq12 456"}) {
+        EXPECT_EQ(TypeAndConfirm(typed), QDialog::Rejected) << typed;
+    }
+    for (const char* made : {"kq12345", "kq1234567", "../../ab", "kq12 456"}) {
+        EXPECT_FALSE(fs::exists(work + made)) << made;
+    }
+    EXPECT_TRUE(Server().AccessLog().empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(QuestionLinkDialog, FailedDownloadsTellAndStillEndWithOk) {
+    // No material of that number on the server.
+    EXPECT_EQ(TypeAndConfirm("kq999999"), QDialog::Accepted);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Warning);
+    boxes.clear();
+    // Without the login the dialog ends with OK and fetches nothing.
+    EXPECT_EQ(TypeAndConfirm("kq123456", {{"ServerURL", Server().ServerUrl()}}), QDialog::Accepted);
+    EXPECT_FALSE(fs::exists(work + "kq123456"));
+    EXPECT_TRUE(boxes.empty());
+    // A server address that cannot be read keeps the dialog open.
+    const std::unique_ptr<CSelectMondaiDialog> dialog =
+        Dialog({{"ServerURL", "ftp://127.0.0.1"}, {"LoginID", "a"}, {"LoginPass", "b"}});
+    QTest::keyClicks(dialog->NumberEdit(), "kq123456");
+    Click(*dialog, "button1");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 0);
+}
+
+// The browser engine's own code (Chromium's, not built with the sanitizer)
+// trips the sanitizer's allocator checks in the test process; the browser
+// tests run in the plain build only.
+bool BrowserEngineRunsHere() {
+    return !platform::test_support::kAddressSanitizer;
+}
+
+// The browser window of the binder, once it shows a page titled title.
+QWebEngineView* BrowserShowing(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<QWebEngineView*>(window);
+        if (view && view->isVisible() && view->title() == title) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+// Runs step once the browser shows the page titled title, while the dialog
+// waits for the browse to end.
+void WhenBrowserShows(const QString& title, std::function<void(QWebEngineView&)> step) {
+    auto* poll = new QTimer;
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, title, step] {
+        if (QWebEngineView* view = BrowserShowing(title)) {
+            poll->stop();
+            poll->deleteLater();
+            step(*view);
+        }
+    });
+    poll->start();
+}
+
+// A click on the link of the page, where the page lays it out.
+void ClickLink(QWebEngineView& view, const char* id) {
+    view.page()->runJavaScript(
+        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                       "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+            .arg(QString::fromUtf8(id)),
+        [&view](const QVariant& centre) {
+            const QVariantList xy = centre.toList();
+            ASSERT_EQ(xy.size(), 2);
+            const QPoint at(xy[0].toInt(), xy[1].toInt());
+            QWidget* surface = view.focusProxy() ? view.focusProxy() : &view;
+            QTest::mouseMove(surface, at);
+            QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        });
+}
+
+const char kTeacherPage[] = R"(<html><head><meta charset="utf-8"><title>ヴァルト</title></head>
+<body><p>問題をえらんでください</p>
+<a id="pick" href="kq654321.html" style="display:block;width:400px;height:80px">kq654321</a>
+</body></html>
+)";
+const char kQuestionPage[] = R"(<html><head><meta charset="utf-8"><title>kq654321</title></head>
+<body>かけ算の問題</body></html>
+)";
+
+TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
+    if (!BrowserEngineRunsHere())
+        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
+    if (!platform::test_support::onVirtualScreen(1280, 1024,
+                                                 {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
+        return;
+    Server().PutPubFile("teiji/index.html", kTeacherPage);
+    Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
+    bool mainMinimisedMeanwhile = false;
+    // The teacher page is one of the service's own: its 8-byte title is no
+    // number, and the teacher clicks the question page's link.
+    WhenBrowserShows(QString::fromUtf8("ヴァルト"), [&](QWebEngineView& view) {
+        mainMinimisedMeanwhile = main.isMinimized();
+        EXPECT_EQ(view.geometry().size(), QSize(1024, 670));
+        ClickLink(view, "pick");
+    });
+    Click(*dialog, "button1051");
+    EXPECT_TRUE(mainMinimisedMeanwhile);
+    EXPECT_EQ(dialog->NumberEdit()->text(), "kq654321");
+    // The window ended with the pick; the binder is back as it was.
+    EXPECT_FALSE(BrowserShowing("kq654321"));
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("button1")->isEnabled());
+    // The login went with the requests, never in an address.
+    std::vector<std::string> pages;
+    for (const std::string& line : Server().AccessLog()) {
+        if (line.find("/sw/folvane_teiji/") != std::string::npos &&
+            line.find("\" 200") != std::string::npos) {
+            pages.push_back(line.substr(line.find("GET ")));
+        }
+        EXPECT_EQ(line.find(SchoolServer::kTeacherPassword), std::string::npos) << line;
+    }
+    EXPECT_EQ(pages.size(), 2u) << ::testing::PrintToString(Server().AccessLog());
+
+    Click(*dialog, "button1");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(readAll(work + "kq654321/q1.png"), "picture of kq654321");
+}
+
+TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
+    if (!BrowserEngineRunsHere())
+        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
+    if (!platform::test_support::onVirtualScreen(1280, 1024,
+                                                 {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
+        return;
+    Server().PutPubFile("teiji/index.html", kTeacherPage);
+    const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
+    dialog->m_number = "ab123456";
+    dialog->UpdateData(false);
+    WhenBrowserShows(QString::fromUtf8("ヴァルト"), [](QWebEngineView& view) { view.close(); });
+    Click(*dialog, "button1051");
+    EXPECT_EQ(dialog->NumberEdit()->text(), "ab123456");
+    EXPECT_FALSE(BrowserShowing(QString::fromUtf8("ヴァルト")));
+    // A wrong login is not given again and again: the server's refusal
+    // shows, and the teacher closes it.
+    Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
+    WhenBrowserShows(QStringLiteral("401 Unauthorized"),
+                     [](QWebEngineView& view) { view.close(); });
+    EXPECT_FALSE(BrowseQuestionPages(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html",
+                                     {SchoolServer::kTeacher, "wrong"}));
+}
+
+} // namespace
+} // namespace folvane
