@@ -2,6 +2,7 @@
 
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/util/attachment_opener.h"
+#include "folvane/app/viewer/viewer_start.h"
 #include "folvane/document/attachment_tables.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
@@ -9,14 +10,12 @@
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/dialog_units.h"
-#include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -377,16 +376,11 @@ void CFovinaViewerDialog::OnSave() {
     if (writable_ == nullptr) {
         return;
     }
-    QFileDialog dialog(this, QString(), QString(), platform::qsjis("フォルヴァンデータ (*.qvx)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("qvx");
-    dialog.selectFile("*.qvx");
-    platform::fitFileDialogSidebar(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<std::string> picked = AskBinderPath(this, true);
+    if (!picked) {
         return;
     }
-    const std::string path = dialog.selectedFiles().front().toStdString();
+    const std::string& path = *picked;
     int status = 0;
     {
         const platform::ScopedWaitCursor wait;

@@ -105,17 +105,29 @@ bool FetchViewerBinder(const std::string& url, const std::string& loginId,
     return fetched && !platform::replaceFile(localPath, body);
 }
 
-bool ChooseBinderFile(std::string& path, QWidget* owner) {
+std::optional<std::string> AskBinderPath(QWidget* owner, bool save) {
     QFileDialog dialog(owner, QString(), QString(), platform::qsjis("フォルヴァンデータ (*.qvx)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
     dialog.setDefaultSuffix("qvx");
     dialog.selectFile("*.qvx");
     platform::fitFileDialogSidebar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool ChooseBinderFile(std::string& path, QWidget* owner) {
+    const std::optional<std::string> picked = AskBinderPath(owner, false);
+    if (!picked) {
         return false;
     }
-    const std::string chosen = Unquoted(dialog.selectedFiles().front().toStdString());
+    const std::string chosen = Unquoted(*picked);
     if (!EndsWithQvx(chosen)) {
         ShowMessageByKind(owner, 1,
                           platform::sjis("正しいフォルヴァンデータでないので開けません。"));

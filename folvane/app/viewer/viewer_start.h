@@ -8,6 +8,7 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
 
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -30,6 +31,10 @@ bool IsViewerStartFile(const std::string& path);
 
 // True when a binder was opened.
 bool RunViewerWithParameters(const std::string& path, const ViewerStart& start);
+
+// The file dialog of binders ("フォルヴァンデータ (*.qvx)"), for opening or
+// saving; the chosen path, or nothing on cancel.
+std::optional<std::string> AskBinderPath(QWidget* owner, bool save);
 
 // The open-file dialog for a ".qvx" binder; false on cancel and for another
 // kind of file (after saying so).
