@@ -8,6 +8,9 @@
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/study/study_result.h"
 #include "folvane/app/util/binder_utils.h"
+#include "folvane/app/viewer/viewer_commands.h"
+#include "folvane/app/viewer/viewer_dialog.h"
+#include "folvane/app/viewer/viewer_start.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
@@ -88,8 +91,9 @@ Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
       }),
-      sound_(std::make_unique<MciSound>(OpenSoundOutput())) {
+      sound_(OpenSoundOutput()) {
     context_.host = this;
+    state_.sound = &sound_;
 }
 
 Ce_fovinaApp::~Ce_fovinaApp() {
@@ -134,7 +138,8 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
 
-    if (line.mode == StartMode::StartCommand) {
+    const bool viewerStart = line.mode == StartMode::StartCommand && IsViewerStartFile(line.path);
+    if (line.mode == StartMode::StartCommand && !viewerStart) {
         state_.startCommand.emplace(service::kBinderEditorStartMagic);
         std::string path = line.text;
         state_.startCommand->Read(path); // a file that does not read leaves every key missing
@@ -167,7 +172,9 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
     state_.kyozaiFolderName = "kyozai_data";
-    TakeStartData(line.mode);
+    if (!viewerStart) {
+        TakeStartData(line.mode);
+    }
 
     frame_ = std::make_unique<CMainFrame>(*document_, state_);
     if (!frame_->Create(screen)) {
@@ -178,9 +185,13 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
     }
     fileCommands_ = std::make_unique<FileCommands>(*frame_, *document_, state_, folderDialog_);
 
-    attachments_ = std::make_unique<BinderAttachmentDialogs>(*document_, *sound_);
+    attachments_ = std::make_unique<BinderAttachmentDialogs>(*document_, sound_);
     frame_->View().PageEdit()->ContextMenu().SetDialogs(attachments_.get());
 
+    if (viewerStart) {
+        RunViewer(line.path);
+        return false; // the process ends with the viewer
+    }
     OpenStartBinder(line.mode, line.path);
     frame_->show();
     frame_->View().RefreshAll();
@@ -298,6 +309,21 @@ void Ce_fovinaApp::OpenBinder(const std::string& path) {
     if (status != 0) {
         ShowMessageByKind(frame_.get(), 1, XFILE::GetStatusText(status));
     }
+}
+
+void Ce_fovinaApp::RunViewer(const std::string& path) {
+    const ViewerStart start{*document_, state_, folderDialog_, nullptr};
+    if (!RunViewerWithParameters(path, start)) {
+        return;
+    }
+    CFovinaViewerDialog viewer(*document_, state_, sound_, BinderViewerServices(sound_));
+    viewer.SetMode(0);
+    viewer.SetWritableState(&state_);
+    viewer.SetRestart([this, path] {
+        const ViewerStart again{*document_, state_, folderDialog_, nullptr};
+        RunViewerWithParameters(path, again);
+    });
+    viewer.exec();
 }
 
 int Ce_fovinaApp::ExitInstance() {

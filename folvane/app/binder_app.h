@@ -17,6 +17,7 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/document_messages.h"
+#include "folvane/sound/mci_sound.h"
 #include "platform/named_mutex.h"
 
 #include <ctime>
@@ -69,9 +70,9 @@ public:
     CPageDocument* Document() const { return document_.get(); }
     DocumentContext& Context() { return context_; }
     const FolderDialogLibrary& FolderDialog() const { return folderDialog_; }
-    // The binder's one sound player, on the output chosen at its start.
-    MciSound& Sound() { return *sound_; }
     int InstanceNumber() const { return instance_.Number(); }
+    // The binder's one sound player, on the output chosen at its start.
+    MciSound& Sound() { return sound_; }
     bool HoldsRestartMutex() const { return restartMutex_.owned(); }
 
     // DocumentHost.
@@ -90,6 +91,8 @@ private:
     void StartNextEditor();
     // The frame, the document and its pool, in that order.
     void ReleaseDocument();
+    // The viewer of a viewer start file, played to its end.
+    void RunViewer(const std::string& path);
 
     SystemProbe probe_;
     // The document's own messages go to message boxes.
@@ -101,9 +104,9 @@ private:
     InstanceMutex instance_;
     platform::NamedMutex restartMutex_;
     FolderDialogLibrary folderDialog_;
+    MciSound sound_;
     std::unique_ptr<CanvasBitmapPool> pool_;
     std::unique_ptr<PageThumbnailCache> thumbnails_;
-    std::unique_ptr<MciSound> sound_;
     std::unique_ptr<CPageDocument> document_;
     std::unique_ptr<AttachmentDialogs> attachments_;
     std::unique_ptr<CMainFrame> frame_;

@@ -37,6 +37,20 @@ bool removeInstallation() {
                                              service::install::uninstallKeyPath());
 }
 
+bool registerAssociation(const std::string& extension, const std::string& program) {
+    if (extension.size() < 2 || extension[0] != '.' ||
+        extension.find_first_of("\\/ ") != std::string::npos) {
+        return false;
+    }
+    const std::string className = "Valto" + extension;
+    auto command = platform::RegistryKey::create(
+        platform::Hive::LocalMachine, "Software\\Classes\\" + className + "\\shell\\open\\command");
+    auto ext = platform::RegistryKey::create(platform::Hive::LocalMachine,
+                                             "Software\\Classes\\" + extension);
+    return command && ext && command->writeText("", program + " \"%1\"") &&
+           ext->writeText("", className);
+}
+
 namespace {
 
 std::optional<std::string> readWhole(const std::string& path) {

@@ -20,6 +20,13 @@ bool recordInstallation(const InstallationRecord& record);
 // Removes the uninstall key with everything in it.
 bool removeInstallation();
 
+// Associates files ending in `extension` (with its dot, ".ksrfvw") with
+// a program as the installer does: the local machine's
+// Software\Classes\<extension> names the class "Valto<extension>", whose
+// shell\open\command is the program followed by the quoted file ("%1").
+// Texts in code page 932; true on success.
+bool registerAssociation(const std::string& extension, const std::string& program);
+
 // Signs the installer `input` with the publisher's private key (PEM, in the
 // file `keyFile`) and writes the signed installer to `output` (which may be
 // `input`), executable when the input was. Empty on success, else why not.

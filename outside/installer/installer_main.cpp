@@ -21,10 +21,12 @@ constexpr const char* kUsage =
     "       valto-installer remove\n"
     "       valto-installer settings FILE\n"
     "       valto-installer remove-settings\n"
+    "       valto-installer associate EXTENSION PROGRAM\n"
     "       valto-installer sign --key PRIVATE-KEY.pem INSTALLER SIGNED-INSTALLER\n"
     "record and remove write the installation's values, settings and remove-settings\n"
     "the deployment settings of Pellion and ValtoUtility (FILE: see the README), into\n"
-    "the local machine's hive of VALTO_REGISTRY_DIR. Texts are UTF-8.\n";
+    "the local machine's hive of VALTO_REGISTRY_DIR; associate opens files ending in\n"
+    "EXTENSION (\".ksrfvw\") with PROGRAM. Texts are UTF-8.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -73,6 +75,14 @@ int run(int argc, char** argv) {
         return settings(argv[2]);
     if (command == "remove-settings" && argc == 2)
         return RemoveDeploymentSettings() ? 0 : failed("cannot write the registry store");
+    if (command == "associate" && argc == 4) {
+        std::string extension;
+        std::string program;
+        if (!platform::tryUtf8ToCp932(argv[2], extension) ||
+            !platform::tryUtf8ToCp932(argv[3], program))
+            return usage();
+        return registerAssociation(extension, program) ? 0 : failed("cannot write the association");
+    }
     if (command == "sign" && argc == 6 && std::string_view(argv[2]) == "--key") {
         const std::string why = signInstallerFile(argv[4], argv[3], argv[5]);
         return why.empty() ? 0 : failed(why);

@@ -9,6 +9,7 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/shape.h"
 #include "outside/demo/demo_program.h"
+#include "outside/installer/installer.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     const std::string work = made;
     ::setenv("VALTO_DATA_DIR", (work + "/data").c_str(), 1);
     ::setenv("VALTO_REGISTRY_DIR", (work + "/registry").c_str(), 1);
+    // Viewer start files open in this binder, as after an installation.
+    outside::registerAssociation(".ksrfvw", platform::programDir() + "/folvane");
     std::filesystem::create_directories(work + "/page-store");
     const std::string binder = work + "/しょくぶつ.qvx";
     int result = 1;

@@ -300,7 +300,7 @@ void CChildView::PrepareThumbnails() {
 
 bool CChildView::IsCommandBuilt(int command) {
     if (ObjectCommands::Builds(command) || FormatCommands::Builds(command) ||
-        IsFileCommand(command)) {
+        IsFileCommand(command) || ViewerCommands::Builds(command)) {
         return true;
     }
     switch (command) {
@@ -315,6 +315,9 @@ bool CChildView::IsCommandBuilt(int command) {
 }
 
 bool CChildView::OnCommand(int command) {
+    if (ViewerCommands::Builds(command)) {
+        return viewerCommands_.Run(command);
+    }
     if (IsFileCommand(command)) {
         return fileCommands_ != nullptr && fileCommands_->Run(command);
     }

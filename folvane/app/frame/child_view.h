@@ -7,6 +7,7 @@
 // offers every command to it first: its command table is the editor's.
 
 #include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/app/viewer/viewer_commands.h"
 #include "folvane/editor/editor_view.h"
 
 #include <QImage>
@@ -132,6 +133,7 @@ private:
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
     ViewCommands* fileCommands_ = nullptr;
+    ViewerCommands viewerCommands_{document_, app_, this};
 };
 
 } // namespace folvane

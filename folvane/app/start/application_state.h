@@ -13,6 +13,8 @@
 
 namespace folvane {
 
+class MciSound;
+
 // Where the open binder was opened from or saved to (the file commands keep
 // it): its path (a local file, or the server location), whether it has one
 // that overwriting may use, and whether that is on the server.
@@ -41,6 +43,8 @@ struct ApplicationState {
     std::string restartDocumentPath;
     bool restartMode = false;
     SaveLocation saveLocation;
+    // The process's sound player (the application's), for the viewer.
+    MciSound* sound = nullptr;
 };
 
 } // namespace folvane

@@ -11,6 +11,7 @@
 #include "folvane/document/page_document.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/message_box.h"
+#include "platform/testing/recorded_message_boxes.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "service/handoff/handoff_texts.h"
@@ -48,13 +49,7 @@ protected:
     }
 
     // The texts of the boxes shown so far (UTF-8).
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : boxes) {
-            texts.push_back(platform::cp932ToUtf8(box.text));
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return messages.Texts(); }
 
     // Writes a start command of these values and gives its path.
     std::string StartFile(const std::map<std::string, std::string>& values) {
@@ -104,17 +99,9 @@ protected:
     TempDir state{"folvane-state"};
     TempDir scratch;
     std::time_t now = 1710228930;
-    std::vector<platform::MessageBoxRequest> boxes;
-    std::deque<int> answers;
-    platform::ScopedMessageBoxHandler handler{[this](const platform::MessageBoxRequest& box) {
-        boxes.push_back(box);
-        if (answers.empty()) {
-            return platform::defaultResult(box);
-        }
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }};
+    platform::test_support::RecordedMessageBoxes messages;
+    std::vector<platform::MessageBoxRequest>& boxes = messages.boxes;
+    std::deque<int>& answers = messages.answers;
 };
 
 } // namespace folvane::test

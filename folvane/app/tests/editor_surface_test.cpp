@@ -18,6 +18,7 @@
 #include "folvane/editor/editor_keys.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/tool_bar.h"
+#include "folvane/sound/mci_sound.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -268,19 +269,60 @@ TEST_F(EditorSurfaceTest, PasteWithoutAClipboardFileDoesNothingAndABrokenOneKeep
 TEST_F(EditorSurfaceTest, ClickedToolBarButtonsSendTheirCommandsAndDisabledOnesNothing) {
     PlaceSeal(page(), 0, {100, 100, 60, 40, 1});
     Open();
-    // The file bar's commands are built but its preview is not: that one
-    // stays disabled, neither sending nor showing a tooltip.
+    // Every command of the file bar is built: none is disabled, and each
+    // shows its tip.
     CabsToolBar& files = Bar(kFileBar);
     ASSERT_EQ(files.buttons().count(), 5);
     for (int i = 0; i < files.buttons().count(); ++i) {
-        EXPECT_EQ(files.buttons().IsDisabled(i), i == 4) << i;
+        EXPECT_FALSE(files.buttons().IsDisabled(i)) << i;
     }
-    const QPoint preview(4 * 56 + 28, 28);
-    QTest::mouseMove(&files, preview);
-    EXPECT_TRUE(files.HoverText().isEmpty());
-    QTest::mouseClick(&files, Qt::LeftButton, {}, preview);
-    EXPECT_EQ(files.buttons()[4].pressed, 0);
+    QTest::mouseMove(&files, QPoint(4 * 56 + 28, 28));
+    EXPECT_FALSE(files.HoverText().isEmpty());
+    // A button left disabled on any bar neither shows a tip nor takes a press.
+    for (int index = 0; index < kToolBarCount; ++index) {
+        CabsToolBar& bar = Bar(static_cast<ToolBarIndex>(index));
+        if (!bar.isVisible()) {
+            continue;
+        }
+        for (int i = 0; i < bar.buttons().count(); ++i) {
+            if (!bar.buttons().IsDisabled(i) || bar.buttons()[i].command == 0) {
+                continue;
+            }
+            const QPoint at = bar.buttons().ButtonRect(i, bar.width(), bar.ButtonSize()).center();
+            QTest::mouseMove(&bar, at);
+            EXPECT_TRUE(bar.HoverText().isEmpty()) << bar.buttons()[i].command;
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, at);
+            EXPECT_EQ(bar.buttons()[i].pressed, 0) << bar.buttons()[i].command;
+        }
+    }
     Screenshot(frame, "folvane_editor_frame.png");
+}
+
+// The preview button plays the binder in the viewer's preview and shows the
+// editor's page again when it closes.
+TEST_F(EditorSurfaceTest, ThePreviewButtonShowsTheViewer) {
+    PlaceSeal(page(), 0, {100, 100, 60, 40, 1});
+    MciSound sound;
+    app.sound = &sound;
+    Open();
+    CabsToolBar& files = Bar(kFileBar);
+    int preview = -1;
+    for (int i = 0; i < files.buttons().count(); ++i) {
+        preview = files.buttons()[i].command == 32771 ? i : preview;
+    }
+    ASSERT_GE(preview, 0);
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        QWidget* viewer = QApplication::activeModalWidget();
+        ASSERT_NE(viewer, nullptr);
+        title = viewer->windowTitle();
+        QTest::keyClick(viewer, Qt::Key_Escape); // closes as the close button does
+    });
+    const QRect button = files.buttons().ButtonRect(preview, files.width(), files.ButtonSize());
+    QTest::mouseClick(&files, Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(title, platform::qsjis("プレビュー"));
+    EXPECT_EQ(f.context.outputFlag, 0);
+    EXPECT_EQ(f.document->currentPage(), 0);
 }
 
 TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) {

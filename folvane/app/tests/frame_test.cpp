@@ -81,10 +81,9 @@ TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
     EXPECT_EQ(view.PagePad()->geometry(), QRect(216, 128, width - 216, height - 128));
     // The page edit window: the page and 320 pixels more each way.
     EXPECT_EQ(view.PageEdit()->geometry(), QRect(0, 0, 1040, 860));
-    // The file commands are there; the preview comes with the viewer.
+    // The file commands and the preview are there.
     EXPECT_TRUE(view.IsCommandEnabled(32890));
-    EXPECT_FALSE(frame.OnCommand(32771));
-    EXPECT_FALSE(view.IsCommandEnabled(32771));
+    EXPECT_TRUE(view.IsCommandEnabled(32771));
     SaveScreenshot(frame, "folvane_empty_frame.png");
     binder.ExitInstance();
 }

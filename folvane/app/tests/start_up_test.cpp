@@ -304,5 +304,21 @@ TEST_F(RestartTest, ASessionFileNamingAnotherFileLeavesItAlone) {
     binder.ExitInstance();
 }
 
+// A viewer start file ("kSR3fvw", what the folder client hands over) goes
+// to the viewer's start, not the editor's: its keys are checked and the
+// process ends with the viewer.
+TEST_F(BinderAppTest, AViewerStartFileGoesToTheViewer) {
+    CValtoCrypt file(service::kBinderViewerStartMagic);
+    file.values = {{"ServerURL", "http://127.0.0.1/"}, {"LoginID", "a"}, {"LoginPass", "b"}};
+    const std::string path = scratch.file("start.ksrfvw");
+    ASSERT_TRUE(file.Write(path));
+    Ce_fovinaApp binder(Probe());
+    EXPECT_FALSE(binder.InitInstance(path));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"パラメータが不正です(起動時, 1)"});
+    EXPECT_FALSE(binder.MainFrame()->isVisible());
+    binder.ExitInstance();
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
 } // namespace
 } // namespace folvane::test

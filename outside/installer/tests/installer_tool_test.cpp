@@ -65,6 +65,20 @@ TEST(InstallerTool, RecordAndRemoveAgreeOnTheUninstallKey) {
               std::vector<std::string>{});
 }
 
+// The binder opens viewer start files: the command the folder client looks
+// up names the program and then the file.
+TEST(InstallerTool, AssociatesAnExtensionWithAProgram) {
+    ASSERT_EQ(Installer({"associate", ".ksrfvw", "/opt/valto/folvane"}).exitCode, 0);
+    const auto ext = RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrfvw");
+    ASSERT_TRUE(ext);
+    EXPECT_EQ(ext->readText(""), "Valto.ksrfvw");
+    const auto command = RegistryKey::open(Hive::LocalMachine,
+                                           "Software\\Classes\\Valto.ksrfvw\\shell\\open\\command");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->readText(""), "/opt/valto/folvane \"%1\"");
+    EXPECT_NE(Installer({"associate", "ksrfvw", "/opt/valto/folvane"}).exitCode, 0);
+}
+
 class DeploymentSettingsTool : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,214 @@
+#include "folvane/app/viewer/viewer_start.h"
+
+#include "folvane/app/dialogs/wait_box.h"
+#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/viewer/rules/viewer_parameters.h"
+#include "folvane/document/document_context.h"
+#include "folvane/document/xfile.h"
+#include "folvane/editor/message_by_kind.h"
+#include "platform/file_dialog.h"
+#include "platform/file_replace.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+#include "platform/wait_cursor.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/http_session.h"
+#include "service/handoff/handoff_texts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStyle>
+
+#include <cstdio>
+#include <fstream>
+
+namespace folvane {
+
+namespace {
+
+// The largest binder the viewer fetches.
+constexpr std::uint64_t kMaxBinderBytes = 512ull * 1024ull * 1024ull;
+
+bool EndsWithQvx(const std::string& path) {
+    return path.size() >= 4 && platform::equalsIgnoringAsciiCaseCp932(
+                                   std::string_view(path).substr(path.size() - 4), ".qvx");
+}
+
+std::string Unquoted(std::string path) {
+    if (!path.empty() && path.front() == '"') {
+        path.erase(0, 1);
+    }
+    if (!path.empty() && path.back() == '"') {
+        path.pop_back();
+    }
+    return path;
+}
+
+int ListWidth() {
+    return 216 - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// Opens the file under a wait cursor; the status.
+int OpenBinder(CPageDocument& document, const std::string& path) {
+    const platform::ScopedWaitCursor wait;
+    return document.Open(path, ListWidth());
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool IsViewerStartFile(const std::string& path) {
+    std::ifstream in(Unquoted(path), std::ios::binary);
+    const std::string_view magic = service::kBinderViewerStartMagic;
+    std::string head(magic.size(), '\0');
+    return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+}
+
+bool FetchViewerBinder(const std::string& url, const std::string& loginId,
+                       const std::string& loginPass, const std::string& localPath) {
+    const std::optional<service::DavUrl> parsed = service::ParseDavUrl(url);
+    if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https")) {
+        return false;
+    }
+    const std::optional<std::string> target = service::EscapeDavPath(parsed->path);
+    service::ServerLogin login;
+    login.SetServer(parsed->host + ":" + std::to_string(parsed->port));
+    login.SetCredentials(loginId, loginPass);
+    service::SessionOptions options;
+    options.login = &login;
+    service::DetectProxy(parsed->host, options.proxy, nullptr);
+    const service::NeSessionPtr session = service::OpenHttpSession(*parsed, options);
+    if (!target || !session) {
+        login.ForgetCredentials();
+        return false;
+    }
+    service::HttpExchange::Request request;
+    request.target = *target;
+    service::RequestBounds bounds{
+        service::RequestDeadline(service::RequestDeadline::kBaseAllowance)};
+    bounds.maxBodyBytes = kMaxBinderBytes;
+    std::string body;
+    bool fetched = false;
+    {
+        service::HttpExchange exchange(session.get(), request, bounds);
+        fetched = exchange.Begin() && exchange.Status() == 200 &&
+                  exchange.ReadBody([&body](const char* block, std::size_t length) {
+                      body.append(block, length);
+                      return true;
+                  });
+    }
+    login.ForgetCredentials();
+    return fetched && !platform::replaceFile(localPath, body);
+}
+
+std::optional<std::string> AskBinderPath(QWidget* owner, bool save) {
+    QFileDialog dialog(owner, QString(), QString(), platform::qsjis("フォルヴァンデータ (*.qvx)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.setDefaultSuffix("qvx");
+    dialog.selectFile("*.qvx");
+    platform::fitFileDialogSidebar(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool ChooseBinderFile(std::string& path, QWidget* owner) {
+    const std::optional<std::string> picked = AskBinderPath(owner, false);
+    if (!picked) {
+        return false;
+    }
+    const std::string chosen = Unquoted(*picked);
+    if (!EndsWithQvx(chosen)) {
+        ShowMessageByKind(owner, 1,
+                          platform::sjis("正しいフォルヴァンデータでないので開けません。"));
+        return false;
+    }
+    path = chosen;
+    return true;
+}
+
+bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) {
+    ApplicationState& state = start.state;
+    CWaitDlgBox wait;
+    wait.Show(platform::sjis("フォルヴァン データをひらいています…"));
+    // The previous map, with the login of the earlier start, is gone.
+    state.startCommand.reset();
+    state.startCommand.emplace(service::kBinderViewerStartMagic);
+    state.standAlone = true;
+
+    std::string direct;
+    const std::string copy = Unquoted(path);
+    if (copy.empty()) {
+        wait.DestroyWindow();
+        if (!ChooseBinderFile(direct, start.owner)) {
+            return false;
+        }
+    } else if (EndsWithQvx(copy)) {
+        direct = copy;
+    }
+    if (!direct.empty()) {
+        const int status = OpenBinder(start.document, direct);
+        if (status != 0) {
+            ShowMessageByKind(start.owner, 1, XFILE::GetStatusText(status));
+        }
+        wait.DestroyWindow();
+        start.document.context().outputFlag = 1;
+        return status == 0;
+    }
+
+    std::string file = copy;
+    state.startCommand->Read(file); // a file that does not read leaves every key missing
+    state.standAlone = false;
+    if (const int missing = ReadViewerParameters(state.startCommand->values, state.session)) {
+        wait.DestroyWindow();
+        ShowMessageByKind(start.owner, 2, ViewerParameterMessage(missing));
+        return false;
+    }
+
+    const SessionParameters& session = state.session;
+    std::string local;
+    bool urlDownload = false;
+    if (session.KyozaiPath.find("/sw/point_fvln/") == std::string::npos) {
+        local = state.places.workFolder + FileNameOf(session.KyozaiPath);
+        if (!start.folderDialog.Download(session.ServerURL, session.KyozaiPath, session.AuthID,
+                                         session.AuthPass, local)) {
+            wait.DestroyWindow();
+            ShowMessageByKind(start.owner, 2, platform::sjis("ダウンロードに失敗しました"));
+            return false;
+        }
+    } else {
+        local = state.places.viewerDownloadFile;
+        std::remove(local.c_str());
+        urlDownload = true;
+        // The login goes in the request's authentication, not the address;
+        // the address keeps its port.
+        if (!FetchViewerBinder(session.KyozaiPath, session.LoginID, session.LoginPass, local)) {
+            wait.DestroyWindow();
+            ShowMessageByKind(start.owner, 1, platform::sjis("ダウンロードに失敗しました"));
+            return false;
+        }
+    }
+    const int status = OpenBinder(start.document, local);
+    if (urlDownload) {
+        std::remove(local.c_str());
+    }
+    wait.DestroyWindow();
+    if (status != 0) {
+        ShowMessageByKind(start.owner, 1, XFILE::GetStatusText(status));
+        return false;
+    }
+    start.document.context().outputFlag = 1;
+    return true;
+}
+
+} // namespace folvane

@@ -1,0 +1,48 @@
+#pragma once
+// The viewer's start: RunViewerWithParameters loads the binder a pupil or
+// teacher is to play. A viewer start file (BinderViewerStartFile, magic
+// "kSR3fvw", written by the folder client) is checked key by key into the
+// session parameters and its binder fetched from the school server; a
+// ".qvx" path is opened directly, and without a path the user picks one.
+
+#include "folvane/app/start/application_state.h"
+#include "folvane/document/page_document.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace folvane {
+
+class FolderDialogLibrary;
+
+// What the viewer start works on.
+struct ViewerStart {
+    CPageDocument& document;
+    ApplicationState& state;
+    const FolderDialogLibrary& folderDialog;
+    QWidget* owner = nullptr;
+};
+
+// Whether the file at path (its double quotation marks removed) begins with
+// the viewer start file's magic.
+bool IsViewerStartFile(const std::string& path);
+
+// True when a binder was opened.
+bool RunViewerWithParameters(const std::string& path, const ViewerStart& start);
+
+// The file dialog of binders ("フォルヴァンデータ (*.qvx)"), for opening or
+// saving; the chosen path, or nothing on cancel.
+std::optional<std::string> AskBinderPath(QWidget* owner, bool save);
+
+// The open-file dialog for a ".qvx" binder; false on cancel and for another
+// kind of file (after saying so).
+bool ChooseBinderFile(std::string& path, QWidget* owner);
+
+// A binder fetched by GET from url, the login sent only in the request's
+// authentication, never in the address; true when it was written whole.
+bool FetchViewerBinder(const std::string& url, const std::string& loginId,
+                       const std::string& loginPass, const std::string& localPath);
+
+} // namespace folvane
