@@ -9,12 +9,14 @@
 #include "folvane/app/frame/page_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
+#include "folvane/app/question/select_mondai_dialog.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/document/selection_info.h"
 #include "folvane/document/xfile.h"
+#include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/editor/editor_keys.h"
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
@@ -133,6 +135,10 @@ void CChildView::CreatePageWindows() {
     arrange_ = std::make_unique<ArrangeCommands>(*this, document_);
     drawTools_ = std::make_unique<DrawToolCommands>(*this, document_);
     pages_ = std::make_unique<PageCommands>(*this, document_);
+    drawTools_->SetColourChooser(
+        [this](uint32_t start) { return ChooseChipColor(this, true, start); });
+    pages_->SetQuestionChooser(
+        [this] { return SelectQuestionMaterial(app_, document_, window()); });
     pageList_->SetShowPage([this](int page) { ShowPage(page); });
     pageList_->SetRefresh([this] { RefreshAll(); });
     pageEdit_->SetFullPaintHandler(
@@ -361,6 +367,9 @@ bool CChildView::IsCommandEnabled(int command) const {
     }
     if (DrawToolCommands::Builds(command)) {
         return drawTools_ != nullptr && drawTools_->IsEnabled(command);
+    }
+    if (PageCommands::Builds(command)) {
+        return pages_ != nullptr && pages_->IsEnabled(command);
     }
     if (FormatCommands::Builds(command)) {
         return format_->IsEnabled(command);

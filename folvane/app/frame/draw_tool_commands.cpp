@@ -29,7 +29,7 @@ DrawToolCommands::DrawToolCommands(CChildView& view, CPageDocument& document)
     : view_(view), document_(document) {}
 
 bool DrawToolCommands::Builds(int command) {
-    return command >= kPencil && command <= kLineWidth;
+    return command >= kPencil && command <= kLineColour;
 }
 
 int32_t DrawToolCommands::ToolOf(int command) {
@@ -54,7 +54,7 @@ bool DrawToolCommands::IsEnabled(int command) const {
 }
 
 bool DrawToolCommands::Run(int command) {
-    if (!Builds(command) && !(command == kLineColour && chooseColour_)) {
+    if (!Builds(command) || (command == kLineColour && !chooseColour_)) {
         return false;
     }
     DocumentContext& context = document_.context();

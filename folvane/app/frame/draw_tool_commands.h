@@ -22,8 +22,7 @@ public:
 
     DrawToolCommands(CChildView& view, CPageDocument& document);
 
-    // The line colour (32866) waits for the editor's colour dialog: it is
-    // not among the built commands, and runs only once a chooser is given.
+    // The line colour (32866) runs only once a chooser is given.
     static bool Builds(int command);
     bool Run(int command);
     bool IsEnabled(int command) const;

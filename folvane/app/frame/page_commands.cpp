@@ -49,11 +49,11 @@ PageCommands::PageCommands(CChildView& view, CPageDocument& document)
 
 bool PageCommands::Builds(int command) {
     return command == kPageSize || (command >= kInsertPage && command <= kPageDown) ||
-           command == kInsertPlainPage || command == kCopyPage;
+           command == kInsertPlainPage || command == kCopyPage || IsQuestionCommand(command);
 }
 
 bool PageCommands::IsEnabled(int command) const {
-    return Builds(command) || (IsQuestionCommand(command) && chooseQuestion_);
+    return Builds(command) && (!IsQuestionCommand(command) || chooseQuestion_);
 }
 
 bool PageCommands::Run(int command) {

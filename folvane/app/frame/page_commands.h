@@ -22,9 +22,8 @@ public:
 
     PageCommands(CChildView& view, CPageDocument& document);
 
-    // The question-page commands (32891, 32922, 32907) wait for the
-    // question selection dialog: they are not among the built commands,
-    // and run only once a chooser is given.
+    // The question-page commands (32891, 32922, 32907) run only once a
+    // chooser is given.
     static bool Builds(int command);
     bool Run(int command);
     bool IsEnabled(int command) const;

@@ -14,9 +14,12 @@
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/tool_bar.h"
+#include "outside/school-server/school_server.h"
 #include "platform/qt_text.h"
 
+#include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -27,7 +30,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,12 +44,14 @@ class EditorCommandsTest : public BinderAppTest {
 protected:
     void SetUp() override {
         BinderAppTest::SetUp();
-        ASSERT_TRUE(binder.InitInstance(""));
+        ASSERT_TRUE(binder.InitInstance(StartFileName()));
         view = &binder.MainFrame()->View();
         document = binder.Document();
         QApplication::processEvents();
     }
     void TearDown() override { binder.ExitInstance(); }
+    // No start file: a stand-alone binder.
+    virtual std::string StartFileName() { return ""; }
 
     CPageData& page() { return document->page(); }
     DocumentContext& context() { return document->context(); }
@@ -318,27 +325,44 @@ TEST_F(EditorCommandsTest, UndoAndRedoTakeBackAndGiveBackAStroke) {
     EXPECT_NE(frame.picture.GetPixel(middle), 0xFFFFFFu);
 }
 
-TEST_F(EditorCommandsTest, TheLineColourTakesTheChosenColourOnceAChooserIsThere) {
+TEST_F(EditorCommandsTest, TheLineColourDialogStartsAtThePenAndCancelKeepsIt) {
     PRIM_DRAW& frame = PlacePicture(page(), 0, {300, 250, 200, 150, 1});
     view->RefreshAll();
     ClickPage(300, 250);
     DoubleClickPage(300, 250);
-    EXPECT_FALSE(view->IsCommandEnabled(32866)); // the colour dialog is not there yet
-    EXPECT_FALSE(view->OnCommand(32866));
-    std::vector<uint32_t> starts;
-    std::optional<uint32_t> answer = 0x0000FFu;
-    view->DrawTools()->SetColourChooser([&](uint32_t start) {
-        starts.push_back(start);
-        return answer;
-    });
     context().lineColor = 0x123456;
-    EXPECT_TRUE(view->DrawTools()->Run(32866));
-    EXPECT_EQ(context().lineColor, 0x0000FFu);
-    EXPECT_EQ(frame.penColour, 0x0000FFu);
-    answer.reset(); // cancelled
-    EXPECT_TRUE(view->DrawTools()->Run(32866));
-    EXPECT_EQ(context().lineColor, 0x0000FFu);
-    EXPECT_EQ(starts, (std::vector<uint32_t>{0x123456, 0x0000FF}));
+    view->RefreshAll();
+    EXPECT_TRUE(view->IsCommandEnabled(32866));
+
+    struct Case {
+        const char* name;
+        QColor chosen;
+        QDialogButtonBox::StandardButton button;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"OK", QColor(0, 128, 255), QDialogButtonBox::Ok, 0xFF8000u}, // red in the low byte
+        {"cancelled", QColor(1, 2, 3), QDialogButtonBox::Cancel, 0xFF8000u},
+    };
+    std::vector<QColor> starts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithNextDialog([&](QDialog& dialog) {
+            auto* colours = qobject_cast<QColorDialog*>(&dialog);
+            ASSERT_NE(colours, nullptr);
+            EXPECT_EQ(colours->windowTitle(), QString::fromUtf8("色のせってい"));
+            starts.push_back(colours->currentColor());
+            colours->setCurrentColor(c.chosen);
+            QPushButton* push = colours->findChild<QDialogButtonBox*>()->button(c.button);
+            ASSERT_NE(push, nullptr);
+            QTest::mouseClick(push, Qt::LeftButton);
+        });
+        ClickButton(kPictureBar, 32866); // 色
+        EXPECT_EQ(context().lineColor, c.expected);
+        EXPECT_EQ(frame.penColour, c.expected);
+    }
+    EXPECT_EQ(starts, (std::vector<QColor>{QColor(0x56, 0x34, 0x12), QColor(0, 128, 255)}));
+    EXPECT_EQ(view->ToolBar(kPictureBar)->buttons().Find(32866)->colour, 0xFF8000u);
 }
 
 // Pages.
@@ -384,23 +408,99 @@ TEST_F(EditorCommandsTest, AHundredPagesTakeNoMore) {
     EXPECT_FALSE(document->modified());
 }
 
-TEST_F(EditorCommandsTest, AQuestionPageComesAfterTheCurrentOneOnceChosen) {
+// A teacher's binder against the test school server, which serves one
+// question material.
+class QuestionPagesTest : public EditorCommandsTest {
+public:
+    static void TearDownTestSuite() { server.reset(); }
+
+protected:
+    void SetUp() override {
+        if (!server) {
+            server = std::make_unique<outside::SchoolServer>();
+        }
+        server->Reset();
+        server->PutKyozaiFile("kq/kq123456/exec.html", kExecHtml);
+        server->PutKyozaiFile("kq/kq123456/c1.png", "choice");
+        EditorCommandsTest::SetUp();
+    }
+    std::string StartFileName() override {
+        return StartFile({{"ServerURL", server->ServerUrl()},
+                          {"LoginID", outside::SchoolServer::kTeacher},
+                          {"LoginPass", outside::SchoolServer::kTeacherPassword},
+                          {"UserType", "1"},
+                          {"UserID", "5"},
+                          {"AuthID", outside::SchoolServer::kTeacher},
+                          {"AuthPass", outside::SchoolServer::kTeacherPassword}});
+    }
+    // Picks a command of the page bar's question menu; act answers the
+    // question selection dialog.
+    void PickQuestionCommand(int command, std::function<void(QDialog&)> act) {
+        QTimer::singleShot(0, [this, command, act] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->objectName(), "pageAdd");
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == command) {
+                    WithNextDialog(act);
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu->close();
+            FAIL() << "no menu item " << command;
+        });
+        ClickButton(kPageBar, 32891); // ドリル問題を読みこみます
+    }
+
+    static constexpr char kExecHtml[] = R"(<HTML><script language=JavaScript>
+ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
+aSTYLE[0]=1; aLEFT[0]=10; aTOP[0]=10; aWIDTH[0]=40; aHEIGHT[0]=40; aCHOICE[0]="c1.png";
+InitHead();
+</script></HTML>
+)";
+    static std::unique_ptr<outside::SchoolServer> server;
+};
+
+std::unique_ptr<outside::SchoolServer> QuestionPagesTest::server;
+
+TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurrentOne) {
     MakePages(2, 0);
-    EXPECT_FALSE(view->IsCommandEnabled(32922)); // the selection dialog is not there yet
-    std::optional<std::string> chosen;
-    view->Pages()->SetQuestionChooser([&] { return chosen; });
-    EXPECT_TRUE(view->Pages()->Run(32907)); // cancelled: nothing
+    ASSERT_EQ(view->GetPageBarTable(), PageBarTable::Teacher);
+    bool titled = false;
+    PickQuestionCommand(32907, [&](QDialog& dialog) {
+        titled = dialog.windowTitle() == QString::fromUtf8("問題の設定");
+        Type(dialog, "edit1032", "kq123456");
+        Press(dialog, "button2"); // キャンセル
+    });
+    EXPECT_TRUE(titled);
     EXPECT_EQ(document->pageCount(), 2);
     EXPECT_FALSE(document->modified());
 
-    chosen = "kq123456";
-    EXPECT_TRUE(view->Pages()->Run(32907));
+    PickQuestionCommand(32907, [](QDialog& dialog) {
+        Type(dialog, "edit1032", "kq123456");
+        Press(dialog, "button1");
+    });
+    EXPECT_TRUE(boxes.empty()) << Texts().front();
     EXPECT_EQ(document->pageCount(), 3);
     EXPECT_EQ(document->currentPage(), 1);
     EXPECT_EQ(page().kyozaiFlag, 2);
     EXPECT_EQ(page().kyozai.Id(), u"kq123456");
     EXPECT_EQ(Names()[2], "p1");
     EXPECT_TRUE(document->modified());
+    const std::string folder = document->workFolder() + "kq123456/";
+    EXPECT_TRUE(std::filesystem::exists(folder + "exec.html"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "c1.png"));
+
+    // The normal kind from the same material.
+    PickQuestionCommand(32922, [](QDialog& dialog) {
+        Type(dialog, "edit1032", "kq123456");
+        Press(dialog, "button1");
+    });
+    EXPECT_EQ(document->pageCount(), 4);
+    EXPECT_EQ(document->currentPage(), 2);
+    EXPECT_EQ(page().kyozaiFlag, 1);
 }
 
 TEST_F(EditorCommandsTest, DeleteAsksAndShowsThePageThatTookItsPlace) {
