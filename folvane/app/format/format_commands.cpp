@@ -6,6 +6,7 @@
 #include "folvane/document/page_document.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/object_property_edit.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
@@ -24,28 +25,13 @@ int StyleCode(const FormatCommandSpec& spec, int32_t kind) {
     return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleCode(spec.style) : 0;
 }
 
-bool AwaitsOtherParts(FormatAction action) {
-    // The colour dialogs of seals, sticky notes and question panels, the
-    // sticky-note kind and the question properties open dialogs of their own.
-    switch (action) {
-    case FormatAction::CardColours:
-    case FormatAction::BalloonKind:
-    case FormatAction::QuestionColours:
-    case FormatAction::QuestionProperties:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 FormatCommands::FormatCommands(CPageDocument& document, EditorView& view, QWidget* owner)
     : document_(document), view_(view), owner_(owner) {}
 
 bool FormatCommands::Builds(int command) {
-    const FormatCommandSpec* spec = FindFormatCommand(command);
-    return spec != nullptr && !AwaitsOtherParts(spec->action);
+    return FindFormatCommand(command) != nullptr;
 }
 
 bool FormatCommands::IsEnabled(int command) const {
@@ -118,6 +104,19 @@ bool FormatCommands::Run(int command) {
         break;
     case FormatAction::PictureColours:
         EditPictureFrame(info);
+        break;
+    case FormatAction::CardColours:
+        EditCardColours(info, kind);
+        break;
+    case FormatAction::BalloonKind:
+        ChooseBalloonKind(info);
+        break;
+    case FormatAction::QuestionColours:
+        EditQuestionColours(info);
+        break;
+    case FormatAction::QuestionProperties:
+        EditObjectProperties(owner_, document_, info, PRIM_KIND_QUESTION);
+        view_.RefreshAll();
         break;
     default:
         break;

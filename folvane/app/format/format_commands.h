@@ -40,6 +40,9 @@ private:
     void ChooseTextColour(SelectionInfo& info, int32_t kind);
     void EditFrameAndBackground(SelectionInfo& info);
     void EditPictureFrame(SelectionInfo& info);
+    void EditCardColours(SelectionInfo& info, int32_t kind);
+    void ChooseBalloonKind(SelectionInfo& info);
+    void EditQuestionColours(SelectionInfo& info);
 
     CPageDocument& document_;
     EditorView& view_;

@@ -1,16 +1,21 @@
 // The formatting commands that ask through a dialog: the colour of a text,
-// the frame and background of a text frame, the shape properties and the
-// frame of a picture frame.
+// the frame and background of a text frame, the colours of seals, sticky
+// notes and question panels, the sticky-note kind, the shape properties and
+// the frame of a picture frame.
 
 #include "folvane/app/format/dialogs/text_background_property_dialog.h"
 #include "folvane/app/format/dialogs/zukei_prim_property_dialog.h"
 #include "folvane/app/format/format_commands.h"
 #include "folvane/app/format/rules/format_rules.h"
 #include "folvane/document/document_context.h"
+#include "folvane/document/draw_helpers.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/dialogs/color_std_dialog.h"
+#include "folvane/editor/dialogs/property_dialogs.h"
 #include "folvane/editor/editor_view.h"
+
+#include <array>
 
 namespace folvane {
 
@@ -24,6 +29,28 @@ void TakeChip(const ChipColor& chip, StatedValue<uint32_t>& colour) {
     if (chip.hasColor) {
         colour.Set(chip.color);
     }
+}
+
+// The three colours in the chips' order: text, frame or button, background.
+using ChipColours = std::array<StatedValue<uint32_t>*, 3>;
+
+// True on OK, with the chips that hold a colour stored; a chip left without
+// one keeps the objects' own colours.
+bool EditChipColours(CChipColorDialog& dialog, const ChipColours& colours) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const StatedValue<uint32_t>& colour = *colours[i];
+        dialog.m_chips[i] = {static_cast<uint8_t>(colour.state == 1),
+                             ColorFromRef(colour.state == 1 ? colour.value : 0)};
+    }
+    if (dialog.DoModal() != 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (dialog.m_chips[i].hasColor != 0) {
+            colours[i]->Set(RefOfColor(dialog.m_chips[i].color));
+        }
+    }
+    return true;
 }
 
 // The caret of an edited text frame is hidden while a dialog is up.
@@ -87,6 +114,36 @@ void FormatCommands::EditFrameAndBackground(SelectionInfo& info) {
         }
     }
     view_.RefreshAll();
+}
+
+void FormatCommands::EditCardColours(SelectionInfo& info, int32_t kind) {
+    CardSelection& card = kind == PRIM_KIND_LABEL ? static_cast<CardSelection&>(info.label)
+                                                  : static_cast<CardSelection&>(info.balloon);
+    CFukidasiBackgroundPropertyDialog dialog(owner_);
+    if (EditChipColours(dialog, {&card.textColour, &card.lineColour, &card.fillColour})) {
+        Apply(info, 0);
+    }
+}
+
+void FormatCommands::ChooseBalloonKind(SelectionInfo& info) {
+    StatedValue<int32_t>& type = info.balloon.balloonType;
+    CFukidasiTypeDialog dialog(owner_);
+    dialog.m_kind = type.state == 1 ? type.value : -1;
+    // OK with no kind checked leaves the notes' own.
+    if (dialog.DoModal() == 1 && dialog.m_kind >= 0) {
+        type.Set(dialog.m_kind);
+        Apply(info, 0);
+    }
+}
+
+void FormatCommands::EditQuestionColours(SelectionInfo& info) {
+    QuestionSelection& question = info.question;
+    // The panel's text and lines share one colour.
+    CMondaiColorDialog dialog(owner_);
+    if (EditChipColours(dialog,
+                        {&question.lineColour, &question.boxColour, &question.panelColour})) {
+        Apply(info, 0);
+    }
 }
 
 void FormatCommands::EditShapeProperties(SelectionInfo& info) {

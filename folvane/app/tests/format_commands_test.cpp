@@ -16,11 +16,17 @@
 #include "platform/qt_text.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSlider>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <vector>
 
 namespace folvane::test {
 namespace {
@@ -272,6 +278,179 @@ TEST_F(FormatCommandsTest, APictureFramesColoursTakeItsFrameWidth) {
     ClickButton(kPictureBar, 32867);
     EXPECT_EQ(frame.borderWidth, 16);
 }
+
+// A command that opens one of the property dialogs: the objects it is
+// given, the dialog's answer before OK or Cancel, and the objects' values
+// the test reads before and after.
+struct PropertyCommandCase {
+    const char* name;
+    ToolBarIndex bar;
+    int command;
+    // Places the objects: one at (150, 150), and a second at (450, 150)
+    // when twoObjects.
+    bool twoObjects;
+    std::function<void(CPageData&)> place;
+    std::function<void(QWidget&)> answer;
+    std::function<std::vector<uint32_t>(const CPageData&)> values;
+    std::vector<uint32_t> afterOk;
+};
+
+void PrintTo(const PropertyCommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A control of the property dialogs by its template id.
+template <typename Control> Control* Part(QWidget& dialog, int id) {
+    auto* control = dialog.findChild<Control*>(QStringLiteral("control%1").arg(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+void PickChip(QWidget& dialog, int chip, const QColor& expectedStart, const QColor& chosen) {
+    WhenModal(
+        [expectedStart, chosen](QWidget& colours) {
+            EXPECT_EQ(qobject_cast<QColorDialog*>(&colours)->currentColor(), expectedStart);
+            ChooseInColorDialog(colours, chosen);
+        },
+        &dialog);
+    QTest::mouseClick(Part<QWidget>(dialog, chip), Qt::LeftButton);
+}
+
+std::vector<uint32_t> CardColours(const auto& first, const auto& second) {
+    return {first.textColour,  second.textColour, first.lineColour,
+            second.lineColour, first.fillColour,  second.fillColour};
+}
+
+const PropertyCommandCase kPropertyCommands[] = {
+    {"SealFrameColour",
+     kPeelSealBar,
+     32817,
+     true,
+     [](CPageData& page) {
+         PRIM_LABEL& a = PlaceSeal(page, 0, {150, 150, 120, 60, 1});
+         PRIM_LABEL& b = PlaceSeal(page, 1, {450, 150, 120, 60, 2});
+         a.textColour = b.textColour = 0x0000FF;
+         a.lineColour = 0x00FF00;
+         b.lineColour = 0xFF0000;
+         a.fillColour = b.fillColour = 0x00FFFF;
+     },
+     [](QWidget& dialog) {
+         EXPECT_FALSE(Part<QWidget>(dialog, 1010)->isVisible());
+         // The frames differ: the chip starts black.
+         PickChip(dialog, 1006, Qt::black, QColor(0x40, 0, 0));
+     },
+     [](const CPageData& page) { return CardColours(page.labels[0], page.labels[1]); },
+     {0x0000FF, 0x0000FF, 0x000040, 0x000040, 0x00FFFF, 0x00FFFF}},
+    {"StickyNoteBackground",
+     kStickyNoteBar,
+     32849,
+     true,
+     [](CPageData& page) {
+         PRIM_BALLOON& a = PlaceBalloon(page, 0, {150, 150, 120, 60, 1});
+         PRIM_BALLOON& b = PlaceBalloon(page, 1, {450, 150, 120, 60, 2});
+         a.lineColour = 0x00FF00;
+         b.lineColour = 0xFF0000;
+         a.fillColour = b.fillColour = 0x00FFFF;
+     },
+     [](QWidget& dialog) { PickChip(dialog, 1007, QColor(0xFF, 0xFF, 0), QColor(0, 0x80, 0)); },
+     [](const CPageData& page) { return CardColours(page.balloons[0], page.balloons[1]); },
+     {0, 0, 0x00FF00, 0xFF0000, 0x008000, 0x008000}},
+    {"StickyNoteKind",
+     kStickyNoteBar,
+     32850,
+     true,
+     [](CPageData& page) {
+         PlaceBalloon(page, 0, {150, 150, 120, 60, 1}).balloonType = BALLOON_ELLIPSE;
+         PlaceBalloon(page, 1, {450, 150, 120, 60, 2}).balloonType = BALLOON_BURST;
+     },
+     [](QWidget& dialog) {
+         for (QRadioButton* radio : dialog.findChildren<QRadioButton*>()) {
+             EXPECT_FALSE(radio->isChecked()); // the kinds differ
+         }
+         QTest::mouseClick(Part<QRadioButton>(dialog, 1035), Qt::LeftButton);
+     },
+     [](const CPageData& page) {
+         return std::vector<uint32_t>{static_cast<uint32_t>(page.balloons[0].balloonType),
+                                      static_cast<uint32_t>(page.balloons[1].balloonType)};
+     },
+     {BALLOON_FLOWER, BALLOON_FLOWER}},
+    {"QuestionTextColour",
+     kQuestionBar,
+     32877,
+     false,
+     [](CPageData& page) {
+         PlaceQuestion(page, {150, 150, 200, 100, 1});
+     },
+     [](QWidget& dialog) {
+         // The panel's own line colour 0x0A0000.
+         PickChip(dialog, 1010, QColor(0, 0, 0x0A), QColor(0, 0, 0x80));
+     },
+     [](const CPageData& page) {
+         const PRIM_QUESTION& q = page.questions[0];
+         return std::vector<uint32_t>{q.lineColour, q.boxColour, q.panelColour};
+     },
+     {0x800000, 0xFFFFFF, 0x0080FF}},
+    {"QuestionProperties",
+     kQuestionBar,
+     32880,
+     false,
+     [](CPageData& page) {
+         PlaceQuestion(page, {150, 150, 200, 100, 1}).layout = 1;
+     },
+     [](QWidget& dialog) {
+         EXPECT_TRUE(Part<QRadioButton>(dialog, 1022)->isChecked());
+         QTest::mouseClick(Part<QRadioButton>(dialog, 1027), Qt::LeftButton);
+         auto* heading = Part<QLineEdit>(dialog, 1032);
+         heading->selectAll();
+         QTest::keyClicks(heading, "A1");
+         QTest::mouseClick(Part<QCheckBox>(dialog, 1061), Qt::LeftButton);
+     },
+     [](const CPageData& page) {
+         const PRIM_QUESTION& q = page.questions[0];
+         return std::vector<uint32_t>{static_cast<uint32_t>(q.layout),
+                                      q.captions[0][0],
+                                      q.captions[0][1],
+                                      q.captions[0][2],
+                                      q.correct[0],
+                                      q.correct[1]};
+     },
+     {6, u'A', u'1', 0, 1, 1}},
+};
+
+class PropertyCommandTest : public FormatCommandsTest,
+                            public ::testing::WithParamInterface<PropertyCommandCase> {
+protected:
+    void Run(bool ok) {
+        WhenModal([this, ok](QWidget& dialog) {
+            GetParam().answer(dialog);
+            test::ClickButton(dialog, ok ? "button1" : "button2");
+        });
+        ClickButton(GetParam().bar, GetParam().command);
+    }
+};
+
+TEST_P(PropertyCommandTest, OkStoresTheDialogsValuesAndCancelKeepsTheObjects) {
+    const PropertyCommandCase& c = GetParam();
+    c.place(page());
+    view->RefreshAll();
+    Click(150, 150);
+    if (c.twoObjects) {
+        Click(450, 150, Qt::ShiftModifier);
+    }
+    ASSERT_EQ(page().CountSelected(), c.twoObjects ? 2 : 1);
+    const std::vector<uint32_t> before = c.values(page());
+    binder.Document()->SetModified(false);
+    Run(false);
+    EXPECT_EQ(c.values(page()), before);
+    EXPECT_FALSE(binder.Document()->modified());
+    Run(true);
+    EXPECT_EQ(c.values(page()), c.afterOk);
+    EXPECT_TRUE(binder.Document()->modified());
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PropertyCommandTest, ::testing::ValuesIn(kPropertyCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace folvane::test
