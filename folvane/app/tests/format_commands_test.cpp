@@ -421,7 +421,7 @@ class PropertyCommandTest : public FormatCommandsTest,
                             public ::testing::WithParamInterface<PropertyCommandCase> {
 protected:
     void Run(bool ok) {
-        WhenModal([this, ok](QWidget& dialog) {
+        WhenModal([ok](QWidget& dialog) {
             GetParam().answer(dialog);
             test::ClickButton(dialog, ok ? "button1" : "button2");
         });
