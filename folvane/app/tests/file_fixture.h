@@ -34,6 +34,12 @@ public:
                 up = QApplication::activeModalWidget();
             }
             auto* dialog = dynamic_cast<T*>(up);
+            // Another window may hold the focus while the dialog is up.
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (dialog == nullptr && widget->isVisible()) {
+                    dialog = dynamic_cast<T*>(widget);
+                }
+            }
             if (dialog == nullptr || !dialog->isVisible()) {
                 if (ran) {
                     timer_.stop();
