@@ -28,12 +28,11 @@
 #include <string>
 #include <vector>
 
-namespace folvane::test {
+namespace folvane {
 
-// The child view filling frame (1016 x 740) with its fifteen bars and page
-// windows, shown and given the focus, as the main frame makes it.
-inline CChildView* OpenChildView(QWidget& frame, CPageDocument& document,
-                                 const ApplicationState& app, DocumentContext& context) {
+// The view made, laid out and not yet shown.
+inline CChildView* MakeEditorView(QWidget& frame, CPageDocument& document,
+                                  const ApplicationState& app, DocumentContext& context) {
     frame.resize(1016, 740);
     auto* view = new CChildView(&frame, document, app);
     view->setGeometry(frame.rect());
@@ -42,6 +41,18 @@ inline CChildView* OpenChildView(QWidget& frame, CPageDocument& document,
     context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);
     view->RefreshAll();
+    return view;
+}
+
+} // namespace folvane
+
+namespace folvane::test {
+
+// The child view filling frame (1016 x 740) with its fifteen bars and page
+// windows, shown and given the focus, as the main frame makes it.
+inline CChildView* OpenChildView(QWidget& frame, CPageDocument& document,
+                                 const ApplicationState& app, DocumentContext& context) {
+    CChildView* view = MakeEditorView(frame, document, app, context);
     frame.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     view->setFocus();
@@ -111,20 +122,6 @@ protected:
 } // namespace folvane::test
 
 namespace folvane {
-
-// The view made, laid out and not yet shown.
-inline CChildView* MakeEditorView(QWidget& frame, CPageDocument& document,
-                                  const ApplicationState& app, DocumentContext& context) {
-    frame.resize(1016, 740);
-    auto* view = new CChildView(&frame, document, app);
-    view->setGeometry(frame.rect());
-    view->CreateToolBars();
-    view->CreatePageWindows();
-    context.mainWindow = view->PageEdit();
-    view->LayoutChildren(view->width(), view->height(), false);
-    view->RefreshAll();
-    return view;
-}
 
 // A window's picture in the build's screenshot folder.
 inline void SaveScreenshot(QWidget& window, const char* name) {
