@@ -71,7 +71,8 @@ protected:
         QApplication::sendEvent(window, &move);
     }
     void WaitForTheEnd() {
-        QTRY_VERIFY(view->Objects()->Capture() == nullptr);
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return view->Objects()->Capture() == nullptr; }, 5000));
         EXPECT_TRUE(frame.isVisible());
     }
 

@@ -8,6 +8,7 @@
 #include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/frame/child_view.h"
 #include "platform/registry.h"
+#include "platform/testing/file_dialog_input.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,17 @@ public:
             if (ran && since_.elapsed() < 500) {
                 return;
             }
+            // A dialog that does not take the answer fails the test, not
+            // hangs it.
+            if (++acts_ > kMaxActs) {
+                ADD_FAILURE() << "the dialog stayed up after " << kMaxActs << " answers";
+                if (auto* box = dynamic_cast<QDialog*>(dialog)) {
+                    box->reject();
+                } else {
+                    dialog->close();
+                }
+                return;
+            }
             ran = true;
             since_.start();
             act_(*dialog);
@@ -58,7 +70,9 @@ public:
     bool ran = false;
 
 private:
+    static constexpr int kMaxActs = 20;
     std::function<void(T&)> act_;
+    int acts_ = 0;
     QTimer timer_;
     QElapsedTimer since_;
 };
@@ -66,16 +80,8 @@ private:
 // Types the path into a file dialog's name box and presses Enter; an empty
 // path presses Esc.
 inline void AnswerFileDialog(QFileDialog& dialog, const std::string& path) {
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    if (path.empty()) {
-        QTest::keyClick(name, Qt::Key_Escape);
-        return;
-    }
-    name->setCompleter(nullptr); // its popup would take the keys
-    name->selectAll();
-    QTest::keyClicks(name, QString::fromStdString(path));
-    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(platform::test_support::typeIntoFileDialog(dialog, QString::fromStdString(path)))
+        << path;
 }
 
 inline void ClickButton(QWidget& dialog, const char* name) {

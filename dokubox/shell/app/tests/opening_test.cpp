@@ -11,6 +11,7 @@
 #include "outside/installer/installer_signing.h"
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
+#include "platform/testing/file_dialog_input.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/install/installer_signature.h"
 #include "shell_fixture.h"
@@ -236,13 +237,8 @@ TEST_F(OpeningTest, AnOfficeFileSavedWhereTheUserChose) {
     OnModal<QFileDialog> saveAs(
         [&](QFileDialog& d) {
             filter = d.nameFilters().value(0);
-            auto* name = d.findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            // Its completer's popup would take the keys meant for the box.
-            name->setCompleter(nullptr);
-            name->selectAll();
-            QTest::keyClicks(name, QString::fromStdString(target));
-            QTest::keyClick(name, Qt::Key_Return);
+            ASSERT_TRUE(
+                platform::test_support::typeIntoFileDialog(d, QString::fromStdString(target)));
         },
         /*retry=*/true);
     OnModal<COpenOrSaveDialog> choose([&](COpenOrSaveDialog& d) {

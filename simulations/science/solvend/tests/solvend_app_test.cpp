@@ -6,6 +6,7 @@
 
 #include "simulations/common/startup.h"
 
+#include "platform/testing/file_dialog_input.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 #include "platform/window_directory/window_messages.h"
@@ -275,12 +276,7 @@ struct FileDialogAnswer {
                 QTimer::singleShot(50, *this);
             return;
         }
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(platform::test_support::typeIntoFileDialog(*dialog, name));
         QTimer::singleShot(2000, dialog, [dialog] {
             ADD_FAILURE() << "the file dialog did not take the name";
             dialog->reject();
