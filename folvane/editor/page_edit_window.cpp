@@ -146,8 +146,9 @@ void CPageEditWindow::EditSelection() {
         }
         break;
     default:
-        // Seals, sticky notes and the question panel in their dialogs; old
-        // text's dialog is not there yet.
+        // Seals, sticky notes and the question panel in their dialogs. No
+        // selection is of old text: it becomes a text frame as its page is
+        // read.
         if (EditObjectProperties(this, document_, info, kind)) {
             Refresh();
         }

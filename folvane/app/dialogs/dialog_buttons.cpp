@@ -8,12 +8,17 @@
 
 namespace folvane {
 
+QPushButton* MakeOkButton(QDialog& dialog) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName("button1");
+    ok->setDefault(true);
+    return ok;
+}
+
 QHBoxLayout* MakeOkCancelRow(QDialog& dialog, QPushButton** ok) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* accept = new QPushButton(QStringLiteral("OK"), &dialog);
-    accept->setObjectName("button1");
-    accept->setDefault(true);
+    QPushButton* accept = MakeOkButton(dialog);
     auto* cancel = new QPushButton(platform::qsjis("キャンセル"), &dialog);
     cancel->setObjectName("button2");
     cancel->setAutoDefault(false);

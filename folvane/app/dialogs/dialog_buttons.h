@@ -13,4 +13,8 @@ namespace folvane {
 // the button it gets there to its own check.
 QHBoxLayout* MakeOkCancelRow(QDialog& dialog, QPushButton** ok = nullptr);
 
+// OK (1) alone, the default button, not yet connected: for the dialogs
+// that have no Cancel.
+QPushButton* MakeOkButton(QDialog& dialog);
+
 } // namespace folvane

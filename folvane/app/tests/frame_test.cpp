@@ -8,9 +8,11 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/rich_text.h"
+#include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/editor_commands.h"
 #include "folvane/editor/tool_bar.h"
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
@@ -85,6 +87,77 @@ TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
     EXPECT_TRUE(view.IsCommandEnabled(32890));
     EXPECT_TRUE(view.IsCommandEnabled(32771));
     SaveScreenshot(frame, "folvane_empty_frame.png");
+    binder.ExitInstance();
+}
+
+// No command is shown enabled and then ignored: every command of the
+// view's table has its handler, and every button a bar shows enabled, for
+// each kind of selection, is one its handler takes now.
+TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(""));
+    CChildView& view = binder.MainFrame()->View();
+    for (const EditorCommand& command : EditorCommands()) {
+        if (command.window == CommandWindow::View) {
+            EXPECT_TRUE(CChildView::IsCommandBuilt(command.id)) << command.id;
+        }
+    }
+    CPageData& page = binder.Document()->page();
+    PlaceText(page, 0, {100, 100, 120, 60, 1});
+    PlacePicture(page, 0, {300, 100, 120, 60, 2});
+    PlaceSeal(page, 0, {500, 100, 120, 60, 3});
+    PlaceBalloon(page, 0, {100, 300, 120, 60, 4});
+    PlaceShape(page, 0, {300, 300, 120, 60, 5});
+    PlaceQuestion(page, {500, 300, 200, 60, 6});
+    PlaceLinkUnit(page, 0, {100, 450, 60, 60, 7});
+    const std::vector<ObjectRef> selections = {
+        {},
+        {PRIM_KIND_RICHTEXT, HIT_NONE, 0},
+        {PRIM_KIND_DRAW, HIT_NONE, 0},
+        {PRIM_KIND_LABEL, HIT_NONE, 0},
+        {PRIM_KIND_BALLOON, HIT_NONE, 0},
+        {PRIM_KIND_SHAPE, HIT_NONE, 0},
+        {PRIM_KIND_QUESTION, HIT_NONE, 0},
+        {PRIM_KIND_LINKUNIT, HIT_NONE, 0},
+    };
+    int walked = 0;
+    const auto walkShownButtons = [&view, &walked](const char* state) {
+        for (int bar = 0; bar < kToolBarCount; ++bar) {
+            const CabsToolBar* shown = view.ToolBar(static_cast<ToolBarIndex>(bar));
+            if (!shown->isVisible()) {
+                continue;
+            }
+            const ToolButtonSet& buttons = shown->buttons();
+            for (int i = 0; i < buttons.count(); ++i) {
+                const int command = buttons[i].command;
+                if (command != 0 && !buttons.IsDisabled(i)) {
+                    ++walked;
+                    EXPECT_TRUE(view.IsCommandEnabled(command))
+                        << state << ": " << shown->objectName().toStdString() << " " << command;
+                }
+            }
+        }
+    };
+    for (const ObjectRef& selection : selections) {
+        page.DeselectAll();
+        VisitObject(page, selection, [](auto& slot) { slot.prim.selected = 1; });
+        view.RefreshAll();
+        walkShownButtons(std::to_string(selection.kind).c_str());
+    }
+    page.richTexts[0].prim.selected = 1; // with the link unit: several kinds
+    view.RefreshAll();
+    walkShownButtons("several");
+    page.DeselectAll();
+    ASSERT_TRUE(view.OnCommand(32835)); // the shape mode's bar
+    walkShownButtons("shape mode");
+    // A picture frame being drawn in shows its tools.
+    page.DeselectAll();
+    page.pictures[0].prim.selected = 1;
+    view.RefreshAll();
+    view.PageEdit()->EditSelection();
+    ASSERT_NE(binder.Context().drawTool, 0);
+    walkShownButtons("drawing");
+    EXPECT_GT(walked, 200); // every selection showed its bars
     binder.ExitInstance();
 }
 

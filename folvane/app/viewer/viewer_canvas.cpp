@@ -42,7 +42,8 @@ constexpr int kMinimumCopyHeight = 488;
 
 CFovinaViewerStatic::CFovinaViewerStatic(CPageDocument& document, ViewerCanvasHost& host,
                                          ViewerServices services, QWidget* parent)
-    : QWidget(parent), document_(document), host_(host), services_(std::move(services)) {
+    : QWidget(parent), document_(document), host_(host), services_(std::move(services)),
+      answerInput_(*this, [this] { return mapToGlobal(QPoint(0, -ScrollOffset())); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -156,7 +157,7 @@ void CFovinaViewerStatic::mousePressEvent(QMouseEvent* event) {
 void CFovinaViewerStatic::Click(const QPoint& point) {
     if (document_.ClickInViewer(
             false, FloatPoint{static_cast<float>(point.x()), static_cast<float>(point.y())},
-            width(), services_, nullptr)) {
+            width(), services_, &answerInput_)) {
         host_.RefreshLabels();
     }
     DropPicture();

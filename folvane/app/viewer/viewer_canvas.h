@@ -6,6 +6,7 @@
 // the viewer's commands in a context menu, and asks its dialog to go full
 // screen and back.
 
+#include "folvane/app/dialogs/kyozai_input_dialog.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
 #include "folvane/document/page_document.h"
 
@@ -105,6 +106,8 @@ private:
     CPageDocument& document_;
     ViewerCanvasHost& host_;
     ViewerServices services_;
+    // Typed answers in the answer box, below their field on the screen.
+    DialogAnswerInput answerInput_;
     QImage picture_;
     bool penMode_ = false;
     bool drawing_ = false;

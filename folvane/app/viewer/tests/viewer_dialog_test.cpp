@@ -5,6 +5,7 @@
 
 #include "folvane/app/viewer/viewer_dialog.h"
 
+#include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/util/attachment_opener.h"
 #include "folvane/document/peel_seal.h"
 #include "folvane/document/testing/document_fixture.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace folvane {
 namespace {
@@ -48,11 +50,11 @@ protected:
         ASSERT_EQ(doc.GoToPage(0), 0);
     }
     // A question page after the current one.
-    void AddQuestionPage(const char16_t* id) {
+    void AddQuestionPage(const char16_t* id, const std::string& parameters = kButtons) {
         const std::string folder = KyozaiData::MaterialFolder(id, f.folders.workFolder);
         fs::create_directories(folder);
         std::ofstream(folder + "/exec.html", std::ios::binary)
-            << "<HTML>\n<script language=JavaScript>\n" + kButtons +
+            << "<HTML>\n<script language=JavaScript>\n" + parameters +
                    "\nInitHead();\n</script>\n</HTML>\n";
         ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
     }
@@ -298,6 +300,52 @@ TEST_F(ViewerDialogTest, AttachedFilesAndLinksOpenOnlyThroughTheGuardedOpener) {
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(450, 150));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.org/a")});
     SetDesktopOpener(previous);
+}
+
+// A typed answer: the answer box opens below its field, Esc leaves the
+// answer as it was, the keys typed and Enter give the answer that judging
+// then sees.
+TEST_F(ViewerDialogTest, TypedAnswersAreTypedInTheAnswerBoxBelowTheirField) {
+    AddQuestionPage(u"10000002", R"(ansStyle=3; aCNT=1; scrHeight=300; aCorrect[0]="Abc";
+aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=10; aHEIGHT[0]=2;)");
+    Show();
+    Click(1052);
+    ASSERT_TRUE(viewer->QuestionPage());
+    CFovinaViewerStatic& canvas = viewer->Canvas();
+    // The field is 120 by 40 at (100, 100); the box opens at its
+    // bottom-left corner.
+    const QPoint field = CanvasPoint(150, 120);
+    const QPoint expected = canvas.mapToGlobal(CanvasPoint(100, 140));
+    const auto answer = [&](std::function<void(QWidget&)> keys) {
+        QPoint at;
+        test::WhenModal([&at, keys](QWidget& box) {
+            at = box.geometry().topLeft();
+            keys(box);
+        });
+        QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, field);
+        return at;
+    };
+
+    EXPECT_EQ(answer([](QWidget& box) {
+                  QTest::keyClicks(box.focusWidget(), "Abc");
+                  QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+              }),
+              expected);
+    EXPECT_FALSE(doc.IsCurrentPageAnswered());
+
+    answer([](QWidget& box) {
+        QTest::keyClicks(box.focusWidget(), "Abc");
+        QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(doc.IsCurrentPageAnswered());
+    // Esc after a wrong text keeps the right answer.
+    answer([](QWidget& box) {
+        QTest::keyClicks(box.focusWidget(), "abc");
+        QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+    });
+    Click(1084);
+    EXPECT_EQ(doc.GetPageResult(-1), 2);
+    EXPECT_EQ(Label(1055), "問題ページ=1 正解=1 不正解=0");
 }
 
 TEST_F(ViewerDialogTest, PageTurnsStopAPlayingSound) {
