@@ -1,13 +1,19 @@
-# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SHARED_SUITES <suites...>])
+# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [NO_UNITY]
+#                [SHARED_SUITES <suites...>])
 # One GoogleTest executable, run by ctest with Qt's offscreen platform. Its
 # main (platform/testing/) gives the process a fresh private registry and
 # data folder; with QT the main makes a QApplication before the tests run.
 # ctest runs each test in a process of its own, except the suites named in
 # SHARED_SUITES: each of those is one ctest entry, so a fixture that keeps
-# its server for the whole suite starts it once.
+# its server for the whole suite starts it once. NO_UNITY: the test files
+# give their own helpers the same names, so even a unity build (VALTO_UNITY)
+# compiles them one by one.
 function(valto_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
+  cmake_parse_arguments(T "QT;NO_UNITY" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(T_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   if(T_QT)
     set(main platform_testing_qt_main)
   else()
@@ -16,6 +22,9 @@ function(valto_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} platform_testing GTest::gtest
                         GTest::gmock)
   set_property(TARGET ${name} PROPERTY VALTO_TEST ON)
+  if(VALTO_TEST_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${VALTO_TEST_OPTIMIZE})
+  endif()
   # The environment goes through env(1) as the test "emulator": a list given
   # to gtest_discover_tests' PROPERTIES would be split at its semicolons.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
@@ -74,6 +83,29 @@ function(valto_add_all_subdirs)
       valto_add_subdir(${entry})
     endif()
   endforeach()
+endfunction()
+
+# valto_add_fuzz_target(<name> <source> [SANITIZE <list>] LIBS <targets...>):
+# a libFuzzer target (clang only; elsewhere nothing) under the given
+# sanitizers (default address) fed to the given libraries, which VALTO_FUZZ
+# instruments for the fuzzer's coverage.
+function(valto_add_fuzz_target name source)
+  cmake_parse_arguments(F "" "SANITIZE" "LIBS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  if(NOT F_SANITIZE)
+    set(F_SANITIZE address)
+  endif()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,${F_SANITIZE})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,${F_SANITIZE})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(VALTO_FUZZ)
+    foreach(lib ${F_LIBS})
+      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+  endif()
 endfunction()
 
 # valto_add_com_server(<name> SOURCES <files...> LIBS <targets...>): an

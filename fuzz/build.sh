@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds one fuzz target with clang: AddressSanitizer, and everything
-# instrumented for libFuzzer (VALTO_FUZZ), in the given build folder. A folder
-# that holds such a tree already (CI's sanitized one) is built as it is;
-# another is configured for fuzzing first.
+# Builds one fuzz target with clang: AddressSanitizer everywhere, the fuzzed
+# libraries instrumented for libFuzzer (VALTO_FUZZ), in the given build
+# folder. A folder that holds such a tree already (the test tree) is built as
+# it is; another is configured for fuzzing first.
 #   fuzz/build.sh <target> <build folder>
 set -eu
 target=$1

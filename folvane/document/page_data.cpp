@@ -5,8 +5,6 @@
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
 
-#include <cstdio>
-
 namespace folvane {
 
 namespace {
@@ -35,12 +33,6 @@ bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
         }
     }
     return false;
-}
-
-std::string versionTag(std::string_view name, int version) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", version);
-    return std::string(name) + digits;
 }
 
 } // namespace
@@ -87,13 +79,14 @@ std::u16string_view CPageData::Name() const {
 }
 
 bool CPageData::Write(XFILE& stream, int mode) const {
-    return stream.PutTag(versionTag(kStartTag, kFileVersion)) || stream.PutWideString(Name()) ||
-           stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) || kyozai.Write(stream, mode) ||
-           flashcards.Write(stream, mode) || writeSlots(stream, richTexts, mode) ||
-           writeSlots(stream, pictures, mode) || writeSlots(stream, labels, mode) ||
-           writeSlots(stream, linkUnits, mode) || writeSlots(stream, balloons, mode) ||
-           writeSlots(stream, questions, mode) || writeSlots(stream, shapes, mode) ||
-           stream.PutTag(versionTag(kEndTag, kFileVersion));
+    return stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) ||
+           stream.PutWideString(Name()) || stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) ||
+           kyozai.Write(stream, mode) || flashcards.Write(stream, mode) ||
+           writeSlots(stream, richTexts, mode) || writeSlots(stream, pictures, mode) ||
+           writeSlots(stream, labels, mode) || writeSlots(stream, linkUnits, mode) ||
+           writeSlots(stream, balloons, mode) || writeSlots(stream, questions, mode) ||
+           writeSlots(stream, shapes, mode) ||
+           stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
 }
 
 bool CPageData::readSlots(XFILE& stream, int version) {

@@ -21,16 +21,6 @@ uint32_t MultimediaClock() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-namespace {
-
-std::string versionTag(std::string_view name, int version) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", version);
-    return std::string(name) + digits;
-}
-
-} // namespace
-
 CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbnails,
                              DocumentContext& context)
     : pool_(pool), thumbnails_(thumbnails), context_(context),
@@ -295,7 +285,7 @@ int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
 }
 
 int CPageDocument::WriteStream(XFILE& stream) {
-    if (stream.PutTag(versionTag(kStartTag, kFileVersion)) || stream.PutInt(pageCount_) ||
+    if (stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) || stream.PutInt(pageCount_) ||
         stream.PutInt(pageWidth_) || stream.PutInt(pageHeight_)) {
         return stream.status();
     }
@@ -318,7 +308,7 @@ int CPageDocument::WriteStream(XFILE& stream) {
     }
     if (status == XFILE_STATUS_OK &&
         (sounds_.Write(stream, workFolder_) || files_.Write(stream, workFolder_) ||
-         stream.PutTag(versionTag(kEndTag, kFileVersion)))) {
+         stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion)))) {
         status = stream.status();
     }
     const int back = GoToPage(remembered);

@@ -530,6 +530,12 @@ bool XFILE::ExpectString(std::string_view text) {
     return false;
 }
 
+std::string XFILE::VersionTag(std::string_view name, int version) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", version);
+    return std::string(name) + digits;
+}
+
 void XFILE::CheckVersion(std::string_view name, int& version) {
     version = 0;
     std::string read(name.size(), '\0');

@@ -113,6 +113,8 @@ public:
     // Reads name followed by three decimal digits; version is their value, or
     // 0 on every failure. The caller judges the version.
     void CheckVersion(std::string_view name, int& version);
+    // The tag CheckVersion reads: name followed by the version in three digits.
+    static std::string VersionTag(std::string_view name, int version);
 
     // Records a failure found by a record reader or writer; returns true.
     bool Fail(XFILE_STATUS code);

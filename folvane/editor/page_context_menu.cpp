@@ -83,11 +83,6 @@ void AddItems(QMenu& menu, std::span<const MenuEntry> entries, const ObjectMenuS
     }
 }
 
-FloatPoint PagePoint(QPoint at) {
-    return {static_cast<float>(at.x() - CPageEditWindow::kMargin),
-            static_cast<float>(at.y() - CPageEditWindow::kMargin)};
-}
-
 // The link as the dialog edits it: the uniform link, else empty.
 std::u16string UniformLink(const SelectionInfo& info) {
     return info.link.state == 1 ? std::u16string(WideView(info.link.value)) : std::u16string();
@@ -138,9 +133,9 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     if (context.textEditing == 0) {
         const bool shift = modifiers & Qt::ShiftModifier;
         const bool ctrl = modifiers & Qt::ControlModifier;
-        const int32_t hit =
-            page.SelectAtPoint(PagePoint(at), 1.0f, context.freeRotation != 0, shift, ctrl,
-                               context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
+        const int32_t hit = page.SelectAtPoint(
+            CPageEditWindow::PagePoint(at), 1.0f, context.freeRotation != 0, shift, ctrl,
+            context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
         if (hit == HIT_BODY) {
             page.SelectWholeGroups();
         } else if (hit == HIT_NONE) {

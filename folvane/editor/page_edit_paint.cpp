@@ -23,13 +23,8 @@ namespace folvane {
 
 namespace {
 
-const QColor kGround(192, 192, 192);
+const QColor kMarginGround(192, 192, 192);
 const QColor kDragFrame(255, 0, 0);
-
-// The main window's client coordinates put the page at (236, 148); the
-// window puts it at (20, 20).
-const QPoint kMainToWindow(CPageEditWindow::kMargin - PRIM_RichTEXT::kPageLeftInWindow,
-                           CPageEditWindow::kMargin - PRIM_RichTEXT::kPageTopInWindow);
 
 // Copies the rectangle from of one buffer to the point to of another.
 void Copy(const QImage& source, const QRect& from, QImage& target, QPoint to) {
@@ -63,10 +58,10 @@ void CPageEditWindow::DrawFrame(QImage& buffer) const {
     const int h = height();
     QPainter p(&buffer);
     p.fillRect(QRect(0, 0, w, h), Qt::white);
-    p.fillRect(QRect(0, 0, kMargin, h), kGround);
-    p.fillRect(QRect(0, 0, w, kMargin), kGround);
-    p.fillRect(QRect(0, h - 299, w, 299), kGround);
-    p.fillRect(QRect(w - 299, 0, 299, h), kGround);
+    p.fillRect(QRect(0, 0, kMargin, h), kMarginGround);
+    p.fillRect(QRect(0, 0, w, kMargin), kMarginGround);
+    p.fillRect(QRect(0, h - 299, w, 299), kMarginGround);
+    p.fillRect(QRect(w - 299, 0, 299, h), kMarginGround);
     p.setPen(QPen(Qt::black, 1));
     const QPoint outline[] = {{19, 19}, {w - 300, 19}, {w - 300, h - 300}, {19, h - 300}, {19, 19}};
     p.drawPolyline(outline, 5);
@@ -149,7 +144,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
 
 void CPageEditWindow::DrawCaretAndComposition(QPainter& p) const {
     if (caretShown_ && preedit_.isEmpty()) {
-        const QPoint at = QPoint(caretPos_.x, caretPos_.y) + kMainToWindow;
+        const QPoint at = QPoint(caretPos_.x, caretPos_.y) + MainToWindow();
         p.fillRect(QRect(at, caretSize_), Qt::black);
     }
     if (preedit_.isEmpty()) {
@@ -164,7 +159,7 @@ void CPageEditWindow::DrawCaretAndComposition(QPainter& p) const {
     p.setFont(font);
     const QFontMetrics metrics(font);
     const QPoint at = QPoint(compositionForm_.position.x, compositionForm_.position.y) +
-                      kMainToWindow - QPoint(2, 2);
+                      MainToWindow() - QPoint(2, 2);
     const QRect box(at, QSize(metrics.horizontalAdvance(preedit_) + 2, metrics.height()));
     p.fillRect(box, Qt::white);
     p.setPen(Qt::black);

@@ -22,16 +22,15 @@ namespace folvane {
 
 namespace {
 
-// The main window's client coordinates put the page at (236, 148); this
-// window puts it at (20, 20).
-const QPoint kMainToWindow(CPageEditWindow::kMargin - PRIM_RichTEXT::kPageLeftInWindow,
-                           CPageEditWindow::kMargin - PRIM_RichTEXT::kPageTopInWindow);
-
 // The pen cursor of freehand drawing and the text cursor of text editing.
 constexpr Qt::CursorShape kPencilCursor = Qt::CrossCursor;
 constexpr Qt::CursorShape kTextCursor = Qt::IBeamCursor;
 
 } // namespace
+
+QPoint CPageEditWindow::MainToWindow() {
+    return {kMargin - PRIM_RichTEXT::kPageLeftInWindow, kMargin - PRIM_RichTEXT::kPageTopInWindow};
+}
 
 CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     : QWidget(parent), document_(document), context_(document.context()),
@@ -300,7 +299,7 @@ void CPageEditWindow::SetPreedit(const QString& preedit) {
 
 QRect CPageEditWindow::InputRect(const QWidget* window) const {
     const QPoint at =
-        QPoint(compositionForm_.position.x, compositionForm_.position.y) + kMainToWindow;
+        QPoint(compositionForm_.position.x, compositionForm_.position.y) + MainToWindow();
     const QRect here(at, QSize(2, std::max(caretSize_.height(), 10)));
     return window == nullptr ? here : QRect(mapTo(window, here.topLeft()), here.size());
 }

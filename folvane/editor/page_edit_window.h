@@ -17,6 +17,7 @@
 // frame buffer keeps the frame and the page as last rendered, so that a
 // drag or a stroke copies it and draws only what moves.
 
+#include "folvane/document/geometry.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/document/tracker.h"
@@ -47,6 +48,14 @@ public:
     static constexpr int kExtent = 320;
     static constexpr int kBufferWidth = 1600;
     static constexpr int kBufferHeight = 1344;
+
+    // A point of this window on the page, in page coordinates.
+    static FloatPoint PagePoint(QPoint at) {
+        return {static_cast<float>(at.x() - kMargin), static_cast<float>(at.y() - kMargin)};
+    }
+    // From the main window's client coordinates, which put the page at
+    // (236, 148), to this window's, which put it at (20, 20).
+    static QPoint MainToWindow();
 
     CPageEditWindow(QWidget* parent, CPageDocument& document);
     ~CPageEditWindow() override;

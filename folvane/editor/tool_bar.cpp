@@ -15,7 +15,7 @@ namespace folvane {
 
 namespace {
 
-const QColor kGround(192, 192, 192);
+const QColor kBarGround(192, 192, 192);
 // The colour button of the text bars draws this character in its colour.
 const char* const kTextColourTooltip = "文字の色";
 
@@ -90,9 +90,9 @@ void CabsToolBar::paintEvent(QPaintEvent* /*event*/) {
         }
     }
     const QRect rest = buttons_.RowRest(width, size_);
-    p.fillRect(rest, kGround);
+    p.fillRect(rest, kBarGround);
     // Below the last row the ground shows too.
-    p.fillRect(QRect(0, rest.bottom() + 1, width, height()), kGround);
+    p.fillRect(QRect(0, rest.bottom() + 1, width, height()), kBarGround);
 }
 
 void CabsToolBar::mousePressEvent(QMouseEvent* event) {

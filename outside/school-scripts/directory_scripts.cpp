@@ -8,11 +8,6 @@ namespace outside::school {
 
 namespace {
 
-std::string Field(const ScriptRequest& request, const char* key) {
-    const auto it = request.fields.find(key);
-    return it == request.fields.end() ? std::string() : it->second;
-}
-
 // A decimal field; nullopt when missing or not a plain number.
 std::optional<long long> Number(const ScriptRequest& request, const char* key) {
     const std::string text = Field(request, key);

@@ -15,11 +15,6 @@
 namespace outside::school {
 namespace {
 
-std::string Env(const char* name, const char* fallback = "") {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
 void Send(const char* status, const std::string& utf8Body) {
     std::cout << "Status: " << status << "\r\n"
               << "Content-Type: text/plain; charset=Shift_JIS\r\n"

@@ -33,11 +33,6 @@ long long Now() {
         .count();
 }
 
-std::string Field(const ScriptRequest& request, const char* key) {
-    const auto it = request.fields.find(key);
-    return it == request.fields.end() ? std::string() : it->second;
-}
-
 bool HasControl(const std::string& text) {
     for (const unsigned char c : text)
         if (c < 0x20 || c == 0x7F)

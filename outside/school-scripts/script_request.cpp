@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxBody = 1 << 20;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -29,6 +24,16 @@ int HexValue(char c) {
 }
 
 } // namespace
+
+std::string Field(const ScriptRequest& request, const char* key) {
+    const auto it = request.fields.find(key);
+    return it == request.fields.end() ? std::string() : it->second;
+}
+
+std::string Env(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
 
 std::optional<std::string> FormDecode(const std::string& text) {
     std::string out;

@@ -18,6 +18,12 @@ struct ScriptRequest {
     std::map<std::string, std::string> fields; // values converted to UTF-8
 };
 
+// The value of a field; empty when the request has none.
+std::string Field(const ScriptRequest& request, const char* key);
+
+// The value of an environment variable; fallback when it is unset or empty.
+std::string Env(const char* name, const char* fallback = "");
+
 // Form decoding: "+" is a blank, "%XX" a byte. nullopt for a broken escape.
 std::optional<std::string> FormDecode(const std::string& text);
 

@@ -20,7 +20,7 @@
 namespace plandra {
 namespace {
 
-constexpr int kItemHeight = 16;
+constexpr int kListItemHeight = 16;
 
 void DrawEntry(QPainter& painter, const QRect& rect, const StyleEntry& entry,
                const std::vector<QPixmap>& images) {
@@ -70,14 +70,14 @@ void CCmdBar::BuildControls() {
 
     styleLabel_ = new QLabel(platform::qsjis("描画ｽﾀｲﾙ"), this);
     place(styleLabel_, 2, 40, 50, 8);
-    styleList_ = new COwnerDrawCombo(this, kItemHeight);
+    styleList_ = new COwnerDrawCombo(this, kListItemHeight);
     place(styleList_, 2, 48, 52, 0);
-    styleList_->setFixedHeight(kItemHeight + 6);
+    styleList_->setFixedHeight(kListItemHeight + 6);
     auto* colorLabel = new QLabel(platform::qsjis("描画色"), this);
     place(colorLabel, 3, 67, 22, 8);
-    colorList_ = new COwnerDrawCombo(this, kItemHeight);
+    colorList_ = new COwnerDrawCombo(this, kListItemHeight);
     place(colorList_, 2, 76, 52, 0);
-    colorList_->setFixedHeight(kItemHeight + 6);
+    colorList_->setFixedHeight(kListItemHeight + 6);
     // Both lists measure their items as wide as the bar.
     styleList_->SetItemWidth(width());
     colorList_->SetItemWidth(width());

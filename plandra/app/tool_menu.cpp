@@ -14,8 +14,8 @@ namespace plandra {
 namespace {
 
 const char* const kRecordProperty = "plandraOwnerDraw";
-constexpr int kItemWidth = 70;
-constexpr int kItemHeight = 16;
+constexpr int kMenuItemWidth = 70;
+constexpr int kMenuItemHeight = 16;
 constexpr int kPictureBox = 16;
 
 // Draws the items of a pop-up whose items the program draws (the colour,
@@ -125,7 +125,7 @@ void ForEachAction(const QMenu& menu, const std::function<void(QAction*)>& visit
 QSize OwnerDrawItemSize(const QStyle& style) {
     // A Windows menu gives an owner-drawn item the width its owner measured
     // plus the menu's check-mark column.
-    return QSize(kItemWidth + style.pixelMetric(QStyle::PM_IndicatorWidth), kItemHeight);
+    return QSize(kMenuItemWidth + style.pixelMetric(QStyle::PM_IndicatorWidth), kMenuItemHeight);
 }
 
 int OwnerDrawTextRoom(const QStyle& style) {

@@ -9,8 +9,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace platform::test_support {
+
+// What lstat says of a path; all zero when there is nothing there.
+inline struct stat statOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
 
 // A fresh folder (mode 0700) below base (default: the temporary folder),
 // removed with everything in it, read-only entries included. path() is empty

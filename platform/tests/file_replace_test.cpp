@@ -33,12 +33,6 @@ void writeRaw(const std::string& path, const std::string& bytes, mode_t mode = 0
     ::chmod(path.c_str(), mode);
 }
 
-struct stat statOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -102,7 +96,7 @@ TEST_F(FileReplaceTest, NewFileGetsTheRequestedModeAndAnExistingOneKeepsItsOwn) 
     options.newFileMode = 0640;
     ASSERT_FALSE(replaceFile(target_, "first", options));
     EXPECT_EQ(readAll(target_), "first");
-    EXPECT_EQ(statOf(target_).st_mode & 07777, 0640 & ~processUmask());
+    EXPECT_EQ(test_support::statOf(target_).st_mode & 07777, 0640 & ~processUmask());
 
     for (const mode_t mode : {0600, 0640, 0604, 0700}) {
         ::chmod(target_.c_str(), mode);
@@ -110,16 +104,16 @@ TEST_F(FileReplaceTest, NewFileGetsTheRequestedModeAndAnExistingOneKeepsItsOwn) 
         ASSERT_FALSE(replacement.error());
         // The new content is private to the writer exactly as the old one was.
         const std::string temp = replacement.path();
-        EXPECT_EQ(statOf(temp).st_mode & 07777, mode);
-        EXPECT_TRUE(S_ISREG(statOf(temp).st_mode));
+        EXPECT_EQ(test_support::statOf(temp).st_mode & 07777, mode);
+        EXPECT_TRUE(S_ISREG(test_support::statOf(temp).st_mode));
         EXPECT_EQ(temp.substr(0, dir_.folder().size() + 1), dir_.folder() + ".");
         ASSERT_EQ(::write(replacement.fd(), "next", 4), 4);
         EXPECT_EQ(readAll(target_), "first"); // nothing visible before the commit
         ASSERT_FALSE(replacement.commit());
         EXPECT_EQ(readAll(target_), "next");
-        EXPECT_EQ(statOf(target_).st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(test_support::statOf(target_).st_mode & 07777, mode) << std::oct << mode;
         ASSERT_FALSE(replaceFile(target_, "first", {.newFileMode = 0666, .durable = true}));
-        EXPECT_EQ(statOf(target_).st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(test_support::statOf(target_).st_mode & 07777, mode) << std::oct << mode;
     }
     EXPECT_EQ(entries(dir_.path()), std::vector<std::string>{"a.ini"});
 }
@@ -174,9 +168,9 @@ TEST_F(FileReplaceTest, WritesThroughSymbolicLinksWhichStayLinks) {
     for (const Case& c : cases) {
         writeRaw(real, "old", 0600);
         ASSERT_FALSE(replaceFile(c.link, c.name)) << c.name;
-        EXPECT_TRUE(S_ISLNK(statOf(c.link).st_mode)) << c.name;
+        EXPECT_TRUE(S_ISLNK(test_support::statOf(c.link).st_mode)) << c.name;
         EXPECT_EQ(readAll(c.written), c.name);
-        EXPECT_EQ(statOf(real).st_mode & 07777, 0600u) << c.name;
+        EXPECT_EQ(test_support::statOf(real).st_mode & 07777, 0600u) << c.name;
     }
     EXPECT_EQ(entries(dir_.file("data")), (std::vector<std::string>{"made.ini", "real.ini"}));
 }
@@ -185,15 +179,15 @@ TEST_F(FileReplaceTest, HardLinksStayOneFile) {
     const std::string other = dir_.file("b.ini");
     writeRaw(target_, "a much longer old content than the new one", 0640);
     ASSERT_EQ(::link(target_.c_str(), other.c_str()), 0);
-    const ino_t inode = statOf(target_).st_ino;
+    const ino_t inode = test_support::statOf(target_).st_ino;
 
     ASSERT_FALSE(replaceFile(target_, "new"));
     EXPECT_EQ(readAll(other), "new");
     ASSERT_FALSE(replaceFile(other, "newer and longer than before"));
     EXPECT_EQ(readAll(target_), "newer and longer than before");
-    EXPECT_EQ(statOf(target_).st_ino, inode);
-    EXPECT_EQ(statOf(target_).st_nlink, 2u);
-    EXPECT_EQ(statOf(target_).st_mode & 07777, 0640u);
+    EXPECT_EQ(test_support::statOf(target_).st_ino, inode);
+    EXPECT_EQ(test_support::statOf(target_).st_nlink, 2u);
+    EXPECT_EQ(test_support::statOf(target_).st_mode & 07777, 0640u);
 }
 
 TEST_F(FileReplaceTest, StreamingWritersMayOpenThePathAndUncommittedContentIsDropped) {
@@ -236,7 +230,7 @@ TEST_F(FileReplaceTest, AWritableFileInAFolderClosedToUsIsWrittenInPlace) {
     handOver(folder);
     handOver(file);
     ::chmod(folder.c_str(), 0500);
-    const ino_t inode = statOf(file).st_ino;
+    const ino_t inode = test_support::statOf(file).st_ino;
 
     const int failed = unprivileged([&] {
         if (!replaceFile(file + ".new", "x"))
@@ -256,8 +250,8 @@ TEST_F(FileReplaceTest, AWritableFileInAFolderClosedToUsIsWrittenInPlace) {
     });
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(readAll(file), "now longer than it was");
-    EXPECT_EQ(statOf(file).st_ino, inode);
-    EXPECT_EQ(statOf(file).st_mode & 07777, 0600u);
+    EXPECT_EQ(test_support::statOf(file).st_ino, inode);
+    EXPECT_EQ(test_support::statOf(file).st_mode & 07777, 0600u);
     ::chmod(folder.c_str(), 0700);
     EXPECT_EQ(entries(folder), std::vector<std::string>{"a.ini"});
 }
@@ -272,9 +266,9 @@ TEST_F(FileReplaceTest, OwnerAndGroupAreKept) {
     writeRaw(target_, "old", 0640);
     ASSERT_EQ(::chown(target_.c_str(), uid, gid), 0);
     ASSERT_FALSE(replaceFile(target_, "by root"));
-    EXPECT_EQ(statOf(target_).st_uid, uid);
-    EXPECT_EQ(statOf(target_).st_gid, gid);
-    EXPECT_EQ(statOf(target_).st_mode & 07777, 0640u);
+    EXPECT_EQ(test_support::statOf(target_).st_uid, uid);
+    EXPECT_EQ(test_support::statOf(target_).st_gid, gid);
+    EXPECT_EQ(test_support::statOf(target_).st_mode & 07777, 0640u);
 
     // Nobody may write root's group-writable file in nobody's own folder, but
     // a copy of nobody's would have the wrong owner: it is written in place.
@@ -286,8 +280,8 @@ TEST_F(FileReplaceTest, OwnerAndGroupAreKept) {
     handOver(folder);
     EXPECT_EQ(unprivileged([&] { return replaceFile(file, "by nobody") ? 1 : 0; }), 0);
     EXPECT_EQ(readAll(file), "by nobody");
-    EXPECT_EQ(statOf(file).st_uid, 0u);
-    EXPECT_EQ(statOf(file).st_gid, gid);
+    EXPECT_EQ(test_support::statOf(file).st_uid, 0u);
+    EXPECT_EQ(test_support::statOf(file).st_gid, gid);
     EXPECT_EQ(entries(folder), std::vector<std::string>{"shared.ini"});
 }
 
@@ -376,7 +370,7 @@ TEST(TemporaryFileTest, APrivateFileOfItsOwnGoneWithTheObject) {
         ASSERT_FALSE(b.error());
         EXPECT_NE(a.path(), b.path());
         EXPECT_EQ(a.path().rfind(folder.path() + "/scratch-", 0), 0u) << a.path();
-        EXPECT_EQ(statOf(a.path()).st_mode & 0777, 0600u);
+        EXPECT_EQ(test_support::statOf(a.path()).st_mode & 0777, 0600u);
         ASSERT_EQ(::write(a.fd(), "bytes", 5), 5);
         EXPECT_EQ(readAll(a.path()), "bytes");
         kept = a.path();

@@ -13,12 +13,6 @@ namespace platform {
 
 namespace {
 
-struct stat statOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
 class RuntimeDirTest : public ::testing::Test {
 protected:
     test_support::TempDir tmp_{"runtime-test"};
@@ -34,14 +28,14 @@ protected:
 
 TEST_F(RuntimeDirTest, OurOwnFolderIsMadeOrTightened) {
     EXPECT_EQ(runtimeDir(), shared_);
-    EXPECT_EQ(statOf(shared_).st_mode & 07777, 0700u);
+    EXPECT_EQ(test_support::statOf(shared_).st_mode & 07777, 0700u);
     ::chmod(shared_.c_str(), 0777);
     EXPECT_EQ(runtimeDir(), shared_);
-    EXPECT_EQ(statOf(shared_).st_mode & 07777, 0700u);
+    EXPECT_EQ(test_support::statOf(shared_).st_mode & 07777, 0700u);
 
     const test_support::ScopedEnv xdg("XDG_RUNTIME_DIR", tmp_.path() + "/");
     EXPECT_EQ(runtimeDir(), tmp_.file("valto"));
-    EXPECT_EQ(statOf(tmp_.file("valto")).st_mode & 07777, 0700u);
+    EXPECT_EQ(test_support::statOf(tmp_.file("valto")).st_mode & 07777, 0700u);
 }
 
 TEST_F(RuntimeDirTest, AFolderThatIsNotOursIsPassedOver) {
@@ -50,8 +44,8 @@ TEST_F(RuntimeDirTest, AFolderThatIsNotOursIsPassedOver) {
     ::chmod(elsewhere.c_str(), 0777);
     ASSERT_EQ(::symlink(elsewhere.c_str(), shared_.c_str()), 0);
     EXPECT_EQ(runtimeDir(), fallback_) << "a symbolic link";
-    EXPECT_EQ(statOf(elsewhere).st_mode & 07777, 0777u) << "its target is left alone";
-    EXPECT_EQ(statOf(fallback_).st_mode & 07777, 0700u);
+    EXPECT_EQ(test_support::statOf(elsewhere).st_mode & 07777, 0777u) << "its target is left alone";
+    EXPECT_EQ(test_support::statOf(fallback_).st_mode & 07777, 0700u);
     std::filesystem::remove(shared_);
 
     std::filesystem::create_directory(shared_);
@@ -61,7 +55,7 @@ TEST_F(RuntimeDirTest, AFolderThatIsNotOursIsPassedOver) {
         GTEST_SKIP() << "another owner needs root and the user nobody";
     ASSERT_EQ(::chown(shared_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     EXPECT_EQ(runtimeDir(), fallback_) << "another user's folder";
-    EXPECT_EQ(statOf(shared_).st_uid, nobody->pw_uid);
+    EXPECT_EQ(test_support::statOf(shared_).st_uid, nobody->pw_uid);
 }
 
 TEST_F(RuntimeDirTest, AFileInThePlaceOfTheFolderIsPassedOver) {

@@ -21,8 +21,6 @@
 namespace dokubox {
 namespace {
 
-constexpr std::uint32_t kTimeShift = 32400;
-
 // The bytes a download of the entry may bring: its listed size, or the
 // ceiling when the listing gave none. The listing's field holds sizes of 2 to
 // 4 GB wrapped below zero; read unsigned, they are whole again.

@@ -21,8 +21,6 @@
 namespace dokubox {
 namespace {
 
-constexpr std::uint32_t kTimeShift = 32400; // the server's nine hours
-
 // The properties of every PROPFIND, in this order.
 enum PropIndex { kCreated, kModified, kLength, kResourceType, kTemplate, kAuthor };
 const service::PropertyName kProps[] = {
@@ -35,7 +33,7 @@ const service::PropertyName kProps[] = {
 };
 
 std::uint32_t ShiftedTime(time_t t) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t) + kTimeShift);
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t) + CDavSession::kTimeShift);
 }
 
 // Cuts a text to fit a fixed field, at a character boundary; true when cut.

@@ -39,6 +39,8 @@ public:
     // The most a download of a file whose size the listing did not give
     // may write.
     static constexpr std::uint64_t kMaxUnlistedFileBytes = 4ull << 30;
+    // Listed times are the server's instants shifted by its nine hours.
+    static constexpr std::uint32_t kTimeShift = 32400;
 
     explicit CDavSession(CDebugLog* log);
     virtual ~CDavSession();

@@ -32,7 +32,7 @@ TEST(RequestDeadline, BytesThatArriveWidenIt) {
     EXPECT_FALSE(deadline.Passed(0));
 }
 
-const PropertyName kNames[] = {{"DAV:", "creationdate"}};
+const PropertyName kCreationDate[] = {{"DAV:", "creationdate"}};
 
 // A server that sends a byte now and then used to keep each request, and
 // the window waiting on it, for good: every kind of request ends with a
@@ -58,7 +58,7 @@ TEST(ConnectionWatch, ATricklingServerFailsEveryRequestAtItsDeadline) {
             const NeSessionPtr session = OpenDavSession(url, {}, nullptr);
             const auto start = Clock::now();
             const DavReply reply = DispatchPropfind(
-                session.get(), "/dav/a/", 1, kNames,
+                session.get(), "/dav/a/", 1, kCreationDate,
                 [](const ne_uri&, const PropfindReader::Values&) {}, {RequestDeadline(kAllowance)});
             EXPECT_LT(Clock::now() - start, kLatest);
             EXPECT_FALSE(reply.neonResult == NE_OK && reply.httpStatus / 100 == 2);
@@ -120,8 +120,8 @@ TEST(ConnectionWatch, ARequestCancelledBeforeItBeganIsNotSent) {
     ne_set_request_body_buffer(put.get(), "content", 7);
     const DavReply putReply = DispatchDavRequest(session.get(), put.get(), bounds);
     const DavReply listing = DispatchPropfind(
-        session.get(), "/dav/", 1, kNames, [](const ne_uri&, const PropfindReader::Values&) {},
-        bounds);
+        session.get(), "/dav/", 1, kCreationDate,
+        [](const ne_uri&, const PropfindReader::Values&) {}, bounds);
     for (const DavReply& reply : {putReply, listing}) {
         EXPECT_NE(reply.neonResult, NE_OK);
         EXPECT_EQ(reply.errorText, "the request was cancelled");

@@ -32,23 +32,23 @@ int ShowState(int line, int points) {
 
 } // namespace
 
-void ClampFields(graphs::GraphSlots& slots) {
+void ClampFields(graphs::GraphSlots& values) {
     // A fraction above the bound (999/2) becomes the bound as a whole
     // number: the field then shows what the graph draws.
-    GraphValue& a = slots.value(0);
+    GraphValue& a = values.value(0);
     if (a.isFraction() && a.value >= kLimits[0].upper) {
         a = {graphs::kWhole, kLimits[0].upper, 1, kLimits[0].upper};
-        slots.places(0) = 0;
+        values.places(0) = 0;
     }
     for (int c : kConstantOf) {
-        graphs::ClampConstant(slots, kLimits[c], c, graphs::kUpperBound);
-        graphs::ClampConstant(slots, kLimits[c], c, graphs::kLowerBound);
+        graphs::ClampConstant(values, kLimits[c], c, graphs::kUpperBound);
+        graphs::ClampConstant(values, kLimits[c], c, graphs::kLowerBound);
     }
 }
 
-bool AtBound(graphs::GraphSlots& slots, int field, int direction) {
+bool AtBound(graphs::GraphSlots& values, int field, int direction) {
     const int c = kConstantOf[field];
-    return graphs::ClampConstant(slots, kLimits[c], c, direction);
+    return graphs::ClampConstant(values, kLimits[c], c, direction);
 }
 
 void ReadStartParameters(PimbitGraph& g, const std::string& iniPath) {

@@ -1,5 +1,6 @@
 // The binder's small dialogs, driven by clicks and keys as a user does.
 
+#include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/dialogs/folder_client_wait_dialog.h"
 #include "folvane/app/dialogs/location_dialogs.h"
 #include "folvane/app/dialogs/wait_box.h"
@@ -28,17 +29,8 @@ namespace {
 
 using platform::sjis;
 
-// Runs `act` once the dialog is up, from its own modal loop.
-template <typename Dialog> int RunWith(Dialog& dialog, std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
-    return dialog.DoModal();
-}
-
-void Click(QWidget& dialog, int id) {
-    auto* button = dialog.findChild<QPushButton*>(QString("button%1").arg(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+using test::ClickButton;
+using test::RunWith;
 
 TEST(MessageByKind, IconAndButtonsByKind) {
     struct Case {
@@ -117,14 +109,14 @@ TEST(LocationDialogs, EachButtonGivesItsChoice) {
         if (c.withOverwrite) {
             CSelectLocationBox dialog;
             dialog.m_choice = 77; // 0 again once it is up
-            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { Click(d, c.button); }),
+            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { ClickButton(d, c.button); }),
                       c.result);
             EXPECT_EQ(dialog.m_choice, c.choice);
             EXPECT_EQ(dialog.windowTitle(), platform::qsjis("ほぞん"));
         } else {
             CSelectlocation2 dialog;
             dialog.m_choice = 77;
-            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { Click(d, c.button); }),
+            EXPECT_EQ(RunWith<CLocationDialog>(dialog, [&](auto& d) { ClickButton(d, c.button); }),
                       c.result);
             EXPECT_EQ(dialog.m_choice, c.choice);
             EXPECT_EQ(dialog.findChild<QPushButton*>("button1052"), nullptr);
@@ -155,7 +147,7 @@ protected:
         const int result = RunWith<CDXwaitDlg>(dialog, [](CDXwaitDlg& d) {
             QTest::keyClick(&d, Qt::Key_Return); // does nothing
             EXPECT_TRUE(d.isVisible());
-            Click(d, 2);
+            ClickButton(d, 2);
             if (d.isVisible()) {
                 d.EndDialog(1); // as the folder client's answer would
             }

@@ -2,6 +2,7 @@
 // clicks as a user does.
 
 #include "folvane/app/dialogs/canvas_size_dialog.h"
+#include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/dialogs/page_name_dialog.h"
 #include "folvane/app/dialogs/pen_size_dialog.h"
 
@@ -26,11 +27,8 @@
 namespace folvane {
 namespace {
 
-// Runs `act` once the dialog is up, from its own modal loop.
-template <typename Dialog> int RunWith(Dialog& dialog, std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
-    return dialog.DoModal();
-}
+using test::ClickButton;
+using test::RunWith;
 
 template <typename Control> Control& Find(QWidget& dialog, const QString& name) {
     auto* control = dialog.findChild<Control*>(name);
@@ -49,10 +47,6 @@ void Commit(QWidget& edit, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(&edit, &event);
-}
-
-void Click(QWidget& dialog, int id) {
-    QTest::mouseClick(&Find<QPushButton>(dialog, QString("button%1").arg(id)), Qt::LeftButton);
 }
 
 // Replaces an edit's text by typing, as a user does (Japanese through the
@@ -96,7 +90,7 @@ TEST(PageNameDialog, CancelClosesTheInputMethodAndKeepsTheName) {
     dialog.m_name = u"まえ";
     const int result = RunWith<CPageNameDialog>(dialog, [](CPageNameDialog& d) {
         Type(d, 1041, QString::fromUtf8("あと"));
-        Click(d, 2);
+        ClickButton(d, 2);
     });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(dialog.m_name, u"まえ");
@@ -116,7 +110,7 @@ TEST(PenSizeSelectDialog, ShowsTheIndexAndTakesTheClickedButton) {
         }
         startChecked = Find<QRadioButton>(d, "radio1021").isChecked();
         ClickRadio(d, 1022);
-        Click(d, 1);
+        ClickButton(d, 1);
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog.windowTitle(), platform::qsjis("線の太させってい"));
@@ -128,7 +122,7 @@ TEST(PenSizeSelectDialog, ShowsTheIndexAndTakesTheClickedButton) {
 
     const int cancelled = RunWith<CPenSizeSelectDialog>(dialog, [](CPenSizeSelectDialog& d) {
         ClickRadio(d, 1019);
-        Click(d, 2);
+        ClickButton(d, 2);
     });
     EXPECT_EQ(cancelled, 2);
     EXPECT_EQ(dialog.m_index, 3);
@@ -165,12 +159,12 @@ TEST(CanvasSizeDialog, TheLimitsAndTheirMessages) {
             start = {Find<QLineEdit>(d, "edit1040").text(), Find<QLineEdit>(d, "edit1041").text()};
             Type(d, 1040, QString::fromUtf8(c.width));
             Type(d, 1041, QString::fromUtf8(c.height));
-            Click(d, 1);
+            ClickButton(d, 1);
             if (QWidget* focus = d.focusWidget()) {
                 focused = focus->objectName();
             }
             if (d.isVisible()) {
-                Click(d, 2);
+                ClickButton(d, 2);
             }
         });
         EXPECT_EQ(start, (std::vector<QString>{"720", "540"}));
@@ -203,7 +197,7 @@ TEST(CanvasSizeDialog, TheEditsTakeFourDigitsAndNothingElse) {
         for (const char* id : {"static1081", "static1082"}) {
             ranges.push_back(Find<QWidget>(d, id).property("text").toString());
         }
-        Click(d, 2);
+        ClickButton(d, 2);
     });
     EXPECT_EQ(typed, "1234");
     EXPECT_EQ(ranges, (std::vector<QString>{QString::fromUtf8("(100～1280)"),

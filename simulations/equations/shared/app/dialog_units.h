@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 
 #include <QFont>
+#include <QPushButton>
 #include <QRect>
 
 namespace simulations::equations {
@@ -22,6 +23,15 @@ inline QRect DluRect(int x, int y, int w, int h, int fontPoints) {
 
 inline QSize DluSize(int w, int h, int fontPoints) {
     return platform::DialogUnits(DialogFont(fontPoints)).size(w, h);
+}
+
+// A push button of a dialog at its place; Enter does not press it unless it
+// is made the default.
+inline QPushButton* DialogButton(QWidget* dialog, const char* textUtf8, QRect rect) {
+    auto* b = new QPushButton(QString::fromUtf8(textUtf8), dialog);
+    b->setGeometry(rect);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace simulations::equations

@@ -106,13 +106,6 @@ private:
 
 namespace {
 
-QPushButton* Button(QWidget* dialog, const char* textUtf8, QRect rect) {
-    auto* b = new QPushButton(QString::fromUtf8(textUtf8), dialog);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QIcon PageIcon(int id) {
     common::CRleBitmap picture;
     const std::optional<QByteArray> bytes = common::ResourceModule().Find("bitmap", id);
@@ -140,16 +133,16 @@ CLoadDlg::CLoadDlg(const EquationProgram& program, bool load, std::string folder
         m_panels[static_cast<std::size_t>(p)]->setGeometry(
             DluRect(6, top + 27 * p, 222, 27, kPoints));
     }
-    m_previous = Button(this, "", DluRect(232, 23, 17, 18, kPoints));
+    m_previous = DialogButton(this, "", DluRect(232, 23, 17, 18, kPoints));
     m_previous->setObjectName(QStringLiteral("previousPage"));
     m_previous->setIcon(PageIcon(IDB_PREVIOUS_PAGE));
-    m_next = Button(this, "", DluRect(232, 132, 17, 18, kPoints));
+    m_next = DialogButton(this, "", DluRect(232, 132, 17, 18, kPoints));
     m_next->setObjectName(QStringLiteral("nextPage"));
     m_next->setIcon(PageIcon(IDB_NEXT_PAGE));
-    m_ok = Button(this, "OK", DluRect(33, 166, 50, 14, kPoints));
+    m_ok = DialogButton(this, "OK", DluRect(33, 166, 50, 14, kPoints));
     m_ok->setDefault(true);
-    m_delete = Button(this, "削除", DluRect(103, 166, 50, 14, kPoints));
-    m_close = Button(this, "閉じる", DluRect(173, 166, 50, 14, kPoints));
+    m_delete = DialogButton(this, "削除", DluRect(103, 166, 50, 14, kPoints));
+    m_close = DialogButton(this, "閉じる", DluRect(173, 166, 50, 14, kPoints));
 
     const bool plain = program.plain();
     setWindowTitle(

@@ -18,13 +18,6 @@ namespace simulations::equations {
 
 namespace {
 
-QPushButton* Button(QWidget* dialog, const char* textUtf8, QRect rect) {
-    auto* b = new QPushButton(QString::fromUtf8(textUtf8), dialog);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Where a dialog stood last, for the whole run.
 struct Place {
     QPoint point;
@@ -89,10 +82,10 @@ CManuSolveDlg::CManuSolveDlg(const EquationProgram& program, const std::vector<M
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("choices"));
     m_list->setGeometry(DluRect(7, 7, 167, 64, kPoints));
-    m_ok = Button(this, "OK", DluRect(30, 79, 50, 14, kPoints));
+    m_ok = DialogButton(this, "OK", DluRect(30, 79, 50, 14, kPoints));
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    m_cancel = Button(this, "ｷｬﾝｾﾙ", DluRect(101, 79, 50, 14, kPoints));
+    m_cancel = DialogButton(this, "ｷｬﾝｾﾙ", DluRect(101, 79, 50, 14, kPoints));
     connect(m_list, &QListWidget::itemSelectionChanged, this,
             [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOk(); });
@@ -168,10 +161,10 @@ CQEditDlg::CQEditDlg(std::string& text, QWidget* parent) : QDialog(parent), m_te
             m_edit->moveCursor(QTextCursor::End);
         }
     });
-    QPushButton* ok = Button(this, "OK", DluRect(28, 74, 50, 14, kPoints));
+    QPushButton* ok = DialogButton(this, "OK", DluRect(28, 74, 50, 14, kPoints));
     ok->setDefault(true);
-    QPushButton* cancel = Button(this, "ｷｬﾝｾﾙ", DluRect(98, 74, 50, 14, kPoints));
-    m_clear = Button(this, "クリア", DluRect(168, 74, 50, 14, kPoints));
+    QPushButton* cancel = DialogButton(this, "ｷｬﾝｾﾙ", DluRect(98, 74, 50, 14, kPoints));
+    m_clear = DialogButton(this, "クリア", DluRect(168, 74, 50, 14, kPoints));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_clear, &QPushButton::clicked, m_edit, &QPlainTextEdit::clear);
@@ -218,9 +211,9 @@ CWhatXDlg::CWhatXDlg(const std::string& what, const std::string& unit, QWidget* 
     m_unit->setGeometry(DluRect(94, 7, 40, 14, kPoints));
     auto* tail = new QLabel(QStringLiteral("とする。"), this);
     tail->setGeometry(DluRect(139, 9, 26, 8, kPoints));
-    QPushButton* ok = Button(this, "OK", DluRect(26, 29, 50, 14, kPoints));
+    QPushButton* ok = DialogButton(this, "OK", DluRect(26, 29, 50, 14, kPoints));
     ok->setDefault(true);
-    QPushButton* cancel = Button(this, "ｷｬﾝｾﾙ", DluRect(95, 29, 50, 14, kPoints));
+    QPushButton* cancel = DialogButton(this, "ｷｬﾝｾﾙ", DluRect(95, 29, 50, 14, kPoints));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -39,11 +39,23 @@ inline void WhenModal(std::function<void(QWidget&)> steps, QWidget* after = null
     timer->start(10);
 }
 
+// Runs act once the dialog is up, from its own modal loop; the dialog's
+// result.
+template <typename Dialog> int RunWith(Dialog& dialog, std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
+    return dialog.DoModal();
+}
+
 // Clicks the push button of a window by its object name (a control id).
 inline void ClickButton(QWidget& window, const QString& name) {
     auto* button = window.findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks push button id of a dialog ("button<id>").
+inline void ClickButton(QWidget& window, int id) {
+    ClickButton(window, QString("button%1").arg(id));
 }
 
 // In Qt's colour dialog: types the colour's "#rrggbb" into its HTML field
