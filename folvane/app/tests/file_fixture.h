@@ -25,9 +25,9 @@ namespace folvane::test {
 // Acts on the next modal dialog (or pop-up menu) of type T that comes up, again every half
 // second while it stays (a file dialog that is still loading its folder
 // can drop the first keys).
-template <typename T> class WhenModal {
+template <typename T> class WhileModal {
 public:
-    explicit WhenModal(std::function<void(T&)> act) : act_(std::move(act)) {
+    explicit WhileModal(std::function<void(T&)> act) : act_(std::move(act)) {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* up = QApplication::activePopupWidget();

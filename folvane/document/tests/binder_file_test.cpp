@@ -2,6 +2,7 @@
 #include "folvane/document/slot_records.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
+#include "platform/testing/sanitizers.h"
 #include "platform/text.h"
 
 #include "folvane/document/testing/document_fixture.h"
@@ -39,6 +40,13 @@ std::vector<std::string> sampleBinders() {
 }
 
 // Opens bytes as a binder file of the fixture's document.
+// Under AddressSanitizer every page file a read writes maps and unmaps its
+// 1 MiB buffer, which makes a read ten times slower alone and far slower on
+// a loaded machine: the exhaustive loops below take every ninth case there
+// (the binder reader's fuzz target searches that space under the sanitizer),
+// every case elsewhere.
+constexpr std::size_t kStep = platform::test_support::kAddressSanitizer ? 9 : 1;
+
 int openBytes(DocumentFixture& f, const std::vector<char>& bytes) {
     const std::string path = f.base.file("in.qvx");
     std::filesystem::remove(path); // made anew: faster than truncating on some disks
@@ -377,7 +385,7 @@ TEST(BinderFileTest, EveryTruncationOfEverySampleIsRefused) {
     for (const std::string& sample : sampleBinders()) {
         SCOPED_TRACE(sample);
         const std::vector<char> bytes = readAll(sample);
-        for (std::size_t length = 0; length < bytes.size(); ++length) {
+        for (std::size_t length = 0; length < bytes.size(); length += kStep) {
             const std::vector<char> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
             const int status = openBytes(f, cut);
             ASSERT_NE(status, XFILE_STATUS_OK) << length;
@@ -391,7 +399,7 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
     std::mt19937 random(8);
     for (const std::string& sample : sampleBinders()) {
         const std::vector<char> bytes = readAll(sample);
-        for (int round = 0; round < 300; ++round) {
+        for (std::size_t round = 0; round < 300 / kStep; ++round) {
             std::vector<char> flipped = bytes;
             const std::size_t at = random() % flipped.size();
             flipped[at] = static_cast<char>(flipped[at] ^ (1 << (random() % 8)));
@@ -406,7 +414,7 @@ TEST(BinderFileTest, FlippedBitsAndNoiseNeverCrash) {
             }
         }
     }
-    for (int round = 0; round < 200; ++round) {
+    for (std::size_t round = 0; round < 200 / kStep; ++round) {
         std::vector<char> noise(random() % 2000);
         for (char& c : noise) {
             c = static_cast<char>(random());
@@ -429,14 +437,14 @@ TEST(BinderFileTest, ABinderWithObjectsSurvivesEveryCutAndTwentyThousandFlips) {
         return f.document->ReadStream(stream, 200);
     };
     ASSERT_EQ(read(bytes), XFILE_STATUS_OK);
-    for (std::size_t length = 0; length < bytes.size(); ++length) {
+    for (std::size_t length = 0; length < bytes.size(); length += kStep) {
         const int status = read({bytes.begin(), bytes.begin() + static_cast<long>(length)});
         ASSERT_NE(status, XFILE_STATUS_OK) << length;
         // Refused at its start tag the document stays as it was; later, empty.
         ASSERT_TRUE(length < 12 || f.document->pageCount() == 1) << length;
     }
     std::mt19937 random(23);
-    for (int round = 0; round < 20000; ++round) {
+    for (std::size_t round = 0; round < 20000 / kStep; ++round) {
         std::vector<char> flipped = bytes;
         const std::size_t at = random() % flipped.size();
         flipped[at] = static_cast<char>(flipped[at] ^ (1 + random() % 255));

@@ -34,7 +34,7 @@ protected:
     }
     // Runs the command with the file dialog that comes up answered.
     void RunWithFile(int command, const std::string& path) {
-        WhenModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, path); });
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, path); });
         EXPECT_TRUE(frame->OnCommand(command));
         EXPECT_TRUE(dialog.ran) << command;
     }
@@ -160,7 +160,7 @@ TEST_F(FileCommandsTest, YesToTheCloseQuestionSavesBeforeTheWindowGoes) {
     // The file dialog given up: nothing saved, the binder stays.
     answers = {platform::BoxYes};
     {
-        WhenModal<QFileDialog> dialog([](QFileDialog& d) { AnswerFileDialog(d, ""); });
+        WhileModal<QFileDialog> dialog([](QFileDialog& d) { AnswerFileDialog(d, ""); });
         frame->close();
         EXPECT_TRUE(dialog.ran);
     }
@@ -171,7 +171,7 @@ TEST_F(FileCommandsTest, YesToTheCloseQuestionSavesBeforeTheWindowGoes) {
     boxes.clear();
     answers = {platform::BoxYes};
     {
-        WhenModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, path); });
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, path); });
         frame->close();
         EXPECT_TRUE(dialog.ran);
     }
@@ -192,13 +192,13 @@ TEST_F(FileCommandsTest, TheMenusOfferTheirEntriesAndAnOldBinderIsImported) {
     // Stand-alone: the open button opens the computer's file at once, the
     // save menu has no server entries.
     {
-        WhenModal<QFileDialog> dialog([](QFileDialog& d) { AnswerFileDialog(d, ""); });
+        WhileModal<QFileDialog> dialog([](QFileDialog& d) { AnswerFileDialog(d, ""); });
         frame->OnCommand(kOpenMenu);
         EXPECT_TRUE(dialog.ran);
     }
     QStringList entries;
     {
-        WhenModal<QMenu> menu([&](QMenu& m) {
+        WhileModal<QMenu> menu([&](QMenu& m) {
             for (const QAction* action : m.actions()) {
                 entries << action->text();
             }

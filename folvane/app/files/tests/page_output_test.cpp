@@ -139,7 +139,7 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
     const std::string folder = scratch.path() + "/Fvln_math1";
     // A name too long for the place stays in the dialog; then PNG.
     const auto save = [&](const char* format, bool tooLong) {
-        WhenModal<CImageSave> dialog([&](CImageSave& d) {
+        WhileModal<CImageSave> dialog([&](CImageSave& d) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
             EXPECT_EQ(d.FolderBox()->text().toStdString(), scratch.path());
             EXPECT_EQ(d.NameBox()->text(), QString("Fvln_math1"));

@@ -195,7 +195,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
     const std::string saved = scratch.file("saved.qvx");
     std::ofstream(saved, std::ios::binary) << server->ReadFile("teacher/a.qvx");
     answers = {platform::BoxYes};
-    WhenModal<QFileDialog> open([&](QFileDialog& d) { AnswerFileDialog(d, saved); });
+    WhileModal<QFileDialog> open([&](QFileDialog& d) { AnswerFileDialog(d, saved); });
     frame->OnCommand(kOpenLocal);
     EXPECT_EQ(document->pageCount(), 4);
 }

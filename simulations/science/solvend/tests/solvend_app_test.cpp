@@ -385,10 +385,19 @@ TEST_F(SolvendAppTest, TheCloseRequestEndsAnOpenFileDialogFirst) {
     const platform::WindowHandle handle = frame()->directoryHandle();
     bool dialogSeen = false;
     int sent = -1;
-    QTimer::singleShot(100, [&] {
+    // The close request comes once the dialog is up; without a dialog after
+    // ten seconds it comes all the same, and the test fails instead of
+    // waiting for good.
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
-        sent = SendFromOutside(handle, "0x040A", "0xCDCD");
+        if (dialogSeen || ++polls > 1000) {
+            poll.stop();
+            sent = SendFromOutside(handle, "0x040A", "0xCDCD");
+        }
     });
+    poll.start(10);
     QTest::keyClick(frame(), Qt::Key_Space, Qt::AltModifier);
     QMenu* menu = frame()->systemMenu();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
