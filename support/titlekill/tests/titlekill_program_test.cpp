@@ -66,6 +66,11 @@ public:
         } else {
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         }
+        // Its end must fit the tool's grace after the close message also on
+        // a loaded machine: the sanitizer's leak scan at exit may not.
+        if (environment.contains("ASAN_OPTIONS"))
+            environment.insert("ASAN_OPTIONS",
+                               environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
         process_.setProcessEnvironment(environment);
         process_.start(TITLEKILL_TEST_PEER, arguments);
         ready_ = nextLine() == "ready";
