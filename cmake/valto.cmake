@@ -146,6 +146,50 @@ function(valto_link_sanitizer_options)
   endforeach()
 endfunction()
 
+# Qt's moc only for the targets that need it: those with a source, or the
+# header beside a source, that declares Q_OBJECT, Q_GADGET or Q_NAMESPACE,
+# and those without a source of their own (a library of Qt resources: moc's
+# file is what it compiles). Automatic moc on every target would scan and
+# compile a moc file for each of them, nearly all empty. Call once, after
+# every folder was added.
+function(valto_moc_where_needed)
+  _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "LIBRARY$|^EXECUTABLE$" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources EXCLUDE REGEX "^\\$<")
+    if(NOT sources)
+      set_target_properties(${t} PROPERTIES AUTOMOC ON)
+      continue()
+    endif()
+    foreach(source ${sources})
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      get_filename_component(ext ${path} LAST_EXT)
+      if(NOT ext MATCHES "^\\.(cpp|h)$")
+        continue()
+      endif()
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+      foreach(file ${path} ${header})
+        if(EXISTS ${file})
+          file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+          if(found)
+            set_target_properties(${t} PROPERTIES AUTOMOC ON)
+            break()
+          endif()
+        endif()
+      endforeach()
+      get_target_property(moc ${t} AUTOMOC)
+      if(moc)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # valto_version_note(<target> [<a.b.c.d>]): the deliverable carries its file
 # and product version (the project's version when none is given) in the ELF
 # note that the utility object's version report reads
