@@ -5,10 +5,16 @@
 
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_slots.h"
+#include "folvane/document/render_context.h"
 
 #include <cstdint>
 
 namespace folvane {
+
+// An object of a kind in a slot, not hit anywhere.
+inline ObjectRef ref(int32_t kind, int32_t slot) {
+    return {kind, HIT_NONE, slot};
+}
 
 struct Placed {
     int32_t cx, cy, w, h;

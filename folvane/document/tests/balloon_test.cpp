@@ -8,6 +8,7 @@
 #include "folvane/document/value_helpers.h"
 
 #include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/plain_colours.h"
 #include "folvane/document/tests/binder_bytes.h"
 #include "folvane/document/tests/kind_test_support.h"
 
@@ -21,8 +22,8 @@ namespace folvane {
 namespace {
 
 const QRgb kLightYellow = qRgb(0xFF, 0xFF, 0x80); // 0x0080FFFF
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kRed = qRgb(255, 0, 0);
+using plain_colours::kRed;
+using plain_colours::kWhite;
 
 PRIM_BALLOON balloonAt(int32_t cx, int32_t cy, int32_t w, int32_t h) {
     PRIM_BALLOON b;

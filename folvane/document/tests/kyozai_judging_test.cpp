@@ -13,17 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
 
-std::string execHtml(const std::string& block) {
+std::string judgedExecHtml(const std::string& block) {
     return "<HTML>\n<script language=JavaScript>\n" + block + "\nInitHead();\n</script>\n</HTML>\n";
 }
 
 // Two buttons in a row, the first one right.
-const std::string kButtons = R"(ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
+const std::string kTwoButtons = R"(ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
 aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=50; aHEIGHT[0]=40; aCHOICE[0]="A";
 aLEFT[1]=200; aTOP[1]=100; aWIDTH[1]=50; aHEIGHT[1]=40; aCHOICE[1]="B";)";
 // Two choice lists of two choices, the second choice right in both.
@@ -35,7 +35,7 @@ aLEFT[1]=300; aTOP[1]=100; aWIDTH[1]=80; aHEIGHT[1]=30;)";
 struct QuestionDocument : DocumentFixture {
     // Page 0 ordinary, page 1 the buttons, page 2 the lists.
     QuestionDocument() {
-        addMaterial(u"10000001", kButtons);
+        addMaterial(u"10000001", kTwoButtons);
         addMaterial(u"10000002", kLists);
         EXPECT_EQ(document->InsertQuestionPage(u"10000001", 1), XFILE_STATUS_OK);
         EXPECT_EQ(document->GoToPage(1), XFILE_STATUS_OK);
@@ -44,7 +44,7 @@ struct QuestionDocument : DocumentFixture {
     void addMaterial(const char16_t* id, const std::string& block) {
         const std::string folder = KyozaiData::MaterialFolder(id, folders.workFolder);
         fs::create_directories(folder);
-        writeFile(folder + "/exec.html", execHtml(block));
+        writeBytes(folder + "/exec.html", judgedExecHtml(block));
     }
     // The page made current loads its material through the host.
     void show(int n) {
@@ -113,7 +113,7 @@ TEST(KyozaiJudgingTest, SealPageShowsAnswersAndIsNeverMarked) {
     CPageDocument& doc = *f.document;
     const std::string folder = KyozaiData::MaterialFolder(u"10000003", f.folders.workFolder);
     fs::create_directories(folder);
-    writeFile(folder + "/exec.html", execHtml(kButtons));
+    writeBytes(folder + "/exec.html", judgedExecHtml(kTwoButtons));
     ASSERT_EQ(doc.InsertQuestionPage(u"10000003", 2), XFILE_STATUS_OK);
     ASSERT_EQ(doc.CountQuestions(), XFILE_STATUS_OK);
     EXPECT_EQ(doc.questionTotal, 1);

@@ -21,10 +21,6 @@
 namespace folvane {
 namespace {
 
-ObjectRef ref(int32_t kind, int32_t slot) {
-    return {kind, HIT_NONE, slot};
-}
-
 // The z-orders of every object in use, in the fixed order.
 std::vector<int32_t> zOrders(const CPageData& page) {
     std::vector<int32_t> z;

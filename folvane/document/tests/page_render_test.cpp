@@ -7,6 +7,8 @@
 #include "folvane/document/page_list.h"
 #include "folvane/document/render_context.h"
 
+#include "folvane/document/testing/plain_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,9 +17,9 @@
 namespace folvane {
 namespace {
 
-const QRgb kWhite = qRgb(255, 255, 255);
+using plain_colours::kWhite;
 const QRgb kPink = qRgb(0xFF, 0x80, 0xFF); // the seal's fill 0x00FF80FF
-const QRgb kRed = qRgb(0xFF, 0, 0);
+using plain_colours::kRed;
 const QRgb kQuestionPicture = qRgb(0xFF, 0xE2, 0xB8);
 const QRgb kSoundPicture = qRgb(0xCD, 0xE6, 0xFF);
 

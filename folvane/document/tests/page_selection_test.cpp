@@ -18,10 +18,6 @@ namespace {
 
 const ObjectRef kNoTarget{};
 
-ObjectRef ref(int32_t kind, int32_t slot) {
-    return {kind, HIT_NONE, slot};
-}
-
 std::vector<ObjectRef> selectedOf(const CPageData& page) {
     std::vector<ObjectRef> all(kPageSlots);
     all.resize(static_cast<std::size_t>(page.ListSelectedObjects(all.data())));

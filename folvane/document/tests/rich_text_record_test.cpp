@@ -15,7 +15,7 @@
 namespace folvane {
 namespace {
 
-const std::string kGothic = platform::sjis("ＭＳ ゴシック");
+const std::string kGothicFace = platform::sjis("ＭＳ ゴシック");
 
 // What a slot writes in a mode.
 template <typename Slot> std::string slotBytes(const Slot& slot, int mode = WRITE_ALL) {
@@ -70,7 +70,7 @@ std::string sampleFrameBytes(const std::string& markup) {
 }
 
 const std::string kSampleMarkup =
-    "$FT=" + kGothic + "$FT$FP=24$FP$FC=000000$FC$FS=$FSa$FS=Bold$FSb";
+    "$FT=" + kGothicFace + "$FT$FP=24$FP$FC=000000$FC$FS=$FSa$FS=Bold$FSb";
 
 // Frame attributes compared (the characters by CharDifferences).
 std::string frameDifferences(const PRIM_RichTEXT& a, const PRIM_RichTEXT& b) {

@@ -7,6 +7,7 @@
 #include "folvane/document/shape.h"
 
 #include "folvane/document/testing/document_fixture.h"
+#include "folvane/document/testing/plain_colours.h"
 #include "folvane/document/tests/binder_bytes.h"
 #include "folvane/document/tests/kind_test_support.h"
 
@@ -15,8 +16,8 @@
 namespace folvane {
 namespace {
 
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
+using plain_colours::kBlack;
+using plain_colours::kWhite;
 const QRgb kFill = qRgb(0x82, 0xDF, 0xF7); // 0xF7DF82
 
 PRIM_SHAPE shapeOf(int32_t type, int32_t w = 200, int32_t h = 100) {

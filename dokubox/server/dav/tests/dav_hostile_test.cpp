@@ -122,12 +122,6 @@ TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
     EXPECT_EQ(session.StatPath(server.url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
 }
 
-std::string Content(const std::string& path) {
-    std::ostringstream kept;
-    kept << std::ifstream(path).rdbuf();
-    return kept.str();
-}
-
 std::ptrdiff_t EntriesIn(const std::string& folder) {
     return std::distance(std::filesystem::directory_iterator(folder),
                          std::filesystem::directory_iterator());
@@ -159,7 +153,8 @@ TEST(HostileReplyTest, ADownloadTakesNoMoreThanItsListingGave) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(session.GetFile(path, server.url("/dav/a.txt")), c.status);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_EQ(Content(path), c.status == dokubox::kDavOk ? "7 bytes" : "old content");
+        EXPECT_EQ(platform::test_support::readFile(path),
+                  c.status == dokubox::kDavOk ? "7 bytes" : "old content");
         EXPECT_EQ(EntriesIn(local.path()), 1) << "no temporary file left beside it";
     }
 }
@@ -181,7 +176,7 @@ TEST(HostileReplyTest, AFailedDownloadLeavesTheLocalFileAsItWas) {
         session.SetRequestAllowance(std::chrono::milliseconds(2000));
         EXPECT_EQ(session.GetFile(path, server.url("/dav/a.txt"), dokubox::DavEntry{}),
                   dokubox::kDavNotFound);
-        EXPECT_EQ(Content(path), "old content");
+        EXPECT_EQ(platform::test_support::readFile(path), "old content");
         EXPECT_EQ(EntriesIn(local.path()), 1) << "no temporary file left beside it";
     }
 }
