@@ -78,10 +78,11 @@ private:
 };
 
 // Types the path into a file dialog's name box and presses Enter; an empty
-// path presses Esc.
+// path presses Esc. A dialog that cannot be made active yet (a loaded
+// machine) is left as it is: WhileModal answers it again in half a second,
+// and fails the test when it never takes the answer.
 inline void AnswerFileDialog(QFileDialog& dialog, const std::string& path) {
-    ASSERT_TRUE(platform::test_support::typeIntoFileDialog(dialog, QString::fromStdString(path)))
-        << path;
+    platform::test_support::typeIntoFileDialog(dialog, QString::fromStdString(path));
 }
 
 inline void ClickButton(QWidget& dialog, const char* name) {
