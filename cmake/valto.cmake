@@ -1,19 +1,13 @@
-# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [NO_UNITY]
-#                [SHARED_SUITES <suites...>])
+# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SHARED_SUITES <suites...>])
 # One GoogleTest executable, run by ctest with Qt's offscreen platform. Its
 # main (platform/testing/) gives the process a fresh private registry and
 # data folder; with QT the main makes a QApplication before the tests run.
 # ctest runs each test in a process of its own, except the suites named in
 # SHARED_SUITES: each of those is one ctest entry, so a fixture that keeps
-# its server for the whole suite starts it once. NO_UNITY: the test files
-# give their own helpers the same names, so even a unity build (VALTO_UNITY)
-# compiles them one by one.
+# its server for the whole suite starts it once.
 function(valto_add_test name)
-  cmake_parse_arguments(T "QT;NO_UNITY" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  if(T_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  endif()
   if(T_QT)
     set(main platform_testing_qt_main)
   else()
