@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev libjpeg62-turbo-dev libgif-dev
 qt6-webengine-dev qt6-multimedia-dev gstreamer1.0-plugins-good libpulse-dev pulseaudio libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
-xvfb xauth libxtst-dev clang libclang-rt-14-dev clang-format python3"
+xvfb xauth libxtst-dev clang libclang-rt-14-dev lld clang-format python3"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

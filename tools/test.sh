@@ -5,7 +5,8 @@
 # over all code, warnings as errors (the layering check is part of the
 # build), line tables only, the libraries at -O1 and the tests' own code at
 # -O0, the fuzzed libraries instrumented for libFuzzer (the fuzz targets are
-# part of it). A developer's everyday tree is tools/build.sh's (gcc, build/).
+# part of it), linked by lld. A developer's everyday tree is tools/build.sh's
+# (gcc, build/).
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -13,7 +14,7 @@ BUILD_DIR=${BUILD_DIR:-build-asan}
 export BUILD_DIR
 CMAKE_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVALTO_WERROR=ON
 -DVALTO_SANITIZE=address,undefined -DVALTO_FUZZ=ON -DVALTO_DEBUG_INFO=lines
--DVALTO_OPTIMIZE=-O1 -DVALTO_TEST_OPTIMIZE=-O0 -DVALTO_UNITY=ON ${CMAKE_ARGS:-}" ./tools/build.sh
+-DVALTO_OPTIMIZE=-O1 -DVALTO_TEST_OPTIMIZE=-O0 -DVALTO_UNITY=ON -DVALTO_LINKER=lld ${CMAKE_ARGS:-}" ./tools/build.sh
 ./tools/seed_test_costs.sh "$BUILD_DIR" tools/test-costs/asan.txt
 # Half as many tests again as cores: many tests wait (on a server, a
 # window, a child process) for much of their time.

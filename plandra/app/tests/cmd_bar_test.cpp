@@ -29,17 +29,25 @@ namespace {
 
 using CmdBarTest = PlandraAppTest;
 
-// Chooses item index of an owner-drawn list with the mouse.
+// Chooses item index of an owner-drawn list with the mouse: opens it, moves
+// onto the item and clicks it. An open list takes a release that comes
+// within the double-click time of the opening press, without a move away
+// from it, for the end of that click and stays open: the timers that decide
+// it run late on a loaded machine, so a list still open is clicked again
+// later, as a user would.
 void ChooseItem(COwnerDrawCombo* list, int index) {
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* view = list->view();
     ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
-    // A release right after the list opened is taken for the end of the
-    // click that opened it.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect item = view->visualRect(view->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    ASSERT_TRUE(WaitFor([view] { return !view->isVisible(); }));
+    QTest::mouseMove(view->viewport(), item.center());
+    for (int attempt = 0; attempt < 5 && view->isVisible(); ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        WaitFor([view] { return !view->isVisible(); }, 1000);
+    }
+    ASSERT_FALSE(view->isVisible()) << "the list did not take the click on item " << index;
 }
 
 TEST_F(CmdBarTest, TheBarStartsWithTheRedFreeLineAtTwentyPixels) {
