@@ -274,6 +274,8 @@ protected:
         // What the PDF shows of the last page: its text frame and photo.
         const QImage last = reader.render(pages - 1, QSize(595, 842));
         EXPECT_NE(last.pixelColor(297, 421), QColor(Qt::white));
+        fs::create_directories(FOLVANE_SCREENSHOT_DIR);
+        last.save(QString(FOLVANE_SCREENSHOT_DIR) + "/printed-page.png");
 
         const std::string folder = scratch.path() + "/gif";
         ASSERT_TRUE(fs::create_directory(folder));
