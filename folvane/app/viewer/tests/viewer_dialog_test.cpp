@@ -474,10 +474,12 @@ TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage)
     viewer->SetWritableState(&state);
     viewer->SetRestart([&] {
         restarts.push_back(state.pendingViewerPath);
-        // The first start opened a binder of two pages.
+        // The first start opened a binder of two pages; meanwhile the
+        // request came once more.
         if (restarts.size() == 1) {
             ASSERT_EQ(doc.GoToPage(2), 0);
             ASSERT_EQ(doc.DeleteCurrentPage(), 0);
+            Post(kWmViewerRestart);
         }
     });
     Click(1052);
@@ -488,8 +490,8 @@ TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage)
     ASSERT_EQ(viewer->CurrentPage(), 2);
     ASSERT_EQ(viewer->Canvas().Strokes().size(), 1u);
 
-    // A second start hands its path over, then asks twice in a row: one
-    // restart.
+    // A second start hands its path over, then asks twice in a row, and
+    // once more while the restart runs: one restart.
     const platform::SendResult taken = platform::sendWindowMessage(
         viewer->WindowHandle(), platform::copyDataText("/tmp/b.ksrfvw", kViewerStartPathData));
     ASSERT_TRUE(taken.ok());
