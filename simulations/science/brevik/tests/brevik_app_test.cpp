@@ -296,7 +296,7 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     const common::ResourceModule module;
     ASSERT_TRUE(common::PlaySoundResource(module, 8, common::SND_ASYNC | common::SND_LOOP));
     const std::int64_t since = Recorder().Spans().back().firstFrame + 1;
-    ASSERT_TRUE(Recorder().WaitForSound(2s, since));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
     QTest::qWait(1500);
     app->m_bCloseRequested = 1;
     app->mainFrame()->close();
