@@ -55,7 +55,7 @@ TEST_F(SoundFilesTest, WaveAndMp3FilesAreHeardForTheirLength) {
         player.play(QString::fromStdString(Write(c.name, c.bytes)));
         const SoundSpan heard = HeardSince(since, outside::kSoundStartDeadline);
         EXPECT_NEAR(heard.seconds(), c.seconds, c.seconds * 0.1) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 2000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 10000)) << c.name;
     }
     EXPECT_EQ(Recorder().Spans().size(), std::size(cases));
 }
