@@ -19,6 +19,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -145,8 +146,10 @@ void CFovinaViewerDialog::showEvent(QShowEvent* event) {
 }
 
 void CFovinaViewerDialog::hideEvent(QHideEvent* event) {
-    // A closed viewer is no longer found.
-    window_.Close();
+    // A closed viewer is no longer found; a minimised one still is.
+    if (!event->spontaneous()) {
+        window_.Close();
+    }
     QDialog::hideEvent(event);
 }
 

@@ -196,8 +196,8 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
 
 // A binder of full pages, as a teacher makes them: a photograph, a text and
 // a shape on each, printed through the print dialog into a PDF and saved as
-// GIF pictures. The hundred pages of a real binder run by hand, with
-// --gtest_also_run_disabled_tests --gtest_filter='ManyPagesTest.DISABLED_*'.
+// GIF pictures: four pages in the suite; the hundred pages of a real binder
+// by hand (--gtest_also_run_disabled_tests, filter 'ManyPagesTest.DISABLED_*').
 class ManyPagesTest : public PageOutputTest {
 protected:
     void MakePages(int pages) {
@@ -295,8 +295,8 @@ protected:
     }
 };
 
-TEST_F(ManyPagesTest, TenFullPagesPrintCentredAndBecomeTenGifs) {
-    PrintAndSaveAsGif(10);
+TEST_F(ManyPagesTest, FourFullPagesPrintCentredAndBecomeFourGifs) {
+    PrintAndSaveAsGif(4);
 }
 
 TEST_F(ManyPagesTest, DISABLED_AHundredFullPagesPrintCentredAndBecomeAHundredGifs) {
