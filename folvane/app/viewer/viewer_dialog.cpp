@@ -133,6 +133,12 @@ void CFovinaViewerDialog::showEvent(QShowEvent* event) {
         initialised_ = true;
         OnInitDialog();
     }
+    if (!window_.host().isOpen() && window_.Open(*this)) {
+        window_.host().setHandler(kViewerRestartMessage, [this](const platform::ReceivedMessage&) {
+            RequestRestart();
+            return std::int64_t{0};
+        });
+    }
 }
 
 void CFovinaViewerDialog::OnInitDialog() {
@@ -144,6 +150,11 @@ void CFovinaViewerDialog::OnInitDialog() {
     InitialLayout();
     RefreshButtons();
     Submit(-2);
+}
+
+void CFovinaViewerDialog::hideEvent(QHideEvent* event) {
+    window_.Close();
+    QDialog::hideEvent(event);
 }
 
 bool CFovinaViewerDialog::EditShown() const {

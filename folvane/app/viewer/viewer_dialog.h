@@ -12,10 +12,12 @@
 #include "folvane/app/viewer/rules/viewer_rules.h"
 #include "folvane/app/viewer/viewer_canvas.h"
 #include "folvane/document/page_document.h"
+#include "platform/window_directory/widget_window.h"
 
 #include <QDialog>
 #include <QMargins>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -62,6 +64,12 @@ public:
     void SetRestart(std::function<void()> restart) { restart_ = std::move(restart); }
     // Asks for a restart; requests that come while one waits are dropped.
     void RequestRestart();
+    // The private message that asks for a restart from outside.
+    static constexpr std::uint32_t kViewerRestartMessage = 0xBFFF;
+    // The dialog's entry in the window directory while it is shown: found
+    // by its title (a restarting editor closes the viewers), closed by
+    // WM_CLOSE as by its close box, restarted by kViewerRestartMessage.
+    platform::WindowHandle WindowHandle() const { return window_.handle(); }
 
     QWidget* ControlById(int id) const;
     CFovinaViewerStatic& Canvas() const { return *canvas_; }
@@ -87,6 +95,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -133,6 +142,7 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QLabel* scoreLine_ = nullptr;
+    platform::WidgetWindowEntry window_;
 };
 
 } // namespace folvane

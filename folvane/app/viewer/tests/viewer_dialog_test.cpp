@@ -14,6 +14,8 @@
 #include "platform/qt_text.h"
 #include "platform/testing/recorded_message_boxes.h"
 #include "platform/text.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace folvane {
 namespace {
@@ -124,6 +127,39 @@ TEST_F(ViewerDialogTest, TheViewerModeShowsSaveAndEditWhereItMay) {
     EXPECT_TRUE(Button(1100)->isVisible());
     EXPECT_TRUE(Button(1107)->isVisible());
     EXPECT_EQ(Button(2)->x(), 935);
+}
+
+// Other programs reach the shown viewer through the window directory: a
+// restarting editor finds it by its title and closes it as its close box
+// does, and the restart message shows the binder again from its start.
+TEST_F(ViewerDialogTest, TheShownViewerIsReachedThroughTheWindowDirectory) {
+    int restarts = 0;
+    viewer = std::make_unique<CFovinaViewerDialog>(doc, state, sound, ViewerServices{});
+    viewer->SetMode(0);
+    viewer->SetRestart([&restarts] { ++restarts; });
+    EXPECT_FALSE(platform::findWindowByTitlePart(platform::sjis("フォルヴァン ビュアー")));
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    const auto listed = platform::findWindowByTitlePart(
+        platform::sjis("ヴァルト カルミナ ソレイユ フォルヴァン ビュアー　Version 4.21-"));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->handle, viewer->WindowHandle());
+    EXPECT_EQ(listed->pid, ::getpid());
+
+    platform::WindowMessage restart;
+    restart.message = CFovinaViewerDialog::kViewerRestartMessage;
+    ASSERT_EQ(platform::postWindowMessage(listed->handle, restart),
+              platform::MessageStatus::Delivered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return restarts == 1; }, 10000));
+    EXPECT_EQ(f.host.submittedStatuses, (std::vector<int>{-2, -2}));
+
+    platform::WindowMessage close;
+    close.message = platform::kWmClose;
+    ASSERT_EQ(platform::postWindowMessage(listed->handle, close),
+              platform::MessageStatus::Delivered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->isVisible(); }, 10000));
+    EXPECT_EQ(f.host.submittedStatuses, (std::vector<int>{-2, -2, 1})) << "closed as by its box";
+    EXPECT_FALSE(platform::findWindow(listed->handle)) << "a hidden viewer is not listed";
 }
 
 TEST_F(ViewerDialogTest, ButtonsAndTheWheelTurnThePages) {
