@@ -86,6 +86,7 @@ protected:
         ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
         input.emplace(display.Display());
         ASSERT_TRUE(input->Ok()) << "no XTEST on the virtual screen";
+        input->SetSettle(0); // the windows are other processes': their X queue keeps the order
     }
     void TearDown() override {
         if (HasFailure() && input && input->Ok()) {
@@ -195,18 +196,6 @@ protected:
             return settled;
         });
     }
-    // A double click in a view that then shows something else, made again
-    // when the first one came before the view was ready for it.
-    bool DoubleClickChanges(const QPoint& at, const QRect& view) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const QImage before = input->Grab(view);
-            input->DoubleClick(at);
-            if (ScreenChanges(view, before)) {
-                return true;
-            }
-        }
-        return false;
-    }
     std::vector<outside::StudyResultRow> Rows() {
         return fs::exists(outside::SchoolDatabasePath(Server()))
                    ? outside::StudyResultRows(Server())
@@ -239,20 +228,39 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     // high): large icons in cells of 100 x 70. The root lists the areas
     // ドクボックス, フォルヴァン, 資料室; the binders area its two boxes, the
     // pupil's own and the class's; the class box its one binder.
-    const QRect list(frame->x() + 240, frame->y() + 76, frame->width() - 250, 200);
-    auto cell = [&](int column) { return list.topLeft() + QPoint(column * 100 + 45, 30); };
-    ASSERT_TRUE(DoubleClickChanges(cell(1), list)) << "the binders area did not open";
-    ASSERT_TRUE(DoubleClickChanges(cell(1), list)) << "the class box did not open";
-    const std::string classBoxListing = std::string("PROPFIND /dav/") + kClassBox;
-    std::string log;
-    ASSERT_TRUE(WaitFor([&] {
-        log.clear();
-        for (const std::string& line : Server().AccessLog()) {
-            log += line + "\n";
-        }
-        return log.find(classBoxListing) != std::string::npos;
-    })) << "the class box was not listed:\n"
-        << log;
+    const QPoint list = frame->topLeft() + QPoint(240, 76);
+    auto cell = [&](int column) { return list + QPoint(column * 100 + 45, 30); };
+    // Once the list shows `items` icons and nothing after them, it is laid
+    // out and takes clicks on them.
+    auto listShows = [&](int items) {
+        return WaitFor([&] {
+            const QImage cells = input->Grab({list, QSize(400, 60)});
+            const QRgb blank = cells.pixel(cells.width() - 1, cells.height() - 1);
+            for (int column = 0; column < 4; ++column) {
+                bool empty = true;
+                for (int y = 0; y < cells.height() && empty; ++y) {
+                    for (int x = column * 100 + 5; x < column * 100 + 95 && empty; ++x) {
+                        empty = cells.pixel(x, y) == blank;
+                    }
+                }
+                if (empty != (column >= items)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(listShows(3)) << "the root is not listed";
+    input->DoubleClick(cell(1));
+    ASSERT_TRUE(listShows(2)) << "the binders area did not open";
+    input->DoubleClick(cell(1));
+    ASSERT_TRUE(listShows(1)) << "the class box did not open";
+    bool listed = false;
+    for (const std::string& line : Server().AccessLog()) {
+        listed =
+            listed || line.find(std::string("PROPFIND /dav/") + kClassBox) != std::string::npos;
+    }
+    EXPECT_TRUE(listed);
     input->DoubleClick(cell(0));
 
     // The binder program starts on the client's hand-off and plays the binder.
@@ -268,6 +276,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     const std::optional<QRect> viewer = SettledWindow(binderPid, kViewerTitle);
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(RowsReach(1)) << "no start record";
+    ASSERT_TRUE(ScreenChanges(*viewer, QImage())) << "the viewer is not drawn";
     // The buttons stand 60 x 60 at y 15 of the window: next at x 225, judge
     // at 440, close at 855. The canvas fills the window below them.
     auto button = [&](int x) { return viewer->topLeft() + QPoint(x + 30, 45); };
@@ -340,6 +349,9 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     }
     ASSERT_TRUE(client.waitForFinished(kStepMs));
     EXPECT_EQ(client.exitCode(), 0);
+    std::fprintf(stderr, "CHILD OUT:\n%s\nCHILD ERR:\n%s\n",
+                 client.readAllStandardOutput().constData(),
+                 client.readAllStandardError().constData());
 }
 
 } // namespace
