@@ -49,7 +49,8 @@ protected:
         const std::int64_t since = Recorder().Frames();
         for (const std::string& c : commands)
             EXPECT_EQ(sound->SendCommand(c), MciSound::MCI_OK) << c;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
             << "nothing heard";
         EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 8000));
         const auto spans = Recorder().Spans();
@@ -92,7 +93,8 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
         const std::int64_t since = Recorder().Frames();
         ASSERT_EQ(sound->SendCommand(c.open), MciSound::MCI_OK);
         ASSERT_EQ(sound->SendCommand(c.play), MciSound::MCI_OK);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
             << c.play;
         QTest::qWait(500);
         ASSERT_EQ(sound->SendCommand(c.stop), MciSound::MCI_OK);
@@ -103,7 +105,8 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
     // A sound still playing ends with the player.
     const std::int64_t since = Recorder().Frames();
     ASSERT_EQ(sound->SendCommand("play music"), MciSound::MCI_OK);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                static_cast<int>(outside::kSoundStartDeadline.count())));
     sound.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
     EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);

@@ -57,7 +57,8 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     start = Clock::now();
     ASSERT_TRUE(PlaySoundData(toneWave(0.6), SND_ASYNC));
     EXPECT_LT(Clock::now() - start, 100ms);
-    ASSERT_TRUE(Recorder().WaitForSound(2s, Recorder().Spans()[0].firstFrame + 1));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
+                                        Recorder().Spans()[0].firstFrame + 1));
     const auto heard = Heard();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NEAR(heard[1].seconds(), 0.6, 0.06);
@@ -67,7 +68,7 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
 TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     auto device = std::make_unique<SoundDevice>();
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     std::this_thread::sleep_for(600ms);
     StopSound();
     auto heard = Heard();
@@ -81,7 +82,8 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     EXPECT_NEAR(heard[1].seconds(), 0.2, 0.05);
 
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(Recorder().WaitForSound(2s, heard[1].firstFrame + heard[1].frames + 1));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
+                                        heard[1].firstFrame + heard[1].frames + 1));
     device.reset();
     heard = Heard();
     ASSERT_EQ(heard.size(), 3u);
