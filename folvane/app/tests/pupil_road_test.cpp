@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -332,12 +333,8 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
               (std::vector<std::pair<std::string, long long>>{
                   {"0,0,3", 0}, {"100,1,3", 0}, {"100,2,3", 0}, {"67,3,3", 0}, {"67,3,3", 1}}));
     EXPECT_FALSE(fs::exists(root + "/script-ran"));
-    std::size_t boxes = 0;
-    for (std::size_t at = 0; (at = ReadAll(BoxLog()).find("\"text\"", at)) != std::string::npos;
-         ++at) {
-        ++boxes;
-    }
-    EXPECT_EQ(boxes, 1u) << ReadAll(BoxLog());
+    const std::string shown = ReadAll(BoxLog()); // one line a box
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 
     // The client closes as its close box closes it.
     for (const platform::WindowInfo& window : platform::listWindows()) {
