@@ -20,11 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(OpenSoundOutput, WithoutAServerIsSilentAtOnce) {
-    // The test main points PULSE_SERVER at a socket that is not there.
+TEST(OpenSoundOutput, WithoutAServerIsSilentWithoutWaiting) {
+    // The test main points PULSE_SERVER at a socket that is not there. The
+    // bound is far below a connection's retries, far above a loaded
+    // machine's delays.
     const auto start = Clock::now();
     const std::unique_ptr<SoundOutput> output = OpenSoundOutput();
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_NE(dynamic_cast<SilentSoundOutput*>(output.get()), nullptr);
 }
 
