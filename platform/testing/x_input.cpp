@@ -1,0 +1,177 @@
+#include "platform/testing/x_input.h"
+
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::test_support {
+namespace {
+
+// One property of a window as bytes; empty when it is not there.
+std::string Property(Display* display, Window window, Atom name, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (actualType == type) {
+            value.assign(reinterpret_cast<const char*>(data),
+                         format == 32 ? items * sizeof(long) : items * (format / 8));
+        }
+        XFree(data);
+    }
+    return value;
+}
+
+} // namespace
+
+struct XInput::Connection {
+    Display* display = nullptr;
+};
+
+XInput::XInput(const std::string& display) : connection_(std::make_unique<Connection>()) {
+    connection_->display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (connection_->display &&
+        !XTestQueryExtension(connection_->display, &event, &error, &major, &minor)) {
+        XCloseDisplay(connection_->display);
+        connection_->display = nullptr;
+    }
+}
+
+XInput::~XInput() {
+    if (connection_->display)
+        XCloseDisplay(connection_->display);
+}
+
+bool XInput::Ok() const {
+    return connection_->display != nullptr;
+}
+
+void XInput::Sent() const {
+    XFlush(connection_->display);
+    if (settleMs_ > 0)
+        QTest::qWait(settleMs_);
+}
+
+void XInput::MoveTo(const QPoint& global) {
+    XTestFakeMotionEvent(connection_->display, -1, global.x(), global.y(), CurrentTime);
+    Sent();
+}
+
+void XInput::Press(int button) {
+    XTestFakeButtonEvent(connection_->display, static_cast<unsigned>(button), True, CurrentTime);
+    Sent();
+}
+
+void XInput::Release(int button) {
+    XTestFakeButtonEvent(connection_->display, static_cast<unsigned>(button), False, CurrentTime);
+    Sent();
+}
+
+void XInput::Click(const QPoint& global, int button) {
+    MoveTo(global);
+    Press(button);
+    Release(button);
+}
+
+void XInput::DoubleClick(const QPoint& global) {
+    MoveTo(global);
+    // Sent back to back: only the X server's times tell them apart.
+    Display* display = connection_->display;
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    Sent();
+}
+
+void XInput::Drag(const QPoint& from, const QPoint& to, int button) {
+    MoveTo(from);
+    Press(button);
+    const QPoint span = to - from;
+    const int steps = std::max(1, static_cast<int>(std::hypot(span.x(), span.y()) / 10));
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(from + span * i / steps);
+    Release(button);
+}
+
+void XInput::Key(unsigned long keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(connection_->display, static_cast<KeySym>(keysym));
+    XTestFakeKeyEvent(connection_->display, code, down ? True : False, CurrentTime);
+    Sent();
+}
+
+void XInput::KeyClick(unsigned long keysym) {
+    Key(keysym, true);
+    Key(keysym, false);
+}
+
+void XInput::ShiftDown(bool down) {
+    Key(XK_Shift_L, down);
+}
+
+std::optional<QRect> XInput::WindowOf(pid_t pid, const std::string& titlePart) const {
+    Display* display = connection_->display;
+    const Window root = DefaultRootWindow(display);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<QRect> found;
+    // The topmost first: the last child is on top.
+    for (unsigned i = count; i-- > 0 && !found;) {
+        const Window window = children[i];
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        const std::string owner = Property(display, window, pidAtom, XA_CARDINAL);
+        if (owner.size() < sizeof(long) ||
+            static_cast<pid_t>(*reinterpret_cast<const long*>(owner.data())) != pid)
+            continue;
+        if (!titlePart.empty() &&
+            Property(display, window, nameAtom, utf8Atom).find(titlePart) == std::string::npos)
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+        found = QRect(x, y, attributes.width, attributes.height);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+QImage XInput::Grab(const QRect& area) const {
+    Display* display = connection_->display;
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+                             static_cast<unsigned>(area.width()),
+                             static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    QImage image(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            line[x] = 0xFF000000u | static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFFu);
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+} // namespace platform::test_support

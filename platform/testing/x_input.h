@@ -1,0 +1,65 @@
+#pragma once
+// Real input sent through the XTEST extension to an X server (the virtual
+// one of xvfb_server.h), as a user's hand would make it, and what the tests
+// need to aim it at the windows of other processes: their places on the
+// screen and pictures of the screen. Library platform_testing_xinput. The X
+// headers stay in the .cpp: their macros clash with Qt's names.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform::test_support {
+
+class XInput {
+public:
+    // The server of `display` (":1"), or of DISPLAY when it is empty.
+    explicit XInput(const std::string& display = {});
+    ~XInput();
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    // False when the server cannot be reached or has no XTEST.
+    bool Ok() const;
+
+    // After each event the calling program's own events are served for this
+    // long (QTest::qWait), so that a window of this process sees what was
+    // sent; 0 only sends. 30 ms unless set.
+    void SetSettle(int milliseconds) { settleMs_ = milliseconds; }
+
+    void MoveTo(const QPoint& global);
+    void Press(int button = 1);
+    void Release(int button = 1);
+    void Click(const QPoint& global, int button = 1);
+    // Two clicks well inside a double click's interval (the X server's own
+    // times count, not when the receiver reads them).
+    void DoubleClick(const QPoint& global);
+    // A press at the first point, moves through the others in steps of
+    // about 10 pixels, a release at the last.
+    void Drag(const QPoint& from, const QPoint& to, int button = 1);
+    // A key by its keysym (<X11/keysym.h>: XK_Return, XK_Shift_L).
+    void Key(unsigned long keysym, bool down);
+    void KeyClick(unsigned long keysym);
+    void ShiftDown(bool down);
+
+    // The screen rectangle of the shown top-level window of process `pid`
+    // whose title (_NET_WM_NAME, UTF-8) contains `titlePart`; nothing while
+    // there is none.
+    std::optional<QRect> WindowOf(pid_t pid, const std::string& titlePart = {}) const;
+    // What the screen shows in `area`; a null image when it cannot be read.
+    QImage Grab(const QRect& area) const;
+
+private:
+    void Sent() const;
+
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+    int settleMs_ = 30;
+};
+
+} // namespace platform::test_support
