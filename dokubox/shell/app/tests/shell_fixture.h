@@ -301,8 +301,10 @@ protected:
         return RequestsOf(Server().AccessLog(), method);
     }
 
-    // Lets the events run until cond holds; false when it did not within ms.
-    static bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+    // Lets the events run until cond holds; false when it did not within ms
+    // (long: a loaded machine runs the sanitized server, peers and client
+    // slowly, and only a failing test waits it out).
+    static bool WaitFor(const std::function<bool()>& cond, int ms = 30000) {
         QElapsedTimer clock;
         clock.start();
         while (!cond()) {
