@@ -4,11 +4,12 @@
 // on it.
 
 #include "app_fixture.h"
-#include "x_server.h"
 
 #include "plandra/app/tool_menu.h"
 #include "plandra/paint/paint_manager.h"
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/x_input.h"
+#include "platform/testing/xvfb_server.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,6 +19,8 @@
 
 namespace plandra::test {
 namespace {
+
+using platform::test_support::XInput;
 
 constexpr QRgb kGreen = 0xFF00A000;
 constexpr QRgb kBlue = 0xFF0000FF;

@@ -4,16 +4,14 @@
 // would. The test runs again in a fresh copy of itself on that display.
 
 #include "dokubox/shell/dialogs/progress_dialog.h"
-#include "platform/testing/fresh_process.h"
+#include "platform/testing/x_input.h"
+#include "platform/testing/xvfb_server.h"
 #include "shell_fixture.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -30,77 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace dokubox::test {
 namespace {
 
-constexpr const char* kOnDisplay = "VALTO_XDND_TEST_DISPLAY";
-
-// Xvfb on a free display, for as long as the object lives.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        std::string number;
-        char c = 0;
-        while (::poll(&wait, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-            number.push_back(c);
-        }
-        ::close(fds[0]);
-        if (!number.empty()) {
-            name = ":" + number;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string name; // empty when it did not start
-
-private:
-    pid_t pid = -1;
-};
-
-// The pointer of the display, moved and pressed through the test extension.
-class Pointer {
-public:
-    Pointer() : display(XOpenDisplay(nullptr)) {}
-    ~Pointer() {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-    bool Ready() const { return display != nullptr; }
-    void MoveTo(QPoint at) {
-        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
-        XFlush(display);
-    }
-    void Button(bool down) {
-        XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-        XFlush(display);
-    }
-    void Key(KeySym key, bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False,
-                          CurrentTime);
-        XFlush(display);
-    }
-
-private:
-    Display* display;
-};
+using Pointer = platform::test_support::XInput;
 
 // A hand that drags from one point to another, one step every 40 ms, driven
 // by a timer so that it goes on inside the modal loops a drag runs.
@@ -113,7 +41,7 @@ void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol
     if (key != NoSymbol) {
         steps.push_back([&pointer, key] { pointer.Key(key, true); });
     }
-    steps.push_back([&pointer] { pointer.Button(true); });
+    steps.push_back([&pointer] { pointer.Press(); });
     constexpr int kMoves = 12;
     for (int i = 1; i <= kMoves; ++i) {
         const QPoint at = from + (to - from) * i / kMoves;
@@ -125,7 +53,7 @@ void DragBetween(Pointer& pointer, QPoint from, QPoint to, KeySym key = NoSymbol
         steps.push_back([&pointer] { pointer.Key(XK_Escape, true); });
         steps.push_back([&pointer] { pointer.Key(XK_Escape, false); });
     }
-    steps.push_back([&pointer] { pointer.Button(false); });
+    steps.push_back([&pointer] { pointer.Release(); });
     if (key != NoSymbol) {
         steps.push_back([&pointer, key] { pointer.Key(key, false); });
     }
@@ -151,21 +79,9 @@ std::string ReadLocal(const std::string& path) {
 
 class XdndTest : public ShellTest {
 protected:
-    // In the test process: starts the display and the fresh copy on it, and
-    // returns false. In the copy: true.
-    bool OnVirtualDisplay() {
-        if (std::getenv(kOnDisplay) != nullptr) {
-            return platform::test_support::inFreshProcess({});
-        }
-        VirtualDisplay display;
-        if (display.name.empty()) {
-            ADD_FAILURE() << "Xvfb did not start";
-            return false;
-        }
-        platform::test_support::inFreshProcess(
-            {{"DISPLAY", display.name}, {"QT_QPA_PLATFORM", "xcb"}, {kOnDisplay, "1"}});
-        return false;
-    }
+    // In the test process: runs the test again on a virtual display and
+    // returns false. In that copy: true.
+    static bool OnVirtualDisplay() { return platform::test_support::onVirtualScreen(1280, 1024); }
     // The file manager's window at (1000, 100), 250 x 250.
     void StartPeer(const std::vector<std::string>& offered) {
         peerFolder = root + "/peer";
@@ -231,8 +147,8 @@ TEST_F(XdndTest, FilesDraggedFromTheFileManagerAreUploaded) {
     std::ofstream(local + "/unit/2.txt") << "two";
     const auto frame = OpenAtTopLeft();
     StartPeer({local + "/a.txt", local + "/b.bin", local + "/c.txt", local + "/unit"});
-    Pointer pointer;
-    ASSERT_TRUE(pointer.Ready());
+    Pointer pointer(0);
+    ASSERT_TRUE(pointer.Ok());
     bool progressShown = false;
     QTimer watch;
     watch.setInterval(10);
@@ -276,8 +192,8 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, itemCentre("y.bin"),
                       QApplication::doubleClickInterval() + 10);
     ASSERT_EQ(ListNames(list).size(), 2u);
-    Pointer pointer;
-    ASSERT_TRUE(pointer.Ready());
+    Pointer pointer(0);
+    ASSERT_TRUE(pointer.Ok());
     DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre());
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(peerFolder + "/y.bin"); }))
         << ReadLocal(root + "/peer.log");
@@ -322,8 +238,8 @@ TEST_F(XdndTest, ADragOntoATreeFolderMovesAndWithCtrlCopies) {
         return view->viewport()->mapToGlobal(
             view->visualRect(view->model()->index(row, 0)).center());
     };
-    Pointer pointer;
-    ASSERT_TRUE(pointer.Ready());
+    Pointer pointer(0);
+    ASSERT_TRUE(pointer.Ok());
 
     DragBetween(pointer, itemAt("x.txt"), dstAt);
     ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/x.txt"); }));
