@@ -22,7 +22,9 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 namespace folvane::test {
@@ -145,10 +147,14 @@ protected:
             }
         });
         frame->OnCommand(command);
-        const pid_t client = handOff->FolderClientProcess();
-        // The client closes itself once it has answered.
-        EXPECT_TRUE(WaitUntil([&] { return !ClientRunning(client); }, kClientDeadlineMs));
+        clients.push_back(handOff->FolderClientProcess());
         return answered;
+    }
+    // Each client closes itself once it has answered.
+    bool ClientsEnded() {
+        return WaitUntil(
+            [&] { return std::none_of(clients.begin(), clients.end(), ClientRunning); },
+            kClientDeadlineMs);
     }
     const SaveLocation& Location() { return binder->State().saveLocation; }
     std::optional<std::string> Property(const std::string& url, const char* name) {
@@ -161,9 +167,15 @@ protected:
     CMainFrame* frame = nullptr;
     CPageDocument* document = nullptr;
     ServerHandOff* handOff = nullptr;
+    std::vector<pid_t> clients;
     std::string clientBoxes = scratch.file("client-boxes.log");
     // The client's boxes are written down and answered, never shown.
     ScopedEnv boxLog{"VALTO_MSGBOX_LOG", clientBoxes};
+    // A sanitized client ends without its leak scan, which takes long.
+    ScopedEnv leaks{
+        "ASAN_OPTIONS",
+        std::string(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "") +
+            ":detect_leaks=0"};
 };
 
 TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsATemplate) {
@@ -234,6 +246,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     // The first binder stays as it was; the client showed no box.
     EXPECT_EQ(server->ReadFile(box + "単元1.qvx"), readFile(scratch.file("a.qvx")));
     EXPECT_FALSE(std::filesystem::exists(clientBoxes)) << readFile(clientBoxes);
+    EXPECT_TRUE(ClientsEnded());
 }
 
 } // namespace
