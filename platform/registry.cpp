@@ -98,6 +98,10 @@ Db openDb(Hive hive) {
                          "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
     if (!execWhileBusy(raw, "PRAGMA journal_mode=WAL") || !execWhileBusy(raw, schema))
         return nullptr;
+    // With the write-ahead log a commit need not reach the disk at once to
+    // keep the hive whole (a crash loses no committed key; a power cut at
+    // most the last ones); writers then wait on each other for far less.
+    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -156,7 +160,9 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
     Stmt s = prepare(db.get(), "INSERT OR IGNORE INTO keys(path) VALUES(?)");
     if (!s)
         return std::nullopt;
-    sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // Busy past the timeout: nothing is written, rather than part of it.
+    if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
     // Every ancestor exists too, as with the real registry.
     for (std::size_t pos = 0; pos <= key.size() && !key.empty();) {
         const auto next = findSeparator(key, pos);
@@ -191,7 +197,8 @@ bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
         pattern += c;
     }
     pattern += "\\%";
-    sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
     for (const char* sql : {"DELETE FROM keys WHERE path = ?1 OR path LIKE ?2 ESCAPE '!'",
                             "DELETE FROM vals WHERE key = ?1 OR key LIKE ?2 ESCAPE '!'"}) {
         Stmt s = prepare(db.get(), sql);

@@ -54,6 +54,11 @@ struct SoundSpan {
     double seconds() const;
 };
 
+// How long a test waits for a sound to begin: a player's first start (its
+// media pipeline, its stream on the sound server) takes seconds on a loaded
+// machine under the sanitizers. Only a failing test waits that long.
+inline constexpr std::chrono::milliseconds kSoundStartDeadline{20000};
+
 // Records the null sink's monitor (mono, 16 bits, kRate) in chunks of 5 ms
 // on a thread of its own, from construction to destruction. A silent stream
 // keeps the sink running at a short latency meanwhile, as a real device

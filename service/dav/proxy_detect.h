@@ -34,9 +34,11 @@ struct InternetSettings {
 // The registry values, or the environment's stand-ins where absent.
 InternetSettings ReadInternetSettings();
 
-// Bounds of the automatic configuration script.
+// Bounds of the automatic configuration script. The time bounds a script
+// that never ends; it includes starting the evaluator program, which takes
+// seconds on a busy machine, when the proxy must still be found.
 inline constexpr std::size_t kMaxProxyScriptBytes = 1024 * 1024;
-inline constexpr int kProxyScriptTimeoutMs = 3000;
+inline constexpr int kProxyScriptTimeoutMs = 10000;
 
 // Fills settings; log may be null. Returns 0.
 int DetectProxy(std::string_view serverHost, ProxySettings& settings, ILogSink* log);

@@ -67,8 +67,16 @@ int CServerWaitDialog::DoModal(QWidget* parent) {
     setParent(parentWindow, windowFlags());
     if (!caption.empty())
         setWindowTitle(platform::toQString(caption));
-    if (!message.empty())
+    if (!message.empty()) {
         messageText->setText(platform::toQString(message));
+        // The longest messages are wider than the template's line at our
+        // fonts: the line, and the box with it, grow to hold them whole.
+        const int missing = messageText->sizeHint().width() - messageText->width();
+        if (missing > 0) {
+            messageText->resize(messageText->width() + missing, messageText->height());
+            setFixedSize(width() + missing, height());
+        }
+    }
 
     // Modal while hidden: the program's windows take no input until the end.
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -40,7 +40,8 @@ TEST_F(TestPlayHeardTest, AChosenMidiFileIsHeardUntilCancel) {
         QTest::mouseClick(shown.findChild<QPushButton*>("button1046"), Qt::LeftButton);
         since = Recorder().Frames();
         QTest::mouseClick(shown.findChild<QPushButton*>("button1049"), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
             << "nothing heard";
         QTest::mouseClick(shown.findChild<QPushButton*>("button2"), Qt::LeftButton);
     });

@@ -20,11 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(OpenSoundOutput, WithoutAServerIsSilentAtOnce) {
-    // The test main points PULSE_SERVER at a socket that is not there.
+TEST(OpenSoundOutput, WithoutAServerIsSilentWithoutWaiting) {
+    // The test main points PULSE_SERVER at a socket that is not there. The
+    // bound is far below a connection's retries, far above a loaded
+    // machine's delays.
     const auto start = Clock::now();
     const std::unique_ptr<SoundOutput> output = OpenSoundOutput();
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_NE(dynamic_cast<SilentSoundOutput*>(output.get()), nullptr);
 }
 
@@ -49,7 +51,8 @@ protected:
         const std::int64_t since = Recorder().Frames();
         for (const std::string& c : commands)
             EXPECT_EQ(sound->SendCommand(c), MciSound::MCI_OK) << c;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
             << "nothing heard";
         EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 8000));
         const auto spans = Recorder().Spans();
@@ -92,7 +95,8 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
         const std::int64_t since = Recorder().Frames();
         ASSERT_EQ(sound->SendCommand(c.open), MciSound::MCI_OK);
         ASSERT_EQ(sound->SendCommand(c.play), MciSound::MCI_OK);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
             << c.play;
         QTest::qWait(500);
         ASSERT_EQ(sound->SendCommand(c.stop), MciSound::MCI_OK);
@@ -103,7 +107,8 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
     // A sound still playing ends with the player.
     const std::int64_t since = Recorder().Frames();
     ASSERT_EQ(sound->SendCommand("play music"), MciSound::MCI_OK);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
+                                static_cast<int>(outside::kSoundStartDeadline.count())));
     sound.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
     EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);

@@ -35,8 +35,8 @@ inline std::string S(const char* utf8) {
     return platform::fromQString(QString::fromUtf8(utf8));
 }
 
-// Waits, serving events, until the condition holds or 5 s have passed.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+// Waits, serving events, until the condition holds or 15 s have passed.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 15000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

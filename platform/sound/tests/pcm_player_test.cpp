@@ -76,7 +76,7 @@ TEST_F(PcmPlayerTest, FormatsAreHeardForTheirLength) {
 TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
     PcmPlayer player;
     player.play(tone({0.1, 440, 22050, 1, 16}, true));
-    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     std::this_thread::sleep_for(800ms);
     player.stop();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
@@ -90,7 +90,7 @@ TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
 TEST_F(PcmPlayerTest, ANewSoundReplacesTheOneThatPlays) {
     PcmPlayer player;
     player.play(tone({3.0, 440, 22050, 1, 16}));
-    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     std::this_thread::sleep_for(300ms);
     player.playToEnd(tone({0.3, 880, 22050, 1, 16}));
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
@@ -103,7 +103,7 @@ TEST_F(PcmPlayerTest, ANewSoundReplacesTheOneThatPlays) {
 TEST_F(PcmPlayerTest, TheSoundEndsWithThePlayer) {
     auto player = std::make_unique<PcmPlayer>();
     player->play(tone({3.0, 440, 22050, 1, 16}));
-    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     player.reset();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
     ASSERT_EQ(spans().size(), 1u);

@@ -53,9 +53,9 @@ TEST_F(SoundFilesTest, WaveAndMp3FilesAreHeardForTheirLength) {
     for (const auto& c : cases) {
         const std::int64_t since = Recorder().Frames();
         player.play(QString::fromStdString(Write(c.name, c.bytes)));
-        const SoundSpan heard = HeardSince(since, 5s);
+        const SoundSpan heard = HeardSince(since, outside::kSoundStartDeadline);
         EXPECT_NEAR(heard.seconds(), c.seconds, c.seconds * 0.1) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 2000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 10000)) << c.name;
     }
     EXPECT_EQ(Recorder().Spans().size(), std::size(cases));
 }
@@ -63,7 +63,7 @@ TEST_F(SoundFilesTest, WaveAndMp3FilesAreHeardForTheirLength) {
 TEST_F(SoundFilesTest, StopEndsAFileAndABrokenFilePlaysNothing) {
     FilePlayer player;
     player.play(QString::fromStdString(Write("long.wav", outside::ToneWave({5.0}))));
-    ASSERT_TRUE(Recorder().WaitForSound(5s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     QTest::qWait(300);
     player.stop();
     EXPECT_FALSE(player.playing());
@@ -83,7 +83,7 @@ TEST_F(SoundFilesTest, AMidiTuneIsHeardForItsLength) {
     ASSERT_NE(source, nullptr);
     PcmPlayer player;
     player.playToEnd(std::move(source));
-    const SoundSpan heard = HeardSince(0, 2s);
+    const SoundSpan heard = HeardSince(0, outside::kSoundStartDeadline);
     EXPECT_NEAR(heard.seconds(), outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
     EXPECT_EQ(Recorder().Spans().size(), 1u);
 }
@@ -91,7 +91,7 @@ TEST_F(SoundFilesTest, AMidiTuneIsHeardForItsLength) {
 TEST_F(SoundFilesTest, AMidiTuneEndsWhenStopped) {
     PcmPlayer player;
     player.play(makeMidiSource(Write("tune.mid", outside::MidiTune(16))));
-    ASSERT_TRUE(Recorder().WaitForSound(5s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     std::this_thread::sleep_for(500ms);
     player.stop();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));

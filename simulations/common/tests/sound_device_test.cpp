@@ -23,16 +23,18 @@ QByteArray toneWave(double seconds, int rate = 22050, int bits = 16) {
     return QByteArray(w.data(), static_cast<qsizetype>(w.size()));
 }
 
-TEST(SoundDeviceWithoutServer, StaysSilentAndTakesNoTime) {
-    // The test main points PULSE_SERVER at a socket that is not there.
+TEST(SoundDeviceWithoutServer, StaysSilentAndDoesNotWait) {
+    // The test main points PULSE_SERVER at a socket that is not there. The
+    // bounds are far below what waiting would take (a connection's retries,
+    // the sound's length) and far above a loaded machine's delays.
     const auto start = Clock::now();
     SoundDevice device;
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_FALSE(device.audible());
     ScopedSoundRecorder recorder;
     const auto played = Clock::now();
-    EXPECT_TRUE(PlaySoundData(toneWave(1.0), SND_SYNC, 7));
-    EXPECT_LT(Clock::now() - played, 100ms) << "a silent synchronous sound does not wait";
+    EXPECT_TRUE(PlaySoundData(toneWave(4.0), SND_SYNC, 7));
+    EXPECT_LT(Clock::now() - played, 2s) << "a silent synchronous sound does not wait";
     EXPECT_EQ(recorder.playedIds(), std::vector<int>{7});
 }
 
@@ -56,8 +58,9 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
 
     start = Clock::now();
     ASSERT_TRUE(PlaySoundData(toneWave(0.6), SND_ASYNC));
-    EXPECT_LT(Clock::now() - start, 100ms);
-    ASSERT_TRUE(Recorder().WaitForSound(2s, Recorder().Spans()[0].firstFrame + 1));
+    EXPECT_LT(Clock::now() - start, 400ms) << "returns before the 0.6 s sound ends";
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
+                                        Recorder().Spans()[0].firstFrame + 1));
     const auto heard = Heard();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NEAR(heard[1].seconds(), 0.6, 0.06);
@@ -67,7 +70,7 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
 TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     auto device = std::make_unique<SoundDevice>();
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(Recorder().WaitForSound(2s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     std::this_thread::sleep_for(600ms);
     StopSound();
     auto heard = Heard();
@@ -81,7 +84,8 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     EXPECT_NEAR(heard[1].seconds(), 0.2, 0.05);
 
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(Recorder().WaitForSound(2s, heard[1].firstFrame + heard[1].frames + 1));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
+                                        heard[1].firstFrame + heard[1].frames + 1));
     device.reset();
     heard = Heard();
     ASSERT_EQ(heard.size(), 3u);

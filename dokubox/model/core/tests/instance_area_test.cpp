@@ -145,10 +145,18 @@ std::size_t EntriesIn(const std::string& folder) {
         207, service::test_support::Multistatus(service::test_support::Member("/dav/a.doc")))));
     CDavSession session(nullptr);
     std::thread download([&] { session.GetFile(folder + "/a.doc", server.url("/dav/a.doc")); });
-    for (int i = 0; i < 500 && EntriesIn(folder) < 2; ++i) {
+    // Once the first bytes are in the temporary file, the file is noted for
+    // removal too (that comes before any write).
+    const auto begun = [&] {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "a.doc" && entry.file_size() > 0)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 2000 && !begun(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    _exit(EntriesIn(folder) == 2 ? 0 : 1);
+    _exit(begun() ? 0 : 1);
 }
 
 // A download a killed client left half-written in a place the user chose

@@ -3,8 +3,11 @@
 
 #include "dokubox/shell/dialogs/server_wait_dialog.h"
 
+#include "platform/text.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +34,14 @@ protected:
         return false;
     }
 };
+
+// A call that takes the time and succeeds.
+CServerWaitDialog::Callback Sleeping(std::chrono::milliseconds time) {
+    return [time](CServerWaitDialog*, void*) {
+        std::this_thread::sleep_for(time);
+        return 1;
+    };
+}
 
 class ServerWaitDialogTest : public ::testing::Test {
 protected:
@@ -65,13 +76,7 @@ TEST_F(ServerWaitDialogTest, QuickCallNeverShowsAndGivesItsResult) {
 }
 
 TEST_F(ServerWaitDialogTest, LongCallShowsCentredAfterTwoSecondsAndIgnoresKeys) {
-    CServerWaitDialog dialog(
-        215,
-        [](CServerWaitDialog*, void*) {
-            std::this_thread::sleep_for(5s);
-            return 1;
-        },
-        nullptr);
+    CServerWaitDialog dialog(215, Sleeping(5s), nullptr);
     dialog.SetMessage("wait");
     bool visibleEarly = true, visibleLate = false, visibleAfterKeys = false;
     QPoint dialogCentre, ownerCentre;
@@ -95,17 +100,28 @@ TEST_F(ServerWaitDialogTest, LongCallShowsCentredAfterTwoSecondsAndIgnoresKeys) 
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(ServerWaitDialogTest, TheLongestMessageShowsWhole) {
+    CServerWaitDialog dialog(215, Sleeping(2500ms), nullptr);
+    dialog.SetMessage(platform::sjis("資料室データのタイトル名を変更しています..."));
+    const int templateWidth = dialog.width();
+    QLabel* line = nullptr;
+    QTimer::singleShot(2300, [&] {
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                line = label;
+    });
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    ASSERT_NE(line, nullptr) << "the box did not show its message";
+    EXPECT_GE(line->width(), line->sizeHint().width());
+    EXPECT_LE(line->geometry().right(), dialog.width());
+    EXPECT_GT(dialog.width(), templateWidth);
+}
+
 TEST_F(ServerWaitDialogTest, OwnerTakesNoInputWhileHidden) {
     QLineEdit edit(&owner);
     edit.show();
     edit.setFocus();
-    CServerWaitDialog dialog(
-        215,
-        [](CServerWaitDialog*, void*) {
-            std::this_thread::sleep_for(600ms);
-            return 1;
-        },
-        nullptr);
+    CServerWaitDialog dialog(215, Sleeping(600ms), nullptr);
     QTimer::singleShot(300, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(&edit, &press);

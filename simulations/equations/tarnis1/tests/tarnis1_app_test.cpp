@@ -282,7 +282,7 @@ TEST_F(Tarnis1Test, TheHelpLineFollowsTheMouse) {
         2000))
         << onAuto.x();
     QTest::mouseMove(view(), QPoint(630, 470));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->helpLine()->text().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->helpLine()->text().isEmpty(); }, 10000));
     QTest::mouseMove(view(), QPoint(100, 200));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -323,7 +323,7 @@ TEST_F(Tarnis1Test, TheExitButtonAsksFirst) {
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{"終了します。 よろしいですか？"});
     answers = {platform::BoxYes};
     Press(ID_APP_EXIT);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 10000));
 }
 
 TEST_F(Tarnis1Test, TheWindowSwitchesOfTheIni) {

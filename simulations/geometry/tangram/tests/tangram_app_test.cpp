@@ -173,16 +173,22 @@ TEST_F(TangramAppTest, PenSizesSpraysFillAndColouredPieces) {
     // A spray sprays while held.
     Click(QPoint(608 + 22, 344 + 22));
     EXPECT_EQ(board().action(), ACTION_SPRAY);
+    const auto sprayed = [&] {
+        int dots = 0;
+        for (int y = 370; y <= 390; ++y)
+            for (int x = 290; x <= 310; ++x)
+                dots += PictureAt(board(), x, y) == qRgb(255, 255, 255);
+        return dots;
+    };
     Press(OnCanvas(300, 380));
     EXPECT_TRUE(dialog()->sprayTimerActive());
-    QTest::qWait(200);
+    // The spray timer's ticks put the dots.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sprayed() > 0; }, 10000));
     Release(OnCanvas(300, 380));
     EXPECT_FALSE(dialog()->sprayTimerActive());
-    int sprayed = 0;
-    for (int y = 370; y <= 390; ++y)
-        for (int x = 290; x <= 310; ++x)
-            sprayed += PictureAt(board(), x, y) == qRgb(255, 255, 255);
-    EXPECT_GT(sprayed, 0);
+    const int dots = sprayed();
+    QTest::qWait(100);
+    EXPECT_EQ(sprayed(), dots) << "nothing sprayed after the release";
 
     // Fill mode: the right colour (blue) fills the canvas around the
     // pieces, and a piece takes the left colour with the complement frame.

@@ -47,6 +47,8 @@ public:
     GraphScreen& screen() { return screenAs<GraphScreen>(); }
     CPanelDlg* panel() { return m_panel; }
     bool timerActive() const { return m_timer.isActive(); }
+    // The 100 ms update timer (its ticks move the buttons and the animation).
+    const QTimer& timer() const { return m_timer; }
     void KillTimer() { m_timer.stop(); }
     // The pointer is confined to this area (empty: free).
     QRect clipArea() const { return m_clip; }

@@ -99,7 +99,13 @@ void GraphAppTest::Type(const char* keys) {
 }
 
 void GraphAppTest::Ticks(int n) {
-    QTest::qWait(100 * n + 50);
+    // Counts the timer's own ticks: a loaded machine delays them.
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&view()->timer(), &QTimer::timeout, [&ticks] { ++ticks; });
+    EXPECT_TRUE(QTest::qWaitFor([&ticks, n] { return ticks >= n; }, 10000 + 100 * n))
+        << "the view's timer did not tick " << n << " times";
+    QObject::disconnect(counting);
 }
 
 QPoint GraphAppTest::Spin(int constant, bool up) {

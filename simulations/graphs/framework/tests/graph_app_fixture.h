@@ -65,7 +65,7 @@ protected:
     void Drag(QPoint pt);
     // Keys typed into the view: digits, "-", ".", "/", "\n" Enter, "<" Backspace.
     void Type(const char* keys);
-    // Lets the 100 ms timer tick n times.
+    // Lets the view's 100 ms timer tick n times.
     void Ticks(int n);
 
     static QPoint Centre(const LayoutRect& r) {

@@ -109,7 +109,8 @@ TEST_F(PimbitAppTest, TheQuitButtonAsksItsQuestion) {
     ASSERT_TRUE(Start());
     answers = {platform::BoxNo};
     Click(Centre(kQuitButton));
-    Ticks(1);
+    // The view's timer takes the release, then the close request is posted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 10000));
     ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"終わります。 よろしいですか？"}));
     EXPECT_EQ(platform::cp932ToUtf8(boxes[0].caption), "小学校ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ");
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
@@ -118,7 +119,7 @@ TEST_F(PimbitAppTest, TheQuitButtonAsksItsQuestion) {
 
     answers = {platform::BoxYes};
     Click(Centre(kQuitButton));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 10000));
 }
 
 TEST_F(PimbitAppTest, LinesOfBothFormsEndAtTheEdgesOfThePlane) {

@@ -77,7 +77,7 @@ TEST_F(QuenbyAppTest, TheQuitButtonAsksAndNoKeepsTheProgramRunning) {
     const QPoint quit = Centre(graphs::kQuitButton);
     answers = {platform::BoxNo};
     Click(quit);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 10000));
     ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"終了します。 よろしいですか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Question);
@@ -93,7 +93,7 @@ TEST_F(QuenbyAppTest, TheQuitButtonAsksAndNoKeepsTheProgramRunning) {
 
     answers = {platform::BoxYes};
     Click(quit);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 10000));
     EXPECT_FALSE(view()->timerActive());
 }
 

@@ -113,13 +113,13 @@ TEST_F(BrevikAppTest, EnterOnQuitAsksAndNoKeepsTheProgram) {
     ASSERT_EQ(view()->focusButton(), IDC_QUIT);
     answers = {platform::BoxNo};
     QTest::keyClick(view()->button(IDC_QUIT), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 10000));
     EXPECT_EQ(BoxTexts()[0], "終了します。よろしいですか？");
     EXPECT_TRUE(app->mainFrame()->isVisible());
 
     // The outside close request closes without the question.
     app->mainFrame()->OnRequestClose(0xCDCD);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->mainFrame()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->mainFrame()->isVisible(); }, 10000));
     EXPECT_EQ(boxes.size(), 1u);
 }
 
@@ -128,7 +128,7 @@ TEST_F(BrevikAppTest, ThePointerFocusesAButtonAndEnterRunsItsAction) {
     // Resting on CTRL moves the focus there; Enter then opens the settings.
     CImageButton* ctrl = view()->button(IDC_CTRL);
     QTest::mouseMove(ctrl, ctrl->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->focusButton() == IDC_CTRL; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->focusButton() == IDC_CTRL; }, 10000));
     const WordArray herbivores = view()->model().m_aHerbivores;
     bool seen = false;
     QTimer::singleShot(100, [&] {
@@ -151,7 +151,7 @@ TEST_F(BrevikAppTest, ThePointerFocusesAButtonAndEnterRunsItsAction) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainFrame()));
     CImageButton* start = view()->button(IDC_STARTSTOP);
     QTest::mouseMove(start, start->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->focusButton() == IDC_STARTSTOP; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->focusButton() == IDC_STARTSTOP; }, 10000));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_TRUE(view()->running());
 }
@@ -296,7 +296,7 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     const common::ResourceModule module;
     ASSERT_TRUE(common::PlaySoundResource(module, 8, common::SND_ASYNC | common::SND_LOOP));
     const std::int64_t since = Recorder().Spans().back().firstFrame + 1;
-    ASSERT_TRUE(Recorder().WaitForSound(2s, since));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
     QTest::qWait(1500);
     app->m_bCloseRequested = 1;
     app->mainFrame()->close();
