@@ -178,6 +178,9 @@ std::vector<ShownWindow> shownWindows() {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
@@ -190,6 +193,7 @@ std::vector<ShownWindow> shownWindows() {
                 window.pid = static_cast<pid_t>(*reinterpret_cast<const long*>(pid.constData()));
             window.title = QString::fromUtf8(Property(display, children[i], nameAtom, utf8));
             window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            window.focused = focus == children[i];
             shown.push_back(window);
         }
     }

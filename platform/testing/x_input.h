@@ -51,11 +51,14 @@ private:
 };
 
 // A top-level window the X server shows (mapped and viewable): the process
-// that made it (_NET_WM_PID), its title and its place on the screen.
+// that made it (_NET_WM_PID), its title, its place on the screen, and
+// whether the keys go to it (a program sets the input focus only once the
+// server has told it the window is shown).
 struct ShownWindow {
     pid_t pid = 0;
     QString title;
     QRect frame;
+    bool focused = false;
 };
 // Every such window, bottom of the stack first; empty without an X server.
 std::vector<ShownWindow> shownWindows();

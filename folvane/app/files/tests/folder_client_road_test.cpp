@@ -52,13 +52,15 @@ public:
     explicit FolderClientHand(pid_t pid) : pid_(pid) {}
     bool Ok() const { return input_.Ok(); }
 
-    // The frame of its shown window of this title, once it is there.
-    std::optional<QRect> WaitForWindow(const char* utf8Title) {
+    // The frame of its shown window of this title, once it is there (and,
+    // when asked, once the keys go to it).
+    std::optional<QRect> WaitForWindow(const char* utf8Title, bool focused = false) {
         std::optional<QRect> found;
         WaitUntil(
             [&] {
                 for (const auto& window : platform::test_support::shownWindows()) {
-                    if (window.pid == pid_ && window.title == QString::fromUtf8(utf8Title)) {
+                    if (window.pid == pid_ && window.title == QString::fromUtf8(utf8Title) &&
+                        (window.focused || !focused)) {
                         found = window.frame;
                     }
                 }
@@ -80,22 +82,35 @@ public:
         input_.Tap(XK_Menu);
         return WaitUntil([&] { return ShownWindows() > before; }, kClientDeadlineMs);
     }
-    // In the folder tree (a click on its blank part, which brings the
-    // window to the front), the binder area opened and the teacher's own
-    // binder box picked by the first letter of its name; true once the list
-    // pane shows the box. The box is read behind the client's wait, which
-    // takes no input: nothing may be typed before.
-    bool PickOwnBinderBox(const QRect& frame) {
+    // Once its frame of this title is shown: in the folder tree (a click on
+    // its blank part brings the window to the front and the keys to it), the
+    // binder area opened and the teacher's own binder box picked by the
+    // first letter of its name; true once the list pane shows the box. The
+    // box is read behind the client's wait, which takes no input: nothing
+    // may be typed before.
+    bool PickOwnBinderBox(const char* utf8Title) {
+        const std::optional<QRect> shown = WaitForWindow(utf8Title);
+        if (!shown) {
+            return false;
+        }
+        const QRect frame = *shown;
         input_.Click(frame.bottomLeft() + QPoint(60, -80));
+        if (!WaitForWindow(utf8Title, true)) {
+            return false;
+        }
+        // The first row of the list pane, right of the tree, under the tool
+        // band: the root's places, then the binder area's, then the box.
+        const QRect firstRow(frame.topLeft() + QPoint(240, 75), QSize(400, 70));
+        const QImage root = Picture(firstRow);
         input_.Tap(XK_Home);
         input_.Tap(XK_Down);
         input_.Tap(XK_Right);
-        // The first row of the list pane, right of the tree, under the tool
-        // band.
-        const QRect firstRow(frame.topLeft() + QPoint(240, 75), QSize(400, 70));
-        const QImage before = Picture(firstRow);
+        if (!WaitUntil([&] { return Picture(firstRow) != root; }, kClientDeadlineMs)) {
+            return false;
+        }
+        const QImage area = Picture(firstRow);
         input_.Type(QString::fromUtf8("山"));
-        return WaitUntil([&] { return Picture(firstRow) != before; }, kClientDeadlineMs);
+        return WaitUntil([&] { return Picture(firstRow) != area; }, kClientDeadlineMs);
     }
     XInput& Input() { return input_; }
 
@@ -135,14 +150,18 @@ protected:
     bool HandOff(int command, const std::function<void(FolderClientHand&)>& road) {
         bool answered = false;
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(
-                WaitUntil([&] { return Location().folderClientWindow != 0; }, kClientDeadlineMs));
-            FolderClientHand hand(handOff->FolderClientProcess());
-            ASSERT_TRUE(hand.Ok()) << "no XTEST on the virtual screen";
-            road(hand);
-            answered =
-                WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, kClientDeadlineMs);
-            if (!answered) {
+            [&] {
+                ASSERT_TRUE(WaitUntil([&] { return Location().folderClientWindow != 0; },
+                                      kClientDeadlineMs));
+                FolderClientHand hand(handOff->FolderClientProcess());
+                ASSERT_TRUE(hand.Ok()) << "no XTEST on the virtual screen";
+                road(hand);
+                answered = !HasFatalFailure() &&
+                           WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; },
+                                     kClientDeadlineMs);
+            }();
+            // A road that failed ends the wait, not the test run.
+            if (!answered && handOff->WaitDialog().m_waiting != 0) {
                 handOff->WaitDialog().EndDialog(2);
             }
         });
@@ -188,9 +207,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
 
     // Opened: the binder box, the file in the list, its menu's first entry.
     ASSERT_TRUE(HandOff(kOpenServer, [](FolderClientHand& hand) {
-        const std::optional<QRect> client = hand.WaitForWindow("サーバーからひらく");
-        ASSERT_TRUE(client);
-        ASSERT_TRUE(hand.PickOwnBinderBox(*client));
+        ASSERT_TRUE(hand.PickOwnBinderBox("サーバーからひらく"));
         hand.Input().Tap(XK_Tab);
         hand.Input().Tap(XK_Home);
         hand.Input().Tap(XK_space);
@@ -208,16 +225,14 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     ASSERT_TRUE(document->page().AddShape({300, 300, 120, 90}, 5));
     std::string screenshot;
     ASSERT_TRUE(HandOff(kSaveServer, [&](FolderClientHand& hand) {
-        const std::optional<QRect> client = hand.WaitForWindow("サーバーへほぞん");
-        ASSERT_TRUE(client);
-        ASSERT_TRUE(hand.PickOwnBinderBox(*client));
+        ASSERT_TRUE(hand.PickOwnBinderBox("サーバーへほぞん"));
         hand.Input().Tap(XK_Tab);
         ASSERT_TRUE(hand.OpenContextMenu());
         // From the end: past "このフォルダを最新の情報に更新" to "ここへ保存".
         hand.Input().Tap(XK_Up);
         hand.Input().Tap(XK_Up);
         hand.Input().Tap(XK_Return);
-        ASSERT_TRUE(hand.WaitForWindow("ほぞん"));
+        ASSERT_TRUE(hand.WaitForWindow("ほぞん", true));
         hand.Input().Type(QString::fromUtf8("単元1まとめ"));
         hand.Input().Tap(XK_Tab);
         hand.Input().Tap(XK_space); // "ひな型として保存"
