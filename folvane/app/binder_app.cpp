@@ -36,13 +36,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace folvane {
 namespace {
 
-// A restart closes at most this many viewer windows before it goes on.
-constexpr int kMaxViewerCloses = 100;
+// How long a restart waits for the viewers it asked to close (a pupil may
+// be answering a viewer's question) before it goes on.
+constexpr auto kViewerCloseWait = std::chrono::seconds(20);
 
 void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -83,10 +85,6 @@ SystemProbe SystemProbe::Real() {
     return probe;
 }
 
-const std::string& ViewerWindowTitle() {
-    return platform::sjis("ヴァルト カルミナ ソレイユ フォルヴァン ビュアー　Version 4.21-");
-}
-
 Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
@@ -114,6 +112,10 @@ void Ce_fovinaApp::ReleaseDocument() {
 
 bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
     const BinderCommandLine line = ReadBinderCommandLine(commandLine);
+    const bool viewerStart = line.mode == StartMode::StartCommand && IsViewerStartFile(line.path);
+    if (viewerStart && HandToOpenViewer(line.path)) {
+        return false; // the open viewer plays it
+    }
     const std::time_t started = probe_.now();
     state_.restartDocumentPath.clear();
     state_.restartMode = false;
@@ -138,7 +140,6 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
         return false;
     }
 
-    const bool viewerStart = line.mode == StartMode::StartCommand && IsViewerStartFile(line.path);
     if (line.mode == StartMode::StartCommand && !viewerStart) {
         state_.startCommand.emplace(service::kBinderEditorStartMagic);
         std::string path = line.text;
@@ -225,15 +226,29 @@ bool Ce_fovinaApp::WeighInstances() {
 }
 
 void Ce_fovinaApp::WaitForViewerWindows() {
-    WindowSearch search{0, ViewerWindowTitle()};
-    for (int closes = 0; closes < kMaxViewerCloses; ++closes) {
-        const platform::WindowHandle viewer = FindWindowByTitle(search);
-        if (viewer == 0) {
+    // Each viewer is asked once, as its close box asks; the start goes on
+    // when they have gone.
+    std::set<platform::WindowHandle> asked;
+    const auto deadline = std::chrono::steady_clock::now() + kViewerCloseWait;
+    for (;;) {
+        bool open = false;
+        for (const platform::WindowInfo& window : platform::listWindows()) {
+            WindowSearch search{0, ViewerWindowTitle()};
+            if (FindWindowByTitleProc(window, search)) {
+                continue; // not a viewer
+            }
+            open = true;
+            if (asked.insert(window.handle).second) {
+                platform::WindowMessage close;
+                close.message = platform::kWmClose;
+                platform::postWindowMessage(window.handle, close);
+            }
+        }
+        if (!open || std::chrono::steady_clock::now() >= deadline) {
             break;
         }
-        platform::WindowMessage close;
-        close.message = platform::kWmClose;
-        platform::postWindowMessage(viewer, close);
+        QCoreApplication::processEvents();
+        Pause(20);
     }
     Pause(500);
     restartMutex_.tryAcquire(kRestartMutexName);
@@ -316,12 +331,13 @@ void Ce_fovinaApp::RunViewer(const std::string& path) {
     if (!RunViewerWithParameters(path, start)) {
         return;
     }
+    state_.pendingViewerPath = path;
     CFovinaViewerDialog viewer(*document_, state_, sound_, BinderViewerServices(sound_));
     viewer.SetMode(0);
     viewer.SetWritableState(&state_);
-    viewer.SetRestart([this, path] {
+    viewer.SetRestart([this] {
         const ViewerStart again{*document_, state_, folderDialog_, nullptr};
-        RunViewerWithParameters(path, again);
+        RunViewerWithParameters(state_.pendingViewerPath, again);
     });
     viewer.exec();
 }

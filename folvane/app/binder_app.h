@@ -48,9 +48,6 @@ struct SystemProbe {
     static ScreenInfo PrimaryScreen();
 };
 
-// The title of the binder's viewer windows, which a restart waits for.
-const std::string& ViewerWindowTitle();
-
 class Ce_fovinaApp : public DocumentHost {
 public:
     explicit Ce_fovinaApp(SystemProbe probe = SystemProbe::Real());

@@ -9,9 +9,13 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/document/rich_text.h"
+#include "folvane/editor/dialogs/property_dialogs.h"
 #include "folvane/editor/editor_view.h"
+#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/page_edit_window.h"
+
+#include "platform/text.h"
 
 #include <QMouseEvent>
 
@@ -54,7 +58,10 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
     buttonDown_ = true;
     const QPoint at = event->position().toPoint();
     if (Page().kyozaiFlag != 0) {
-        // A question page takes no editing.
+        // A question page takes no editing but its flashcards' captions.
+        if (Page().kyozaiFlag == 2) {
+            PressFlashcard(at);
+        }
         return;
     }
     if (PressStroke(at)) {
@@ -77,6 +84,25 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
         unsetCursor();
     }
     Refresh();
+}
+
+void CPageEditWindow::PressFlashcard(QPoint at) {
+    const int card = Page().kyozai.HitTestChoice(PagePoint(at), 1.0f);
+    if (card < 0 || card >= FlashcardCaptions::kCount) {
+        return;
+    }
+    // The box or the dialog takes the release: the press ends here.
+    buttonDown_ = false;
+    if (document_.IsCurrentPageShowingAnswers()) {
+        ShowMessageByKind(this, 1, platform::sjis("解答を表示しているため、文字は入力できません"));
+        return;
+    }
+    CFlashcardCaptionDialog dialog(this);
+    dialog.m_text = QString::fromStdU16String(std::u16string(Page().flashcards.Get(card)));
+    if (dialog.DoModal() == 1) {
+        SetFlashcardCaption(document_, dialog.m_text.toStdU16String(), card);
+        Refresh();
+    }
 }
 
 bool CPageEditWindow::PressStroke(QPoint at) {

@@ -317,4 +317,15 @@ void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber) {
     page.kyozai.Load(page.flashcards, page.kyozaiFlag, pageNumber, document.workFolder(), answers);
 }
 
+void SetFlashcardCaption(CPageDocument& document, std::u16string_view text, int n) {
+    if (n < 0 || n >= FlashcardCaptions::kCount) {
+        return;
+    }
+    CPageData& page = document.page();
+    page.flashcards.Set(n, text);
+    // A caption is the binder's: closing asks to save it.
+    document.SetModified(true);
+    LoadPageKyozai(document, page, document.currentPage());
+}
+
 } // namespace folvane

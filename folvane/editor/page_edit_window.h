@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folvane {
@@ -144,6 +145,8 @@ private:
     ObjectRef EditTarget() const;
 
     // The left button (page_edit_mouse.cpp).
+    // On a flashcard page: the caption of the card under the press.
+    void PressFlashcard(QPoint at);
     bool PressStroke(QPoint at);
     bool PressText(QPoint at);
     void PressSelect(QPoint at, Qt::KeyboardModifiers modifiers);
@@ -214,5 +217,8 @@ private:
 // answer records: what the document asks of the application after it
 // inserted, deleted, moved or loaded a page.
 void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber);
+// Caption n of the current page's flashcards (at most 63 characters), its
+// question material loaded again to show it.
+void SetFlashcardCaption(CPageDocument& document, std::u16string_view text, int n);
 
 } // namespace folvane

@@ -42,6 +42,10 @@ struct ApplicationState {
     // Set by the viewer's edit command: the binder the next editor opens.
     std::string restartDocumentPath;
     bool restartMode = false;
+    // The viewer start a viewer restart runs: the start file of the command
+    // line, or the one a second viewer start handed over. The process has
+    // one thread, so it needs no lock.
+    std::string pendingViewerPath;
     SaveLocation saveLocation;
     // The process's sound player (the application's), for the viewer.
     MciSound* sound = nullptr;

@@ -1,12 +1,17 @@
 // The page edit window's left button as a user drives it: moves that would
 // leave the page, Shift rotation and Shift corner resizes, the rubber band
-// in both directions, control points, freehand strokes and the dropper.
+// in both directions, control points, freehand strokes and the dropper;
+// the captions of a flashcard page's cards.
 
 #include "editor_view_fixture.h"
+#include "file_fixture.h"
 
 #include "folvane/document/page_slots.h"
 #include "folvane/document/shape.h"
 #include "folvane/document/testing/page_objects_support.h"
+#include "folvane/editor/dialogs/property_dialogs.h"
+
+#include <QInputMethodEvent>
 
 #include <cmath>
 #include <optional>
@@ -215,6 +220,76 @@ TEST_F(FreehandTest, APressBesideTheTargetEndsDrawingAndSelectsWhatLiesThere) {
     EXPECT_EQ(page().pictures[0].editMode, 0);
     EXPECT_EQ(shape.prim.selected, 1);
     EXPECT_EQ(page().pictures[0].prim.selected, 0);
+}
+
+// A flashcard page after the first: its cards take captions.
+class FlashcardTest : public EditorViewTest {
+protected:
+    void OpenFlashcardPage(const std::string& parameters) {
+        f.AddMaterial(u"20000001", parameters);
+        ASSERT_EQ(f.document->InsertQuestionPage(u"20000001", 2), 0);
+        Open();
+        view->ShowPage(1);
+        ASSERT_EQ(page().kyozaiFlag, 2);
+    }
+};
+
+TEST_F(FlashcardTest, ACardWhileTheAnswersShowSaysSoAndOpensNoDialog) {
+    // Two buttons at (100, 100) and (200, 100), 50 by 40: their captions
+    // show the answers.
+    OpenFlashcardPage(R"(ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
+aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=50; aHEIGHT[0]=40; aCHOICE[0]="A";
+aLEFT[1]=200; aTOP[1]=100; aWIDTH[1]=50; aHEIGHT[1]=40; aCHOICE[1]="B";)");
+    ASSERT_TRUE(f.document->IsCurrentPageShowingAnswers());
+    WhileModal<CFlashcardCaptionDialog> dialog([](CFlashcardCaptionDialog& d) { d.reject(); });
+    // The box takes the release, as it does on the screen: the next press
+    // is still taken.
+    Press(225, 120);
+    Press(225, 120);
+    Release(225, 120);
+    EXPECT_EQ(boxes, (std::vector<std::string>(2, "解答を表示しているため、文字は入力できません")));
+    // Beside the cards nothing happens.
+    Press(400, 250);
+    Release(400, 250);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(dialog.ran);
+    EXPECT_FALSE(f.document->modified());
+}
+
+TEST_F(FlashcardTest, ACardTakesItsCaptionInTheDialogAndShowsIt) {
+    // A typed answer's field, 120 by 40 at (100, 100).
+    OpenFlashcardPage(R"(ansStyle=3; aCNT=1; scrHeight=300; aCorrect[0]="Abc";
+aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=10; aHEIGHT[0]=2;)");
+    ASSERT_FALSE(f.document->IsCurrentPageShowingAnswers());
+    page().flashcards.Set(0, u"いぬ");
+    QString shown;
+    const auto caption = [&](const QString& typed, Qt::Key key) {
+        WhileModal<CFlashcardCaptionDialog> dialog([&](CFlashcardCaptionDialog& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            auto* edit = d.findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            shown = edit->text();
+            edit->selectAll();
+            // Typed through the input method, as Japanese is.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(edit, &commit);
+            QTest::keyClick(edit, key);
+        });
+        QTest::mouseClick(&edit(), Qt::LeftButton, {}, At(150, 120));
+        EXPECT_TRUE(dialog.ran);
+    };
+    caption(QString::fromUtf8("ねこ"), Qt::Key_Escape);
+    EXPECT_EQ(shown, QString::fromUtf8("いぬ"));
+    EXPECT_EQ(page().flashcards.Get(0), u"いぬ");
+    EXPECT_FALSE(f.document->modified());
+
+    caption(QString::fromUtf8("ねこ"), Qt::Key_Return);
+    EXPECT_EQ(page().flashcards.Get(0), u"ねこ");
+    EXPECT_TRUE(f.document->modified());
+    // The material is loaded again with it: the card shows the caption.
+    EXPECT_EQ(page().kyozai.answers[0].captions[0], u"ねこ");
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

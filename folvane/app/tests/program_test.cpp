@@ -1,10 +1,15 @@
 // The program itself, in processes of its own: binders started together and
-// closed one after the other, and the restart that hands the login on.
+// closed one after the other, the restart that hands the login on and
+// closes the viewers first, and a second viewer start that the open viewer
+// plays.
 
 #include "app_fixture.h"
 
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/work_places.h"
+#include "folvane/app/viewer/viewer_dialog.h"
+#include "folvane/document/testing/document_fixture.h"
+#include "folvane/sound/mci_sound.h"
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 
@@ -76,6 +81,17 @@ protected:
 
     std::string BoxLog() const { return platform::test_support::readFile(boxLog); }
 
+    // A viewer in this process, in viewer mode, as a viewer start shows it.
+    CFovinaViewerDialog& ShowViewer() {
+        viewer = std::make_unique<CFovinaViewerDialog>(*viewerDocument.document, viewerState, sound,
+                                                       ViewerServices{});
+        viewer->SetMode(0);
+        viewer->SetWritableState(&viewerState);
+        viewer->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        return *viewer;
+    }
+
     TempDir data;
     ScopedEnv dataDir{"VALTO_DATA_DIR", data.path()};
     ScopedEnv platformName{"QT_QPA_PLATFORM",
@@ -83,6 +99,10 @@ protected:
     const std::string boxLog = scratch.file("boxes.jsonl");
     ScopedEnv logBoxes{"VALTO_MSGBOX_LOG", boxLog};
     ScopedEnv answerBoxes{"VALTO_MSGBOX_ANSWERS", "yes,yes,yes,yes"};
+    DocumentFixture viewerDocument;
+    ApplicationState viewerState;
+    MciSound sound;
+    std::unique_ptr<CFovinaViewerDialog> viewer;
 };
 
 TEST_F(ProgramTest, BindersStartedTogetherWorkApartAndTheLastRemovesTheWorkRoot) {
@@ -154,6 +174,41 @@ TEST_F(ProgramTest, ARestartHandsTheLoginToANewEditorThatOpensTheBinderLeftForIt
     EXPECT_TRUE(WaitFor([&] { return ::kill(next.pid, 0) != 0; }));
     // No box but the question on closing.
     EXPECT_EQ(BoxLog().find("\"text\""), BoxLog().rfind("\"text\"")) << BoxLog();
+}
+
+TEST_F(ProgramTest, ARestartClosesTheOpenViewerBeforeTheEditorComesUp) {
+    ShowViewer();
+    QProcess next;
+    next.start(FOLVANE_PROGRAM, {QString::fromStdString(StateFolder() + "/folvanesw.ini")});
+    ASSERT_TRUE(WaitFor([&] { return !Frames().empty() || !viewer->isVisible(); })) << BoxLog();
+    EXPECT_FALSE(viewer->isVisible());
+    // Closed as by its close box: the final report went.
+    EXPECT_EQ(viewerDocument.host.submittedStatuses, (std::vector<int>{-2, 1}));
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
+    Close(Frames()[0]);
+    ASSERT_TRUE(next.waitForFinished(20000));
+}
+
+TEST_F(ProgramTest, ASecondViewerStartIsPlayedByTheViewerThatIsOpen) {
+    ShowViewer();
+    std::vector<std::string> restarts;
+    viewer->SetRestart([&] { restarts.push_back(viewerState.pendingViewerPath); });
+    CValtoCrypt file(service::kBinderViewerStartMagic);
+    file.values = {{"KyozaiPath", "/sw/point_fvln/kyozai/b.qvx"}};
+    const std::string start = scratch.file("second.ksrfvw");
+    ASSERT_TRUE(file.Write(start));
+
+    QProcess second;
+    second.start(FOLVANE_PROGRAM, {QString::fromStdString(start)});
+    ASSERT_TRUE(WaitFor([&] { return !restarts.empty(); })) << BoxLog();
+    EXPECT_EQ(restarts, std::vector<std::string>{start});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    // It showed nothing of its own.
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(BoxLog(), "");
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewerDocument.host.submittedStatuses, (std::vector<int>{-2, -2}));
 }
 
 } // namespace

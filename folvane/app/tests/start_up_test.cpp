@@ -7,6 +7,7 @@
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/util/binder_utils.h"
+#include "folvane/app/viewer/viewer_dialog.h"
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/named_mutex.h"
 #include "platform/window_directory/window_host.h"
@@ -266,6 +267,7 @@ TEST_F(RestartTest, TheNextEditorTakesTheLoginAndOpensOnlyItsOwnBinder) {
     int viewerCloses = 0;
     viewer.setHandler(platform::kWmClose, [&](const platform::ReceivedMessage&) {
         ++viewerCloses;
+        viewer.close(); // it closes, as a viewer without questions does
         return std::int64_t{0};
     });
 

@@ -15,14 +15,17 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -44,6 +47,8 @@ constexpr int kFrameIds[] = {1101, 1102, 1103, 1104, 1105, 1106, 1108};
 // The controls full screen hides, in the order it hides them.
 constexpr int kFullScreenHidden[] = {1102, 1103, 1104, 1106, 1105, 1101, 1108, 1051, 1052,
                                      1100, 1107, 1080, 1062, 1061, 1084, 1056, 1055, 2};
+// How long after a restart further requests still count as the same one.
+constexpr int kRestartQuietMs = 100;
 
 QSize ScreenSize(const QWidget* widget) {
     const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
@@ -51,6 +56,10 @@ QSize ScreenSize(const QWidget* widget) {
 }
 
 } // namespace
+
+const std::string& ViewerWindowTitle() {
+    return platform::sjis("ヴァルト カルミナ ソレイユ フォルヴァン ビュアー　Version 4.21-");
+}
 
 CFovinaViewerDialog::CFovinaViewerDialog(CPageDocument& document, const ApplicationState& state,
                                          MciSound& sound, ViewerServices services, QWidget* parent)
@@ -133,13 +142,42 @@ void CFovinaViewerDialog::showEvent(QShowEvent* event) {
         initialised_ = true;
         OnInitDialog();
     }
+    OpenWindowEntry();
+}
+
+void CFovinaViewerDialog::hideEvent(QHideEvent* event) {
+    // A closed viewer is no longer found; a minimised one still is.
+    if (!event->spontaneous()) {
+        window_.Close();
+    }
+    QDialog::hideEvent(event);
+}
+
+void CFovinaViewerDialog::OpenWindowEntry() {
+    if (window_.handle() != 0 || !window_.Open(*this)) {
+        return;
+    }
+    platform::WindowHost& host = window_.host();
+    host.setHandler(kWmViewerRestart, [this](const platform::ReceivedMessage&) {
+        RequestRestart();
+        return std::int64_t{0};
+    });
+    host.setHandler(platform::kWmCopyData, [this](const platform::ReceivedMessage& message) {
+        if (writable_ == nullptr || !message.copyData ||
+            message.copyData->id != kViewerStartPathData) {
+            return std::int64_t{0};
+        }
+        // The text and its terminating zero.
+        const std::string& bytes = message.copyData->bytes;
+        writable_->pendingViewerPath = bytes.substr(0, bytes.find('\0'));
+        return std::int64_t{1};
+    });
 }
 
 void CFovinaViewerDialog::OnInitDialog() {
     fullScreen_ = false;
     if (mode_ == 0) {
-        setWindowTitle(
-            platform::qsjis("ヴァルト カルミナ ソレイユ フォルヴァン ビュアー　Version 4.21-"));
+        setWindowTitle(platform::toQString(ViewerWindowTitle()));
     }
     InitialLayout();
     RefreshButtons();
@@ -508,7 +546,8 @@ void CFovinaViewerDialog::RunRestart() {
     RefreshLabels();
     RefreshButtons();
     Submit(-2);
-    restartPending_ = false;
+    // Requests that queued up while it ran are this one.
+    QTimer::singleShot(kRestartQuietMs, this, [this] { restartPending_ = false; });
 }
 
 } // namespace folvane

@@ -7,17 +7,26 @@
 // through the document's host: status -2 at the start, 0 for each judged
 // page, 1 when it closes. While it is up, attached files and links of a
 // click open only through the guarded opener.
+//
+// The dialog lives in the window directory under its title while it is
+// shown: WM_CLOSE closes it as its close box does (a restart of the editor
+// closes the viewers so), WM_VIEWER_RESTART plays the pending viewer start
+// again from its first page, and a WM_COPYDATA of a viewer start's path
+// makes that path the pending one (a second viewer start hands it over).
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
 #include "folvane/app/viewer/viewer_canvas.h"
 #include "folvane/document/page_document.h"
+#include "platform/window_directory/widget_window.h"
 
 #include <QDialog>
 #include <QMargins>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -27,6 +36,13 @@ class QScrollBar;
 namespace folvane {
 
 class MciSound;
+
+// The viewer mode's title, under which a restart finds the viewers.
+const std::string& ViewerWindowTitle();
+// WM_VIEWER_RESTART: the viewer starts again on its pending start.
+inline constexpr std::uint32_t kWmViewerRestart = 0xBFFF;
+// The WM_COPYDATA id of a viewer start's path handed to an open viewer.
+inline constexpr std::uint64_t kViewerStartPathData = 0x6B535233; // "kSR3"
 
 class CFovinaViewerDialog : public QDialog, public ViewerCanvasHost {
 public:
@@ -60,8 +76,10 @@ public:
     // What a restart request runs before the dialog shows the binder from
     // its first page again (the viewer start of the pending parameters).
     void SetRestart(std::function<void()> restart) { restart_ = std::move(restart); }
-    // Asks for a restart; requests that come while one waits are dropped.
+    // Asks for a restart; requests that come while one waits or runs, or
+    // just after it ran, are the same one and dropped.
     void RequestRestart();
+    platform::WindowHandle WindowHandle() const { return window_.handle(); }
 
     QWidget* ControlById(int id) const;
     CFovinaViewerStatic& Canvas() const { return *canvas_; }
@@ -87,6 +105,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -106,6 +125,7 @@ private:
     void OnScroll(int position);
     void Submit(int status);
     void RunRestart();
+    void OpenWindowEntry();
     bool EditShown() const;
 
     CPageDocument& document_;
@@ -125,6 +145,7 @@ private:
     bool initialised_ = false;
     bool restartPending_ = false;
     std::function<void()> restart_;
+    platform::WidgetWindowEntry window_;
     // The document's opener of attached files before this dialog's.
     std::function<int(const std::string&)> previousOpener_;
     std::map<int, QWidget*> controls_;

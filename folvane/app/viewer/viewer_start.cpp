@@ -2,7 +2,9 @@
 
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/util/binder_utils.h"
 #include "folvane/app/viewer/rules/viewer_parameters.h"
+#include "folvane/app/viewer/viewer_dialog.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/xfile.h"
 #include "folvane/editor/message_by_kind.h"
@@ -11,6 +13,7 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
+#include "platform/window_directory/window_messages.h"
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
 #include "service/handoff/handoff_texts.h"
@@ -19,7 +22,9 @@
 #include <QFileDialog>
 #include <QStyle>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace folvane {
@@ -66,6 +71,29 @@ bool IsViewerStartFile(const std::string& path) {
     const std::string_view magic = service::kBinderViewerStartMagic;
     std::string head(magic.size(), '\0');
     return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+}
+
+bool HandToOpenViewer(const std::string& path) {
+    WindowSearch search{0, ViewerWindowTitle()};
+    const platform::WindowHandle viewer = FindWindowByTitle(search);
+    if (viewer == 0) {
+        return false;
+    }
+    // The viewer works in a folder of its own: the path goes whole.
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(Unquoted(path), error);
+    if (error) {
+        return false;
+    }
+    const platform::SendResult taken = platform::sendWindowMessage(
+        viewer, platform::copyDataText(whole.string(), kViewerStartPathData),
+        std::chrono::seconds(10));
+    if (!taken.ok() || taken.answer != 1) {
+        return false;
+    }
+    platform::WindowMessage restart;
+    restart.message = kWmViewerRestart;
+    return platform::postWindowMessage(viewer, restart) == platform::MessageStatus::Delivered;
 }
 
 bool FetchViewerBinder(const std::string& url, const std::string& loginId,

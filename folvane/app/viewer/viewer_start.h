@@ -32,6 +32,11 @@ bool IsViewerStartFile(const std::string& path);
 // True when a binder was opened.
 bool RunViewerWithParameters(const std::string& path, const ViewerStart& start);
 
+// A second viewer start while a viewer of this user's is open: the viewer
+// takes the start file's path as its pending start and restarts on it.
+// False when no viewer took it (this process then plays it itself).
+bool HandToOpenViewer(const std::string& path);
+
 // The file dialog of binders ("フォルヴァンデータ (*.qvx)"), for opening or
 // saving; the chosen path, or nothing on cancel.
 std::optional<std::string> AskBinderPath(QWidget* owner, bool save);

@@ -10,7 +10,11 @@
 
 #include "folvane/document/testing/temp_dir.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace folvane {
 
@@ -31,6 +35,16 @@ struct DocumentFixture {
     // Where pasted objects bring their attachments in.
     PasteAttachments pasteAttachments() {
         return {document->sounds(), document->files(), folders.workRoot, folders.workFolder};
+    }
+
+    // The downloaded question material of this number: an exec.html that
+    // holds the parameter block.
+    void AddMaterial(std::u16string_view id, const std::string& parameters) {
+        const std::string folder = KyozaiData::MaterialFolder(id, folders.workFolder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/exec.html", std::ios::binary)
+            << "<HTML>\n<script language=JavaScript>\n" + parameters +
+                   "\nInitHead();\n</script>\n</HTML>\n";
     }
 
 private:

@@ -5,22 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace folvane {
 namespace {
-
-namespace fs = std::filesystem;
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string judgedExecHtml(const std::string& block) {
-    return "<HTML>\n<script language=JavaScript>\n" + block + "\nInitHead();\n</script>\n</HTML>\n";
-}
 
 // Two buttons in a row, the first one right.
 const std::string kTwoButtons = R"(ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
@@ -35,16 +21,11 @@ aLEFT[1]=300; aTOP[1]=100; aWIDTH[1]=80; aHEIGHT[1]=30;)";
 struct QuestionDocument : DocumentFixture {
     // Page 0 ordinary, page 1 the buttons, page 2 the lists.
     QuestionDocument() {
-        addMaterial(u"10000001", kTwoButtons);
-        addMaterial(u"10000002", kLists);
+        AddMaterial(u"10000001", kTwoButtons);
+        AddMaterial(u"10000002", kLists);
         EXPECT_EQ(document->InsertQuestionPage(u"10000001", 1), XFILE_STATUS_OK);
         EXPECT_EQ(document->GoToPage(1), XFILE_STATUS_OK);
         EXPECT_EQ(document->InsertQuestionPage(u"10000002", 1), XFILE_STATUS_OK);
-    }
-    void addMaterial(const char16_t* id, const std::string& block) {
-        const std::string folder = KyozaiData::MaterialFolder(id, folders.workFolder);
-        fs::create_directories(folder);
-        writeBytes(folder + "/exec.html", judgedExecHtml(block));
     }
     // The page made current loads its material through the host.
     void show(int n) {
@@ -111,9 +92,7 @@ TEST(KyozaiJudgingTest, CountAnswerJudge) {
 TEST(KyozaiJudgingTest, SealPageShowsAnswersAndIsNeverMarked) {
     DocumentFixture f;
     CPageDocument& doc = *f.document;
-    const std::string folder = KyozaiData::MaterialFolder(u"10000003", f.folders.workFolder);
-    fs::create_directories(folder);
-    writeBytes(folder + "/exec.html", judgedExecHtml(kTwoButtons));
+    f.AddMaterial(u"10000003", kTwoButtons);
     ASSERT_EQ(doc.InsertQuestionPage(u"10000003", 2), XFILE_STATUS_OK);
     ASSERT_EQ(doc.CountQuestions(), XFILE_STATUS_OK);
     EXPECT_EQ(doc.questionTotal, 1);

@@ -1,5 +1,6 @@
 // The pages on paper and as pictures: printed to a PDF file through Qt's
-// print dialog, the export dialog answered as a user answers it.
+// print dialog, the export dialog answered as a user answers it; a binder of
+// many full pages printed and saved as GIF whole.
 
 #include "folvane/app/tests/file_fixture.h"
 
@@ -7,6 +8,12 @@
 #include "folvane/app/files/page_output.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/testing/page_objects_support.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfDocument>
 
 #include <QImageReader>
 #include <QLineEdit>
@@ -20,6 +27,7 @@
 namespace folvane::test {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace file_command;
 using platform::test_support::readFile;
 
@@ -184,6 +192,115 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
         ASSERT_EQ(picture.size(), QSize(720, 540)) << n;
         EXPECT_EQ(picture.pixelColor(700, 500), QColor(Qt::white)) << n;
     }
+}
+
+// A binder of full pages, as a teacher makes them: a photograph, a text and
+// a shape on each, printed through the print dialog into a PDF and saved as
+// GIF pictures: four pages in the suite; the hundred pages of a real binder
+// by hand (--gtest_also_run_disabled_tests, filter 'ManyPagesTest.DISABLED_*').
+class ManyPagesTest : public PageOutputTest {
+protected:
+    void MakePages(int pages) {
+        binder.emplace(Probe());
+        ASSERT_TRUE(binder->InitInstance(""));
+        frame = binder->MainFrame();
+        document = binder->Document();
+        document->SetPageSize(1024, 768);
+        QImage photo(600, 400, QImage::Format_RGB32);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) {
+                ASSERT_EQ(document->AppendBlankPage(), 0);
+            }
+            for (int y = 0; y < photo.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+                for (int x = 0; x < photo.width(); ++x) {
+                    line[x] = qRgb((x + i * 7) % 256, (y * 3 + i) % 256, (x * y + i) % 256);
+                }
+            }
+            CPageData& page = document->page();
+            PlacePicture(page, 0, {350, 300, 600, 400, 1}).picture.LoadFromImage(photo);
+            PlaceText(page, 0, {800, 200, 300, 200, 2},
+                      platform::sjis("きょうの しゅくだい\n" + std::to_string(i + 1) + " ページ"));
+            PlaceShape(page, 0, {800, 600, 200, 150, 3}, SHAPE_ELLIPSE);
+        }
+        frame->View().ShowPage(0);
+    }
+
+    // The print command, answered as a user prints to a PDF file.
+    void PrintToPdf(const std::string& pdf) {
+        WhileModal<QPrintDialog> dialog([&](QPrintDialog& d) {
+            auto* printers = d.findChild<QComboBox*>("printers");
+            ASSERT_NE(printers, nullptr);
+            const int toFile = printers->findText("PDF", Qt::MatchContains);
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            auto* name = d.findChild<QLineEdit*>("filename");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(pdf));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        frame->OnCommand(kPrint);
+        EXPECT_TRUE(dialog.ran);
+    }
+
+    void PrintAndSaveAsGif(int pages) {
+        MakePages(pages);
+        QElapsedTimer clock;
+        clock.start();
+        const std::string pdf = scratch.file("binder.pdf");
+        PrintToPdf(pdf);
+        const qint64 printed = clock.restart();
+
+        QPdfDocument reader;
+        ASSERT_EQ(reader.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
+        ASSERT_EQ(reader.pageCount(), pages);
+        const std::vector<PdfPage> placed = ReadPdfPages(readFile(pdf));
+        ASSERT_EQ(placed.size(), static_cast<std::size_t>(pages));
+        for (int n = 0; n < pages; ++n) {
+            // A4 upright; the wide page 4 % in from the sides, centred
+            // across and down.
+            const QSizeF box = reader.pagePointSize(n);
+            EXPECT_NEAR(box.width(), 595, 1) << n;
+            EXPECT_NEAR(box.height(), 842, 1) << n;
+            const PdfPage& page = placed[static_cast<std::size_t>(n)];
+            const double h = page.sheet.width();
+            const double v = page.sheet.height();
+            const QRectF p = page.picture;
+            EXPECT_EQ(static_cast<int>(p.left()), static_cast<int>(h * 0.04)) << n;
+            EXPECT_NEAR(p.left(), h - p.right(), 1.5) << n;
+            EXPECT_NEAR(p.top(), v - p.bottom(), 1.5) << n;
+            EXPECT_NEAR(p.width() / p.height(), 1024.0 / 768.0, 0.01) << n;
+        }
+        // What the PDF shows of the last page: its text frame and photo.
+        const QImage last = reader.render(pages - 1, QSize(595, 842));
+        EXPECT_NE(last.pixelColor(297, 421), QColor(Qt::white));
+        fs::create_directories(FOLVANE_SCREENSHOT_DIR);
+        last.save(QString(FOLVANE_SCREENSHOT_DIR) + "/printed-page.png");
+
+        const std::string folder = scratch.path() + "/gif";
+        ASSERT_TRUE(fs::create_directory(folder));
+        clock.restart();
+        ASSERT_EQ(binder->Files()->Output().WritePictures(folder, 3), pages);
+        const qint64 saved = clock.elapsed();
+        for (int n = 1; n <= pages; ++n) {
+            QImageReader gif(QString::fromStdString(PictureFileName(folder, n, 3)));
+            const QImage picture = gif.read();
+            ASSERT_EQ(picture.size(), QSize(1024, 768)) << n << gif.errorString().toStdString();
+            // The photograph's corner is in it.
+            EXPECT_NE(picture.pixelColor(60, 110), QColor(Qt::white)) << n;
+        }
+        std::printf("%d pages: printed in %lld ms (%lld bytes), saved as GIF in %lld ms\n", pages,
+                    static_cast<long long>(printed), static_cast<long long>(fs::file_size(pdf)),
+                    static_cast<long long>(saved));
+    }
+};
+
+TEST_F(ManyPagesTest, FourFullPagesPrintCentredAndBecomeFourGifs) {
+    PrintAndSaveAsGif(4);
+}
+
+TEST_F(ManyPagesTest, DISABLED_AHundredFullPagesPrintCentredAndBecomeAHundredGifs) {
+    PrintAndSaveAsGif(100);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The viewer dialog and its canvas as a pupil meets them: the buttons of a
 // preview, page turns by button and wheel, answering and judging with the
-// marks and the score, closing with unanswered questions, the pen, and the
-// peel seals put back from the context menu.
+// marks and the score, closing with unanswered questions, the pen, the
+// peel seals put back from the context menu, and full screen; the viewer
+// in the window directory, closed and restarted by window messages.
 
 #include "folvane/app/viewer/viewer_dialog.h"
 
@@ -13,12 +14,15 @@
 #include "folvane/sound/mci_sound.h"
 #include "platform/qt_text.h"
 #include "platform/testing/recorded_message_boxes.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -29,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace folvane {
 namespace {
@@ -51,11 +56,7 @@ protected:
     }
     // A question page after the current one.
     void AddQuestionPage(const char16_t* id, const std::string& parameters = kButtons) {
-        const std::string folder = KyozaiData::MaterialFolder(id, f.folders.workFolder);
-        fs::create_directories(folder);
-        std::ofstream(folder + "/exec.html", std::ios::binary)
-            << "<HTML>\n<script language=JavaScript>\n" + parameters +
-                   "\nInitHead();\n</script>\n</HTML>\n";
+        f.AddMaterial(id, parameters);
         ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
     }
     // The dialog up in preview mode, as the editor shows it.
@@ -87,6 +88,10 @@ protected:
         QApplication::sendEvent(over, &event);
     }
 
+    // A window directory of the test's own: no restart elsewhere closes
+    // these viewers.
+    platform::test_support::TempDir windows;
+    platform::test_support::ScopedEnv ownWindows{"VALTO_WINDOW_DIR", windows.path() + "/w"};
     DocumentFixture f;
     CPageDocument& doc = *f.document;
     ApplicationState state;
@@ -354,6 +359,165 @@ TEST_F(ViewerDialogTest, PageTurnsStopAPlayingSound) {
     doc.soundStarted = 1;
     Click(1052);
     EXPECT_EQ(doc.soundStarted, 0);
+}
+
+TEST_F(ViewerDialogTest, FullScreenFromTheMenuCoversTheScreenAndComesBackAsItWas) {
+    AddPages(2);
+    CFovinaViewerDialog& dialog = Show();
+    CFovinaViewerStatic& canvas = viewer->Canvas();
+    const QRect window = dialog.geometry();
+    const QRect canvasBefore = canvas.geometry();
+    std::vector<int> shownBefore;
+    for (const int id : {1101, 1102, 1103, 1104, 1105, 1106, 1108, 1100, 1107, 1080, 1051, 1052,
+                         1062, 1061, 1084, 1056, 1055, 2}) {
+        if (dialog.ControlById(id)->isVisible()) {
+            shownBefore.push_back(id);
+        }
+    }
+    ASSERT_FALSE(shownBefore.empty());
+    // A stroke of the pen follows the canvas there and back.
+    Click(1062);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    canvas.repaint();
+    QTest::mouseMove(&canvas, QPoint(80, 60));
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(80, 60));
+    ASSERT_EQ(canvas.Strokes().at(0).points.size(), 2u);
+
+    PickInNextMenu("全画面表示");
+    QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    const QSize screen = dialog.screen()->geometry().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry().size() == screen; }, 5000));
+    EXPECT_TRUE(dialog.FullScreen());
+    for (const int id : shownBefore) {
+        EXPECT_FALSE(dialog.ControlById(id)->isVisible()) << id;
+    }
+    const QRect full = FullScreenCanvas(screen, doc.pageWidth(), doc.pageHeight());
+    EXPECT_EQ(canvas.geometry(), full);
+    const double grown = double(full.width()) / canvasBefore.width();
+    const QPoint drawn = canvas.Strokes().at(0).points.at(1);
+    EXPECT_NEAR(drawn.x(), 80 * grown, 2);
+    // Pages turn from the menu; the page fills the canvas.
+    PickInNextMenu("すすむ（次のページ）");
+    QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(viewer->CurrentPage(), 1);
+    EXPECT_EQ(canvas.geometry(), full);
+    const QImage shown = canvas.grab().toImage();
+    EXPECT_EQ(shown.size(), full.size());
+
+    // The menu shows it checked and takes it back.
+    std::unique_ptr<QMenu> menu(canvas.BuildContextMenu());
+    EXPECT_TRUE(menu->actions().back()->isChecked());
+    menu.reset();
+    PickInNextMenu("全画面表示");
+    QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry() == window; }, 5000));
+    EXPECT_FALSE(dialog.FullScreen());
+    EXPECT_FALSE(dialog.isFullScreen());
+    for (const int id : shownBefore) {
+        EXPECT_TRUE(dialog.ControlById(id)->isVisible()) << id;
+    }
+    EXPECT_EQ(canvas.geometry(), canvasBefore);
+    EXPECT_TRUE(canvas.Strokes().empty()); // the page turned
+    EXPECT_EQ(Label(1056), "2 / 2 ページ");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The viewer as other programs reach it through the window directory.
+class ViewerWindowTest : public ViewerDialogTest {
+protected:
+    std::optional<platform::WindowInfo> Listed() const {
+        return platform::findWindow(viewer->WindowHandle());
+    }
+    void Post(std::uint32_t message) {
+        platform::WindowMessage m;
+        m.message = message;
+        ASSERT_EQ(platform::postWindowMessage(viewer->WindowHandle(), m),
+                  platform::MessageStatus::Delivered);
+    }
+};
+
+TEST_F(ViewerWindowTest, AViewerIsListedUnderItsTitleAndWmCloseActsAsItsCloseBox) {
+    AddQuestionPage(u"10000003");
+    ASSERT_EQ(doc.GoToPage(0), 0);
+    Show(0);
+    const auto listed = Listed();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->title, ViewerWindowTitle());
+    EXPECT_EQ(listed->pid, ::getpid());
+
+    // Unanswered: asked, and No keeps it open and listed.
+    answers.push_back(platform::BoxNo);
+    Post(platform::kWmClose);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "こたえていない問題があります。採点し記録してもよいですか？"});
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(Listed());
+
+    answers.push_back(platform::BoxYes);
+    const platform::WindowHandle handle = viewer->WindowHandle();
+    Post(platform::kWmClose);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->isVisible(); }, 5000));
+    EXPECT_EQ(f.host.submittedStatuses.back(), 1);
+    EXPECT_FALSE(platform::findWindow(handle));
+
+    // A preview is listed under its own title, which no restart closes.
+    Show(1);
+    ASSERT_TRUE(Listed());
+    EXPECT_EQ(Listed()->title, platform::sjis("プレビュー"));
+}
+
+TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage) {
+    AddPages(3);
+    std::vector<std::string> restarts;
+    Show(0);
+    viewer->SetWritableState(&state);
+    viewer->SetRestart([&] {
+        restarts.push_back(state.pendingViewerPath);
+        // The first start opened a binder of two pages; meanwhile the
+        // request came once more.
+        if (restarts.size() == 1) {
+            ASSERT_EQ(doc.GoToPage(2), 0);
+            ASSERT_EQ(doc.DeleteCurrentPage(), 0);
+            Post(kWmViewerRestart);
+        }
+    });
+    Click(1052);
+    Click(1052);
+    Click(1062);
+    QTest::mousePress(&viewer->Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseRelease(&viewer->Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    ASSERT_EQ(viewer->CurrentPage(), 2);
+    ASSERT_EQ(viewer->Canvas().Strokes().size(), 1u);
+
+    // A second start hands its path over, then asks twice in a row, and
+    // once more while the restart runs: one restart.
+    const platform::SendResult taken = platform::sendWindowMessage(
+        viewer->WindowHandle(), platform::copyDataText("/tmp/b.ksrfvw", kViewerStartPathData));
+    ASSERT_TRUE(taken.ok());
+    EXPECT_EQ(taken.answer, 1);
+    EXPECT_EQ(state.pendingViewerPath, "/tmp/b.ksrfvw");
+    Post(kWmViewerRestart);
+    Post(kWmViewerRestart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarts.empty(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(restarts, std::vector<std::string>{"/tmp/b.ksrfvw"});
+    EXPECT_EQ(viewer->CurrentPage(), 0);
+    EXPECT_EQ(doc.currentPage(), 0);
+    EXPECT_EQ(Label(1056), "1 / 2 ページ");
+    EXPECT_FALSE(Button(1051)->isEnabled());
+    EXPECT_TRUE(Button(1052)->isEnabled());
+    EXPECT_TRUE(viewer->Canvas().Strokes().empty());
+    EXPECT_EQ(f.host.submittedStatuses, (std::vector<int>{-2, -2}));
+
+    // Another copy of data is not a start.
+    const platform::SendResult other =
+        platform::sendWindowMessage(viewer->WindowHandle(), platform::copyDataText("x", 1));
+    EXPECT_EQ(other.answer, 0);
+    EXPECT_EQ(state.pendingViewerPath, "/tmp/b.ksrfvw");
+    // Later the viewer restarts again.
+    Post(kWmViewerRestart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts.size() == 2; }, 5000));
 }
 
 } // namespace
