@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace platform::test_support {
 namespace {
@@ -33,10 +35,19 @@ std::string Property(Display* display, Window window, Atom name, Atom type) {
     return value;
 }
 
+// The key symbol of a character: Latin-1 as it is, the rest as Unicode.
+KeySym SymbolOf(char32_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) ? KeySym(c)
+                                                                : KeySym(0x01000000 | c);
+}
+
 } // namespace
 
 struct XInput::Connection {
     Display* display = nullptr;
+    // The spare key codes given to characters, and what each carries.
+    std::map<char32_t, KeyCode> typed;
+    std::vector<KeyCode> spare;
 };
 
 XInput::XInput(const std::string& display) : connection_(std::make_unique<Connection>()) {
@@ -47,11 +58,30 @@ XInput::XInput(const std::string& display) : connection_(std::make_unique<Connec
         XCloseDisplay(connection_->display);
         connection_->display = nullptr;
     }
+    Display* open = connection_->display;
+    if (open == nullptr)
+        return;
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(open, &low, &high);
+    KeySym* map = XGetKeyboardMapping(open, KeyCode(low), high - low + 1, &perCode);
+    for (int code = high; code >= low && map != nullptr; --code) {
+        const KeySym* syms = map + (code - low) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; }))
+            connection_->spare.push_back(KeyCode(code));
+    }
+    if (map != nullptr)
+        XFree(map);
 }
 
 XInput::~XInput() {
-    if (connection_->display)
-        XCloseDisplay(connection_->display);
+    Display* display = connection_->display;
+    if (display == nullptr)
+        return;
+    for (const auto& [c, code] : connection_->typed) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(display, code, 2, none, 1);
+    }
+    XCloseDisplay(display);
 }
 
 bool XInput::Ok() const {
@@ -121,6 +151,29 @@ void XInput::ShiftDown(bool down) {
     Key(XK_Shift_L, down);
 }
 
+void XInput::Type(const QString& text) {
+    Display* display = connection_->display;
+    const std::u32string chars = text.toStdU32String();
+    for (const char32_t c : chars) {
+        if (connection_->typed.count(c) != 0 || connection_->spare.empty())
+            continue;
+        const KeyCode code = connection_->spare.back();
+        connection_->spare.pop_back();
+        KeySym syms[2] = {SymbolOf(c), SymbolOf(c)};
+        XChangeKeyboardMapping(display, code, 2, syms, 1);
+        connection_->typed[c] = code;
+    }
+    XSync(display, False);
+    for (const char32_t c : chars) {
+        const auto found = connection_->typed.find(c);
+        if (found == connection_->typed.end())
+            continue;
+        XTestFakeKeyEvent(display, found->second, True, CurrentTime);
+        XTestFakeKeyEvent(display, found->second, False, CurrentTime);
+        Sent();
+    }
+}
+
 std::optional<QRect> XInput::WindowOf(pid_t pid, const std::string& titlePart) const {
     Display* display = connection_->display;
     const Window root = DefaultRootWindow(display);
@@ -172,6 +225,43 @@ QImage XInput::Grab(const QRect& area) const {
     }
     XDestroyImage(shot);
     return image;
+}
+
+std::vector<ShownWindow> shownWindows() {
+    std::vector<ShownWindow> shown;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return shown;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable)
+                continue;
+            ShownWindow window;
+            const std::string pid = Property(display, children[i], pidAtom, XA_CARDINAL);
+            if (pid.size() >= sizeof(long))
+                window.pid = static_cast<pid_t>(*reinterpret_cast<const long*>(pid.data()));
+            const std::string title = Property(display, children[i], nameAtom, utf8);
+            window.title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+            window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            window.focused = focus == children[i];
+            shown.push_back(window);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    XCloseDisplay(display);
+    return shown;
 }
 
 } // namespace platform::test_support

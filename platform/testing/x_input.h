@@ -1,18 +1,20 @@
 #pragma once
 // Real input sent through the XTEST extension to an X server (the virtual
-// one of xvfb_server.h), as a user's hand would make it, and what the tests
-// need to aim it at the windows of other processes: their places on the
-// screen and pictures of the screen. Library platform_testing_xinput. The X
+// one of xvfb_server.h), as a user's hand and keyboard give it, and what the
+// tests need to aim it at the windows of other processes: the windows the
+// server shows, their places on the screen and pictures of the screen. Library platform_testing_xinput. The X
 // headers stay in the .cpp: their macros clash with Qt's names.
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform::test_support {
 
@@ -46,6 +48,12 @@ public:
     void Key(unsigned long keysym, bool down);
     void KeyClick(unsigned long keysym);
     void ShiftDown(bool down);
+    // The text key by key. Each character gets a spare key code of its own
+    // (kana and kanji as an input method commits them; capitals without
+    // Shift), all mapped before the first key goes, so that a program that
+    // reads the new key map late still reads every key right. The codes go
+    // back empty with this object.
+    void Type(const QString& text);
 
     // The screen rectangle of the shown top-level window of process `pid`
     // whose title (_NET_WM_NAME, UTF-8) contains `titlePart`; nothing while
@@ -61,5 +69,19 @@ private:
     std::unique_ptr<Connection> connection_;
     int settleMs_ = 30;
 };
+
+// A top-level window the X server shows (mapped and viewable): the process
+// that made it (_NET_WM_PID), its title, its place on the screen, and
+// whether the keys go to it (a program sets the input focus only once the
+// server has told it the window is shown).
+struct ShownWindow {
+    pid_t pid = 0;
+    QString title;
+    QRect frame;
+    bool focused = false;
+};
+// Every such window of DISPLAY's server, bottom of the stack first; empty
+// without an X server.
+std::vector<ShownWindow> shownWindows();
 
 } // namespace platform::test_support

@@ -1,0 +1,268 @@
+// A teacher's road between the binder and the real folder client on a
+// virtual X screen: the binder in this process, `dokubox` in its own,
+// started through the association of ".ksrkdb" and handled with real keys
+// and clicks sent through the X server, the school server with its scripts
+// behind both.
+
+#include "folvane/app/tests/file_fixture.h"
+
+#include "folvane/app/files/server_handoff.h"
+#include "folvane/app/frame/main_frame.h"
+#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/document/page_document.h"
+#include "outside/school-scripts/demo_school.h"
+#include "outside/school-scripts/school_scripts_server.h"
+#include "platform/base64.h"
+#include "platform/testing/x_input.h"
+#include "platform/testing/xvfb_server.h"
+#include "service/dav/client_properties.h"
+#include "service/dav/testing/client_property.h"
+
+#include <QScreen>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace folvane::test {
+namespace {
+
+using namespace file_command;
+using outside::SchoolServer;
+using platform::test_support::readFile;
+using platform::test_support::XInput;
+
+// Deadlines for a sanitized program on a loaded machine.
+constexpr int kClientDeadlineMs = 90000;
+
+// What the screen shows there.
+QImage Picture(const QRect& onScreen) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+        .toImage();
+}
+
+// The folder client as a user sees and handles it: its windows on the
+// screen, the pointer and the keyboard.
+class FolderClientHand {
+public:
+    explicit FolderClientHand(pid_t pid) : pid_(pid) {}
+    bool Ok() const { return input_.Ok(); }
+
+    // The frame of its shown window of this title, once it is there (and,
+    // when asked, once the keys go to it).
+    std::optional<QRect> WaitForWindow(const char* utf8Title, bool focused = false) {
+        std::optional<QRect> found;
+        WaitUntil(
+            [&] {
+                for (const auto& window : platform::test_support::shownWindows()) {
+                    if (window.pid == pid_ && window.title == QString::fromUtf8(utf8Title) &&
+                        (window.focused || !focused)) {
+                        found = window.frame;
+                    }
+                }
+                return found.has_value();
+            },
+            kClientDeadlineMs);
+        return found;
+    }
+    int ShownWindows() const {
+        int count = 0;
+        for (const auto& window : platform::test_support::shownWindows()) {
+            count += window.pid == pid_ ? 1 : 0;
+        }
+        return count;
+    }
+    // Its context menu, opened with the menu key, once it is up.
+    bool OpenContextMenu() {
+        const int before = ShownWindows();
+        input_.KeyClick(XK_Menu);
+        return WaitUntil([&] { return ShownWindows() > before; }, kClientDeadlineMs);
+    }
+    // Once its frame of this title is shown: in the folder tree (a click on
+    // its blank part brings the window to the front and the keys to it), the
+    // binder area opened and the teacher's own binder box picked by the
+    // first letter of its name; true once the list pane shows the box. The
+    // box is read behind the client's wait, which takes no input: nothing
+    // may be typed before.
+    bool PickOwnBinderBox(const char* utf8Title) {
+        const std::optional<QRect> shown = WaitForWindow(utf8Title);
+        if (!shown) {
+            return false;
+        }
+        const QRect frame = *shown;
+        input_.Click(frame.bottomLeft() + QPoint(60, -80));
+        if (!WaitForWindow(utf8Title, true)) {
+            return false;
+        }
+        // The first row of the list pane, right of the tree, under the tool
+        // band: the root's places, then the binder area's, then the box.
+        const QRect firstRow(frame.topLeft() + QPoint(240, 75), QSize(400, 70));
+        const QImage root = Picture(firstRow);
+        input_.KeyClick(XK_Home);
+        input_.KeyClick(XK_Down);
+        input_.KeyClick(XK_Right);
+        if (!WaitUntil([&] { return Picture(firstRow) != root; }, kClientDeadlineMs)) {
+            return false;
+        }
+        const QImage area = Picture(firstRow);
+        input_.Type(QString::fromUtf8("山"));
+        return WaitUntil([&] { return Picture(firstRow) != area; }, kClientDeadlineMs);
+    }
+    XInput& Input() { return input_; }
+
+private:
+    pid_t pid_;
+    XInput input_;
+};
+
+bool ClientRunning(pid_t pid) {
+    return pid > 0 && ::kill(pid, 0) == 0;
+}
+
+class FolderClientRoadTest : public BinderAppTest {
+protected:
+    void TearDown() override {
+        if (binder) {
+            binder->ExitInstance();
+        }
+    }
+    void Start() {
+        server.emplace(outside::WithSchoolScripts());
+        outside::PutDemoSchool(*server);
+        auto values = outside::DemoStartValues(*server, false);
+        // What the web page gives the binder: no folder-client mode, no
+        // assignment.
+        values.erase("Mode");
+        values.erase("KadaiID");
+        binder.emplace(Probe());
+        ASSERT_TRUE(binder->InitInstance(StartFile(values)));
+        frame = binder->MainFrame();
+        document = binder->Document();
+        handOff = &binder->Files()->HandOff();
+        AssociateFolderClient(DOKUBOX_PROGRAM);
+    }
+    // Runs the hand-off command while `road` plays the user in the folder
+    // client; false when the client did not answer.
+    bool HandOff(int command, const std::function<void(FolderClientHand&)>& road) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            [&] {
+                ASSERT_TRUE(WaitUntil([&] { return Location().folderClientWindow != 0; },
+                                      kClientDeadlineMs));
+                FolderClientHand hand(handOff->FolderClientProcess());
+                ASSERT_TRUE(hand.Ok()) << "no XTEST on the virtual screen";
+                road(hand);
+                answered = !HasFatalFailure() &&
+                           WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; },
+                                     kClientDeadlineMs);
+            }();
+            // A road that failed ends the wait, not the test run.
+            if (!answered && handOff->WaitDialog().m_waiting != 0) {
+                handOff->WaitDialog().EndDialog(2);
+            }
+        });
+        frame->OnCommand(command);
+        clients.push_back(handOff->FolderClientProcess());
+        return answered;
+    }
+    // Each client closes itself once it has answered.
+    bool ClientsEnded() {
+        return WaitUntil(
+            [&] { return std::none_of(clients.begin(), clients.end(), ClientRunning); },
+            kClientDeadlineMs);
+    }
+    const SaveLocation& Location() { return binder->State().saveLocation; }
+    std::optional<std::string> Property(const std::string& url, const char* name) {
+        return service::test_support::ReadClientProperty(server->HostPort(), SchoolServer::kTeacher,
+                                                         SchoolServer::kTeacherPassword, url, name);
+    }
+
+    std::optional<SchoolServer> server;
+    std::optional<Ce_fovinaApp> binder;
+    CMainFrame* frame = nullptr;
+    CPageDocument* document = nullptr;
+    ServerHandOff* handOff = nullptr;
+    std::vector<pid_t> clients;
+    std::string clientBoxes = scratch.file("client-boxes.log");
+    // The client's boxes are written down and answered, never shown.
+    ScopedEnv boxLog{"VALTO_MSGBOX_LOG", clientBoxes};
+    // A sanitized client ends without its leak scan, which takes long.
+    ScopedEnv leaks{
+        "ASAN_OPTIONS",
+        std::string(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "") +
+            ":detect_leaks=0"};
+};
+
+TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsATemplate) {
+    if (!platform::test_support::onVirtualScreen(1280, 1024)) {
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string box = "sys/1/usr/teacher/folvane/";
+    server->PutFile(box + "単元1.qvx", readFile(WriteBinder(scratch.file("a.qvx"), 3)));
+
+    // Opened: the binder box, the file in the list, its menu's first entry.
+    ASSERT_TRUE(HandOff(kOpenServer, [](FolderClientHand& hand) {
+        ASSERT_TRUE(hand.PickOwnBinderBox("サーバーからひらく"));
+        hand.Input().KeyClick(XK_Tab);
+        hand.Input().KeyClick(XK_Home);
+        hand.Input().KeyClick(XK_space);
+        ASSERT_TRUE(hand.OpenContextMenu());
+        hand.Input().KeyClick(XK_Down); // "開く"
+        hand.Input().KeyClick(XK_Return);
+    }));
+    EXPECT_TRUE(boxes.empty()) << Texts()[0];
+    EXPECT_EQ(document->pageCount(), 3);
+    EXPECT_EQ(Location().documentPath, server->DavUrl(sjis("sys/1/usr/teacher/folvane/単元1.qvx")));
+    EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+
+    // A page changed, then saved as a template under a new name: "ここへ保存"
+    // in the same box, the name typed into the save-name dialog.
+    ASSERT_TRUE(document->page().AddShape({300, 300, 120, 90}, 5));
+    std::string screenshot;
+    ASSERT_TRUE(HandOff(kSaveServer, [&](FolderClientHand& hand) {
+        ASSERT_TRUE(hand.PickOwnBinderBox("サーバーへほぞん"));
+        hand.Input().KeyClick(XK_Tab);
+        ASSERT_TRUE(hand.OpenContextMenu());
+        // From the end: past "このフォルダを最新の情報に更新" to "ここへ保存".
+        hand.Input().KeyClick(XK_Up);
+        hand.Input().KeyClick(XK_Up);
+        hand.Input().KeyClick(XK_Return);
+        ASSERT_TRUE(hand.WaitForWindow("ほぞん", true));
+        hand.Input().Type(QString::fromUtf8("単元1まとめ"));
+        hand.Input().KeyClick(XK_Tab);
+        hand.Input().KeyClick(XK_space); // "ひな型として保存"
+        std::filesystem::create_directories(FOLVANE_SCREENSHOT_DIR);
+        screenshot = FOLVANE_SCREENSHOT_DIR "/folder_client_save_here.png";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString::fromStdString(screenshot)));
+        hand.Input().KeyClick(XK_Return);
+    }));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+    const std::string saved = box + "単元1まとめ.qvx";
+    const std::string url = server->DavUrl(sjis(saved.c_str()));
+    EXPECT_EQ(Location().documentPath, url);
+    EXPECT_FALSE(document->modified());
+    ASSERT_TRUE(server->Exists(saved));
+    EXPECT_EQ(server->ReadFile(saved),
+              readFile(binder->State().places.workFolder + "単元1まとめ.qvx"));
+    // The marks the folder client lists: the author and the template.
+    EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
+              sjis("山田 太郎"));
+    int templateFlag = -1;
+    EXPECT_NE(binder->FolderDialog().GetTemplate(server->ServerUrl(), url, SchoolServer::kTeacher,
+                                                 SchoolServer::kTeacherPassword, templateFlag),
+              0);
+    EXPECT_EQ(templateFlag, 1);
+    // The first binder stays as it was; the client showed no box.
+    EXPECT_EQ(server->ReadFile(box + "単元1.qvx"), readFile(scratch.file("a.qvx")));
+    EXPECT_FALSE(std::filesystem::exists(clientBoxes)) << readFile(clientBoxes);
+    EXPECT_TRUE(ClientsEnded());
+}
+
+} // namespace
+} // namespace folvane::test
