@@ -2,8 +2,9 @@
 // Real input sent through the XTEST extension to an X server (the virtual
 // one of xvfb_server.h), as a user's hand and keyboard give it, and what the
 // tests need to aim it at the windows of other processes: the windows the
-// server shows, their places on the screen and pictures of the screen. Library
-// platform_testing_xinput. The X headers stay in the .cpp: their macros clash with Qt's names.
+// server shows, their places on the screen and pictures of the screen.
+// Library platform_testing_xinput. The X headers stay in the .cpp: their
+// macros clash with Qt's names.
 
 #include <QImage>
 #include <QPoint>
