@@ -25,6 +25,7 @@
 #include "platform/wait_cursor.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/handoff/handoff_texts.h"
+#include "service/text/text_util.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -233,9 +234,8 @@ void Ce_fovinaApp::WaitForViewerWindows() {
     for (;;) {
         bool open = false;
         for (const platform::WindowInfo& window : platform::listWindows()) {
-            WindowSearch search{0, ViewerWindowTitle()};
-            if (FindWindowByTitleProc(window, search)) {
-                continue; // not a viewer
+            if (!service::TitleHoldsText(window.title, ViewerWindowTitle())) {
+                continue;
             }
             open = true;
             if (asked.insert(window.handle).second) {

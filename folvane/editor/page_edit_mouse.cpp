@@ -157,9 +157,9 @@ void CPageEditWindow::PressSelect(QPoint at, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool rotation = context_.freeRotation != 0;
-    int32_t hit = page.HitTestSelection(CPageEditWindow::PagePoint(at), 1.0f, rotation);
+    int32_t hit = page.HitTestSelection(PagePoint(at), 1.0f, rotation);
     if (hit == HIT_NONE || hit == 1 || hit == HIT_BODY) {
-        hit = page.SelectAtPoint(CPageEditWindow::PagePoint(at), 1.0f, rotation, shift, ctrl,
+        hit = page.SelectAtPoint(PagePoint(at), 1.0f, rotation, shift, ctrl,
                                  context_.drawTool != 0 ? drawTarget_ : ObjectRef{});
         if (hit == HIT_BODY) {
             page.SelectWholeGroups();
@@ -246,8 +246,8 @@ void CPageEditWindow::mouseMoveEvent(QMouseEvent* event) {
         } else if (context_.drawTool != 0 && drawTarget_.kind == PRIM_KIND_DRAW) {
             setCursor(Qt::CrossCursor);
         } else {
-            setCursor(HoverCursor(page.HitTestSelection(CPageEditWindow::PagePoint(at), 1.0f,
-                                                        context_.freeRotation != 0)));
+            setCursor(HoverCursor(
+                page.HitTestSelection(PagePoint(at), 1.0f, context_.freeRotation != 0)));
         }
         return;
     }

@@ -35,6 +35,41 @@ std::string Property(Display* display, Window window, Atom name, Atom type) {
     return value;
 }
 
+// The top-level windows the server of the connection shows, bottom of the
+// stack first.
+std::vector<ShownWindow> ShownOn(Display* display) {
+    std::vector<ShownWindow> shown;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable)
+                continue;
+            ShownWindow window;
+            const std::string pid = Property(display, children[i], pidAtom, XA_CARDINAL);
+            if (pid.size() >= sizeof(long))
+                window.pid = static_cast<pid_t>(*reinterpret_cast<const long*>(pid.data()));
+            const std::string title = Property(display, children[i], nameAtom, utf8);
+            window.title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+            window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            window.focused = focus == children[i];
+            shown.push_back(window);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
 // The key symbol of a character: Latin-1 as it is, the rest as Unicode.
 KeySym SymbolOf(char32_t c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) ? KeySym(c)
@@ -175,39 +210,13 @@ void XInput::Type(const QString& text) {
 }
 
 std::optional<QRect> XInput::WindowOf(pid_t pid, const std::string& titlePart) const {
-    Display* display = connection_->display;
-    const Window root = DefaultRootWindow(display);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-        return std::nullopt;
-    std::optional<QRect> found;
-    // The topmost first: the last child is on top.
-    for (unsigned i = count; i-- > 0 && !found;) {
-        const Window window = children[i];
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, window, &attributes) ||
-            attributes.map_state != IsViewable)
-            continue;
-        const std::string owner = Property(display, window, pidAtom, XA_CARDINAL);
-        if (owner.size() < sizeof(long) ||
-            static_cast<pid_t>(*reinterpret_cast<const long*>(owner.data())) != pid)
-            continue;
-        if (!titlePart.empty() &&
-            Property(display, window, nameAtom, utf8Atom).find(titlePart) == std::string::npos)
-            continue;
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-        found = QRect(x, y, attributes.width, attributes.height);
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
+    const std::vector<ShownWindow> windows = ShownOn(connection_->display);
+    const QString part = QString::fromStdString(titlePart);
+    // The topmost first: the last is on top.
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (window->pid == pid && window->title.contains(part))
+            return window->frame;
+    return std::nullopt;
 }
 
 QImage XInput::Grab(const QRect& area) const {
@@ -228,38 +237,10 @@ QImage XInput::Grab(const QRect& area) const {
 }
 
 std::vector<ShownWindow> shownWindows() {
-    std::vector<ShownWindow> shown;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return shown;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable)
-                continue;
-            ShownWindow window;
-            const std::string pid = Property(display, children[i], pidAtom, XA_CARDINAL);
-            if (pid.size() >= sizeof(long))
-                window.pid = static_cast<pid_t>(*reinterpret_cast<const long*>(pid.data()));
-            const std::string title = Property(display, children[i], nameAtom, utf8);
-            window.title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-            window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
-            window.focused = focus == children[i];
-            shown.push_back(window);
-        }
-    }
-    if (children != nullptr)
-        XFree(children);
+        return {};
+    std::vector<ShownWindow> shown = ShownOn(display);
     XCloseDisplay(display);
     return shown;
 }

@@ -9,6 +9,7 @@
 #include "file_fixture.h"
 
 #include "folvane/app/start/valto_crypt.h"
+#include "folvane/app/viewer/viewer_dialog.h"
 #include "folvane/document/link_unit.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
@@ -37,19 +38,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace folvane::test {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::test_support::readFile;
 using platform::test_support::XInput;
 
 // Programs of a sanitized build start and draw slowly on a loaded machine.
 constexpr int kProgramStartMs = 90000;
 constexpr int kStepMs = 30000;
 
-const char* const kViewerTitle = "ヴァルト カルミナ ソレイユ フォルヴァン ビュアー　Version 4.21-";
 const char* const kBinderName = "かけ算ドリル.qvx";
 const char* const kClassBox = "sys/1/typ/school/3/2/folvane/";
 
@@ -61,13 +61,6 @@ aLEFT[1]=325; aTOP[1]=0; aWIDTH[1]=325; aHEIGHT[1]=400; aCHOICE[1]="B";)";
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kStepMs) {
     return WaitUntil(condition, milliseconds);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class PupilRoadTest : public outside::SchoolServerTest {
@@ -125,18 +118,14 @@ protected:
         doc.page().DeselectAll();
         for (int i = 0; i < 3; ++i) {
             const std::u16string id = u"kq65432" + std::u16string(1, char16_t(u'1' + i));
-            const std::string folder = KyozaiData::MaterialFolder(id, writer.folders.workFolder);
-            fs::create_directories(folder);
-            std::ofstream(folder + "/exec.html", std::ios::binary)
-                << "<HTML>\n<script language=JavaScript>\n" + kHalves +
-                       "\nInitHead();\n</script>\n</HTML>\n";
+            writer.AddMaterial(id, kHalves);
             ASSERT_EQ(doc.GoToPage(i), 0);
             ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
         }
         ASSERT_EQ(doc.pageCount(), 4);
         const std::string saved = root + "/binder.qvx";
         ASSERT_EQ(doc.Save(saved), 0);
-        Server().PutFile(std::string(kClassBox) + kBinderName, ReadAll(saved));
+        Server().PutFile(std::string(kClassBox) + kBinderName, readFile(saved));
     }
 
     // The pupil's start values, with the assignment the results belong to.
@@ -223,7 +212,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     client.start(DOKUBOX_PROGRAM, {QString::fromStdString(StartFile())});
     ASSERT_TRUE(client.waitForStarted(kStepMs));
     const std::optional<QRect> frame = SettledWindow(static_cast<pid_t>(client.processId()));
-    ASSERT_TRUE(frame) << ReadAll(BoxLog());
+    ASSERT_TRUE(frame) << readFile(BoxLog());
 
     // The file list right of the tree (230 wide), below the tool bar (70
     // high): large icons in cells of 100 x 70. The root lists the areas
@@ -265,7 +254,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     input->DoubleClick(cell(0));
 
     // The binder program starts on the client's hand-off and plays the binder.
-    const std::string viewerTitle = platform::sjis(kViewerTitle);
+    const std::string& viewerTitle = ViewerWindowTitle();
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto viewer = platform::findWindowByTitlePart(viewerTitle);
@@ -273,8 +262,9 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
             return binderPid != 0;
         },
         kProgramStartMs))
-        << ReadAll(BoxLog());
-    const std::optional<QRect> viewer = SettledWindow(binderPid, kViewerTitle);
+        << readFile(BoxLog());
+    const std::optional<QRect> viewer =
+        SettledWindow(binderPid, platform::cp932ToUtf8(viewerTitle));
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(RowsReach(1)) << "no start record";
     ASSERT_TRUE(ScreenChanges(*viewer, QImage())) << "the viewer is not drawn";
@@ -287,10 +277,10 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
 
     // The cover's attached script is refused, not run.
     input->Click({viewer->center().x(), canvasMiddle});
-    ASSERT_TRUE(WaitFor([&] { return !ReadAll(BoxLog()).empty(); }));
-    EXPECT_NE(ReadAll(BoxLog()).find("じっこうけいしきのファイルは、ひらけません"),
+    ASSERT_TRUE(WaitFor([&] { return !readFile(BoxLog()).empty(); }));
+    EXPECT_NE(readFile(BoxLog()).find("じっこうけいしきのファイルは、ひらけません"),
               std::string::npos)
-        << ReadAll(BoxLog());
+        << readFile(BoxLog());
 
     // Two questions right, each judged at once.
     QImage answered;
@@ -333,7 +323,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
               (std::vector<std::pair<std::string, long long>>{
                   {"0,0,3", 0}, {"100,1,3", 0}, {"100,2,3", 0}, {"67,3,3", 0}, {"67,3,3", 1}}));
     EXPECT_FALSE(fs::exists(root + "/script-ran"));
-    const std::string shown = ReadAll(BoxLog()); // one line a box
+    const std::string shown = readFile(BoxLog()); // one line a box
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 
     // The client closes as its close box closes it.

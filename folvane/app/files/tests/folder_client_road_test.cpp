@@ -38,13 +38,6 @@ using platform::test_support::XInput;
 // Deadlines for a sanitized program on a loaded machine.
 constexpr int kClientDeadlineMs = 90000;
 
-// What the screen shows there.
-QImage Picture(const QRect& onScreen) {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-        .toImage();
-}
-
 // The folder client as a user sees and handles it: its windows on the
 // screen, the pointer and the keyboard.
 class FolderClientHand {
@@ -101,16 +94,16 @@ public:
         // The first row of the list pane, right of the tree, under the tool
         // band: the root's places, then the binder area's, then the box.
         const QRect firstRow(frame.topLeft() + QPoint(240, 75), QSize(400, 70));
-        const QImage root = Picture(firstRow);
+        const QImage root = input_.Grab(firstRow);
         input_.KeyClick(XK_Home);
         input_.KeyClick(XK_Down);
         input_.KeyClick(XK_Right);
-        if (!WaitUntil([&] { return Picture(firstRow) != root; }, kClientDeadlineMs)) {
+        if (!WaitUntil([&] { return input_.Grab(firstRow) != root; }, kClientDeadlineMs)) {
             return false;
         }
-        const QImage area = Picture(firstRow);
+        const QImage area = input_.Grab(firstRow);
         input_.Type(QString::fromUtf8("山"));
-        return WaitUntil([&] { return Picture(firstRow) != area; }, kClientDeadlineMs);
+        return WaitUntil([&] { return input_.Grab(firstRow) != area; }, kClientDeadlineMs);
     }
     XInput& Input() { return input_; }
 
