@@ -272,6 +272,17 @@ bool MonitorRecorder::WaitForSound(std::chrono::milliseconds timeout, std::int64
     return false;
 }
 
+bool MonitorRecorder::WaitForLength(double seconds, std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        const std::vector<SoundSpan> spans = Spans();
+        if (!spans.empty() && spans.back().seconds() >= seconds)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (Clock::now() < deadline && !failed_);
+    return false;
+}
+
 bool MonitorRecorder::WaitForSilence(std::chrono::milliseconds quiet,
                                      std::chrono::milliseconds timeout) const {
     const std::int64_t quietFrames = quiet.count() * kRate / 1000;

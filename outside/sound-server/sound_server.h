@@ -85,6 +85,10 @@ public:
           std::chrono::milliseconds mergeGap = std::chrono::milliseconds(60)) const;
     // Waits until a span has begun after frame `since` (0: the start).
     bool WaitForSound(std::chrono::milliseconds timeout, std::int64_t since = 0) const;
+    // Waits until the last span has lasted `seconds` of the sink's time:
+    // a test that measures a sound by its own clock fails when a loaded
+    // machine starves the server for a while.
+    bool WaitForLength(double seconds, std::chrono::milliseconds timeout) const;
     // Waits until the last `quiet` of the recording held no sound.
     bool WaitForSilence(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const;
     // Frames recorded so far.

@@ -76,13 +76,14 @@ TEST_F(PcmPlayerTest, FormatsAreHeardForTheirLength) {
 TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
     PcmPlayer player;
     player.play(tone({0.1, 440, 22050, 1, 16}, true));
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(Recorder().WaitForLength(0.5, outside::kSoundStartDeadline))
+        << "the 0.1 s sound repeats";
+    const double atStop = spans().back().seconds();
     player.stop();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
     const std::vector<SoundSpan> heard = spans();
     ASSERT_EQ(heard.size(), 1u) << "one unbroken sound";
-    EXPECT_NEAR(heard[0].seconds(), 0.8, 0.15);
+    EXPECT_LT(heard[0].seconds(), atStop + 0.3) << "the loop ends when stopped";
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(spans().size(), 1u) << "nothing after the stop";
 }
@@ -90,13 +91,14 @@ TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
 TEST_F(PcmPlayerTest, ANewSoundReplacesTheOneThatPlays) {
     PcmPlayer player;
     player.play(tone({3.0, 440, 22050, 1, 16}));
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Recorder().WaitForLength(0.3, outside::kSoundStartDeadline));
+    const double atSwitch = spans().back().seconds();
     player.playToEnd(tone({0.3, 880, 22050, 1, 16}));
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
     const std::vector<SoundSpan> heard = spans();
     ASSERT_FALSE(heard.empty());
-    EXPECT_NEAR(heard[0].seconds() + (heard.size() > 1 ? heard[1].seconds() : 0), 0.6, 0.1)
+    EXPECT_NEAR(heard[0].seconds() + (heard.size() > 1 ? heard[1].seconds() : 0), atSwitch + 0.3,
+                0.1)
         << "the first sound ends where the second begins";
 }
 

@@ -71,11 +71,14 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     auto device = std::make_unique<SoundDevice>();
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(Recorder().WaitForLength(0.35, outside::kSoundStartDeadline))
+        << "the 0.1 s sound repeats";
+    const double atStop = Recorder().Spans().back().seconds();
     StopSound();
     auto heard = Heard();
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].seconds(), 0.6, 0.15);
+    EXPECT_GE(heard[0].seconds(), 0.35);
+    EXPECT_LT(heard[0].seconds(), atStop + 0.3) << "the loop ends when stopped";
 
     // SND_LOOP without SND_ASYNC plays once, as the Windows call does.
     ASSERT_TRUE(PlaySoundData(toneWave(0.2), SND_SYNC | SND_LOOP));
