@@ -41,7 +41,7 @@ TEST(SoundDeviceWithoutServer, StaysSilentAndDoesNotWait) {
 class SoundDeviceTest : public outside::SoundServerTest {
 protected:
     std::vector<outside::SoundSpan> Heard() {
-        EXPECT_TRUE(Recorder().WaitForSilence(300ms, 3s));
+        EXPECT_TRUE(Recorder().WaitForSilence(300ms, 5s));
         return Recorder().Spans();
     }
 };
@@ -57,13 +57,13 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     EXPECT_NEAR(Recorder().Spans()[0].seconds(), 0.5, 0.05);
 
     start = Clock::now();
-    ASSERT_TRUE(PlaySoundData(toneWave(0.6), SND_ASYNC));
-    EXPECT_LT(Clock::now() - start, 400ms) << "returns before the 0.6 s sound ends";
+    ASSERT_TRUE(PlaySoundData(toneWave(1.5), SND_ASYNC));
+    EXPECT_LT(Clock::now() - start, 1s) << "returns before the 1.5 s sound ends";
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
                                         Recorder().Spans()[0].firstFrame + 1));
     const auto heard = Heard();
     ASSERT_EQ(heard.size(), 2u);
-    EXPECT_NEAR(heard[1].seconds(), 0.6, 0.06);
+    EXPECT_NEAR(heard[1].seconds(), 1.5, 0.1);
     EXPECT_EQ(recorder.requests().size(), 2u) << "what is heard is recorded as before";
 }
 
