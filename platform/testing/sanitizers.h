@@ -15,8 +15,22 @@
 #define VALTO_ADDRESS_SANITIZER 0
 #endif
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 namespace platform::test_support {
 
 inline constexpr bool kAddressSanitizer = VALTO_ADDRESS_SANITIZER;
+
+// This process's ASAN_OPTIONS with `more` ("flag=value:...") after them, for
+// a child that must run with them: a later flag overrides an earlier one.
+inline std::string sanitizerOptionsWith(std::string_view more) {
+    const char* own = std::getenv("ASAN_OPTIONS");
+    std::string options = own != nullptr ? own : "";
+    options += ':';
+    options += more;
+    return options;
+}
 
 } // namespace platform::test_support

@@ -155,7 +155,8 @@ protected:
             // The X keyboard library trips the strict string checks; the
             // leak scan at the end is no part of this road.
             env.insert("ASAN_OPTIONS",
-                       env.value("ASAN_OPTIONS") + ":strict_string_checks=0:detect_leaks=0");
+                       QString::fromStdString(platform::test_support::sanitizerOptionsWith(
+                           "strict_string_checks=0:detect_leaks=0")));
         }
         return env;
     }

@@ -13,6 +13,7 @@
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/base64.h"
+#include "platform/testing/sanitizers.h"
 #include "platform/testing/x_input.h"
 #include "platform/testing/xvfb_server.h"
 #include "service/dav/client_properties.h"
@@ -184,10 +185,7 @@ protected:
     // The client's boxes are written down and answered, never shown.
     ScopedEnv boxLog{"VALTO_MSGBOX_LOG", clientBoxes};
     // A sanitized client ends without its leak scan, which takes long.
-    ScopedEnv leaks{
-        "ASAN_OPTIONS",
-        std::string(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "") +
-            ":detect_leaks=0"};
+    ScopedEnv leaks{"ASAN_OPTIONS", platform::test_support::sanitizerOptionsWith("detect_leaks=0")};
 };
 
 TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsATemplate) {

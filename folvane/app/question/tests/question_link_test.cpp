@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace folvane {
@@ -202,8 +203,16 @@ TEST_F(QuestionLinkDialog, FailedDownloadsTellAndStillEndWithOk) {
 // The browser engine's own code (Chromium's, not built with the sanitizer)
 // trips the sanitizer's allocator checks in the test process; the browser
 // tests run in the plain build only.
-bool BrowserEngineRunsHere() {
-    return !platform::test_support::kAddressSanitizer;
+// The browser window's fresh process: the browser engine's own code (not
+// built with the sanitizer) frees with a mismatched size and leaves its
+// caches at exit, which no check of this code concerns.
+platform::test_support::Environment BrowserEnvironment() {
+    platform::test_support::Environment environment{{"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
+    if (platform::test_support::kAddressSanitizer) {
+        environment.emplace_back("ASAN_OPTIONS", platform::test_support::sanitizerOptionsWith(
+                                                     "new_delete_type_mismatch=0:detect_leaks=0"));
+    }
+    return environment;
 }
 
 // The browser window of the binder, once it shows a page titled title.
@@ -232,8 +241,38 @@ void WhenBrowserShows(const QString& title, std::function<void(QWebEngineView&)>
     poll->start();
 }
 
-// A click on the link of the page, where the page lays it out.
+// Ends a browse that a lost step would leave open, so that the test fails
+// instead of waiting for ever.
+class BrowseDeadline {
+public:
+    BrowseDeadline() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* view = qobject_cast<QWebEngineView*>(window); view && view->isVisible()) {
+                    ADD_FAILURE() << "the browse still shows " << view->title().toStdString();
+                    view->close();
+                }
+            }
+        });
+        timer_.start(30000);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// A click on the link of the page, where the page lays it out; again while
+// the page still shows, as a user clicks again on a page whose first
+// picture was not up yet to take the click.
 void ClickLink(QWebEngineView& view, const char* id) {
+    auto followed = std::make_shared<bool>(false);
+    QObject::connect(view.page(), &QWebEnginePage::loadStarted, &view,
+                     [followed] { *followed = true; });
+    QTimer::singleShot(1000, &view, [&view, id, followed] {
+        if (!*followed && view.isVisible())
+            ClickLink(view, id);
+    });
     view.page()->runJavaScript(
         QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
                        "return [r.left + r.width / 2, r.top + r.height / 2];})()")
@@ -258,10 +297,7 @@ const char kQuestionPage[] = R"(<html><head><meta charset="utf-8"><title>kq65432
 )";
 
 TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
-    if (!BrowserEngineRunsHere())
-        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
-    if (!platform::test_support::onVirtualScreen(1280, 1024,
-                                                 {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
+    if (!platform::test_support::onVirtualScreen(1280, 1024, BrowserEnvironment()))
         return;
     Server().PutPubFile("teiji/index.html", kTeacherPage);
     Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
@@ -276,6 +312,7 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
         EXPECT_EQ(view.geometry().size(), QSize(1024, 670));
         ClickLink(view, "pick");
     });
+    const BrowseDeadline deadline;
     Click(*dialog, "button1051");
     EXPECT_TRUE(mainMinimisedMeanwhile);
     EXPECT_EQ(dialog->NumberEdit()->text(), "kq654321");
@@ -300,16 +337,14 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
 }
 
 TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
-    if (!BrowserEngineRunsHere())
-        GTEST_SKIP() << "the browser engine is not built with the sanitizer";
-    if (!platform::test_support::onVirtualScreen(1280, 1024,
-                                                 {{"QTWEBENGINE_DISABLE_SANDBOX", "1"}}))
+    if (!platform::test_support::onVirtualScreen(1280, 1024, BrowserEnvironment()))
         return;
     Server().PutPubFile("teiji/index.html", kTeacherPage);
     const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
     dialog->m_number = "ab123456";
     dialog->UpdateData(false);
     WhenBrowserShows(QString::fromUtf8("ヴァルト"), [](QWebEngineView& view) { view.close(); });
+    const BrowseDeadline deadline;
     Click(*dialog, "button1051");
     EXPECT_EQ(dialog->NumberEdit()->text(), "ab123456");
     EXPECT_FALSE(BrowserShowing(QString::fromUtf8("ヴァルト")));
