@@ -1,34 +1,26 @@
 #include "platform/sound/file_player.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "platform/sound/sound_file_source.h"
+
+#include <QFile>
 
 namespace platform::sound {
 
-FilePlayer::FilePlayer()
-    : m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()) {
-    m_player->setAudioOutput(m_output.get());
-}
-
-FilePlayer::~FilePlayer() {
-    stop();
-    m_player->setAudioOutput(nullptr);
-}
-
 void FilePlayer::play(const QString& path) {
-    stop();
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
+    std::unique_ptr<PcmSource> source = makeSoundFileSource(QFile::encodeName(path).toStdString());
+    if (!source) {
+        stop();
+        return;
+    }
+    m_voice.play(std::move(source));
 }
 
 void FilePlayer::stop() {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    m_voice.stop();
 }
 
 bool FilePlayer::playing() const {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_voice.playing();
 }
 
 } // namespace platform::sound

@@ -1,35 +1,33 @@
 #pragma once
-// A sound file (WAV, MP3) played by Qt Multimedia's media player on the
-// desktop's sound server. It lives on the thread that makes it, which must
-// run an event loop (a program's window thread). Make one only where
-// soundServerAnswers() said yes.
+// A sound file (WAV, MP3) played on the desktop's sound server: decoded by
+// libsndfile (sound_file_source.h) on a voice of its own (pcm_player.h).
+// Make one only where soundServerAnswers() said yes.
+
+#include "platform/sound/pcm_player.h"
 
 #include <QString>
-
-#include <memory>
-
-class QAudioOutput;
-class QMediaPlayer;
 
 namespace platform::sound {
 
 class FilePlayer {
 public:
-    FilePlayer();
+    FilePlayer() = default;
     // Ends the sound that plays.
-    ~FilePlayer();
+    ~FilePlayer() = default;
     FilePlayer(const FilePlayer&) = delete;
     FilePlayer& operator=(const FilePlayer&) = delete;
 
     // Returns at once; the file plays from its start to its end, or until
-    // stopped or replaced. A file the player cannot read plays nothing.
+    // stopped or replaced. A file that cannot be read plays nothing and ends
+    // what played.
     void play(const QString& path);
     void stop();
+    // Whether a file is sounding: from its first sample handed to the server
+    // until its end, a stop or a replacement.
     bool playing() const;
 
 private:
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    PcmPlayer m_voice;
 };
 
 } // namespace platform::sound

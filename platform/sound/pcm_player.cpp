@@ -31,7 +31,7 @@ constexpr int kTailMs = 60;
 // Everything here runs on the player's thread.
 class PcmPlayer::Voice {
 public:
-    Voice() {
+    explicit Voice(std::atomic<bool>& playing) : m_playing(playing) {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kPumpMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { pump(); });
@@ -68,6 +68,7 @@ public:
         m_device = m_sink->start();
         if (!m_device)
             return end();
+        m_playing = true;
         pump();
         m_timer.start();
     }
@@ -84,6 +85,7 @@ public:
         }
         m_device = nullptr;
         m_source.reset();
+        m_playing = false;
         if (m_done) {
             m_done->set_value();
             m_done.reset();
@@ -134,6 +136,7 @@ private:
         }
     }
 
+    std::atomic<bool>& m_playing;
     PcmFormat m_format;
     std::unique_ptr<PcmSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;
@@ -157,7 +160,7 @@ PcmPlayer::PcmPlayer() {
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
     m_thread.start();
-    onVoiceThread([this] { m_voice = std::make_unique<Voice>(); }, false);
+    onVoiceThread([this] { m_voice = std::make_unique<Voice>(m_playing); }, false);
 }
 
 PcmPlayer::~PcmPlayer() {

@@ -11,6 +11,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 class QObject;
@@ -35,11 +36,15 @@ public:
     void playToEnd(std::unique_ptr<PcmSource> source);
     // Returns once nothing of this voice sounds any more.
     void stop();
+    // Whether a sound is sounding: from its first sample handed to the
+    // server until its end, a stop or a replacement.
+    bool playing() const { return m_playing; }
 
 private:
     class Voice;
     template <typename F> void onVoiceThread(F&& f, bool wait);
 
+    std::atomic<bool> m_playing{false};
     QThread m_thread;
     QObject* m_context = nullptr;   // lives on m_thread, carries the calls there
     std::unique_ptr<Voice> m_voice; // used on m_thread only

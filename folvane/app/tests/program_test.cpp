@@ -4,6 +4,7 @@
 // plays.
 
 #include "app_fixture.h"
+#include "platform/testing/process_end.h"
 
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/work_places.h"
@@ -126,7 +127,7 @@ TEST_F(ProgramTest, BindersStartedTogetherWorkApartAndTheLastRemovesTheWorkRoot)
     }
     ASSERT_NE(firstFrame.handle, 0);
     Close(firstFrame);
-    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(first, 20000));
     EXPECT_EQ(first.exitCode(), 0);
     const auto left = RunFolders();
     ASSERT_EQ(left.size(), 1u);
@@ -135,7 +136,7 @@ TEST_F(ProgramTest, BindersStartedTogetherWorkApartAndTheLastRemovesTheWorkRoot)
 
     ASSERT_EQ(Frames().size(), 1u);
     Close(Frames()[0]);
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(second, 20000));
     EXPECT_TRUE(RunFolders().empty());
     EXPECT_FALSE(fs::exists(StateFolder() + "/@FvWork$Dir@"));
     // Each was asked once, and said yes.
@@ -186,7 +187,7 @@ TEST_F(ProgramTest, ARestartClosesTheOpenViewerBeforeTheEditorComesUp) {
     EXPECT_EQ(viewerDocument.host.submittedStatuses, (std::vector<int>{-2, 1}));
     ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
     Close(Frames()[0]);
-    ASSERT_TRUE(next.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(next, 20000));
 }
 
 TEST_F(ProgramTest, ASecondViewerStartIsPlayedByTheViewerThatIsOpen) {
@@ -202,7 +203,7 @@ TEST_F(ProgramTest, ASecondViewerStartIsPlayedByTheViewerThatIsOpen) {
     second.start(FOLVANE_PROGRAM, {QString::fromStdString(start)});
     ASSERT_TRUE(WaitFor([&] { return !restarts.empty(); })) << BoxLog();
     EXPECT_EQ(restarts, std::vector<std::string>{start});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(second, 20000));
     EXPECT_EQ(second.exitCode(), 0);
     // It showed nothing of its own.
     EXPECT_TRUE(Frames().empty());

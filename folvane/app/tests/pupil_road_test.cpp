@@ -7,6 +7,7 @@
 // carries runs nothing.
 
 #include "file_fixture.h"
+#include "platform/testing/process_end.h"
 
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/app/viewer/viewer_dialog.h"
@@ -335,7 +336,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
             platform::postWindowMessage(window.handle, close);
         }
     }
-    ASSERT_TRUE(client.waitForFinished(kStepMs));
+    ASSERT_TRUE(platform::test_support::waitForEnd(client, kStepMs));
     EXPECT_EQ(client.exitCode(), 0);
     std::fprintf(stderr, "CHILD OUT:\n%s\nCHILD ERR:\n%s\n",
                  client.readAllStandardOutput().constData(),

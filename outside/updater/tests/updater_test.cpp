@@ -4,6 +4,7 @@
 
 #include "outside/installer/installer_signing.h"
 #include "platform/registry.h"
+#include "platform/testing/process_end.h"
 #include "platform/testing/temp_dir.h"
 #include "service/install/installer_signature.h"
 
@@ -68,7 +69,7 @@ TEST(Updater, CopiesDataAndSignedProgramsOnly) {
 
     QProcess updater;
     updater.start(QString::fromStdString(program + "/Pontel"), {});
-    ASSERT_TRUE(updater.waitForFinished(30000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(updater, 30000));
     EXPECT_EQ(updater.exitCode(), 0) << readFile(program + "/Pontel.log");
 
     for (const auto& pair : pairs) {

@@ -2,6 +2,7 @@
 // events on its windows (Qt's offscreen platform: the screen photo is white).
 
 #include "app_fixture.h"
+#include "platform/testing/process_end.h"
 
 #include "plandra/app/tool_menu.h"
 #include "plandra/paint/paint_manager.h"
@@ -284,7 +285,7 @@ TEST_F(PresentationTest, ASecondCopyEndsSilentlyAndLeavesTheFirstAlone) {
     env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(logs.file("boxes.log")));
     program.setProcessEnvironment(env);
     program.start(QString::fromUtf8(PLANDRA_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(logs.file("boxes.log")))) << "no message";

@@ -1,6 +1,7 @@
 // Window messages between processes: the directory, send and post, dead and
 // hung receivers, other users, garbled requests.
 
+#include "platform/testing/process_end.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/unprivileged.h"
 #include "platform/text.h"
@@ -206,7 +207,7 @@ TEST(WindowMessages, ASendCarriesEveryFieldAndReturnsTheAnswer) {
     close.wParam = 0xFFFFFFFF;
     EXPECT_TRUE(sendWindowMessage(peer.handle(), close).ok());
     EXPECT_EQ(peer.nextLine(), "close 4294967295");
-    EXPECT_TRUE(peer.process().waitForFinished(10000));
+    EXPECT_TRUE(platform::test_support::waitForEnd(peer.process(), 10000));
 }
 
 TEST(WindowMessages, APostDoesNotWaitForTheHandlerAndASendWaitsOnlyItsTime) {
@@ -236,7 +237,7 @@ TEST(WindowMessages, AReceiverThatDiesInItsHandlerFailsTheSendAtOnce) {
     // Far longer than the test may take: the end of the connection decides.
     const SendResult r = sendWindowMessage(peer.handle(), die, 600s);
     EXPECT_EQ(r.status, MessageStatus::ReceiverGone);
-    EXPECT_TRUE(peer.process().waitForFinished(10000));
+    EXPECT_TRUE(platform::test_support::waitForEnd(peer.process(), 10000));
     EXPECT_EQ(peer.process().exitCode(), 7);
 }
 

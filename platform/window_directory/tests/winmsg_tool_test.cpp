@@ -1,5 +1,6 @@
 // valto-winmsg, the command-line tool over the window directory.
 
+#include "platform/testing/process_end.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 #include "window_peers.h"
@@ -35,7 +36,7 @@ TEST(WinmsgTool, ListsSendsAndPostsToAnotherProcesssWindow) {
 
     EXPECT_EQ(runTool({"post", handle, "0x10", "0xFFFFFFFF"}).exitCode, 0);
     EXPECT_EQ(peer.nextLine(), "close 4294967295");
-    ASSERT_TRUE(peer.process().waitForFinished(10000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(peer.process(), 10000));
 
     // The window is gone: a post fails at once.
     const auto late = runTool({"post", handle, "WM_CLOSE"});

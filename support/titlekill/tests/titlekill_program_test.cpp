@@ -1,6 +1,7 @@
 // titlekill itself, against programs with real windows: on a virtual X
 // display (Xvfb) where one can be started, else on Qt's offscreen platform.
 
+#include "platform/testing/process_end.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
@@ -226,7 +227,7 @@ TEST_F(TitlekillProgram, EndsTheDeskToolByItsTitle) {
     const ToolRun run = titlekill({"教材提示"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    ASSERT_TRUE(plandra.waitForFinished(10000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(plandra, 10000));
     EXPECT_EQ(plandra.exitStatus(), QProcess::NormalExit) << "ended by its close, not a signal";
     EXPECT_EQ(plandra.exitCode(), 0);
     EXPECT_EQ(listed(), 0);

@@ -1,6 +1,7 @@
 // The main frame started from start files, against the test school server.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
 #include "shell_fixture.h"
 
@@ -67,7 +68,7 @@ TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
     env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(log));
     program.setProcessEnvironment(env);
     program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1) << "a refused start is no success";
     const std::string text = ReadAll(log);
@@ -115,7 +116,7 @@ TEST_F(FrameTest, AClosedClientLeavesNothingInTheTemporaryFolder) {
     platform::WindowMessage close;
     close.message = platform::kWmClose;
     EXPECT_EQ(platform::postWindowMessage(window, close), platform::MessageStatus::Delivered);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(instanceFolders().empty());
 }
@@ -132,7 +133,7 @@ TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {
     regsvr.setProcessEnvironment(stale);
     regsvr.start(QString::fromUtf8(DOKUBOX_PROGRAM_DIR "/valto-regsvr"),
                  {QString::fromStdString(copy)});
-    ASSERT_TRUE(regsvr.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(regsvr, 20000));
     ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
     std::filesystem::remove(copy);
 
@@ -149,7 +150,7 @@ TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {
         env.insert("VALTO_DEBUG_LOG", "1");
         program.setProcessEnvironment(env);
         program.start(QString::fromUtf8(DOKUBOX_PROGRAM), {QString::fromStdString(start)});
-        ASSERT_TRUE(program.waitForFinished(20000)) << registry;
+        ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000)) << registry;
         const std::string said = program.readAllStandardError().toStdString();
         EXPECT_NE(said.find(cause), std::string::npos) << said;
         const std::string how = std::string("register it with: ") + DOKUBOX_PROGRAM_DIR +

@@ -8,6 +8,7 @@
 #include "dokubox/shell/app/save_name_dialog.h"
 #include "outside/binder-peer/testing/binder_peer.h"
 #include "outside/school-scripts/school_scripts_server.h"
+#include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
 #include "shell_fixture.h"
 
@@ -172,7 +173,7 @@ TEST_F(HandOffTest, TheProgramAnnouncesItselfAndEndsWhenTheBinderSaysSo) {
     close.message = platform::kWmClose;
     close.wParam = 0xFFFFFFFF;
     EXPECT_EQ(platform::postWindowMessage(handle, close), platform::MessageStatus::Delivered);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(peer->Received().size(), 1u) << "no +CANCELED+";

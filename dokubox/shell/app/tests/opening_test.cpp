@@ -12,6 +12,7 @@
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
 #include "platform/testing/file_dialog_input.h"
+#include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/install/installer_signature.h"
 #include "shell_fixture.h"
@@ -608,7 +609,8 @@ TEST_F(VersionCheckTest, TheProgramHandsOverToTheUpdaterAndIsStartedAgain) {
     platform::WindowMessage update;
     update.message = 0x0400 + 100;
     EXPECT_EQ(platform::postWindowMessage(first, update), platform::MessageStatus::Delivered);
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the client closes for the updater";
+    ASSERT_TRUE(platform::test_support::waitForEnd(program, 30000))
+        << "the client closes for the updater";
     EXPECT_EQ(program.exitCode(), 0);
 
     // Started again by the updater, with the kick file.

@@ -1,0 +1,47 @@
+#include "platform/sound/sound_file_source.h"
+
+#include <sndfile.h>
+
+namespace platform::sound {
+
+namespace {
+
+struct SndFileClose {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+class SoundFileSource final : public PcmSource {
+public:
+    SoundFileSource(SNDFILE* file, const SF_INFO& info) : m_file(file), m_info(info) {}
+
+    PcmFormat format() const override { return {m_info.samplerate, m_info.channels, 16}; }
+
+    std::size_t read(char* data, std::size_t max) override {
+        const std::size_t frameBytes = static_cast<std::size_t>(m_info.channels) * 2;
+        const auto frames = static_cast<sf_count_t>(max / frameBytes);
+        if (frames == 0)
+            return 0;
+        // A decoding error midway ends the sound where it happened.
+        const sf_count_t got = sf_readf_short(m_file.get(), reinterpret_cast<short*>(data), frames);
+        return got > 0 ? static_cast<std::size_t>(got) * frameBytes : 0;
+    }
+
+private:
+    std::unique_ptr<SNDFILE, SndFileClose> m_file;
+    SF_INFO m_info;
+};
+
+} // namespace
+
+std::unique_ptr<PcmSource> makeSoundFileSource(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return nullptr;
+    auto source = std::make_unique<SoundFileSource>(file, info);
+    if (!source->format().valid() || info.frames <= 0)
+        return nullptr;
+    return source;
+}
+
+} // namespace platform::sound
