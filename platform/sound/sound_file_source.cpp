@@ -39,7 +39,7 @@ std::unique_ptr<PcmSource> makeSoundFileSource(const std::string& path) {
     if (file == nullptr)
         return nullptr;
     auto source = std::make_unique<SoundFileSource>(file, info);
-    if (!source->format().valid() || info.frames <= 0)
+    if (!source->format().valid())
         return nullptr;
     return source;
 }
