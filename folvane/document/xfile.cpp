@@ -397,8 +397,18 @@ bool XFILE::GetMatrix(PrimTransform& m) {
             return true;
         }
     }
-    const bool finite = std::all_of(e.begin(), e.end(), [](float v) { return std::isfinite(v); });
-    if (flag == 0 || !finite) {
+    // Turns and mirrors make elements of at most 1 and no move. Elements no
+    // number or far beyond (a damaged file's 1e35, which makes the painter's
+    // clipping take seconds per character) read as no transform.
+    constexpr float kLargestElement = 16.0f;
+    constexpr float kLargestMove = 1.0e6f;
+    const auto usable = [](float v, float limit) {
+        return std::isfinite(v) && std::fabs(v) <= limit;
+    };
+    const bool plausible = std::all_of(e.begin(), e.begin() + 4,
+                                       [&](float v) { return usable(v, kLargestElement); }) &&
+                           usable(e[4], kLargestMove) && usable(e[5], kLargestMove);
+    if (flag == 0 || !plausible) {
         m = PrimTransform{};
     } else {
         m = PrimTransform{1, e[0], e[1], e[2], e[3], e[4], e[5]};

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/tests/binder_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,31 @@ TEST(XFileTest, MatrixStoredWithFlagZeroReadsAsIdentity) {
     PrimTransform m{1, 9, 9, 9, 9, 9, 9};
     ASSERT_FALSE(stream.GetMatrix(m));
     EXPECT_EQ(m, PrimTransform{});
+}
+
+TEST(XFileTest, AMatrixThatNoTurnOrMirrorMakesReadsAsIdentity) {
+    const struct {
+        const char* name;
+        PrimTransform stored;
+        bool kept;
+    } cases[] = {
+        {"a turn of 30 degrees", {1, 0.8660254f, 0.5f, -0.5f, 0.8660254f, 0, 0}, true},
+        {"a mirror", {1, -1, 0, 0, 1, 0, 0}, true},
+        {"a damaged element", {1, -3.3e35f, -6.5e35f, -6.5e35f, -6.5e35f, 0, 0}, false},
+        {"an element beyond any turn", {1, 1, 20, 0, 1, 0, 0}, false},
+        {"a damaged move", {1, 1, 0, 0, 1, 0, 1e30f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrimTransform& t = c.stored;
+        BinderBytes bytes;
+        bytes.matrix(true, t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
+        XFILE stream;
+        ASSERT_FALSE(stream.OpenReadBytes(bytes.str().data(), bytes.str().size()));
+        PrimTransform m;
+        ASSERT_FALSE(stream.GetMatrix(m));
+        EXPECT_EQ(m, c.kept ? c.stored : PrimTransform{});
+    }
 }
 
 TEST(XFileTest, ReadingPastTheEndFailsAndStaysAtTheEnd) {
