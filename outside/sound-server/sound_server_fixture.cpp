@@ -70,10 +70,9 @@ void SoundServerTest::SetUp() {
 
 } // namespace outside
 
-// The media player's GStreamer pipeline keeps a PulseAudio context and
-// GLib buffers of its own until the process ends, which LeakSanitizer
-// reports from the tests that hear files. Only the tests that listen link
-// this.
+// The audio stack keeps a PulseAudio context and GLib buffers of its own
+// until the process ends, which LeakSanitizer reports from the tests that
+// listen. Only those tests link this.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libpulse.so.0\nleak:libglib-2.0.so.0\n";
 }
