@@ -242,7 +242,8 @@ void WhenBrowserShows(const QString& title, std::function<void(QWebEngineView&)>
 }
 
 // Ends a browse that a lost step would leave open, so that the test fails
-// instead of waiting for ever.
+// instead of waiting for ever. The browser's start under the sanitizers on
+// a loaded machine takes half a minute.
 class BrowseDeadline {
 public:
     BrowseDeadline() {
@@ -255,7 +256,7 @@ public:
                 }
             }
         });
-        timer_.start(30000);
+        timer_.start(120000);
     }
 
 private:
