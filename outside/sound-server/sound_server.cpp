@@ -261,42 +261,48 @@ std::vector<SoundSpan> MonitorRecorder::Spans(int threshold,
     return spans;
 }
 
-bool MonitorRecorder::WaitForSound(std::chrono::milliseconds timeout, std::int64_t since) const {
+bool MonitorRecorder::WaitUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
     do {
-        for (const SoundSpan& s : Spans())
-            if (s.firstFrame >= since)
-                return true;
+        if (done())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (Clock::now() < deadline && !failed_);
     return false;
 }
 
+bool MonitorRecorder::WaitForSound(std::chrono::milliseconds timeout, std::int64_t since) const {
+    return WaitUntil(
+        [&] {
+            const std::vector<SoundSpan> spans = Spans();
+            return std::any_of(spans.begin(), spans.end(),
+                               [since](const SoundSpan& s) { return s.firstFrame >= since; });
+        },
+        timeout);
+}
+
 bool MonitorRecorder::WaitForLength(double seconds, std::chrono::milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        const std::vector<SoundSpan> spans = Spans();
-        if (!spans.empty() && spans.back().seconds() >= seconds)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (Clock::now() < deadline && !failed_);
-    return false;
+    return WaitUntil(
+        [&] {
+            const std::vector<SoundSpan> spans = Spans();
+            return !spans.empty() && spans.back().seconds() >= seconds;
+        },
+        timeout);
 }
 
 bool MonitorRecorder::WaitForSilence(std::chrono::milliseconds quiet,
                                      std::chrono::milliseconds timeout) const {
     const std::int64_t quietFrames = quiet.count() * kRate / 1000;
-    const auto deadline = Clock::now() + timeout;
-    do {
-        const std::vector<SoundSpan> spans = Spans();
-        const std::int64_t end = Frames();
-        const std::int64_t lastSound =
-            spans.empty() ? 0 : spans.back().firstFrame + spans.back().frames;
-        if (end - lastSound >= quietFrames)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (Clock::now() < deadline && !failed_);
-    return false;
+    return WaitUntil(
+        [&] {
+            const std::vector<SoundSpan> spans = Spans();
+            const std::int64_t end = Frames();
+            const std::int64_t lastSound =
+                spans.empty() ? 0 : spans.back().firstFrame + spans.back().frames;
+            return end - lastSound >= quietFrames;
+        },
+        timeout);
 }
 
 } // namespace outside

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,6 +96,9 @@ public:
     std::int64_t Frames() const;
 
 private:
+    // Asks `done` every few milliseconds until it holds, the time is out or
+    // the recording failed.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
     void Record(std::string server, std::string source);
     void KeepRunning(std::string server, std::string sink);
 

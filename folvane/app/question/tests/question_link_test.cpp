@@ -200,9 +200,6 @@ TEST_F(QuestionLinkDialog, FailedDownloadsTellAndStillEndWithOk) {
     EXPECT_EQ(dialog->result(), 0);
 }
 
-// The browser engine's own code (Chromium's, not built with the sanitizer)
-// trips the sanitizer's allocator checks in the test process; the browser
-// tests run in the plain build only.
 // The browser window's fresh process: the browser engine's own code (not
 // built with the sanitizer) frees with a mismatched size and leaves its
 // caches at exit, which no check of this code concerns.
