@@ -143,7 +143,7 @@ std::optional<std::string> AskBinderPath(QWidget* owner, bool save) {
     }
     dialog.setDefaultSuffix("qvx");
     dialog.selectFile("*.qvx");
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

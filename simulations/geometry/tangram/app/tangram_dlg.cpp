@@ -267,7 +267,7 @@ std::optional<std::string> CTangramDlg::RunFileDialog(bool save, const std::stri
     // the program's texts alone.
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
