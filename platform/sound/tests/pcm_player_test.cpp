@@ -88,18 +88,31 @@ TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
     EXPECT_EQ(spans().size(), 1u) << "nothing after the stop";
 }
 
+// The first sound is soft, the second loud, so the recording tells which
+// one the sink heard when, however long a loaded machine takes to switch.
 TEST_F(PcmPlayerTest, ANewSoundReplacesTheOneThatPlays) {
+    constexpr int kLoud = 32767 * 4 / 10;  // above the soft tone's peak, below the loud one's
+    constexpr int kMixed = 32767 * 7 / 10; // above the loud one's: both at once
     PcmPlayer player;
-    player.play(tone({3.0, 440, 22050, 1, 16}));
+    player.play(tone({10.0, 440, 22050, 1, 16, 0.15}));
     ASSERT_TRUE(Recorder().WaitForLength(0.3, outside::kSoundStartDeadline));
-    const double atSwitch = spans().back().seconds();
-    player.playToEnd(tone({0.3, 880, 22050, 1, 16}));
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
+    player.playToEnd(tone({0.3, 880, 22050, 1, 16, 0.6}));
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
     const std::vector<SoundSpan> heard = spans();
+    const std::vector<SoundSpan> loud = Recorder().Spans(kLoud);
     ASSERT_FALSE(heard.empty());
-    EXPECT_NEAR(heard[0].seconds() + (heard.size() > 1 ? heard[1].seconds() : 0), atSwitch + 0.3,
-                0.1)
-        << "the first sound ends where the second begins";
+    ASSERT_FALSE(loud.empty()) << "the second sound was heard";
+    const std::int64_t loudEnd = loud.back().firstFrame + loud.back().frames;
+    EXPECT_LT(heard.front().firstFrame, loud.front().firstFrame) << "the first sound before it";
+    EXPECT_LE(heard.back().firstFrame + heard.back().frames,
+              loudEnd + outside::MonitorRecorder::kChunkFrames)
+        << "nothing of the first sound after the second";
+    double loudSeconds = 0;
+    for (const SoundSpan& span : loud) {
+        EXPECT_LT(span.peak, kMixed) << "the two sounds at once";
+        loudSeconds += span.seconds();
+    }
+    EXPECT_GE(loudSeconds, 0.25) << "the second sound to its end";
 }
 
 TEST_F(PcmPlayerTest, TheSoundEndsWithThePlayer) {
