@@ -48,6 +48,18 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     context_.drawTool = 0;
     context_.textEditing = 0;
     context_.mainWindow = this;
+    // A press beside the drawing target ends the drawing of the view's
+    // frames, which comes back to this window's target and stroke; without
+    // a view, of the target alone.
+    gesture_.SetEndDrawing([this] {
+        if (view_ != nullptr) {
+            view_->EndDrawEditing();
+            return;
+        }
+        Page().pictures[static_cast<std::size_t>(DrawTarget().slot)].editMode = 0;
+        UpdateDrawTarget();
+        EndStroke();
+    });
 }
 
 CPageEditWindow::~CPageEditWindow() {
@@ -61,14 +73,6 @@ CPageEditWindow::~CPageEditWindow() {
         context_.caret.Release();
     }
     context_.mainWindow = previousMain_;
-}
-
-void CPageEditWindow::SetView(EditorView* view) {
-    view_ = view;
-    // A press beside the drawing target ends the drawing of the view's
-    // frames, which comes back to this window's target and stroke.
-    gesture_.SetEndDrawing(view == nullptr ? std::function<void()>()
-                                           : [view] { view->EndDrawEditing(); });
 }
 
 void CPageEditWindow::SetKeyWindow(QWidget* window) {

@@ -66,7 +66,7 @@ public:
     CPageEditWindow& operator=(const CPageEditWindow&) = delete;
 
     // The child view: its refresh, page switch and edit-mode ends.
-    void SetView(EditorView* view);
+    void SetView(EditorView* view) { view_ = view; }
     EditorView* View() const { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
