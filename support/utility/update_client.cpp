@@ -7,8 +7,8 @@
 #include "service/install/installer_signature.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
-#include "support/utility/update_exchange.h"
 #include "support/utility/installer_start.h"
+#include "support/utility/update_exchange.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,8 +40,8 @@ bool HasLineBreak(std::string_view text) {
 }
 
 // An allowed update server's exchange, with the update login.
-std::optional<UpdateRequest> UpdateExchange(const UtilitySettings& settings, std::string_view server,
-                                           std::string_view patchPath) {
+std::optional<UpdateRequest> UpdateExchange(const UtilitySettings& settings,
+                                            std::string_view server, std::string_view patchPath) {
     const auto target = service::ParseHostPort(server);
     if (!target || !settings.IsUpdateServer(server) || HasLineBreak(patchPath)) {
         return std::nullopt;
