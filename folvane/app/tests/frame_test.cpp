@@ -2,6 +2,7 @@
 // thumbnails, the wheel over the page windows and the questions on closing.
 
 #include "app_fixture.h"
+#include "editor_view_fixture.h"
 
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
@@ -18,7 +19,6 @@
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -31,11 +31,6 @@
 
 namespace folvane::test {
 namespace {
-
-void SaveScreenshot(QWidget& widget, const char* name) {
-    QDir().mkpath(FOLVANE_SCREENSHOT_DIR);
-    widget.grab().save(QString(FOLVANE_SCREENSHOT_DIR) + "/" + name);
-}
 
 // Turns the wheel over the middle of the widget.
 void TurnWheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
