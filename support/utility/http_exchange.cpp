@@ -34,7 +34,8 @@ bool RunExchange(const HttpExchange& exchange, std::uint64_t maxBodyBytes, const
     options.connectTimeout = kConnectTimeout;
     options.readTimeout = kReadTimeout;
     target.path = exchange.path;
-    const service::SessionPool::Lease session = service::SessionPool::Shared().Take(target, options);
+    const service::SessionPool::Lease session =
+        service::SessionPool::Shared().Take(target, options);
     if (!session) {
         return false;
     }

@@ -3,8 +3,8 @@
 // library session of the URL's server, kept from the requests before it
 // (through the detected proxy and with the user's credentials, answered only
 // for the school server), so that only the process's first request meets
-// the server's challenge; it sends one request (once more when it failed and a proxy is
-// in use) and returns a DavStatus:
+// the server's challenge; it sends one request (once more when it failed and
+// a proxy is in use) and returns a DavStatus:
 //   0 success, 1 not found, -1 other failure, -2 a URL without host or path,
 //   -5 authentication refused, -6 insufficient storage, -7 locked.
 // The status comes from the HTTP status of the reply (or of the first failed

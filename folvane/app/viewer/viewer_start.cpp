@@ -110,7 +110,8 @@ bool FetchViewerBinder(const std::string& url, const std::string& loginId,
     service::SessionOptions options;
     options.login = &login;
     service::DetectProxy(parsed->host, options.proxy, nullptr);
-    const service::SessionPool::Lease session = service::SessionPool::Shared().Take(*parsed, options);
+    const service::SessionPool::Lease session =
+        service::SessionPool::Shared().Take(*parsed, options);
     if (!target || !session) {
         login.ForgetCredentials();
         return false;
