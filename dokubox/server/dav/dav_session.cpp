@@ -7,6 +7,7 @@
 #include "service/dav/client_properties.h"
 #include "service/dav/http_dates.h"
 #include "service/dav/propfind_reader.h"
+#include "service/dav/proxy_detect.h"
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
@@ -282,7 +283,7 @@ service::SessionPool::Lease CDavSession::OpenRequestSession(const service::DavUr
     service::SessionOptions options;
     options.proxy = proxy;
     options.login = &login;
-    return sessions.Take(url, options);
+    return service::SessionPool::Shared().Take(url, options);
 }
 
 int CDavSession::MapRequestError(const service::DavReply& reply) {

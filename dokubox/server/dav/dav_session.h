@@ -1,10 +1,10 @@
 #pragma once
-// The folder client's WebDAV layer. Every operation takes the library session
-// of the URL's server, kept from the operations before it (through the
-// detected proxy and with the user's credentials, answered only for the
-// school server), so that only the first request meets the server's
-// challenge; it sends one request (once more when it failed and a proxy is
-// in use) and returns a DavStatus:
+// The folder client's WebDAV layer. Every operation takes the process's
+// library session of the URL's server, kept from the requests before it
+// (through the detected proxy and with the user's credentials, answered only
+// for the school server), so that only the process's first request meets
+// the server's challenge; it sends one request (once more when it failed and
+// a proxy is in use) and returns a DavStatus:
 //   0 success, 1 not found, -1 other failure, -2 a URL without host or path,
 //   -5 authentication refused, -6 insufficient storage, -7 locked.
 // The status comes from the HTTP status of the reply (or of the first failed
@@ -52,23 +52,16 @@ public:
     // detects the proxy. False when the socket layer cannot be started.
     bool Init(std::string_view serverHost);
     // The server whose authentication challenges are answered; Init sets it.
-    void SetServerHost(std::string_view serverHost) {
-        login.SetServer(serverHost);
-        sessions.Clear();
-    }
+    void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
     // Whether the URL parses and names that server: the only one the
     // client's login and its changes may go to.
     bool IsSchoolServerUrl(const std::string& url) const;
 
     void SetCredentials(std::string userName, std::string password) {
         login.SetCredentials(std::move(userName), std::move(password));
-        sessions.Clear();
     }
     const service::Credentials& Credentials() const { return login.Get(); }
-    void SetProxy(const service::ProxySettings& settings) {
-        proxy = settings;
-        sessions.Clear();
-    }
+    void SetProxy(const service::ProxySettings& settings) { proxy = settings; }
     const service::ProxySettings& Proxy() const { return proxy; }
 
     // PROPFIND depth 1 of a folder URL ending with "/": its members, sorted,
@@ -165,11 +158,10 @@ private:
     static int MapRequestError(const service::DavReply& reply);
     void LogError(const char* tag, const std::string& text) const;
 
+    // The process's sessions (service::SessionPool::Shared()) are taken
+    // for the server, the proxy and the login.
     service::ProxySettings proxy;
     service::ServerLogin login;
-    // The sessions of the servers asked so far, opened with the proxy and
-    // the login above.
-    service::SessionPool sessions;
     CDebugLog* log = nullptr;
     DavEntryList entries;
     int cutTexts = 0;

@@ -15,7 +15,8 @@
 #include "platform/wait_cursor.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/dav/http_exchange.h"
-#include "service/dav/http_session.h"
+#include "service/dav/proxy_detect.h"
+#include "service/dav/session_pool.h"
 #include "service/handoff/handoff_texts.h"
 
 #include <QApplication>
@@ -104,12 +105,13 @@ bool FetchViewerBinder(const std::string& url, const std::string& loginId,
     }
     const std::optional<std::string> target = service::EscapeDavPath(parsed->path);
     service::ServerLogin login;
-    login.SetServer(parsed->host + ":" + std::to_string(parsed->port));
+    login.SetServer(*parsed);
     login.SetCredentials(loginId, loginPass);
     service::SessionOptions options;
     options.login = &login;
     service::DetectProxy(parsed->host, options.proxy, nullptr);
-    const service::NeSessionPtr session = service::OpenHttpSession(*parsed, options);
+    const service::SessionPool::Lease session =
+        service::SessionPool::Shared().Take(*parsed, options);
     if (!target || !session) {
         login.ForgetCredentials();
         return false;
