@@ -1,6 +1,5 @@
 #include "folvane/app/question/question_browser.h"
 
-#include "folvane/app/util/binder_utils.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_directory/widget_window.h"
@@ -41,7 +40,11 @@ public:
                 end();
             }
         });
-        QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] { end(); });
+        QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+                         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                             failed_ = status != QWebEnginePage::NormalTerminationStatus;
+                             end();
+                         });
     }
 
     ~QuestionBrowserWindow() override {
@@ -51,7 +54,7 @@ public:
         delete profile_;
     }
 
-    std::optional<std::string> Run(const QUrl& page) {
+    QuestionBrowse Run(const QUrl& page) {
         move(0, 0);
         resize(1024, 670);
         load(page);
@@ -60,7 +63,7 @@ public:
         if (!ended_) {
             loop_.exec();
         }
-        return picked_;
+        return {failed_, picked_};
     }
 
 protected:
@@ -98,6 +101,7 @@ private:
     platform::WidgetWindowEntry entry_;
     std::set<QString> answeredRealms_;
     std::optional<std::string> picked_;
+    bool failed_ = false;
     QEventLoop loop_;
     bool ended_ = false;
 };
@@ -112,21 +116,14 @@ std::optional<std::string> QuestionNumberFromTitle(const QString& title) {
     return text.substr(0, text.find(' '));
 }
 
-std::optional<std::string> BrowseQuestionPages(const std::string& teacherPage,
-                                               const QuestionServerLogin& login) {
-    std::string scheme, host, path;
-    if (!SplitUrl(teacherPage, &scheme, &host, nullptr, nullptr, &path) ||
-        (scheme != "http" && scheme != "https")) {
-        return std::nullopt;
+QuestionBrowse RunQuestionBrowserWindow(const std::string& teacherPage,
+                                        const QuestionServerLogin& login) {
+    const std::optional<QUrl> page = TeacherPageUrl(teacherPage);
+    if (!page) {
+        return {};
     }
-    // The page's own address, without a login in it whatever it held.
-    QUrl page(platform::toQString(teacherPage));
-    page.setUserInfo(QString());
-    if (!page.isValid() || page.host().isEmpty()) {
-        return std::nullopt;
-    }
-    QuestionBrowserWindow window(page, login);
-    return window.Run(page);
+    QuestionBrowserWindow window(*page, login);
+    return window.Run(*page);
 }
 
 } // namespace folvane
