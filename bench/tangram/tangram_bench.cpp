@@ -20,8 +20,8 @@
 #include "bench/cpu_load.h"
 #include "bench/figures.h"
 #include "bench/thread_cpu.h"
-#include "simulations/geometry/tangram/tests/quiet_board_host.h"
 #include "simulations/geometry/tangram/view/tangram_board.h"
+#include "simulations/geometry/tangram/view/testing/quiet_board_host.h"
 
 #include <QGuiApplication>
 #include <QPainter>

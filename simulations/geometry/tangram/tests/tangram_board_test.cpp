@@ -2,8 +2,8 @@
 // same frames drawn whole: the same play on two boards, one composing after
 // every event as the dialog does, the other drawing every frame afresh.
 
-#include "simulations/geometry/tangram/tests/quiet_board_host.h"
 #include "simulations/geometry/tangram/view/tangram_board.h"
+#include "simulations/geometry/tangram/view/testing/quiet_board_host.h"
 
 #include <gtest/gtest.h>
 
