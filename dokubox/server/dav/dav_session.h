@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dokubox {
 
@@ -147,8 +148,19 @@ public:
 
 private:
     class Propfind;
+    struct ListedMember;
     int RunPropfind(const std::string& url, int requestDepth, DavEntryList& list);
-    service::SessionPool::Lease OpenRequestSession(const service::DavUrl& url);
+    // The opening steps of every request: the URL parsed (then onParsed,
+    // when given), its path escaped and its server's session taken. None
+    // when a step fails: the request's status is then kDavBadUrl.
+    struct OpenedRequest {
+        service::DavUrl url;
+        std::string escapedPath;
+        service::SessionPool::Lease session;
+    };
+    std::optional<OpenedRequest>
+    OpenRequest(const std::string& url,
+                const std::function<void(const service::DavUrl&)>& onParsed = {});
     int Attempts() const { return proxy.enabled != 0 ? 2 : 1; }
     // Runs the attempt once, or twice when it failed and a proxy is in use,
     // logging each failure under `tag`; an attempt without a reply (its
@@ -164,6 +176,8 @@ private:
     service::ServerLogin login;
     CDebugLog* log = nullptr;
     DavEntryList entries;
+    // The members of the PROPFIND at hand; kept for the next one.
+    std::vector<ListedMember> listedMembers;
     int cutTexts = 0;
     int unshowable = 0;
     std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;

@@ -225,11 +225,13 @@ void CTangramDlg::ShowAbout() {
 // --- BoardHost ---
 
 void CTangramDlg::Invalidate(const QRect& area) {
+    m_unpainted += area;
     update(area);
 }
 
 void CTangramDlg::RepaintNow() {
-    repaint(kCanvasArea.toQRect().united(kPreviewCircle.toQRect()));
+    if (!m_unpainted.isEmpty())
+        repaint(m_unpainted);
 }
 
 void CTangramDlg::SetCursor(int cursorId) {
@@ -329,6 +331,7 @@ void CTangramDlg::paintEvent(QPaintEvent* event) {
         return;
     }
     m_board.Compose();
+    m_unpainted -= event->region();
     for (const QRect& r : event->region())
         p.drawImage(r.topLeft(), back, r);
 }

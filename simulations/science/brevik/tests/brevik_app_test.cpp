@@ -308,5 +308,49 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     EXPECT_LT(heard[2].seconds(), 2.5) << "and ended with the program";
 }
 
+class SteadyRandom : public RandomSource {
+public:
+    int Rand() override { return next = (next * 75 + 74) % 65537 % 32768; }
+    void Seed(unsigned seed) override { next = static_cast<int>(seed % 32768); }
+
+private:
+    int next = 1;
+};
+
+TEST(FoodChainPictureTest, PreparingTheTextDrawsNothingIntoThePicture) {
+    SteadyRandom random;
+    std::time_t now = 5000;
+    CFoodChainModel model(random, [&] { return now; });
+    model.InitPopulations();
+    model.ClockStarted();
+    for (int t = 0; t < 80; ++t) {
+        now += t % 4 == 3 ? 1 : 0;
+        model.Step(-1);
+    }
+    // The view's first picture; the text prepared once it is shown; a tick.
+    CFoodChainPicture plain;
+    CFoodChainPicture prepared;
+    for (CFoodChainPicture* picture : {&plain, &prepared}) {
+        picture->DrawStatic();
+        picture->DrawField(model);
+        picture->DrawHistoryGraph(model, 0);
+        picture->DrawBars(model);
+    }
+    int pieces = 1;
+    while (prepared.PrepareText()) {
+        ASSERT_LT(++pieces, 10) << "the preparation never ends";
+    }
+    EXPECT_FALSE(prepared.PrepareText());
+    model.m_nBannerSeconds = 100;
+    for (CFoodChainPicture* picture : {&plain, &prepared}) {
+        SteadyRandom place;
+        picture->DrawField(model);
+        picture->DrawHistoryGraph(model, 19);
+        picture->PrepareBanner(model, place);
+        picture->DrawBanner();
+    }
+    EXPECT_EQ(plain.image(), prepared.image());
+}
+
 } // namespace
 } // namespace simulations::brevik
