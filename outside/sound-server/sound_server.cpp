@@ -261,6 +261,14 @@ std::vector<SoundSpan> MonitorRecorder::Spans(int threshold,
     return spans;
 }
 
+double MonitorRecorder::SecondsSince(std::int64_t since) const {
+    double seconds = 0;
+    for (const SoundSpan& s : Spans())
+        if (s.firstFrame >= since)
+            seconds += s.seconds();
+    return seconds;
+}
+
 bool MonitorRecorder::WaitUntil(const std::function<bool()>& done,
                                 std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;

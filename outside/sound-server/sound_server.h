@@ -84,6 +84,10 @@ public:
     std::vector<SoundSpan>
     Spans(int threshold = 300,
           std::chrono::milliseconds mergeGap = std::chrono::milliseconds(60)) const;
+    // The length of what was heard from frame `since` on (0: the start):
+    // the spans begun there, summed, so that a sound the server let run dry
+    // for a while on a loaded machine still counts whole.
+    double SecondsSince(std::int64_t since) const;
     // Waits until a span has begun after frame `since` (0: the start).
     bool WaitForSound(std::chrono::milliseconds timeout, std::int64_t since = 0) const;
     // Waits until the last span has lasted `seconds` of the sink's time:

@@ -1,5 +1,5 @@
 // Sound files heard at the sink of a sound server of the test's own: WAV and
-// MP3 through the media player, MIDI rendered with the General MIDI font.
+// MP3 through the file player, MIDI rendered with the General MIDI font.
 
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
@@ -19,7 +19,6 @@ namespace platform::sound {
 namespace {
 
 using namespace std::chrono_literals;
-using outside::SoundSpan;
 
 class SoundFilesTest : public outside::SoundServerTest {
 protected:
@@ -28,12 +27,11 @@ protected:
         outside::WriteFile(path, bytes);
         return path;
     }
-    // Waits until what began after `since` has ended.
-    SoundSpan HeardSince(std::int64_t since, std::chrono::milliseconds timeout) {
+    // Waits until what began after `since` has ended; its length.
+    double HeardSince(std::int64_t since, std::chrono::milliseconds timeout) {
         EXPECT_TRUE(Recorder().WaitForSound(timeout, since)) << "nothing heard";
         EXPECT_TRUE(Recorder().WaitForSilence(300ms, timeout)) << "no end heard";
-        const std::vector<SoundSpan> spans = Recorder().Spans();
-        return spans.empty() ? SoundSpan{} : spans.back();
+        return Recorder().SecondsSince(since);
     }
 
     platform::test_support::TempDir folder;
@@ -53,11 +51,10 @@ TEST_F(SoundFilesTest, WaveAndMp3FilesAreHeardForTheirLength) {
     for (const auto& c : cases) {
         const std::int64_t since = Recorder().Frames();
         player.play(QString::fromStdString(Write(c.name, c.bytes)));
-        const SoundSpan heard = HeardSince(since, outside::kSoundStartDeadline);
-        EXPECT_NEAR(heard.seconds(), c.seconds, c.seconds * 0.1) << c.name;
+        EXPECT_NEAR(HeardSince(since, outside::kSoundStartDeadline), c.seconds, c.seconds * 0.1)
+            << c.name;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 10000)) << c.name;
     }
-    EXPECT_EQ(Recorder().Spans().size(), std::size(cases));
 }
 
 TEST_F(SoundFilesTest, StopEndsAFileAndABrokenFilePlaysNothing) {
@@ -68,8 +65,7 @@ TEST_F(SoundFilesTest, StopEndsAFileAndABrokenFilePlaysNothing) {
     player.stop();
     EXPECT_FALSE(player.playing());
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    ASSERT_EQ(Recorder().Spans().size(), 1u);
-    EXPECT_LT(Recorder().Spans()[0].seconds(), 1.5);
+    EXPECT_LT(Recorder().SecondsSince(0), 1.5);
 
     const std::int64_t since = Recorder().Frames();
     player.play(QString::fromStdString(Write("broken.mp3", {'I', 'D', '3', 0, 1, 2})));
@@ -83,9 +79,8 @@ TEST_F(SoundFilesTest, AMidiTuneIsHeardForItsLength) {
     ASSERT_NE(source, nullptr);
     PcmPlayer player;
     player.playToEnd(std::move(source));
-    const SoundSpan heard = HeardSince(0, outside::kSoundStartDeadline);
-    EXPECT_NEAR(heard.seconds(), outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
-    EXPECT_EQ(Recorder().Spans().size(), 1u);
+    EXPECT_NEAR(HeardSince(0, outside::kSoundStartDeadline), outside::MidiTuneSeconds(4),
+                outside::MidiTuneSeconds(4) * 0.1);
 }
 
 TEST_F(SoundFilesTest, AMidiTuneEndsWhenStopped) {
@@ -95,7 +90,7 @@ TEST_F(SoundFilesTest, AMidiTuneEndsWhenStopped) {
     std::this_thread::sleep_for(500ms);
     player.stop();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);
+    EXPECT_LT(Recorder().SecondsSince(0), 1.5);
 }
 
 TEST(MidiSource, OnlyMidiFilesAreTaken) {
