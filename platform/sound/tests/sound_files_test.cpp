@@ -1,5 +1,5 @@
 // Sound files heard at the sink of a sound server of the test's own: WAV and
-// MP3 through the media player, MIDI rendered with the General MIDI font.
+// MP3 through the file player, MIDI rendered with the General MIDI font.
 
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
