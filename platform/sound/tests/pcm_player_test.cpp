@@ -82,12 +82,12 @@ TEST(PcmPlayerWithoutServer, PlaysNothingAndReturnsAtOnce) {
     const auto start = Clock::now();
     {
         PcmPlayer player;
-        player.play(tone({3.0, 440, 22050, 1, 16}, true));
-        player.playToEnd(tone({3.0, 440, 22050, 1, 16}));
+        player.play(tone({30.0, 440, 22050, 1, 16}, true));
+        player.playToEnd(tone({30.0, 440, 22050, 1, 16}));
         EXPECT_FALSE(player.playing());
         player.stop();
     }
-    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_LT(Clock::now() - start, 10s) << "the 30 s sound was waited for";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing written to the terminal";
 }
 

@@ -33,8 +33,8 @@ TEST(SoundDeviceWithoutServer, StaysSilentAndDoesNotWait) {
     EXPECT_FALSE(device.audible());
     ScopedSoundRecorder recorder;
     const auto played = Clock::now();
-    EXPECT_TRUE(PlaySoundData(toneWave(4.0), SND_SYNC, 7));
-    EXPECT_LT(Clock::now() - played, 2s) << "a silent synchronous sound does not wait";
+    EXPECT_TRUE(PlaySoundData(toneWave(30.0), SND_SYNC, 7));
+    EXPECT_LT(Clock::now() - played, 10s) << "a silent synchronous sound does not wait";
     EXPECT_EQ(recorder.playedIds(), std::vector<int>{7});
 }
 
@@ -51,7 +51,7 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     SoundDevice device;
     ASSERT_TRUE(device.audible());
     ScopedSoundRecorder recorder;
-    auto start = Clock::now();
+    const auto start = Clock::now();
     ASSERT_TRUE(PlaySoundData(toneWave(0.5, 11025, 8), SND_SYNC));
     EXPECT_GE(Clock::now() - start, 450ms);
     // Heard to its end when the call returns: the stop cuts nothing.
@@ -59,9 +59,8 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     EXPECT_NEAR(HeardSince(0), 0.5, 0.05);
 
     const std::int64_t since = Recorder().Frames();
-    start = Clock::now();
     ASSERT_TRUE(PlaySoundData(toneWave(1.5), SND_ASYNC));
-    EXPECT_LT(Clock::now() - start, 1s) << "returns before the 1.5 s sound ends";
+    EXPECT_LT(Recorder().SecondsHeard(since), 1.0) << "returns before the 1.5 s sound ends";
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
     EXPECT_NEAR(HeardSince(since), 1.5, 0.1);
     EXPECT_EQ(recorder.requests().size(), 3u) << "what is heard is recorded as before";
