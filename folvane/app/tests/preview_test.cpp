@@ -120,7 +120,7 @@ TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
     CabsToolBar& files = *view.ToolBar(kFileBar);
     int preview = -1;
     for (int i = 0; i < files.buttons().count(); ++i) {
-        preview = files.buttons()[i].command == ViewerCommands::kPreview ? i : preview;
+        preview = files.buttons()[i].command == kCmdPreview ? i : preview;
     }
     ASSERT_GE(preview, 0);
     QTest::mouseClick(

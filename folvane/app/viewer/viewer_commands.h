@@ -8,6 +8,7 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/editor_view.h"
+#include "folvane/editor/rules/command_ids.h"
 
 class QWidget;
 
@@ -30,13 +31,11 @@ public:
 
 class ViewerCommands {
 public:
-    static constexpr int kPreview = 32771;
-
     ViewerCommands(CPageDocument& document, const ApplicationState& state, PreviewView& view,
                    QWidget* owner)
         : document_(document), state_(state), view_(view), owner_(owner) {}
 
-    static bool Builds(int command) { return command == kPreview; }
+    static bool Builds(int command) { return command == kCmdPreview; }
     bool Run(int command);
     bool IsEnabled(int command) const { return Builds(command); }
 
