@@ -1,5 +1,8 @@
 #include "bench/program_start/first_paint.h"
 
+#include <QRect>
+#include <QRegion>
+
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -20,8 +23,8 @@ namespace {
 xcb_extension_t damageExtension = {"DAMAGE", 0};
 constexpr std::uint8_t kDamageQueryVersion = 0;
 constexpr std::uint8_t kDamageCreate = 1;
-constexpr std::uint8_t kDamageNotify = 0;   // event offset
-constexpr std::uint8_t kReportNonEmpty = 3; // one event when the damage stops being empty
+constexpr std::uint8_t kDamageNotify = 0;        // event offset
+constexpr std::uint8_t kReportRawRectangles = 0; // an event for every drawing
 
 struct QueryVersionRequest {
     std::uint8_t majorOpcode;
@@ -41,6 +44,11 @@ struct CreateRequest {
     std::uint8_t pad[3];
 };
 
+struct Rectangle {
+    std::int16_t x, y;
+    std::uint16_t width, height;
+};
+
 struct NotifyEvent {
     std::uint8_t responseType;
     std::uint8_t level;
@@ -48,6 +56,8 @@ struct NotifyEvent {
     std::uint32_t drawable;
     std::uint32_t damage;
     std::uint32_t timestamp;
+    Rectangle area;     // what was drawn, in the window
+    Rectangle geometry; // the window on its parent, the root
 };
 
 // Sends one request of the extension; its sequence number.
@@ -82,6 +92,7 @@ struct FirstPaintWatch::Connection {
     struct Window {
         bool mapped = false;
         bool painted = false;
+        QRegion drawn;
         pid_t group = -1;
         std::string title;
         Clock::time_point paintedAt;
@@ -89,6 +100,7 @@ struct FirstPaintWatch::Connection {
 
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
+    QRect screen;
     std::uint8_t damageEvent = 0;
     xcb_atom_t pidAtom = 0;
     xcb_atom_t nameAtom = 0;
@@ -112,20 +124,55 @@ struct FirstPaintWatch::Connection {
         return value;
     }
 
-    void painted(xcb_window_t window) {
-        const auto found = windows.find(window);
+    // What the shown top-level windows above the window cover of the
+    // screen: drawing there does not reach the screen.
+    QRegion coveredAbove(xcb_window_t window) const {
+        QRegion covered;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (!tree)
+            return covered;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        // Bottom of the stack first.
+        const int self = static_cast<int>(std::find(children, children + count, window) - children);
+        for (int i = self + 1; i < count; ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                c, xcb_get_window_attributes(c, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable)
+                continue;
+            if (xcb_get_geometry_reply_t* g =
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
+                covered += QRect(g->x, g->y, g->width + 2 * g->border_width,
+                                 g->height + 2 * g->border_width);
+                std::free(g);
+            }
+        }
+        std::free(tree);
+        return covered;
+    }
+
+    void drawn(const NotifyEvent& e) {
+        const auto found = windows.find(e.drawable);
         if (found == windows.end() || !found->second.mapped || found->second.painted)
             return;
         Window& w = found->second;
+        w.drawn += QRect(e.area.x, e.area.y, e.area.width, e.area.height);
+        const QRect place(e.geometry.x, e.geometry.y, e.geometry.width, e.geometry.height);
+        const QRegion shown =
+            QRegion(place.intersected(screen)).subtracted(coveredAbove(e.drawable));
+        if (!shown.translated(-place.topLeft()).subtracted(w.drawn).isEmpty())
+            return;
         w.painted = true;
         w.paintedAt = Clock::now();
-        const std::string pid = property(window, pidAtom, XCB_ATOM_CARDINAL);
+        const std::string pid = property(e.drawable, pidAtom, XCB_ATOM_CARDINAL);
         if (pid.size() >= 4) {
             std::uint32_t value = 0;
             std::copy_n(pid.data(), 4, reinterpret_cast<char*>(&value));
             w.group = ::getpgid(static_cast<pid_t>(value));
         }
-        w.title = property(window, nameAtom, utf8Atom);
+        w.title = property(e.drawable, nameAtom, utf8Atom);
     }
 
     void handle(const xcb_generic_event_t* event) {
@@ -138,7 +185,7 @@ struct FirstPaintWatch::Connection {
             CreateRequest request{};
             request.damage = xcb_generate_id(c);
             request.drawable = e->window;
-            request.level = kReportNonEmpty;
+            request.level = kReportRawRectangles;
             sendDamageRequest(c, kDamageCreate, request, true);
             xcb_flush(c);
         } else if (type == XCB_MAP_NOTIFY) {
@@ -147,12 +194,14 @@ struct FirstPaintWatch::Connection {
                 found->second.mapped = true;
         } else if (type == XCB_UNMAP_NOTIFY) {
             const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
-            if (const auto found = windows.find(e->window); found != windows.end())
+            if (const auto found = windows.find(e->window); found != windows.end()) {
                 found->second.mapped = false;
+                found->second.drawn = QRegion();
+            }
         } else if (type == XCB_DESTROY_NOTIFY) {
             windows.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         } else if (type == damageEvent + kDamageNotify) {
-            painted(reinterpret_cast<const NotifyEvent*>(event)->drawable);
+            drawn(*reinterpret_cast<const NotifyEvent*>(event));
         }
         // Errors (a window gone before its damage record was made) and
         // other events are of no interest.
@@ -188,6 +237,7 @@ FirstPaintWatch::FirstPaintWatch(const std::string& display) : x_(std::make_uniq
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
     x_->root = screens.data->root;
+    x_->screen = QRect(0, 0, screens.data->width_in_pixels, screens.data->height_in_pixels);
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_->c, x_->root, XCB_CW_EVENT_MASK, &mask);
     x_->pidAtom = internAtom(x_->c, "_NET_WM_PID");
@@ -210,7 +260,7 @@ std::optional<FirstPaintWatch::Paint> FirstPaintWatch::WaitForPaint(pid_t proces
         for (const auto& [id, w] : x_->windows) {
             if (w.painted && w.group == processGroup &&
                 w.title.find(titlePart) != std::string::npos)
-                return Paint{w.paintedAt, w.title};
+                return Paint{w.paintedAt, w.title, id};
         }
         if (xcb_connection_has_error(x_->c))
             return std::nullopt;
@@ -221,6 +271,34 @@ std::optional<FirstPaintWatch::Paint> FirstPaintWatch::WaitForPaint(pid_t proces
         pollfd p{xcb_get_file_descriptor(x_->c), POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
     }
+}
+
+QImage FirstPaintWatch::Grab(std::uint32_t window) const {
+    if (!error_.empty())
+        return {};
+    xcb_connection_t* c = x_->c;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry)
+        return {};
+    const int width = geometry->width;
+    const int height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    // The virtual screen's depth 24 comes as 32 bits a pixel, blue first.
+    if (xcb_get_image_data_length(reply) == width * height * 4) {
+        image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32)
+                    .copy();
+    }
+    std::free(reply);
+    return image;
 }
 
 } // namespace bench

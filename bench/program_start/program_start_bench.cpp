@@ -7,6 +7,7 @@
 // 1.5 x the bare window's median, and under 300 ms on a quiet machine.
 //
 //   bench_program_start [rounds] [program-name-part...] [--titles] [--under "COMMAND"]
+//                       [--shots FOLDER]
 //
 // --titles prints each start with the title of its window; --under runs
 // every start of a program (not the bare window's) under COMMAND (its words before the program's,
@@ -121,6 +122,8 @@ void makePrivateDir(const std::string& path) {
 struct StartResult {
     std::optional<double> ms;
     std::string title;
+    QImage first; // with shots
+    QImage later;
 };
 
 class Starter {
@@ -131,6 +134,7 @@ public:
           env_(std::move(env)), watch_(watch), wrapper_(std::move(wrapper)) {}
 
     const std::string& LogDir() const { return logDir_; }
+    void TakeShots() { shots_ = true; }
 
     // One start of the program to its first painted window, then its end;
     // under the wrapper when wrapped.
@@ -190,6 +194,11 @@ public:
                 watch_.WaitForPaint(pid, program.titlePart, start + kStartDeadline)) {
             result.ms = std::chrono::duration<double, std::milli>(painted->when - start).count();
             result.title = painted->title;
+            if (shots_) {
+                result.first = watch_.Grab(painted->window);
+                ::usleep(1000000);
+                result.later = watch_.Grab(painted->window);
+            }
         }
         end(pid, wrapped && !wrapper_.empty());
         std::error_code ignored;
@@ -220,6 +229,7 @@ private:
     Environment env_;
     FirstPaintWatch& watch_;
     std::vector<std::string> wrapper_;
+    bool shots_ = false;
     int count_ = 0;
 };
 
@@ -304,12 +314,15 @@ double median(std::vector<double> values) {
 int measure(int argc, char** argv, const std::string& base, const std::string& logDir) {
     int rounds = 5;
     bool titles = false;
+    std::string shots;
     std::vector<std::string> only;
     std::vector<std::string> wrapper;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--titles") {
             titles = true;
+        } else if (arg == "--shots" && i + 1 < argc) {
+            shots = argv[++i];
         } else if (arg == "--under" && i + 1 < argc) {
             const std::string command = argv[++i];
             for (std::size_t at = 0; at < command.size();) {
@@ -373,6 +386,10 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
         env["PULSE_SERVER"] = "unix:" + base + "/no-sound-server";
     }
     Starter starter(binDir, base, logDir, env, watch, wrapper);
+    if (!shots.empty()) {
+        fs::create_directories(shots);
+        starter.TakeShots();
+    }
 
     std::vector<Program> programs = {
         {"folvane, 100-page binder", "folvane", {binder}, "フォルヴァン　Version", {}},
@@ -426,6 +443,13 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
             if (titles)
                 std::printf("  %-28s %7.1f ms  \"%s\"\n", program.name.c_str(), *p.ms,
                             p.title.c_str());
+            if (!shots.empty() && round == rounds) {
+                std::string name = program.name;
+                std::replace_if(
+                    name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '-');
+                p.first.save(QString::fromStdString(shots + "/" + name + "-first.png"));
+                p.later.save(QString::fromStdString(shots + "/" + name + "-later.png"));
+            }
             if (round == 0)
                 continue; // the warm-up
             times[program.name].push_back(*p.ms);
