@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace folvane {
 
@@ -43,16 +44,6 @@ bool MoveLocked(const CPageData& page, const TrackerItem& item) {
 
 } // namespace
 
-ObjectRef CPageEditWindow::EditTarget() const {
-    if (context_.drawTool != 0) {
-        return drawTarget_;
-    }
-    if (context_.textEditing != 0) {
-        return textTarget_;
-    }
-    return {};
-}
-
 void CPageEditWindow::DrawFrame(QImage& buffer) const {
     const int w = width();
     const int h = height();
@@ -77,7 +68,8 @@ void CPageEditWindow::RenderPage(QImage& buffer) const {
     QPainter p(&buffer);
     p.fillRect(QRect(0, 0, PageWidth(), PageHeight()), Qt::white);
     RenderTarget target{&p};
-    Page().Render(target, 1.0f, context_.freeRotation != 0, context_.outputFlag, EditTarget());
+    Page().Render(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
+                  gesture_.EditTarget());
     DrawLinePreview(p);
 }
 
@@ -86,21 +78,21 @@ void CPageEditWindow::RenderPageOverlay(QImage& buffer, const QRect& clip) const
     p.setClipRect(clip);
     RenderTarget target{&p};
     Page().RenderEditCanvas(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
-                            EditTarget());
+                            gesture_.EditTarget());
     DrawLinePreview(p);
 }
 
 void CPageEditWindow::DrawLinePreview(QPainter& p) const {
-    if (stroking_ && (strokeTool_ == 2 || strokeTool_ == 3)) {
+    if (const std::optional<QLine> line = gesture_.LinePreview()) {
         p.setPen(QPen(QColor(255, 0, 0), 1));
-        p.drawLine(linePress_ - QPoint(kMargin, kMargin), lineCurrent_ - QPoint(kMargin, kMargin));
+        p.drawLine(line->translated(-kMargin, -kMargin));
     }
 }
 
 void CPageEditWindow::DrawSelectionFeedback(int mode, QImage& buffer) const {
     // The page's own drawing gives the selected objects their handles
     // (mode 0); only the frames of a drag are drawn here.
-    if (mode != 1 || textPress_) {
+    if (mode != 1 || gesture_.TextPress()) {
         return;
     }
     QPainter p(&buffer);
@@ -111,7 +103,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
     p.setPen(QPen(kDragFrame, 1));
     p.setBrush(Qt::NoBrush);
     const CPageData& page = Page();
-    for (const TrackerItem& item : dragList_) {
+    for (const TrackerItem& item : gesture_.DragList()) {
         if (!item.valid) {
             break;
         }
@@ -127,7 +119,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
             continue;
         }
         // A resize stays on the side or corner opposite the handle.
-        const FloatPoint offset = TrackerResizeOffset(item, dragKind_);
+        const FloatPoint offset = TrackerResizeOffset(item, gesture_.DragHit());
         p.setTransform(
             ToQTransform(item.transform) * QTransform().rotate(item.angle) *
             QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin));
@@ -196,7 +188,7 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
             Copy(scratchBuffer_, pageDirty, compositionBuffer_, pageDirty.topLeft() + pageAt);
         }
         shown = &compositionBuffer_;
-    } else if (moved_ && dragKind_ != 0) {
+    } else if (gesture_.Dragged()) {
         toolBackgroundReady_ = false;
         if (!dragBackgroundReady_) {
             DrawFrame(scratchBuffer_);

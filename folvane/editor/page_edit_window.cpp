@@ -34,7 +34,7 @@ QPoint CPageEditWindow::MainToWindow() {
 
 CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     : QWidget(parent), document_(document), context_(document.context()),
-      previousMain_(context_.mainWindow),
+      previousMain_(context_.mainWindow), gesture_(document),
       frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
@@ -48,6 +48,18 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     context_.drawTool = 0;
     context_.textEditing = 0;
     context_.mainWindow = this;
+    // A press beside the drawing target ends the drawing of the view's
+    // frames, which comes back to this window's target and stroke; without
+    // a view, of the target alone.
+    gesture_.SetEndDrawing([this] {
+        if (view_ != nullptr) {
+            view_->EndDrawEditing();
+            return;
+        }
+        Page().pictures[static_cast<std::size_t>(DrawTarget().slot)].editMode = 0;
+        UpdateDrawTarget();
+        EndStroke();
+    });
 }
 
 CPageEditWindow::~CPageEditWindow() {
@@ -90,17 +102,6 @@ void CPageEditWindow::Refresh() {
     }
 }
 
-int32_t CPageEditWindow::DrawTargetId() const {
-    return drawTarget_.kind == PRIM_KIND_DRAW ? PRIM_DRAW::Identity(drawTarget_.slot) : -1;
-}
-
-QRect CPageEditWindow::TargetRect(const ObjectRef& target) const {
-    IntRect rect;
-    Page().GetObjectTrackerRect(target, rect, 1.0f);
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom))
-        .translated(kMargin, kMargin);
-}
-
 // The selection's editing.
 
 void CPageEditWindow::EditSelection() {
@@ -119,11 +120,9 @@ void CPageEditWindow::EditSelection() {
     const bool single = page.FindSingleSelected(one) == 1;
     switch (kind) {
     case PRIM_KIND_DRAW:
-        if (context_.drawTool == 0 && single) {
-            context_.drawTool = 1;
+        if (context_.drawTool == DRAW_TOOL_NONE && single) {
             setCursor(kPencilCursor);
-            UpdateDrawTarget();
-            page.pictures[static_cast<std::size_t>(one.slot)].editMode = 1;
+            gesture_.StartDrawing(one.slot);
             Refresh();
         }
         break;
@@ -134,13 +133,8 @@ void CPageEditWindow::EditSelection() {
         break;
     case PRIM_KIND_RICHTEXT:
         if (single) {
-            textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, page.FindSelectedTextFrame()};
-            context_.textEditing = 1;
             setCursor(kTextCursor);
-            UpdateTextTarget();
-            page.EndTextEditingOfUnselected();
-            textPress_ = true;
-            textSlot_ = textTarget_.slot;
+            gesture_.StartTextEditing();
             Refresh();
         }
         break;
@@ -155,65 +149,13 @@ void CPageEditWindow::EditSelection() {
     }
 }
 
-void CPageEditWindow::UpdateDrawTarget() {
-    CPageData& page = Page();
-    ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_DRAW) {
-        drawTarget_ = {};
-        return;
-    }
-    PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(one.slot)];
-    frame.penWidth = context_.lineWidth & 3;
-    frame.penColour = context_.lineColor;
-    const bool changed = drawTarget_.kind != PRIM_KIND_DRAW || drawTarget_.slot != one.slot;
-    drawTarget_ = {PRIM_KIND_DRAW, HIT_NONE, one.slot};
-    if (changed) {
-        DrawUndoState& undo = document_.freehand();
-        undo.Reset();
-        undo.SetTargetFrame(&frame.picture, PRIM_DRAW::Identity(one.slot));
-    }
-}
-
-void CPageEditWindow::UpdateTextTarget() {
-    CPageData& page = Page();
-    ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_RICHTEXT) {
-        textTarget_ = {};
-        return;
-    }
-    // The frame keeps no pen of its own: its record has no field for one.
-    textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, one.slot};
-}
-
-void CPageEditWindow::ApplyPenStyle() {
-    if (drawTarget_.kind != PRIM_KIND_DRAW) {
-        return;
-    }
-    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
-    frame.penWidth = context_.lineWidth & 3;
-    frame.penColour = context_.lineColor;
-}
-
 void CPageEditWindow::ApplyToolOnce(int32_t operation) {
-    UpdateDrawTarget();
-    if (drawTarget_.kind != PRIM_KIND_DRAW) {
-        return;
-    }
-    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
-    DrawUndoState& undo = document_.freehand();
-    const int32_t id = PRIM_DRAW::Identity(drawTarget_.slot);
-    frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 0, undo);
-    if (context_.drawTool != 0) {
-        frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, 2,
-                            undo);
-    }
+    gesture_.ApplyToolOnce(operation);
     toolBackgroundReady_ = false;
 }
 
 void CPageEditWindow::EndStroke() {
-    stroking_ = false;
-    strokeTool_ = 0;
-    moved_ = false;
+    gesture_.EndStroke();
     toolBackgroundReady_ = false;
     unsetCursor();
 }

@@ -16,12 +16,15 @@
 // The page is painted through three buffers of 1600 x 1344 pixels: the
 // frame buffer keeps the frame and the page as last rendered, so that a
 // drag or a stroke copies it and draws only what moves.
+//
+// What the left button does with the page, and the drawing and text
+// targets, are the window-free rules of rules/page_gesture.h; the window
+// hands them its mouse events and shows what they ask for.
 
 #include "folvane/document/geometry.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/text_caret.h"
-#include "folvane/document/tracker.h"
-#include "folvane/editor/rules/tracker_drag.h"
+#include "folvane/editor/rules/page_gesture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -31,7 +34,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace folvane {
 
@@ -45,7 +47,7 @@ class CPageEditWindow : public QWidget, public TextEditWindow {
 public:
     // The page lies this far right of and below the window's origin; the
     // window is this much wider and higher than the page.
-    static constexpr int kMargin = 20;
+    static constexpr int kMargin = PageGesture::kPageMargin;
     static constexpr int kExtent = 320;
     static constexpr int kBufferWidth = 1600;
     static constexpr int kBufferHeight = 1344;
@@ -76,20 +78,21 @@ public:
     void EditSelection();
     // The one selected picture frame becomes the target of freehand drawing
     // with the current pen; anything else leaves no target.
-    void UpdateDrawTarget();
+    void UpdateDrawTarget() { gesture_.UpdateDrawTarget(); }
     // The one selected text frame becomes the text target.
-    void UpdateTextTarget();
+    void UpdateTextTarget() { gesture_.UpdateTextTarget(); }
     // The current pen into the drawing target.
-    void ApplyPenStyle();
-    // A one-shot freehand operation (7 undo, 8 redo) on the drawing target.
+    void ApplyPenStyle() { gesture_.ApplyPenStyle(); }
+    // A one-shot freehand operation (DRAW_TOOL_UNDO, DRAW_TOOL_REDO) on the
+    // drawing target.
     void ApplyToolOnce(int32_t operation);
     // Drawing stops: no stroke in progress, no drag moved.
     void EndStroke();
 
-    const ObjectRef& DrawTarget() const { return drawTarget_; }
-    const ObjectRef& TextTarget() const { return textTarget_; }
+    const ObjectRef& DrawTarget() const { return gesture_.DrawTarget(); }
+    const ObjectRef& TextTarget() const { return gesture_.TextTarget(); }
     // The drawing target as the freehand undo state names it; -1 for none.
-    int32_t DrawTargetId() const;
+    int32_t DrawTargetId() const { return gesture_.DrawTargetId(); }
 
     // The composition in progress (empty when none), drawn where the input
     // method was told to draw it.
@@ -142,56 +145,22 @@ private:
     void DrawDragFrames(QPainter& painter) const;
     void DrawLinePreview(QPainter& painter) const;
     void DrawCaretAndComposition(QPainter& painter) const;
-    ObjectRef EditTarget() const;
 
-    // The left button (page_edit_mouse.cpp).
-    // On a flashcard page: the caption of the card under the press.
-    void PressFlashcard(QPoint at);
-    bool PressStroke(QPoint at);
-    bool PressText(QPoint at);
-    void PressSelect(QPoint at, Qt::KeyboardModifiers modifiers);
-    void StartDragList(QPoint at);
-    void DragTo(QPoint at, bool shift);
-    void Release(QPoint at);
+    // On a flashcard page: the caption of a card in its dialog
+    // (page_edit_mouse.cpp).
+    void AskFlashcardCaption(int card);
 
     void Refresh();
     CPageData& Page() const;
     int PageWidth() const;
     int PageHeight() const;
-    QRect TargetRect(const ObjectRef& target) const;
 
     CPageDocument& document_;
     DocumentContext& context_;
     EditorView* view_ = nullptr;
     QWidget* keyWindow_ = nullptr;
     TextEditWindow* previousMain_ = nullptr;
-
-    // What the current left-button drag does (the hit codes of the page:
-    // 0 nothing, 1 rubber band, 2 rotation, 3 move, 4 to 11 the handles,
-    // 12 to 15 control points), and what the last one did.
-    int32_t dragKind_ = 0;
-    int32_t previousDragKind_ = 0;
-    // The freehand stroke.
-    int32_t strokeTool_ = 0;
-    bool stroking_ = false;
-    QPoint previousPoint_;
-    QPoint currentPoint_;
-    QPoint linePress_;
-    QPoint lineCurrent_;
-    // A press in the text frame being edited.
-    bool textPress_ = false;
-    QPoint textPressAt_;
-    QPoint textCurrent_;
-    int textSlot_ = -1;
-    ObjectRef drawTarget_;
-    ObjectRef textTarget_;
-    TrackerList dragList_{};
-    // What each item of the drag list remembers of the press.
-    std::vector<DragStart> dragStarts_;
-    AspectAxis aspectAxis_ = AspectAxis::None;
-    QPoint pressAt_;
-    bool moved_ = false;
-    bool buttonDown_ = false;
+    PageGesture gesture_;
 
     QImage frameBuffer_;
     QImage scratchBuffer_;

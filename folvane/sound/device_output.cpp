@@ -3,7 +3,7 @@
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
 #include "platform/sound/pcm_player.h"
-#include "platform/sound/sound_server.h"
+#include "platform/sound/server_probe.h"
 
 namespace folvane {
 

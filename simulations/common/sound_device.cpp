@@ -3,7 +3,7 @@
 #include "simulations/common/sound.h"
 
 #include "platform/sound/pcm_player.h"
-#include "platform/sound/sound_server.h"
+#include "platform/sound/server_probe.h"
 
 namespace simulations::common {
 

@@ -5,8 +5,8 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
-#include "support/titlekill/process_end.h"
 #include "support/titlekill/title_kill.h"
+#include "support/titlekill/window_process_end.h"
 
 #include <QApplication>
 

@@ -7,8 +7,8 @@
 #include "service/install/installer_signature.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
-#include "support/utility/http_exchange.h"
 #include "support/utility/installer_start.h"
+#include "support/utility/update_exchange.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,13 +40,13 @@ bool HasLineBreak(std::string_view text) {
 }
 
 // An allowed update server's exchange, with the update login.
-std::optional<HttpExchange> UpdateExchange(const UtilitySettings& settings, std::string_view server,
-                                           std::string_view patchPath) {
+std::optional<UpdateRequest> UpdateExchange(const UtilitySettings& settings,
+                                            std::string_view server, std::string_view patchPath) {
     const auto target = service::ParseHostPort(server);
     if (!target || !settings.IsUpdateServer(server) || HasLineBreak(patchPath)) {
         return std::nullopt;
     }
-    HttpExchange exchange;
+    UpdateRequest exchange;
     exchange.host = target->host;
     exchange.port = target->port != 0 ? target->port : 80;
     exchange.login = settings.updateLogin;
@@ -111,7 +111,7 @@ std::optional<std::string> PostHttpsForm(std::string_view hostPort, const std::s
     if (!target) {
         return std::nullopt;
     }
-    HttpExchange exchange;
+    UpdateRequest exchange;
     exchange.scheme = "https";
     exchange.host = target->host;
     exchange.port = target->port != 0 ? target->port : 443;

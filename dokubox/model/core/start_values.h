@@ -4,6 +4,7 @@
 
 #include "dokubox/model/profile/user_profile.h"
 
+#include <map>
 #include <string>
 
 namespace dokubox {
@@ -20,6 +21,10 @@ struct StartValues {
     int mode = 0;            // "Mode": 0 normal, 3 the binder chooses a place, else exercise
     ScriptUrls scripts;      // "CgiURL"
     std::string davRootName; // empty stands for "dav"
+    // Every key of the start file with its value, as read: looked up for the
+    // binder's window ("HWND"), copied into the viewer's hand-off file and
+    // written back as the kick file of the version check.
+    std::map<std::string, std::string> parameters;
 };
 
 } // namespace dokubox

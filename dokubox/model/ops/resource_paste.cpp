@@ -42,6 +42,25 @@ void SplitListedItem(const IdNameRecord& item, std::string& folder, std::string&
     }
 }
 
+bool ReadListedItemDetails(CResourceRoomRequest& request, const std::vector<IdNameRecord>& items,
+                           std::vector<ListedItemDetail>& details) {
+    details.clear();
+    for (const IdNameRecord& item : items) {
+        std::string folder;
+        std::string name;
+        SplitListedItem(item, folder, name);
+        std::vector<ResourceRoomItem> rows;
+        std::vector<std::string> extras;
+        if (!request.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
+            return false;
+        }
+        ListedItemDetail& listed = details.emplace_back();
+        SplitItemUrl(item.name, listed.folder, listed.name);
+        listed.detail = rows.front();
+    }
+    return true;
+}
+
 std::string TitleWithExtension(const std::string& title, const std::string& fileName) {
     // "." is below 0x40, so it is never the second byte of a double-byte
     // character: a byte search is exact.
@@ -287,25 +306,16 @@ int CFileOperation::RunDuplicateResourceItems(IJobProgress& dialog) {
 int CFileOperation::RunCopyResourceItems(IJobProgress& dialog) {
     resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
-    std::vector<ResourceRoomItem> details;
-    for (const IdNameRecord& item : *items) {
-        std::string folder;
-        std::string name;
-        SplitListedItem(item, folder, name);
-        std::vector<ResourceRoomItem> rows;
-        std::vector<std::string> extras;
-        if (!resourceRequest.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
-            return 0;
-        }
-        details.push_back(rows.front());
+    std::vector<ListedItemDetail> listed;
+    if (!ReadListedItemDetails(resourceRequest, *items, listed)) {
+        return 0;
     }
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        std::string folder;
-        std::string name;
-        SplitItemUrl((*items)[i].name, folder, name);
+    for (const ListedItemDetail& item : listed) {
+        const std::string& folder = item.folder;
+        const std::string& name = item.name;
         dialog.SetText(name);
         dialog.StepIt();
-        const ResourceRoomItem& detail = details[i];
+        const ResourceRoomItem& detail = item.detail;
         if (detail.isFolder != 0) {
             if (SafeServerName(detail.folder, "folder")) {
                 CopyResourceFolder(dialog, service::AddTrailingSlash(folder) + detail.folder,

@@ -72,6 +72,20 @@ void SplitItemUrl(const std::string& url, std::string& folder, std::string& name
 // listed under (the hidden folder's or the folder's own).
 void SplitListedItem(const IdNameRecord& item, std::string& folder, std::string& name);
 
+// A registered item or a resource-room folder as a copy out of the room
+// and a download take it: its URL split by SplitItemUrl (a registered
+// item's hidden folder and its file) and the first row of its details.
+struct ListedItemDetail {
+    std::string folder;
+    std::string name;
+    ResourceRoomItem detail;
+};
+// The details of every item, in the items' order, each asked of the
+// resource room under SplitListedItem's folder and name. False as soon as
+// one cannot be read or has no row; details then holds those read before.
+bool ReadListedItemDetails(CResourceRoomRequest& request, const std::vector<IdNameRecord>& items,
+                           std::vector<ListedItemDetail>& details);
+
 // A registered item's title as a name for its one file: the file's
 // extension replaces the title's ("資料.txt" with "a.doc" gives "資料.doc";
 // a file without one keeps the title as it is).

@@ -4,16 +4,22 @@
 // dwData 0) to the binder's window, the start value "HWND". Each send waits
 // until the binder has taken the text.
 
-#include "dokubox/server/crypt/valto_crypt.h"
 #include "platform/window_directory/window_directory.h"
 
+#include <map>
 #include <string>
 
 namespace dokubox {
 
-// "HWND" of the start values read as a decimal number (as atoi reads it);
-// 0 when it is missing.
-platform::WindowHandle BinderWindow(const CValtoCrypt& startParameters);
+class CFolderController;
+
+// "HWND" of the start parameters read as a decimal number (as atoi reads
+// it); 0 when it is missing.
+platform::WindowHandle BinderWindow(const std::map<std::string, std::string>& startParameters);
+// The binder's window of the run, as the controller's start parameters name
+// it; the text of "HWND" (empty when missing) goes to the debug log under
+// "[HWND]" first.
+platform::WindowHandle LoggedBinderWindow(CFolderController& controller);
 
 // "+HWND+" and the frame's handle as a signed decimal number.
 std::string WindowAnswer(platform::WindowHandle frame);

@@ -8,15 +8,17 @@
 #include "platform/text.h"
 #include "service/handoff/handoff_texts.h"
 
+#include <utility>
+
 namespace dokubox {
 
 const std::string& MainTitleText() {
     return platform::sjis("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1");
 }
 
-ClientStart StartFolderClient(CFolderController& controller, CValtoCrypt& params,
-                              std::string commandLine, const ProgramFolders& folders) {
-    params.values.clear();
+ClientStart StartFolderClient(CFolderController& controller, std::string commandLine,
+                              const ProgramFolders& folders) {
+    CValtoCrypt params(kStartFileMagic);
     ReadStartCommandFile(params, commandLine, folders.kickFile);
 
     ClientStart start;
@@ -24,6 +26,7 @@ ClientStart StartFolderClient(CFolderController& controller, CValtoCrypt& params
     StartValues values;
     StartProfileTexts profile;
     start.missingKey = ReadStartValues(params.values, values, profile);
+    values.parameters = std::move(params.values);
     controller.SetStartValues(values);
     if (start.Stopped()) {
         start.stopMessage = StartCommandMessage(start.missingKey);
@@ -50,7 +53,7 @@ ClientStart StartFolderClient(CFolderController& controller, CValtoCrypt& params
     controller.GetDavSession().Init(values.serverUrl);
     start.showHomeButton = user.HasKadai();
     if (values.mode == 3 && !controller.IsReplySent()) {
-        start.binderWindow = BinderWindow(params);
+        start.binderWindow = BinderWindow(values.parameters);
     }
     return start;
 }

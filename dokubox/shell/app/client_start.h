@@ -5,7 +5,6 @@
 // in the mode of the run. Needs no window, so it is tested on its own; the
 // frame carries out what it decides (CFolderFrame::Create).
 
-#include "dokubox/server/crypt/valto_crypt.h"
 #include "platform/window_directory/window_directory.h"
 
 #include <string>
@@ -46,12 +45,13 @@ struct ProgramFolders {
     std::string kickFile;
 };
 
-// Reads the start file that `commandLine` names into `params` (removing the
-// kick file), checks its keys and stores the values read in the controller,
-// those before a missing key too. Unless the start stops, fills the profile
-// (the WebDAV login first, the assignment number last) and sets up the
-// WebDAV session of "ServerURL".
-ClientStart StartFolderClient(CFolderController& controller, CValtoCrypt& params,
-                              std::string commandLine, const ProgramFolders& folders);
+// Reads the start file that `commandLine` names (removing the kick file),
+// checks its keys and stores the values read in the controller, those
+// before a missing key too, with every parameter of the file: the
+// controller is their one holder for the run. Unless the start stops, fills
+// the profile (the WebDAV login first, the assignment number last) and sets
+// up the WebDAV session of "ServerURL".
+ClientStart StartFolderClient(CFolderController& controller, std::string commandLine,
+                              const ProgramFolders& folders);
 
 } // namespace dokubox

@@ -3,7 +3,6 @@
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/model/ops/transfer/drop_in.h"
 #include "dokubox/server/dav/dav_session.h"
-#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/client_start.h"
 #include "dokubox/shell/app/exercise_handoff.h"
@@ -107,7 +106,7 @@ QString CFolderFrame::MainTitle() {
 
 bool CFolderFrame::Create(std::string commandLine) {
     const ClientStart start =
-        StartFolderClient(*controller, StartParameters(), std::move(commandLine),
+        StartFolderClient(*controller, std::move(commandLine),
                           ProgramFolders{platform::programDir(), platform::writableProgramDir()});
 
     setWindowIcon(MakeProgramIcon());
@@ -326,10 +325,7 @@ bool CFolderFrame::OnClose(std::uint64_t wParam) {
             closing = false;
             return false;
         }
-        const auto hwnd = StartParameters().values.find(std::string(service::kStartKeyWindow));
-        controller->GetLog().TraceTagged(
-            "[HWND]", hwnd != StartParameters().values.end() ? hwnd->second : std::string());
-        if (const platform::WindowHandle binder = BinderWindow(StartParameters()); binder != 0) {
+        if (const platform::WindowHandle binder = LoggedBinderWindow(*controller); binder != 0) {
             SendBinderAnswer(binder, std::string(service::kReplyCanceled));
         }
     }
@@ -374,7 +370,9 @@ void CFolderFrame::OnStartUpdate() {
         return;
     }
     CDavSession& session = controller->GetDavSession();
-    const CValtoCrypt& params = StartParameters();
+    // The kick file carries the parameters the client was started with.
+    CValtoCrypt params(kStartFileMagic);
+    params.values = controller->GetStartValues().parameters;
     CVersionUpDialog dialog([&](IVersionProgress& progress) {
         return RunVersionCheck(progress, session, params, places);
     });

@@ -3,10 +3,8 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/dav/dav_session.h"
-#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/save_name_dialog.h"
-#include "dokubox/shell/app/start_command.h"
 #include "platform/ascii.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -122,10 +120,7 @@ void SaveHere(CFolderController& controller, QWidget* frame) {
     if (saving && !MayOverwrite(controller, *node, location, fileName))
         return;
 
-    const auto hwnd = StartParameters().values.find(std::string(service::kStartKeyWindow));
-    controller.GetLog().TraceTagged(
-        "[HWND]", hwnd != StartParameters().values.end() ? hwnd->second : std::string());
-    const platform::WindowHandle binder = BinderWindow(StartParameters());
+    const platform::WindowHandle binder = LoggedBinderWindow(controller);
     if (binder == 0)
         return;
     SendBinderAnswer(binder, std::string(prefix) + location);

@@ -2,10 +2,10 @@
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/open_or_save_dialog.h"
 #include "dokubox/shell/app/program_start.h"
-#include "dokubox/shell/app/start_command.h"
 #include "platform/ascii.h"
 #include "platform/file_dialog.h"
 #include "platform/file_replace.h"
@@ -198,7 +198,7 @@ int OpenMaterialInBinder(CFolderController& controller, CFolderNode& node, int f
     }
     const std::string program = platform::cp932ToUtf8(ProgramOfCommand(*command));
     CValtoCrypt handOff(service::kBinderViewerStartMagic);
-    handOff.values = StartParameters().values;
+    handOff.values = controller.GetStartValues().parameters;
     handOff.values.insert({"KyozaiPath", node.GetPath()});
     handOff.values.insert({std::string(service::kStartKeyWindow), std::to_string(frameHandle)});
     const std::string folder = controller.GetInstanceTempFolder();

@@ -12,11 +12,6 @@
 
 namespace dokubox {
 
-CValtoCrypt& StartParameters() {
-    static CValtoCrypt params(kStartFileMagic);
-    return params;
-}
-
 namespace {
 
 class KeyReader {

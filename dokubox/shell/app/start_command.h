@@ -1,8 +1,8 @@
 #pragma once
 // The start command of the folder client: the FolderClientStartFile named on
-// its command line, read once into the start-parameter object, then checked
-// key by key. A required key that is missing stops the start with the
-// numbered message "起動コマンドが不正です。(N)".
+// its command line, read once (the controller keeps what it holds for the
+// run), then checked key by key. A required key that is missing stops the
+// start with the numbered message "起動コマンドが不正です。(N)".
 
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/server/crypt/valto_crypt.h"
@@ -17,10 +17,6 @@ inline constexpr const char* kStartFileMagic = service::kFolderClientStartMagic.
 // The start file the version check leaves in the program folder for the
 // updater; a client started on it removes it after reading.
 inline constexpr const char* kKickFileName = "Kick_kSR3kdb.kSRkdb";
-
-// The start-parameter object of the run: read at start-up, later looked up
-// for the binder's window and copied into hand-off files.
-CValtoCrypt& StartParameters();
 
 // The start values that go to the user profile (code page 932).
 struct StartProfileTexts {

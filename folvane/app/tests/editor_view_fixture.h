@@ -81,8 +81,9 @@ protected:
 
     // A click on the button of command in bar (the bar sends it while it
     // handles the press).
-    void ClickButton(ToolBarIndex index, int command) {
-        CabsToolBar& bar = *view->ToolBar(index);
+    void ClickButton(ToolBarIndex index, int command) { ClickButtonOf(*view, index, command); }
+    static void ClickButtonOf(CChildView& view, ToolBarIndex index, int command) {
+        CabsToolBar& bar = *view.ToolBar(index);
         ASSERT_TRUE(bar.isVisible()) << command;
         int found = -1;
         for (int i = 0; i < bar.buttons().count(); ++i) {

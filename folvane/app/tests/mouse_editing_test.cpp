@@ -1,7 +1,7 @@
 // The page edit window's left button as a user drives it: moves that would
-// leave the page, Shift rotation and Shift corner resizes, the rubber band
-// in both directions, control points, freehand strokes and the dropper;
-// the captions of a flashcard page's cards.
+// leave the page, the drag frames, Shift rotation and Shift corner resizes,
+// the rubber band in both directions, control points, freehand strokes and
+// the dropper; the captions of a flashcard page's cards.
 
 #include "editor_view_fixture.h"
 #include "file_fixture.h"
@@ -94,9 +94,46 @@ TEST_F(MouseEditingTest, RotationWithoutShiftTurnsByTheMouseAngle) {
     const double r = std::hypot(grip->x() - 300.0, grip->y() - 250.0);
     const QPoint to(300 + static_cast<int>(std::lround(r * std::cos(from + turn))),
                     250 + static_cast<int>(std::lround(r * std::sin(from + turn))));
-    Drag(*grip, to);
+    Press(grip->x(), grip->y());
+    MoveTo((grip->x() + to.x()) / 2, (grip->y() + to.y()) / 2);
+    MoveTo(to.x(), to.y());
+    SaveScreenshot(frame, "folvane_editor_rotating.png");
+    Release(to.x(), to.y());
     const double turned = std::atan2(box.transform.m12, box.transform.m11) * 180.0 / 3.14159265;
     EXPECT_NEAR(turned, 40.0, 1.0);
+}
+
+// While a drag moves, the page stays as it was and red frames show where
+// the selection will land; the release puts it there.
+TEST_F(MouseEditingTest, DragFramesShowWhereTheSelectionWillLand) {
+    PlaceSeal(page(), 0, {160, 140, 160, 90, 1});
+    PRIM_SHAPE& shape = PlaceShape(page(), 0, {420, 260, 140, 100, 2, true});
+    PlaceBalloon(page(), 0, {250, 380, 180, 90, 3});
+    Open();
+    Press(420, 260);
+    MoveTo(445, 280);
+    MoveTo(470, 300);
+    const QImage shown = edit().grab().toImage();
+    SaveScreenshot(frame, "folvane_editor_drag_frames.png");
+    EXPECT_EQ(shape.prim.cx, 420);
+    // The frame of 140 x 100 around (470, 300): its edges' middles.
+    const auto redNear = [&shown](QPoint at) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (shown.pixel(at + QPoint(dx, dy)) == qRgb(255, 0, 0)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const QPoint& edge : {At(470, 250), At(470, 350), At(400, 300), At(540, 300)}) {
+        EXPECT_TRUE(redNear(edge)) << edge.x() << "," << edge.y();
+    }
+    EXPECT_FALSE(redNear(At(470, 300))) << "only the outline";
+    Release(470, 300);
+    EXPECT_EQ(shape.prim.cx, 470);
+    EXPECT_EQ(shape.prim.cy, 300);
 }
 
 TEST_F(MouseEditingTest, ARubberBandUpAndLeftSelectsWhatOneDownAndRightSelects) {

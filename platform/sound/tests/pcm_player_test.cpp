@@ -1,7 +1,7 @@
 // The PCM voice, heard at the sink of a sound server of the test's own.
 
 #include "platform/sound/pcm_player.h"
-#include "platform/sound/sound_server.h"
+#include "platform/sound/server_probe.h"
 
 #include "outside/sound-server/sound_server_fixture.h"
 #include "outside/sound-server/test_sounds.h"

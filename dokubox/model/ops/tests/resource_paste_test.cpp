@@ -312,6 +312,28 @@ TEST_F(ResourcePasteTest, RegisteredItemsLandInAFolderUnderTheirTitles) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Every item's details are read before anything travels: one the room
+// keeps none of stops the copy out of it and the download with nothing
+// transferred.
+TEST_F(ResourcePasteTest, AnItemWithoutDetailsStopsTheCopyAndTheDownloadBeforeAnyTransfer) {
+    test::PrivateFolders folders;
+    ASSERT_TRUE(controller.Initialize());
+    Server().PutFile(std::string(kRoom) + ".!r9/b.txt", "2"); // on the server, not registered
+    const std::vector<IdNameRecord> items = {
+        {NODE_RESOURCE_ITEM, RegisterOnServer(kRoom, "r1", "資料", {{"a.doc", "1"}})},
+        {NODE_RESOURCE_ITEM, Url(std::string(kRoom) + ".!r9/b.txt")}};
+    school->PasteServerItems(items, 1);
+    EXPECT_EQ(Copies(), 0u);
+    EXPECT_EQ(TreeOf(Server().DavRoot() + "/" + kSchool), Names{});
+
+    DragOutState& state = controller.GetDragOut().State();
+    state.items = items;
+    controller.GetDragOut().RenderDragData();
+    EXPECT_TRUE(state.localPaths.empty());
+    EXPECT_EQ(TreeOf(controller.GetInstanceTempFolder() + "/"), Names{});
+    EXPECT_EQ(boxes, (Names{S("ダウンロードするフォルヴァンの情報が取得できません")}));
+}
+
 // A resource-room folder onto a WebDAV folder: the registered items of
 // every level land side by side, without the room's own folders.
 TEST_F(ResourcePasteTest, AResourceRoomFolderLandsFlatWithUntitledItemsNumbered) {

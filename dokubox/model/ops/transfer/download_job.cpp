@@ -112,25 +112,15 @@ int CDownloadJob::RunResourceItems(IJobProgress& dialog) {
     showProgress = false;
     resourceRequest.SetBoxes(&dialog.Boxes());
     dialog.SetSteps(items->size());
-    std::vector<ResourceRoomItem> details;
-    for (const IdNameRecord& item : *items) {
-        std::string folder;
-        std::string name;
-        SplitListedItem(item, folder, name);
-        std::vector<ResourceRoomItem> rows;
-        std::vector<std::string> extras;
-        if (!resourceRequest.GetDetailNow(folder, name, rows, extras) || rows.empty()) {
-            JobWarning(dialog,
-                       platform::sjis("ダウンロードするフォルヴァンの情報が取得できません"));
-            return 0;
-        }
-        details.push_back(rows.front());
+    std::vector<ListedItemDetail> listed;
+    if (!ReadListedItemDetails(resourceRequest, *items, listed)) {
+        JobWarning(dialog, platform::sjis("ダウンロードするフォルヴァンの情報が取得できません"));
+        return 0;
     }
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        std::string folder;
-        std::string name;
-        SplitItemUrl((*items)[i].name, folder, name);
-        const std::string& title = details[i].title;
+    for (ListedItemDetail& item : listed) {
+        std::string& folder = item.folder;
+        std::string& name = item.name;
+        const std::string& title = item.detail.title;
         dialog.SetText(title);
         dialog.StepIt();
         std::string localName;

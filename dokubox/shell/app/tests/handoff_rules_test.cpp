@@ -3,16 +3,20 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_kinds.h"
-#include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/shell/app/binder_answers.h"
 #include "dokubox/shell/app/exercise_handoff.h"
 #include "dokubox/shell/app/save_here.h"
 #include "dokubox/shell/app/save_name_dialog.h"
 #include "dokubox/shell/app/shell_commands.h"
 #include "dokubox/shell/app/toolbar_resource.h"
+#include "platform/ascii.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace dokubox {
 namespace {
@@ -127,11 +131,11 @@ TEST(ExerciseRules, AreasThatMaySetExercisesAndTheNamesOfTheRest) {
 }
 
 TEST(BinderAnswers, TheBindersWindowAndTheAnnouncement) {
-    CValtoCrypt params("kSR3kdb");
+    std::map<std::string, std::string> params;
     EXPECT_EQ(BinderWindow(params), 0);
     for (const auto& [text, handle] : std::vector<std::pair<std::string, int>>{
              {"1312", 1312}, {"-5", -5}, {"12ab", 12}, {"x", 0}, {"", 0}}) {
-        params.values["HWND"] = text;
+        params["HWND"] = text;
         EXPECT_EQ(BinderWindow(params), handle) << text;
     }
     EXPECT_EQ(WindowAnswer(1312), "+HWND+1312");

@@ -206,8 +206,7 @@ protected:
         written.values = params;
         EXPECT_TRUE(written.Write(root + "/" + name));
         controller = std::make_unique<CFolderController>();
-        CValtoCrypt read(kStartFileMagic);
-        return StartFolderClient(*controller, read, "\"" + root + "/" + name + "\"",
+        return StartFolderClient(*controller, "\"" + root + "/" + name + "\"",
                                  ProgramFolders{program, program});
     }
     static Params With(Params params, const Params& changes, const char* removed = nullptr) {
@@ -286,6 +285,17 @@ TEST_F(ClientStartTest, TheProfileGetsTheLoginsAndTheAssignmentNumber) {
     EXPECT_EQ(controller->GetProfile().GetUserType(), 0);
 }
 
+TEST_F(ClientStartTest, TheControllerKeepsEveryParameterAsRead) {
+    // A key the start does not read itself goes along all the same: the
+    // hand-off to the viewer and the kick file carry every one.
+    const Params written = With(FullParams(), {{"HWND", "77"}, {"Extra", "x y"}});
+    Start(written);
+    EXPECT_EQ(controller->GetStartValues().parameters, written);
+    // A second run's controller sees only its own file.
+    Start(FullParams());
+    EXPECT_EQ(controller->GetStartValues().parameters, FullParams());
+}
+
 TEST_F(ClientStartTest, AMissingKeyStopsWithItsNumberAndKeepsWhatWasRead) {
     const ClientStart start = Start(With(FullParams(), {}, "Mode"));
     EXPECT_TRUE(start.Stopped());
@@ -311,9 +321,8 @@ TEST_F(ClientStartTest, TheKickFileIsRemovedOnceItIsRead) {
 TEST(ClientStartWithoutCipher, StopsWithMessageZeroAndNamesTheCause) {
     const platform::com::test_support::ScopedPrivateRegistry registry;
     CFolderController controller;
-    CValtoCrypt params(kStartFileMagic);
     const ClientStart start =
-        StartFolderClient(controller, params, "/no/such/start.kSR3kdb", ProgramFolders{"/p", "/p"});
+        StartFolderClient(controller, "/no/such/start.kSR3kdb", ProgramFolders{"/p", "/p"});
     EXPECT_EQ(start.missingKey, 0);
     EXPECT_NE(start.cipherProblem.find("not registered"), std::string::npos) << start.cipherProblem;
     EXPECT_NE(start.cipherProblem.find("/p/valto-regsvr"), std::string::npos);

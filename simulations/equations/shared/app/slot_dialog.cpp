@@ -1,6 +1,6 @@
 #include "simulations/equations/shared/app/slot_dialog.h"
 
-#include "simulations/equations/shared/app/dialog_units.h"
+#include "simulations/equations/shared/app/dialog_layout.h"
 #include "simulations/equations/shared/view/exp_text_buffer.h"
 #include "simulations/equations/shared/view/term_drawing.h"
 

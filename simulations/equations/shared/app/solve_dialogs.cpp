@@ -1,6 +1,6 @@
 #include "simulations/equations/shared/app/solve_dialogs.h"
 
-#include "simulations/equations/shared/app/dialog_units.h"
+#include "simulations/equations/shared/app/dialog_layout.h"
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"

@@ -1,4 +1,4 @@
-#include "support/utility/http_exchange.h"
+#include "support/utility/update_exchange.h"
 
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
@@ -12,7 +12,7 @@ constexpr std::chrono::seconds kReadTimeout{120};
 
 } // namespace
 
-bool RunExchange(const HttpExchange& exchange, std::uint64_t maxBodyBytes, const BodySink& sink) {
+bool RunExchange(const UpdateRequest& exchange, std::uint64_t maxBodyBytes, const BodySink& sink) {
     if (exchange.host.empty() || exchange.port <= 0) {
         return false;
     }

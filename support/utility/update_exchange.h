@@ -22,7 +22,7 @@ namespace support::utility {
 
 inline constexpr const char* kUtilityUserAgent = "VALTO UTILITY";
 
-struct HttpExchange {
+struct UpdateRequest {
     std::string scheme = "http";
     std::string host;
     int port = 80;
@@ -40,6 +40,6 @@ struct HttpExchange {
 using service::BodySink;
 
 // True when the reply met the rules and every byte went to the sink.
-bool RunExchange(const HttpExchange& exchange, std::uint64_t maxBodyBytes, const BodySink& sink);
+bool RunExchange(const UpdateRequest& exchange, std::uint64_t maxBodyBytes, const BodySink& sink);
 
 } // namespace support::utility

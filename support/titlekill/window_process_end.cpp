@@ -1,4 +1,4 @@
-#include "support/titlekill/process_end.h"
+#include "support/titlekill/window_process_end.h"
 
 #include "platform/window_directory/window_messages.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sound/sound_server.h"
+#include "platform/sound/server_probe.h"
 
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
