@@ -51,6 +51,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,8 +120,24 @@ void makePrivateDir(const std::string& path) {
     ::chmod(path.c_str(), 0700);
 }
 
+// The CPU time the threads of a process have had so far, in milliseconds
+// (what a loaded machine changes least).
+double cpuMs(pid_t pid) {
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu)
+            ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
 struct StartResult {
     std::optional<double> ms;
+    double cpu = 0;
     std::string title;
     QImage first; // with shots
     QImage later;
@@ -193,6 +210,7 @@ public:
         if (const auto painted =
                 watch_.WaitForPaint(pid, program.titlePart, start + kStartDeadline)) {
             result.ms = std::chrono::duration<double, std::milli>(painted->when - start).count();
+            result.cpu = cpuMs(pid);
             result.title = painted->title;
             if (shots_) {
                 result.first = watch_.Grab(painted->window);
@@ -428,7 +446,7 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
     }
     const Program bare{"bare Qt window", "bench_bare_window", {}, "bare window", {}};
 
-    std::map<std::string, std::vector<double>> times, baselines;
+    std::map<std::string, std::vector<double>> times, baselines, cpu, baselineCpu;
     for (int round = 0; round <= rounds; ++round) {
         for (const Program& program : programs) {
             const StartResult b = starter.Time(bare, false);
@@ -454,24 +472,32 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
                 continue; // the warm-up
             times[program.name].push_back(*p.ms);
             baselines[program.name].push_back(*b.ms);
+            cpu[program.name].push_back(p.cpu);
+            baselineCpu[program.name].push_back(b.cpu);
         }
     }
 
     std::printf("start to the first painted window, Xvfb %dx%d, median of %d rounds, each start "
                 "beside a bare Qt window's\n",
                 kScreenWidth, kScreenHeight, rounds);
-    std::printf("%-28s %9s %9s %7s   goal %.1f x and %.0f ms\n", "program", "median", "baseline",
-                "ratio", kGoalRatio, kGoalMs);
+    std::printf("%-28s %9s %9s %7s   %-10s %s\n", "program", "median", "baseline", "ratio", "goal",
+                "CPU to the paint: program, baseline, ratio");
     for (const Program& program : programs) {
         const double ms = median(times[program.name]);
         const double baseline = median(baselines[program.name]);
         const double ratio = ms / baseline;
-        std::printf("%-28s %6.1f ms %6.1f ms %6.2f x   %s\n", program.name.c_str(), ms, baseline,
-                    ratio,
+        const double programCpu = median(cpu[program.name]);
+        const double bareCpu = median(baselineCpu[program.name]);
+        std::printf("%-28s %6.1f ms %6.1f ms %6.2f x   %-10s %6.1f ms %6.1f ms %5.2f x\n",
+                    program.name.c_str(), ms, baseline, ratio,
                     ratio <= kGoalRatio && ms <= kGoalMs ? "met"
                     : ratio <= kGoalRatio                ? "ratio met"
-                                                         : "over");
+                                                         : "over",
+                    programCpu, bareCpu, programCpu / bareCpu);
     }
+    std::printf("goal: %.1f x the baseline and %.0f ms; the CPU columns (median) are what a "
+                "loaded machine changes least\n",
+                kGoalRatio, kGoalMs);
     std::printf("logs of the programs: %s\n", starter.LogDir().c_str());
     if (foreignWindow) {
         foreignWindow->kill();
