@@ -1,5 +1,6 @@
 #include "folvane/document/attachment_tables.h"
 
+#include "folvane/document/document_messages.h"
 #include "folvane/document/packed_files.h"
 #include "folvane/document/xfile.h"
 #include "platform/ascii.h"
@@ -8,6 +9,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -96,6 +98,30 @@ bool IsExecutableAttachment(const std::string& localPath) {
     }
     struct stat st {};
     return ::stat(localPath.c_str(), &st) == 0 && (st.st_mode & 0111) != 0;
+}
+
+std::string AttachmentNameOfCopy(const std::string& fileName) {
+    for (const std::string_view prefix :
+         {AttachedFileTable::kPrefix, AttachedSoundTable::kPrefix}) {
+        const std::size_t digitsAt = prefix.size();
+        const std::size_t nameStart = digitsAt + 5; // four digits and "_"
+        if (fileName.size() > nameStart && fileName.starts_with(prefix) &&
+            fileName[nameStart - 1] == '_' &&
+            std::all_of(fileName.begin() + static_cast<std::ptrdiff_t>(digitsAt),
+                        fileName.begin() + static_cast<std::ptrdiff_t>(nameStart - 1),
+                        [](char c) { return c >= '0' && c <= '9'; })) {
+            return fileName.substr(nameStart);
+        }
+    }
+    return fileName;
+}
+
+std::string ProgramRefusalText() {
+    return platform::sjis("じっこうけいしきのファイルは、ひらけません");
+}
+
+std::string LinkRefusalText() {
+    return platform::sjis("このリンクは、ひらけません");
 }
 
 void AttachmentTableBase::Clear() {
@@ -259,7 +285,11 @@ int AttachedFileTable::RunFile(const std::string& folder, int n) const {
         return 0;
     }
     const std::string path = CopyPath(folder, n);
-    if (path.empty() || IsExecutableAttachment(path)) {
+    if (path.empty()) {
+        return 0;
+    }
+    if (IsExecutableAttachment(path)) {
+        ShowDocumentMessage(ProgramRefusalText(), DocumentMessageIcon::Warning);
         return 0;
     }
     return shellOpenHandler() ? shellOpenHandler()(path) : 0;

@@ -62,8 +62,8 @@ public:
     AttachedFileTable() : AttachmentTableBase(kPrefix, kTag) {}
 
     // Opens the copy of entry n with the desktop's default action. Files of
-    // executable types are never started. Returns what the opener returns
-    // (non-zero when handed over).
+    // executable types are never started: the user is told so. Returns what
+    // the opener returns (non-zero when handed over).
     int RunFile(const std::string& folder, int n) const;
 };
 
@@ -99,5 +99,13 @@ bool IsProgramFileName(const std::string& name);
 // Whether a file of this name would be run as a program when opened: its
 // name, or its execute bit.
 bool IsExecutableAttachment(const std::string& localPath);
+// The attachment's own name in the file name of its copy
+// ("__e_fovina_f$$$0003_plan.xls" gives "plan.xls"); any other name as it is.
+std::string AttachmentNameOfCopy(const std::string& fileName);
+
+// What the viewer shows when it refuses to open an attached file that would
+// run as a program, or a link that is no web address (code page 932).
+std::string ProgramRefusalText();
+std::string LinkRefusalText();
 
 } // namespace folvane

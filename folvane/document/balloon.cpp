@@ -4,6 +4,7 @@
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/figure_helpers.h"
 #include "folvane/document/object_geometry.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/value_helpers.h"
 
 #include <QPainter>
@@ -104,7 +105,7 @@ void PRIM_BALLOON::InitNew(const IntRect& rect, std::u16string_view value) {
     tailDirection = 0;
     SetText(value);
     transform.Reset();
-    lineWidth = 1;
+    lineWidth = kDefaultLineWidth;
     tailX = -(rect.right / 4);
     tailY = 40;
     fontSize = kDefaultFontSize;
@@ -382,7 +383,7 @@ bool PRIM_BALLOON::Read(XFILE& stream) {
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
         stream.GetInt(balloonType) || stream.GetInt(tailDirection) ||
         stream.GetWideString(text.data(), kTextLength) ||
-        stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
+        stream.GetFloatWithin(fontSize, kMinStoredPoints, kMaxStoredPoints, kDefaultFontSize) ||
         stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 4) ||
         stream.GetInt(align) || stream.GetInt(lineWidth) || stream.GetInt(tailX) ||
@@ -396,6 +397,9 @@ bool PRIM_BALLOON::Read(XFILE& stream) {
     bold = flag(styles[1]);
     underline = flag(styles[2]);
     strikeout = flag(styles[3]);
+    lineWidth = HoldLineWidth(lineWidth, kDefaultLineWidth);
+    tailX = HoldOffset(tailX);
+    tailY = HoldOffset(tailY);
     return false;
 }
 

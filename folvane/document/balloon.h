@@ -40,6 +40,7 @@ struct PRIM_BALLOON {
     static constexpr std::string_view kTag = "e_balloon";
     // The size of a new object's text, in points.
     static constexpr float kDefaultFontSize = 24.0f;
+    static constexpr int32_t kDefaultLineWidth = 1;
     static constexpr std::size_t kTextLength = 64;
     static constexpr std::size_t kFaceLength = 32;
     // The most outline points of a type (the ellipse), and the two entries

@@ -4,6 +4,7 @@
 #include "folvane/document/value_helpers.h"
 #include "platform/fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -73,9 +74,24 @@ QImage makePicture(const PictureArt& art) {
     p.drawRect(0, 0, kPictureWidth - 1, kPictureHeight - 1);
     drawIcon(p, art.resource);
     p.setPen(Qt::black);
-    p.setFont(platform::makeFont(QStringLiteral("ＭＳ ゴシック"), -14));
-    p.drawText(QRectF(32, 0, kPictureWidth - 34, kPictureHeight), Qt::AlignVCenter | Qt::AlignLeft,
-               QString::fromUtf16(art.label));
+    // The picture is stretched over the unit's box, narrower or taller than
+    // the picture: the label's characters keep a gap between them, so that
+    // they stay apart then. The largest size that fits is taken, a long
+    // label with a narrower gap.
+    const QRectF labelBox(32, 0, kPictureWidth - 34, kPictureHeight);
+    const QString label = QString::fromUtf16(art.label);
+    QFont font;
+    for (int step = 0; step < 16; ++step) {
+        const bool wide = step < 5;
+        const int pixels = wide ? 16 - step : 18 - step; // 16 to 12, then 13 to 3
+        font = platform::makeFont(QStringLiteral("ＭＳ ゴシック"), -pixels);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, wide ? pixels / 4.0 : 1.0);
+        if (QFontMetricsF(font).horizontalAdvance(label) <= labelBox.width()) {
+            break;
+        }
+    }
+    p.setFont(font);
+    p.drawText(labelBox, Qt::AlignVCenter | Qt::AlignLeft, label);
     return image;
 }
 

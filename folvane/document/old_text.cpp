@@ -1,5 +1,6 @@
 #include "folvane/document/old_text.h"
 
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/value_helpers.h"
 #include "folvane/document/xfile.h"
 
@@ -30,7 +31,7 @@ bool PRIM_TEXT::Read(XFILE& stream) {
     uint8_t flags[7] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
         stream.GetWideString(text.data(), kTextLength) ||
-        stream.GetFiniteFloat(pointSize, kDefaultPointSize) ||
+        stream.GetFloatWithin(pointSize, kMinStoredPoints, kMaxStoredPoints, kDefaultPointSize) ||
         stream.GetWideString(face.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(flags, 7) ||
         stream.GetInt(alignment) || stream.ExpectString(XFILE_END_MARK)) {

@@ -9,6 +9,7 @@
 #include "folvane/document/kyozai_data.h"
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_list.h"
+#include "folvane/document/stored_ranges.h"
 
 #include <QImage>
 
@@ -49,8 +50,8 @@ public:
     static constexpr int kAnswersPerPage = 10;
     static constexpr int32_t kDefaultPageWidth = 720;
     static constexpr int32_t kDefaultPageHeight = 540;
-    // Page sizes accepted from a file (the renderer divides by them).
-    static constexpr int32_t kMaxPageSide = 10000;
+    // Page sizes accepted from a file.
+    static constexpr int32_t kMaxPageSide = kMaxStoredPageSide;
     static constexpr int32_t kQuestionPageWidth = 650;
     static constexpr int32_t kQuestionPageHeight = 488;
     static constexpr std::string_view kStartTag = "e_data__0";

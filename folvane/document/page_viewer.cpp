@@ -1,6 +1,7 @@
 // Clicks of the viewer: a peel seal opens, an object's sound, attached file
 // or link is played or opened, a question is answered.
 
+#include "folvane/document/document_messages.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
 #include "platform/text.h"
@@ -112,7 +113,9 @@ bool CPageDocument::ClickInViewer(bool testOnly, FloatPoint point, int32_t viewW
         if (link.size() > 1000) {
             link.resize(1000);
         }
-        if (isWebLink(link) && services.openLink) {
+        if (!isWebLink(link)) {
+            ShowDocumentMessage(LinkRefusalText(), DocumentMessageIcon::Warning);
+        } else if (services.openLink) {
             services.openLink(link);
         }
     }

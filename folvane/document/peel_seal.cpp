@@ -2,6 +2,7 @@
 
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/object_geometry.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/value_helpers.h"
 
 #include <QPainter>
@@ -180,7 +181,7 @@ bool PRIM_LABEL::Read(XFILE& stream) {
     uint8_t styles[5] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
         stream.GetWideString(text.data(), kTextLength) ||
-        stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
+        stream.GetFloatWithin(fontSize, kMinStoredPoints, kMaxStoredPoints, kDefaultFontSize) ||
         stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 5) ||
         stream.ExpectString(XFILE_END_MARK)) {

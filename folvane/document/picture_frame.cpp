@@ -3,6 +3,7 @@
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/draw_undo.h"
 #include "folvane/document/figure_helpers.h"
+#include "folvane/document/stored_ranges.h"
 
 #include <QPainter>
 #include <QPen>
@@ -93,7 +94,7 @@ void PRIM_DRAW::Init(const IntRect& rect, int32_t pictureWidth, int32_t pictureH
                       std::clamp(pictureHeight, 8, PRIM_PICTURE::kMaxHeight));
     borderOn = 1;
     borderColour = 0;
-    borderWidth = 1;
+    borderWidth = kDefaultBorderWidth;
 }
 
 void PRIM_DRAW::CopyForPaste(const PRIM_DRAW& source, PRIM_DRAW& target,
@@ -295,6 +296,7 @@ bool PRIM_DRAW::Read(XFILE& stream) {
     }
     borderOn = border ? 1 : 0;
     borderColour = static_cast<uint32_t>(colour);
+    borderWidth = HoldLineWidth(borderWidth, kDefaultBorderWidth);
     return false;
 }
 

@@ -49,6 +49,7 @@ struct FrameSelection {
 struct PRIM_DRAW {
     static constexpr PRIM_KIND kKind = PRIM_KIND_DRAW;
     static constexpr std::string_view kTag = "e_draw";
+    static constexpr int32_t kDefaultBorderWidth = 1;
 
     PRIM prim;
     PrimTransform transform;

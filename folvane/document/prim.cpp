@@ -1,6 +1,7 @@
 #include "folvane/document/prim.h"
 
 #include "folvane/document/attachment_tables.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
@@ -107,10 +108,10 @@ bool PRIM::Read(XFILE& stream) {
         stream.GetWideString(link.data(), kLinkLength) || stream.ExpectString(XFILE_END_MARK)) {
         return true;
     }
-    cx = r.left;
-    cy = r.top;
-    width = r.right;
-    height = r.bottom;
+    cx = HoldCentre(r.left);
+    cy = HoldCentre(r.top);
+    width = HoldSide(r.right);
+    height = HoldSide(r.bottom);
     // Numbers that index tables and buckets: outside values from a damaged
     // file become "none" or the nearest valid value.
     if (soundIndex < -1 || soundIndex >= AttachmentTableBase::kEntries) {

@@ -1,6 +1,7 @@
 #include "folvane/document/question_panel.h"
 
 #include "folvane/document/draw_helpers.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/xfile.h"
 #include "platform/fonts.h"
 
@@ -42,7 +43,7 @@ void PRIM_QUESTION::ResetFields() {
     panelColour = 0x80FF;
     boxColour = 0xFFFFFF;
     lineColour = 0xA0000;
-    lineWidth = 2;
+    lineWidth = kDefaultLineWidth;
     layout = 0;
     for (auto& caption : captions) {
         caption.fill(0);
@@ -353,6 +354,7 @@ bool PRIM_QUESTION::Read(XFILE& stream) {
         return true;
     }
     layout = storedLayout;
+    lineWidth = HoldLineWidth(lineWidth, kDefaultLineWidth);
     panelColour = static_cast<uint32_t>(colours[0]);
     boxColour = static_cast<uint32_t>(colours[1]);
     lineColour = static_cast<uint32_t>(colours[2]);
@@ -362,7 +364,7 @@ bool PRIM_QUESTION::Read(XFILE& stream) {
         }
     }
     uint8_t styles[4] = {};
-    if (stream.GetFiniteFloat(fontSize, kDefaultFontSize) ||
+    if (stream.GetFloatWithin(fontSize, kMinStoredPoints, kMaxStoredPoints, kDefaultFontSize) ||
         stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetBytes(styles, 4)) {
         return true;
     }

@@ -53,6 +53,7 @@ struct PRIM_QUESTION {
     static constexpr std::string_view kTag = "e_questi";
     // The size of a new object's text, in points.
     static constexpr float kDefaultFontSize = 24.0f;
+    static constexpr int32_t kDefaultLineWidth = 2;
     static constexpr std::size_t kCaptionLength = 64;
     static constexpr std::size_t kFaceLength = 32;
     static constexpr int kBoxes = 5;
@@ -61,7 +62,7 @@ struct PRIM_QUESTION {
     uint32_t panelColour = 0x80FF;
     uint32_t boxColour = 0xFFFFFF;
     uint32_t lineColour = 0xA0000;
-    int32_t lineWidth = 2;
+    int32_t lineWidth = kDefaultLineWidth;
     int32_t layout = 0;
     std::array<std::array<char16_t, kCaptionLength>, kBoxes> captions{};
     float fontSize = kDefaultFontSize;

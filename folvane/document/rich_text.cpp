@@ -139,7 +139,7 @@ void PRIM_RichTEXT::ResetText() {
     italic = bold = underline = 0;
     vertical = drawBorder = fillBackground = 0;
     align = TEXT_ALIGN_LEFT;
-    linePitch = 100;
+    linePitch = kDefaultLinePitch;
     frameSaved = 0;
 }
 

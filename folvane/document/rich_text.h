@@ -127,6 +127,8 @@ public:
     static constexpr std::string_view kTag = "e_rtxt";
     // The size of a new object's text, in points.
     static constexpr float kDefaultPointSize = 24.0f;
+    // Line spacing in percent of the line height.
+    static constexpr int32_t kDefaultLinePitch = 100;
     // Characters a frame holds, the end mark included.
     static constexpr int kMaxCount = 1000;
     static constexpr std::size_t kFaceLength = 32;
@@ -310,7 +312,7 @@ public:
     int32_t savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
     uint8_t vertical = 0;
     int32_t align = TEXT_ALIGN_LEFT;
-    int32_t linePitch = 100; // percent of the line height
+    int32_t linePitch = kDefaultLinePitch;
     float pointSize = kDefaultPointSize;
     std::array<char16_t, kFaceLength> faceName{};
     uint8_t italic = 0, bold = 0, underline = 0;

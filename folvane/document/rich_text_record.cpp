@@ -5,6 +5,7 @@
 #include "folvane/document/old_text.h"
 #include "folvane/document/rich_text.h"
 #include "folvane/document/rich_text_markup.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
@@ -118,7 +119,7 @@ bool PRIM_RichTEXT::Read(XFILE& stream) {
     bool styles[3] = {};
     std::string markup;
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetFiniteFloat(pointSize, kDefaultPointSize) ||
+        stream.GetFloatWithin(pointSize, kMinStoredPoints, kMaxStoredPoints, kDefaultPointSize) ||
         stream.GetWideString(faceName.data(), kFaceLength) || stream.GetInt(colours[0]) ||
         stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBool(styles[0]) ||
         stream.GetBool(styles[1]) || stream.GetBool(styles[2]) ||
@@ -141,6 +142,7 @@ bool PRIM_RichTEXT::Read(XFILE& stream) {
     vertical = flag(switches[0]);
     drawBorder = flag(switches[1]);
     fillBackground = flag(switches[2]);
+    linePitch = WithinOr(linePitch, 0, kMaxStoredLinePitch, kDefaultLinePitch);
     return false;
 }
 
@@ -202,7 +204,7 @@ void PRIM_RichTEXT::ImportOldText(const PRIM_TEXT& old) {
     fillBackground = old.backOn;
     // Old frames aligned right with every value but 0 and 1.
     align = old.alignment == 0 || old.alignment == 1 ? old.alignment : TEXT_ALIGN_RIGHT;
-    linePitch = 100;
+    linePitch = kDefaultLinePitch;
     SetItalic(italic != 0);
     SetBold(bold != 0);
     SetUnderline(underline != 0);

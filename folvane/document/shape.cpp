@@ -3,6 +3,7 @@
 #include "folvane/document/draw_helpers.h"
 #include "folvane/document/figure_helpers.h"
 #include "folvane/document/object_geometry.h"
+#include "folvane/document/stored_ranges.h"
 #include "folvane/document/value_helpers.h"
 
 #include <QPainter>
@@ -271,7 +272,7 @@ void PRIM_SHAPE::Create(const IntRect& rect, int32_t type) {
         PrimTransform::Rotate(transform, 90);
     }
     lineOn = fillOn = 1;
-    lineWidth = 1;
+    lineWidth = kDefaultLineWidth;
     param1 = param2 = param3 = param4 = 0;
     SetType(type);
 }
@@ -753,6 +754,10 @@ bool PRIM_SHAPE::Read(XFILE& stream) {
     fillColour = static_cast<uint32_t>(fill);
     lineOn = flags[0] != 0 ? 1 : 0;
     fillOn = flags[1] != 0 ? 1 : 0;
+    for (IntPoint& p : points) {
+        p = {HoldOffset(p.x), HoldOffset(p.y)};
+    }
+    lineWidth = HoldLineWidth(lineWidth, kDefaultLineWidth);
     return false;
 }
 

@@ -43,6 +43,7 @@ struct ShapeSelection {
 struct PRIM_SHAPE {
     static constexpr PRIM_KIND kKind = PRIM_KIND_SHAPE;
     static constexpr std::string_view kTag = "e_shape";
+    static constexpr int32_t kDefaultLineWidth = 1;
 
     PRIM prim;
     int32_t shapeType = SHAPE_BOX;

@@ -368,11 +368,11 @@ bool XFILE::GetFloat(float& f) {
     return false;
 }
 
-bool XFILE::GetFiniteFloat(float& f, float fallback) {
+bool XFILE::GetFloatWithin(float& f, float low, float high, float fallback) {
     if (GetFloat(f)) {
         return true;
     }
-    if (!std::isfinite(f)) {
+    if (!(f >= low && f <= high)) { // also a NaN
         f = fallback;
     }
     return false;

@@ -88,8 +88,9 @@ public:
     bool GetUShort(uint16_t& v);
     bool GetInt(int32_t& v);
     bool GetFloat(float& f);
-    // A single that must be a number: NaN or an infinity gives fallback.
-    bool GetFiniteFloat(float& f, float fallback);
+    // A single that must be a number from low to high: NaN, an infinity or
+    // a number outside gives fallback.
+    bool GetFloatWithin(float& f, float low, float high, float fallback);
     bool GetPoint(IntPoint& p);
     bool GetRect(IntRect& r);
     // A transform holding NaN or an infinity reads as the identity, as one

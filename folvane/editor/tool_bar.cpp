@@ -63,6 +63,7 @@ bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int 
     size_ = size;
     sink_ = std::move(sink);
     hoverText_.clear();
+    tipText_ = QString::fromUtf8(kInitialTip);
     lastHovered_ = -1;
     setGeometry(rect);
     show();
@@ -139,16 +140,17 @@ void CabsToolBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void CabsToolBar::mouseMoveEvent(QMouseEvent* event) {
-    SetHover(buttons_.HitTest(event->position().toPoint(), width(), size_));
+    const QPoint at = event->position().toPoint();
+    SetHover(buttons_.HitTest(at, width(), size_), at);
     QWidget::mouseMoveEvent(event);
 }
 
 void CabsToolBar::leaveEvent(QEvent* event) {
-    SetHover(-1);
+    SetHover(-1, QPoint(-1, -1));
     QWidget::leaveEvent(event);
 }
 
-void CabsToolBar::SetHover(int index) {
+void CabsToolBar::SetHover(int index, QPoint at) {
     const QString text = index < 0 || buttons_[index].tooltip == nullptr
                              ? QString()
                              : QString::fromUtf8(buttons_[index].tooltip);
@@ -157,16 +159,32 @@ void CabsToolBar::SetHover(int index) {
         update();
     }
     if (index < 0) {
-        QToolTip::hideText();
         lastHovered_ = -1;
+        // The tip belongs to the whole bar: its ground shows the tip's text;
+        // a disabled button shows none.
+        if (rect().contains(at) && !OverButton(at)) {
+            QToolTip::showText(mapToGlobal(at + QPoint(0, 20)), tipText_, this, rect());
+        } else {
+            QToolTip::hideText();
+        }
         return;
     }
     if (index != lastHovered_) {
         QToolTip::hideText();
         lastHovered_ = index;
     }
-    const QRect at = buttons_.ButtonRect(index, width(), size_);
-    QToolTip::showText(mapToGlobal(at.bottomLeft()), hoverText_, this, at);
+    tipText_ = hoverText_;
+    const QRect place = buttons_.ButtonRect(index, width(), size_);
+    QToolTip::showText(mapToGlobal(place.bottomLeft()), hoverText_, this, place);
+}
+
+bool CabsToolBar::OverButton(QPoint at) const {
+    for (int i = 0; i < buttons_.count(); ++i) {
+        if (buttons_.ButtonRect(i, width(), size_).contains(at)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CabsToolBar::ForgetHover() {

@@ -35,6 +35,10 @@ public:
     int ButtonSize() const { return size_; }
     // The tooltip of the hovered button; empty when none is.
     const QString& HoverText() const { return hoverText_; }
+    // What the bar's tip shows: kInitialTip until a button is hovered, then
+    // the last hovered button's tooltip. The bar's ground shows it too.
+    const QString& TipText() const { return tipText_; }
+    static constexpr const char* kInitialTip = "ツールバーのボタンを説明します";
     // Forgets the hovered button, repainting when there was one.
     void ForgetHover();
 
@@ -49,7 +53,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void SetHover(int index);
+    void SetHover(int index, QPoint at);
+    bool OverButton(QPoint at) const;
 
     ToolButtonSet buttons_;
     int stripBitmap_ = 0;
@@ -57,6 +62,7 @@ private:
     int size_ = 24;
     int lastHovered_ = -1;
     QString hoverText_;
+    QString tipText_;
     std::function<void(int)> sink_;
 };
 

@@ -233,6 +233,9 @@ void PageCommands::InsertQuestionPage(int kind) {
         ShowStatus(view_, status);
         return;
     }
+    // The pages after it keep their thumbnails; its own is drawn when it
+    // is shown.
+    document_.thumbnails().MoveUp(c + 1);
     view_.LayoutChildren(view_.width(), view_.height(), true);
     view_.RefreshAll();
     document_.SetModified(true);

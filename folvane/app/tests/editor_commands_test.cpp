@@ -488,6 +488,8 @@ TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurren
     EXPECT_EQ(page().kyozaiFlag, 2);
     EXPECT_EQ(page().kyozai.Id(), u"kq123456");
     EXPECT_EQ(Names()[2], "p1");
+    // The page after the new one keeps its thumbnail.
+    EXPECT_EQ(Marker(2), 2);
     EXPECT_TRUE(document->modified());
     const std::string folder = document->workFolder() + "kq123456/";
     EXPECT_TRUE(std::filesystem::exists(folder + "exec.html"));

@@ -2,12 +2,14 @@
 // thumbnails, the wheel over the page windows and the questions on closing.
 
 #include "app_fixture.h"
+#include "editor_view_fixture.h"
 
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/rich_text.h"
+#include "folvane/document/testing/every_kind.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/text_caret.h"
@@ -17,20 +19,18 @@
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <limits>
+#include <memory>
+#include <vector>
+
 namespace folvane::test {
 namespace {
-
-void SaveScreenshot(QWidget& widget, const char* name) {
-    QDir().mkpath(FOLVANE_SCREENSHOT_DIR);
-    widget.grab().save(QString(FOLVANE_SCREENSHOT_DIR) + "/" + name);
-}
 
 // Turns the wheel over the middle of the widget.
 void TurnWheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -203,6 +203,85 @@ TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {
     }
     EXPECT_GT(drawn, place.width() * place.height() / 2);
     SaveScreenshot(frame, "folvane_frame_binder.png");
+    binder.ExitInstance();
+}
+
+// A damaged binder: on its first pages every float of every kind is 1e30,
+// -1e30 or just beyond what an object can have, on its last every
+// coordinate, size, width and spacing is the largest integer. It opens, each
+// object is selected by a click and shows its size on its bar, and every
+// page is drawn in the editor and the page list.
+TEST_F(BinderAppTest, ABinderOfDamagedNumbersOpensSelectsAndDraws) {
+    const float damaged[] = {1e30f, -1e30f, 999.5f};
+    std::vector<std::unique_ptr<CPageData>> pages;
+    std::vector<const CPageData*> written;
+    for (std::size_t i = 0; i <= std::size(damaged); ++i) {
+        pages.push_back(std::make_unique<CPageData>());
+        written.push_back(pages.back().get());
+        const float f = i < std::size(damaged) ? damaged[i] : 24.0f;
+        PutEveryKind(*pages.back(), f, PrimTransform{1, 0.5f, f, -0.5f, 1, 3, f});
+    }
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    SetStoredIntegers(*pages.back(), {kLargest, kLargest, kLargest, kLargest, kLargest});
+    const std::string path = scratch.file("damaged.qvx");
+    ASSERT_FALSE(WriteBinderOfPages(path, written));
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(path));
+    CMainFrame& frame = *binder.MainFrame();
+    for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
+        QTest::qWait(20);
+    }
+    ASSERT_FALSE(frame.ThumbnailsPending());
+    CChildView& view = frame.View();
+    CPageDocument& document = *binder.Document();
+    ASSERT_EQ(document.pageCount(), 4);
+    const EveryKindPlaces at;
+    const struct {
+        const char* kind;
+        IntRect place;
+        ToolBarIndex bar;
+        int sizeButton; // 0: the kind has no size
+    } objects[] = {
+        {"text frame", at.text, kRichTextBar, 32796},
+        {"picture frame", at.picture, kPictureBar, 0},
+        {"peel seal", at.seal, kPeelSealBar, 32815},
+        {"sound unit", at.soundUnit, kLinkBar, 0},
+        {"balloon", at.balloon, kStickyNoteBar, 32847},
+        {"question panel", at.question, kQuestionBar, 32878},
+        {"shape", at.shape, kShapeBar, 0},
+    };
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        SCOPED_TRACE(damaged[i]);
+        view.ShowPage(static_cast<int>(i));
+        for (const auto& object : objects) {
+            SCOPED_TRACE(object.kind);
+            const QPoint point(object.place.left + CPageEditWindow::kMargin,
+                               object.place.top + CPageEditWindow::kMargin);
+            QTest::mouseClick(view.PageEdit(), Qt::LeftButton, {}, point);
+            ASSERT_EQ(document.page().CountSelected(), 1);
+            ASSERT_TRUE(view.ToolBar(object.bar)->isVisible());
+            if (object.sizeButton != 0) {
+                const ToolButton* size =
+                    view.ToolBar(object.bar)->buttons().Find(object.sizeButton);
+                ASSERT_NE(size, nullptr);
+                EXPECT_STREQ(size->text.data(), "24");
+            }
+        }
+        view.PageEdit()->repaint();
+        if (i == 0) {
+            SaveScreenshot(frame, "folvane_frame_damaged_binder.png");
+        }
+    }
+    // Far off the page: selected as a whole, as a paste leaves them.
+    view.ShowPage(3);
+    ForEachObject(document.page(), [](auto& slot, int32_t, int32_t) { slot.prim.selected = 1; });
+    view.RefreshAll();
+    view.PageEdit()->repaint();
+    view.PageList()->viewport()->repaint();
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        EXPECT_FALSE(document.thumbnails().IsBlank(static_cast<int>(i))) << i;
+    }
+    EXPECT_TRUE(boxes.empty());
     binder.ExitInstance();
 }
 

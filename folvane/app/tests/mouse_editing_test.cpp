@@ -97,7 +97,7 @@ TEST_F(MouseEditingTest, RotationWithoutShiftTurnsByTheMouseAngle) {
     Press(grip->x(), grip->y());
     MoveTo((grip->x() + to.x()) / 2, (grip->y() + to.y()) / 2);
     MoveTo(to.x(), to.y());
-    SaveScreenshot(frame, "folvane_editor_rotating.png");
+    folvane::SaveScreenshot(frame, "folvane_editor_rotating.png");
     Release(to.x(), to.y());
     const double turned = std::atan2(box.transform.m12, box.transform.m11) * 180.0 / 3.14159265;
     EXPECT_NEAR(turned, 40.0, 1.0);
@@ -114,7 +114,7 @@ TEST_F(MouseEditingTest, DragFramesShowWhereTheSelectionWillLand) {
     MoveTo(445, 280);
     MoveTo(470, 300);
     const QImage shown = edit().grab().toImage();
-    SaveScreenshot(frame, "folvane_editor_drag_frames.png");
+    folvane::SaveScreenshot(frame, "folvane_editor_drag_frames.png");
     EXPECT_EQ(shape.prim.cx, 420);
     // The frame of 140 x 100 around (470, 300): its edges' middles.
     const auto redNear = [&shown](QPoint at) {

@@ -110,7 +110,7 @@ TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {
     }
     EXPECT_EQ(edit().Preedit(), QString::fromUtf8("にほんご"));
     EXPECT_EQ(TextOf(*frame), "ab"); // nothing before the commit
-    SaveScreenshot(edit(), "folvane_editor_composition.png");
+    folvane::SaveScreenshot(edit(), "folvane_editor_composition.png");
 
     Compose({}, QString::fromUtf8("日本語"));
     EXPECT_EQ(frame->composing, 0);

@@ -58,21 +58,19 @@ std::string BoxText(std::string_view lead, const QString& subject) {
 }
 
 bool Refuse(QWidget* owner, OpenRefusal refusal) {
-    const char* text = "";
     switch (refusal) {
     case OpenRefusal::None:
         return false;
     case OpenRefusal::Program:
-        text = "じっこうけいしきのファイルは、ひらけません";
+        ShowMessageByKind(owner, kExclamation, ProgramRefusalText());
         break;
     case OpenRefusal::Missing:
-        text = "ファイルがみつかりません";
+        ShowMessageByKind(owner, kExclamation, platform::sjis("ファイルがみつかりません"));
         break;
     case OpenRefusal::NotWeb:
-        text = "このリンクは、ひらけません";
+        ShowMessageByKind(owner, kExclamation, LinkRefusalText());
         break;
     }
-    ShowMessageByKind(owner, kExclamation, platform::sjis(text));
     return true;
 }
 
@@ -106,8 +104,10 @@ bool AskAndOpenAttachedFile(QWidget* owner, const QString& path) {
     if (Refuse(owner, CheckAttachedFile(path))) {
         return false;
     }
-    const std::string question =
-        BoxText("つぎのファイルをひらきます。よろしいですか？\n", QFileInfo(path).fileName());
+    // A copy in the work folder is named by the attachment's own name.
+    const QString shown =
+        QString::fromStdString(AttachmentNameOfCopy(QFileInfo(path).fileName().toStdString()));
+    const std::string question = BoxText("つぎのファイルをひらきます。よろしいですか？\n", shown);
     if (ShowMessageByKind(owner, kQuestion, question) != platform::BoxYes) {
         return false;
     }

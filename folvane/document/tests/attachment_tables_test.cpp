@@ -1,4 +1,5 @@
 #include "folvane/document/attachment_tables.h"
+#include "folvane/document/document_messages.h"
 #include "folvane/document/flashcard_captions.h"
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
@@ -43,6 +44,21 @@ TEST(AttachedFileTableTest, ImportNamesTheCopyAfterItsEntry) {
     EXPECT_TRUE(files.ImportFile(4, work.folder(), source.file("none.xls")));
     EXPECT_EQ(files.message(), platform::sjis("ファイルが開けない"));
     EXPECT_TRUE(files.IsFree(4));
+}
+
+// What the user is shown of a copy is the name the attachment came with.
+TEST(AttachedFileTableTest, ACopysNameGivesBackTheAttachmentsOwn) {
+    AttachedFileTable files;
+    AttachedSoundTable sounds;
+    files.SetName(7, platform::sjis("地図.txt"));
+    sounds.SetName(99, "chime.wav");
+    EXPECT_EQ(AttachmentNameOfCopy(files.CopyFileName(7)), "地図.txt");
+    EXPECT_EQ(AttachmentNameOfCopy(sounds.CopyFileName(99)), "chime.wav");
+    // Names that only look like copies stay as they are.
+    for (const char* name : {"__e_fovina_f$$$0003_", "__e_fovina_f$$$03_plan.xls",
+                             "__e_fovina_f$$$00a3_plan.xls", "plan.xls", ""}) {
+        EXPECT_EQ(AttachmentNameOfCopy(name), name);
+    }
 }
 
 TEST(AttachedFileTableTest, FreeSlotSearch) {
@@ -152,8 +168,11 @@ TEST(AttachedSoundTableTest, DeleteOfAMissingCopyOnlyEmptiesTheName) {
     EXPECT_TRUE(sounds.IsFree(4));
 }
 
-TEST(AttachedFileTableTest, RunFileNeverStartsPrograms) {
+TEST(AttachedFileTableTest, RunFileNeverStartsProgramsAndSaysSo) {
     TempDir work;
+    std::vector<std::string> shown;
+    const ScopedDocumentMessageSink boxes{
+        [&shown](const std::string& text, DocumentMessageIcon) { shown.push_back(text); }};
     AttachedFileTable files;
     files.SetName(0, "notes.txt");
     files.SetName(1, "setup.exe");
@@ -165,7 +184,12 @@ TEST(AttachedFileTableTest, RunFileNeverStartsPrograms) {
         return 42;
     });
     EXPECT_EQ(files.RunFile(work.folder(), 0), 42);
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(files.RunFile(work.folder(), 1), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         platform::sjis("じっこうけいしきのファイルは、ひらけません")});
+    EXPECT_EQ(files.RunFile(work.folder(), 2), 0); // a free entry: nothing to refuse
+    EXPECT_EQ(shown.size(), 1u);
     SetShellOpenHandler(previous);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(fs::path(opened[0]).filename(), "__e_fovina_f$$$0000_notes.txt");

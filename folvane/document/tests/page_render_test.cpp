@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace folvane {
 namespace {
 
@@ -152,6 +155,48 @@ TEST(PageRenderTest, LinkUnitPictures) {
     EXPECT_EQ(at(image, 280, 210), kQuestionPicture);
     unit.linkType = LINK_SOUND;
     EXPECT_EQ(at(render(page, 1), 280, 210), kSoundPicture);
+}
+
+// The pictures are stretched over the units' boxes: their labels' characters
+// keep a gap between them and end inside the picture.
+TEST(PageRenderTest, LinkUnitLabelsStayApartAndWhole) {
+    const struct {
+        int resource;
+        int characters;
+    } pictures[] = {{kLinkPictureSound, 2}, {kLinkPictureData, 5}, {kLinkPictureQuestion, 2}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.resource);
+        const QImage& image = LinkUnitPicture(picture.resource);
+        // Columns of the label (right of the icon, inside the border) with ink.
+        std::vector<bool> inked;
+        for (int x = 32; x < image.width() - 1; ++x) {
+            bool any = false;
+            for (int y = 1; y < image.height() - 1; ++y) {
+                any = any || qGray(image.pixel(x, y)) < 110;
+            }
+            inked.push_back(any);
+        }
+        int runs = 0;
+        int last = -1;
+        int narrowestGap = image.width();
+        for (std::size_t i = 0; i < inked.size(); ++i) {
+            if (inked[i] && (i == 0 || !inked[i - 1])) {
+                if (last >= 0) {
+                    narrowestGap = std::min(narrowestGap, static_cast<int>(i) + 32 - last - 1);
+                }
+                ++runs;
+            }
+            if (inked[i]) {
+                last = static_cast<int>(i) + 32;
+            }
+        }
+        EXPECT_GE(runs, picture.characters);
+        EXPECT_LE(last, image.width() - 4); // not cut at the border
+        if (picture.characters == 2) {
+            EXPECT_EQ(runs, 2);
+            EXPECT_GE(narrowestGap, 4);
+        }
+    }
 }
 
 TEST(PageRenderTest, ZoomScalesEveryObject) {

@@ -4,6 +4,7 @@
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/sound/mci_sound.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,27 @@ TEST(ViewerClickTest, AnObjectWithoutAttachmentsStopsTheClick) {
     EXPECT_FALSE(f.click(600, 500)); // nothing there
 }
 
-TEST(ViewerClickTest, OnlyWebLinksAreOpened) {
+TEST(ViewerClickTest, OnlyWebLinksAreOpenedAndTheOthersRefusedAloud) {
     for (const char16_t* link : {u"file:///bin/sh", u"/bin/sh", u"javascript:x", u"http://"}) {
         ViewerFixture f;
+        std::vector<std::string> shown;
+        const ScopedDocumentMessageSink boxes{
+            [&shown](const std::string& text, DocumentMessageIcon icon) {
+                shown.push_back(platform::cp932ToUtf8(text));
+                EXPECT_EQ(icon, DocumentMessageIcon::Warning);
+            }};
         PlacePicture(f.page(), 0, {300, 300, 80, 60, 1}).prim.SetLink(link);
+        EXPECT_TRUE(f.click(300, 300, true)); // the mouse over it says nothing
+        EXPECT_TRUE(shown.empty());
         EXPECT_TRUE(f.click(300, 300)); // taken: it has a link
         EXPECT_TRUE(f.links.empty());
+        EXPECT_EQ(shown, std::vector<std::string>{"このリンクは、ひらけません"});
     }
     ViewerFixture f;
     PlacePicture(f.page(), 0, {300, 300, 80, 60, 1}).prim.SetLink(u"HTTP://example.org/");
     EXPECT_TRUE(f.click(300, 300));
     EXPECT_EQ(f.links.size(), 1u);
+    EXPECT_EQ(f.messages, 0);
 }
 
 TEST(ViewerClickTest, SoundStopsTheOthersFirst) {

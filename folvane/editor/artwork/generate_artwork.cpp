@@ -698,9 +698,12 @@ void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art)
 // which the size or the face is written at run time.
 void DrawTextField(QPainter& p, const QRect& place, int look) {
     DrawButton(p, place, look, nullptr);
+    // The mark's brush must not fill the next field's outline.
+    p.save();
     const QRect field = place.adjusted(4, 6, -14, -6);
     p.fillRect(field, look == 3 ? colour::face : colour::paper);
     p.setPen(colour::shadow);
+    p.setBrush(Qt::NoBrush);
     p.drawRect(field);
     QPolygonF mark;
     const QPointF c(place.right() - 7, place.center().y() + 1);
@@ -709,23 +712,31 @@ void DrawTextField(QPainter& p, const QRect& place, int look) {
     p.setPen(Qt::NoPen);
     p.setBrush(look == 3 ? colour::shadow : colour::ink);
     p.drawPolygon(mark);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.restore();
 }
 
-// The text buttons of the bars drawn from a strip: their fields' places.
+// The text buttons of the bars drawn from a strip: their fields' places. A
+// bar's fields all lie behind the strip's squares; the fields of a bar drawn
+// from another strip may lie there in part (the rich-text bar's size field
+// over the face field of strip 135) and are left out.
 std::vector<QRect> TextFields(const ToolBarStrip& strip) {
     std::vector<QRect> fields;
     for (const ToolBarTable* table : {&kTextBarTable, &kRichTextBarTable, &kPeelSealBarTable,
                                       &kStickyNoteBarTable, &kQuestionBarTable}) {
+        std::vector<QRect> own;
+        bool fits = true;
         for (const ToolButtonSpec& spec : *table) {
+            if (spec.kind != kTextButton) {
+                continue;
+            }
             const int x = spec.image / 1000;
             const int width = spec.image % 1000;
-            if (spec.kind == kTextButton && x + width <= strip.width &&
-                x >= strip.squares * strip.size) {
-                const QRect field(x, 0, width, strip.size);
-                if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
-                    fields.push_back(field);
-                }
+            fits = fits && x >= strip.squares * strip.size && x + width <= strip.width;
+            own.emplace_back(x, 0, width, strip.size);
+        }
+        for (const QRect& field : own) {
+            if (fits && std::find(fields.begin(), fields.end(), field) == fields.end()) {
+                fields.push_back(field);
             }
         }
     }

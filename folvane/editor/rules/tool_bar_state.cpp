@@ -2,6 +2,7 @@
 
 #include "folvane/document/document_context.h"
 #include "folvane/document/draw_undo.h"
+#include "folvane/document/rich_text_font.h"
 #include "folvane/document/selection_info.h"
 
 #include <string>
@@ -188,7 +189,8 @@ void SetArrangeButtons(int selected, bool freeRotation, ToolButtonSet& buttons) 
 }
 
 std::u16string SizeButtonText(const StatedValue<float>& size) {
-    const int points = size.state == 1 ? static_cast<int>(size.value) : 0;
+    // Truncated as the bar shows it, within the sizes a character may have.
+    const int points = size.state == 1 ? WholePoints(size.value) : 0;
     const std::string digits = std::to_string(points);
     return {digits.begin(), digits.end()};
 }

@@ -7,6 +7,7 @@
 #include "folvane/editor/tool_bar.h"
 
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,83 @@ TEST_F(ToolBarTest, ClicksSendOnlyFromEnabledButtonsAndTooltipsFollowTheMouse) {
     EXPECT_FALSE(bar->HoverText().isEmpty());
     bar->ForgetHover();
     EXPECT_TRUE(bar->HoverText().isEmpty());
+}
+
+// The bar is the tip's one tool: over its ground the tip shows the bar's
+// own text until a button has been hovered, then that button's.
+TEST_F(ToolBarTest, TheTipStartsWithTheBarsOwnText) {
+    Open(kArrangeBarTable, 142, 400); // nine buttons, ground from x 324
+    const QPoint ground(370, 18);
+    QTest::mouseMove(bar, ground);
+    EXPECT_TRUE(bar->HoverText().isEmpty());
+    EXPECT_EQ(bar->TipText().toStdString(), "ツールバーのボタンを説明します");
+    EXPECT_EQ(QToolTip::text().toStdString(), "ツールバーのボタンを説明します");
+    QTest::mouseMove(bar, Middle(3));
+    EXPECT_EQ(QToolTip::text().toStdString(), "左右反転");
+    QTest::mouseMove(bar, ground);
+    EXPECT_EQ(QToolTip::text().toStdString(), "左右反転");
+    bar->buttons().SetDisabled(32829, true);
+    QTest::mouseMove(bar, Middle(0));
+    EXPECT_TRUE(bar->HoverText().isEmpty());
+    // The tip fades out after the move.
+    for (int i = 0; i < 500 && QToolTip::isVisible(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The size and face fields of the text bars: each a white field of its
+// own, on which its text is written in black.
+TEST(ToolBarFieldsTest, EveryTextFieldShowsItsTextOnWhite) {
+    const struct {
+        const char* name;
+        ToolBarTable table;
+        int bitmap;
+        int size, face;
+    } bars[] = {
+        {"text", kTextBarTable, 135, 32796, 32797},
+        {"rich_text", kRichTextBarTable, 247, 32796, 32797},
+        {"peel_seal", kPeelSealBarTable, 135, 32815, 32816},
+        {"sticky_note", kStickyNoteBarTable, 135, 32847, 32848},
+        {"question", kQuestionBarTable, 135, 32878, 32879},
+    };
+    const std::string folder = FOLVANE_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.name);
+        QWidget parent;
+        parent.resize(700, 40);
+        auto* bar = new CabsToolBar(&parent);
+        ASSERT_TRUE(bar->Create(QRect(0, 0, 700, 36), b.table, b.bitmap, 36, {}));
+        bar->buttons().SetButtonText(u"24", b.size);
+        bar->buttons().SetButtonText(u" ＭＳ ゴシック", b.face);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        const QImage shown = bar->grab().toImage();
+        for (const int command : {b.size, b.face}) {
+            int i = 0;
+            while (bar->buttons()[i].command != command) {
+                ++i;
+            }
+            // Inside the field's outline, left of its drop mark.
+            const QRect field =
+                bar->buttons().ButtonRect(i, bar->width(), 36).adjusted(5, 7, -15, -7);
+            int white = 0;
+            int ink = 0;
+            for (int y = field.top(); y <= field.bottom(); ++y) {
+                for (int x = field.left(); x <= field.right(); ++x) {
+                    const int grey = qGray(shown.pixel(x, y));
+                    white += grey > 240 ? 1 : 0;
+                    ink += grey < 100 ? 1 : 0;
+                }
+            }
+            const int area = field.width() * field.height();
+            EXPECT_GT(white, area / 2) << command;
+            EXPECT_GT(ink, 10) << command;
+        }
+        EXPECT_TRUE(
+            shown.save(QString::fromStdString(folder + "/folvane_text_fields_" + b.name + ".png")));
+    }
 }
 
 TEST_F(ToolBarTest, LooksRowsAndAnUnknownCommand) {

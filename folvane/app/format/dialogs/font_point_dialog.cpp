@@ -1,5 +1,6 @@
 #include "folvane/app/format/dialogs/font_point_dialog.h"
 
+#include "folvane/document/rich_text_font.h"
 #include "platform/dialog_units.h"
 
 #include <QCursor>
@@ -26,7 +27,9 @@ CFontPointDialog::CFontPointDialog(float initialSize, QWidget* parent)
     for (int points = kSmallest; points <= kLargest; ++points) {
         list_->addItem(QString::number(points));
     }
-    const int index = static_cast<int>(initialSize) - kSmallest;
+    // Truncated within the sizes a character may have: a size below 8
+    // (or no number) selects nothing.
+    const int index = WholePoints(initialSize) - kSmallest;
     if (index >= 0 && index < list_->count()) {
         list_->setCurrentRow(index);
         list_->scrollToItem(list_->item(index), QAbstractItemView::PositionAtCenter);

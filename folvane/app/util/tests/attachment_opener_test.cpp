@@ -145,6 +145,18 @@ TEST(AttachmentOpenerTest, AFileOpensThroughTheDesktopOnlyAfterYes) {
     EXPECT_EQ(boxes.opened[0], QUrl::fromLocalFile(path));
 }
 
+// The viewer opens an attachment's copy in the work folder; the question
+// names the file as it was attached.
+TEST(AttachmentOpenerTest, TheQuestionNamesACopyByTheAttachmentsOwnName) {
+    TempDir dir;
+    const std::string copy = dir.file("__e_fovina_f$$$0000_worksheet.txt");
+    writeFile(copy, "worksheet");
+    OpenerBoxes boxes({platform::BoxNo});
+    EXPECT_FALSE(AskAndOpenAttachedFile(nullptr, QString::fromStdString(copy)));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{platform::sjis(
+                               "つぎのファイルをひらきます。よろしいですか？\nworksheet.txt")});
+}
+
 TEST(AttachmentOpenerTest, RefusalsAreShownAndNothingIsAskedOrOpened) {
     TempDir dir;
     writeFile(dir.file("game.txt"), "\x7F"
