@@ -11,6 +11,7 @@
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/context_menu_state.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -25,8 +26,6 @@ namespace folvane {
 
 namespace {
 
-using namespace edit_command;
-
 constexpr int kExclamation = 1;
 constexpr int kQuestion = 3;
 // Menus open this far right of and below the click.
@@ -38,35 +37,35 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kObjectMenu[] = {
-    {kCopy, "コピー"},
-    {kPaste, "はりつけ"},
+    {kCmdObjectCopy, "コピー"},
+    {kCmdObjectPaste, "はりつけ"},
     {0, nullptr},
-    {kDelete, "消す"},
+    {kCmdObjectDelete, "消す"},
     {0, nullptr},
-    {kAddLink, "リンクをはる"},
-    {kRemoveLink, "リンクのさくじょ"},
-    {kAddFile, "ファイルをはる"},
-    {kRemoveFile, "ファイルのさくじょ"},
-    {kAddSound, "おとをつける"},
-    {kRemoveSound, "おとのさくじょ"},
+    {kCmdAddLink, "リンクをはる"},
+    {kCmdRemoveLink, "リンクのさくじょ"},
+    {kCmdAddFile, "ファイルをはる"},
+    {kCmdRemoveFile, "ファイルのさくじょ"},
+    {kCmdAddSound, "おとをつける"},
+    {kCmdRemoveSound, "おとのさくじょ"},
     {0, nullptr},
-    {kGroup, "グループ化する"},
-    {kUngroup, "グループ化かいじょ"},
+    {kCmdGroup, "グループ化する"},
+    {kCmdUngroup, "グループ化かいじょ"},
     {0, nullptr},
     {-1, "重ね合わせ"},
     {0, nullptr},
     {-2, "ロック"},
 };
 constexpr MenuEntry kStackingMenu[] = {
-    {kForward, "ひとつ前へ"},
-    {kBackward, "ひとつ後ろへ"},
-    {kToFront, "いちばん前へ"},
-    {kToBack, "いちばん後ろへ"},
+    {kCmdObjectForward, "ひとつ前へ"},
+    {kCmdObjectBackward, "ひとつ後ろへ"},
+    {kCmdObjectToFront, "いちばん前へ"},
+    {kCmdObjectToBack, "いちばん後ろへ"},
 };
 constexpr MenuEntry kLockMenu[] = {
-    {kUnlock, "ロックしない"},
-    {kMoveLock, "いどうロック"},
-    {kFullLock, "かんぜんロック"},
+    {kCmdUnlock, "ロックしない"},
+    {kCmdMoveLock, "いどうロック"},
+    {kCmdFullLock, "かんぜんロック"},
 };
 
 void AddItems(QMenu& menu, std::span<const MenuEntry> entries, const ObjectMenuState& state) {
@@ -149,7 +148,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
             Refresh();
             QMenu menu(&window_);
             QAction* paste = menu.addAction(QString::fromUtf8("はりつけ"));
-            paste->setData(kPaste);
+            paste->setData(kCmdObjectPaste);
             paste->setEnabled(document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0);
             RunMenu(menu, at);
             return;
@@ -176,48 +175,48 @@ bool PageContextMenu::Run(int command) {
         return false;
     }
     switch (command) {
-    case kUnlock:
+    case kCmdUnlock:
         Lock(LOCK_NONE);
         break;
-    case kMoveLock:
+    case kCmdMoveLock:
         Lock(LOCK_MOVE);
         break;
-    case kFullLock:
+    case kCmdFullLock:
         Lock(LOCK_FULL);
         break;
-    case kForward:
-    case kBackward:
-    case kToFront:
-    case kToBack:
+    case kCmdObjectForward:
+    case kCmdObjectBackward:
+    case kCmdObjectToFront:
+    case kCmdObjectToBack:
         Stack(command);
         break;
-    case kAddLink:
-    case kRemoveLink:
-        EditLink(command == kRemoveLink);
+    case kCmdAddLink:
+    case kCmdRemoveLink:
+        EditLink(command == kCmdRemoveLink);
         break;
-    case kAddFile:
-    case kRemoveFile:
-        EditFile(command == kRemoveFile);
+    case kCmdAddFile:
+    case kCmdRemoveFile:
+        EditFile(command == kCmdRemoveFile);
         break;
-    case kAddSound:
-    case kRemoveSound:
-        EditSound(command == kRemoveSound);
+    case kCmdAddSound:
+    case kCmdRemoveSound:
+        EditSound(command == kCmdRemoveSound);
         break;
-    case kDelete:
+    case kCmdObjectDelete:
         Delete();
         break;
-    case kCopy:
+    case kCmdObjectCopy:
         Copy();
         break;
-    case kPaste:
+    case kCmdObjectPaste:
         Paste();
         break;
-    case kGroup:
+    case kCmdGroup:
         document_.SetModified(true);
         document_.page().GroupSelection();
         Refresh();
         break;
-    case kUngroup:
+    case kCmdUngroup:
         document_.SetModified(true);
         document_.page().UngroupSelection();
         document_.page().DeselectAll();
@@ -271,13 +270,13 @@ void PageContextMenu::Stack(int command) {
     document_.SetModified(true);
     CPageData& page = document_.page();
     switch (command) {
-    case kForward:
+    case kCmdObjectForward:
         page.BringSelectionForward();
         break;
-    case kBackward:
+    case kCmdObjectBackward:
         page.SendSelectionBackward();
         break;
-    case kToFront:
+    case kCmdObjectToFront:
         page.BringSelectionToFront();
         break;
     default:

@@ -9,6 +9,7 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/import/old_binder_import.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -28,8 +29,6 @@
 namespace folvane {
 
 namespace {
-
-using namespace file_command;
 
 // A file chosen in Qt's own dialog (UTF-8); empty when the user cancelled.
 std::string ChooseFile(QWidget* owner, bool save, const QStringList& filters, const char* suffix,
@@ -54,15 +53,15 @@ struct MenuEntry {
     const char* text;
 };
 constexpr MenuEntry kLoadMenu[] = {
-    {kOpenLocal, "パソコンのデータをひらく"},
-    {kImportOld, "旧フォルヴァンデータをひらく"},
-    {kOpenServer, "サーバーのデータをひらく"},
+    {kCmdOpenLocal, "パソコンのデータをひらく"},
+    {kCmdImportOld, "旧フォルヴァンデータをひらく"},
+    {kCmdOpenServer, "サーバーのデータをひらく"},
 };
 constexpr MenuEntry kSaveMenuEntries[] = {
-    {kSaveLocal, "パソコンにほぞんする"},
-    {kSaveServer, "サーバーにほぞんする"},
-    {kOverwrite, "上書きでほぞんする"},
-    {kSavePictures, "パソコンに絵としてほぞんする"},
+    {kCmdSaveLocal, "パソコンにほぞんする"},
+    {kCmdSaveServer, "サーバーにほぞんする"},
+    {kCmdOverwrite, "上書きでほぞんする"},
+    {kCmdSavePictures, "パソコンに絵としてほぞんする"},
 };
 
 } // namespace
@@ -94,11 +93,11 @@ bool FileCommands::IsEnabled(int command) const {
 bool FileCommands::Run(int command) {
     CChildView& view = frame_.View();
     switch (command) {
-    case kNew:
-    case kOpenMenu:
-    case kSaveMenu:
-    case kSavePictures:
-    case kPrint:
+    case kCmdNew:
+    case kCmdOpenMenu:
+    case kCmdSaveMenu:
+    case kCmdSavePictures:
+    case kCmdPrint:
         view.EndTextEditing();
         view.EndDrawEditing();
         break;
@@ -106,10 +105,10 @@ bool FileCommands::Run(int command) {
         break;
     }
     switch (command) {
-    case kNew:
+    case kCmdNew:
         NewDocument();
         break;
-    case kOpenMenu:
+    case kCmdOpenMenu:
         view.RefreshAll();
         if (app_.standAlone) {
             OpenLocal();
@@ -117,34 +116,34 @@ bool FileCommands::Run(int command) {
             ShowMenu(false);
         }
         break;
-    case kSaveMenu:
+    case kCmdSaveMenu:
         view.RefreshAll();
         ShowMenu(true);
         break;
-    case kOpenLocal:
+    case kCmdOpenLocal:
         OpenLocal();
         break;
-    case kImportOld:
+    case kCmdImportOld:
         ImportOld();
         break;
-    case kOpenServer:
+    case kCmdOpenServer:
         if (MayReplaceDocument()) {
             handOff_->Start(false);
         }
         break;
-    case kSaveLocal:
+    case kCmdSaveLocal:
         SaveLocal();
         break;
-    case kSaveServer:
+    case kCmdSaveServer:
         handOff_->Start(true);
         break;
-    case kOverwrite:
+    case kCmdOverwrite:
         Overwrite();
         break;
-    case kSavePictures:
+    case kCmdSavePictures:
         output_->SavePictures();
         break;
-    case kPrint:
+    case kCmdPrint:
         output_->Print();
         break;
     default:
@@ -172,7 +171,7 @@ void FileCommands::ShowMenu(bool save) {
                                        : std::span<const MenuEntry>(kLoadMenu)) {
         // Without the school server only the computer's entries are there.
         if (save && app_.standAlone &&
-            (entry.command == kSaveServer || entry.command == kOverwrite)) {
+            (entry.command == kCmdSaveServer || entry.command == kCmdOverwrite)) {
             continue;
         }
         menu.addAction(QString::fromUtf8(entry.text))->setData(entry.command);

@@ -26,7 +26,7 @@ public:
     bool Run(int command);
     bool IsEnabled(int command) const;
 
-    // The shape properties: command 32834 and the double click on a shape.
+    // The shape properties: its command and the double click on a shape.
     void EditShapeProperties(SelectionInfo& info);
 
 private:

@@ -5,6 +5,7 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/selection_info.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
 #include "platform/text.h"
 
@@ -22,13 +23,13 @@ ArrangeCommands::ArrangeCommands(CChildView& view, CPageDocument& document)
     : view_(view), document_(document) {}
 
 bool ArrangeCommands::Builds(int command) {
-    return (command >= command::kFreeRotation && command <= command::kFlipHorizontal) ||
-           (command >= command::kUndoRotation && command <= command::kToBack);
+    return (command >= kCmdFreeRotation && command <= kCmdFlipHorizontal) ||
+           (command >= kCmdUndoRotation && command <= kCmdToBack);
 }
 
 bool ArrangeCommands::IsEnabled(int command) const {
     const int selected = document_.page().CountSelected();
-    if (command >= command::kForward || command == command::kFreeRotation) {
+    if (command >= kCmdForward || command == kCmdFreeRotation) {
         return selected == 1;
     }
     return selected != 0;
@@ -74,48 +75,48 @@ bool ArrangeCommands::Run(int command) {
     }
     DocumentContext& context = document_.context();
     CPageData& page = document_.page();
-    if (command == command::kFreeRotation && context.freeRotation != 0) {
+    if (command == kCmdFreeRotation && context.freeRotation != 0) {
         context.freeRotation = 0;
         view_.RefreshAll();
         return true;
     }
-    if (command <= command::kUndoRotation && SingleObjectLocked()) {
+    if (command <= kCmdUndoRotation && SingleObjectLocked()) {
         ShowLocked(view_);
         return true;
     }
     switch (command) {
-    case command::kFreeRotation:
+    case kCmdFreeRotation:
         context.freeRotation = 1;
         view_.RefreshAll();
         break;
-    case command::kRotateRight:
+    case kCmdRotateRight:
         Turn(page.RotateSelection(90.0f));
         break;
-    case command::kRotateLeft:
+    case kCmdRotateLeft:
         Turn(page.RotateSelection(-90.0f));
         break;
-    case command::kFlipVertical:
+    case kCmdFlipVertical:
         Turn(page.FlipSelectionVertically());
         break;
-    case command::kFlipHorizontal:
+    case kCmdFlipHorizontal:
         Turn(page.FlipSelectionHorizontally());
         break;
-    case command::kUndoRotation:
+    case kCmdUndoRotation:
         page.ResetSelectionTransform();
         context.freeRotation = 0;
         document_.SetModified(page.HasSelection() || document_.modified());
         view_.RefreshAll();
         break;
-    case command::kForward:
+    case kCmdForward:
         Restack([](CPageData& p) { p.BringSelectionForward(); });
         break;
-    case command::kBackward:
+    case kCmdBackward:
         Restack([](CPageData& p) { p.SendSelectionBackward(); });
         break;
-    case command::kToFront:
+    case kCmdToFront:
         Restack([](CPageData& p) { p.BringSelectionToFront(); });
         break;
-    case command::kToBack:
+    case kCmdToBack:
         Restack([](CPageData& p) { p.SendSelectionToBack(); });
         break;
     default:

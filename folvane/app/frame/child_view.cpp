@@ -20,6 +20,7 @@
 #include "folvane/editor/editor_keys.h"
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
 #include "folvane/editor/rules/tool_bar_state.h"
 #include "folvane/editor/rules/tool_bar_tables.h"
@@ -310,9 +311,9 @@ bool CChildView::IsCommandBuilt(int command) {
         return true;
     }
     switch (command) {
-    case command::kCopy:
-    case command::kCut:
-    case command::kPaste:
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdPaste:
         return true;
     default:
         return ArrangeCommands::Builds(command) || DrawToolCommands::Builds(command) ||
@@ -340,13 +341,13 @@ bool CChildView::OnCommand(int command) {
         return true;
     }
     switch (command) {
-    case command::kCopy:
+    case kCmdCopy:
         keys_->Copy();
         break;
-    case command::kCut:
+    case kCmdCut:
         keys_->Cut();
         break;
-    case command::kPaste:
+    case kCmdPaste:
         keys_->Paste();
         break;
     default:

@@ -6,18 +6,11 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 
 namespace folvane {
 
 namespace {
-
-constexpr int kPencil = 32857;
-constexpr int kFill = 32861;
-constexpr int kDropper = 32862;
-constexpr int kUndoStroke = 32863;
-constexpr int kRedoStroke = 32864;
-constexpr int kLineWidth = 32865;
-constexpr int kLineColour = 32866;
 
 constexpr int32_t kDropperTool = 6;
 constexpr int32_t kUndoOperation = 7;
@@ -29,13 +22,15 @@ DrawToolCommands::DrawToolCommands(CChildView& view, CPageDocument& document)
     : view_(view), document_(document) {}
 
 bool DrawToolCommands::Builds(int command) {
-    return command >= kPencil && command <= kLineColour;
+    return command >= kCmdToolPencil && command <= kCmdLineColour;
 }
 
 int32_t DrawToolCommands::ToolOf(int command) {
     // Pencil, line, arrow, eraser, fill, dropper.
     constexpr int32_t kTools[] = {1, 2, 3, 5, 4, kDropperTool};
-    return command >= kPencil && command <= kDropper ? kTools[command - kPencil] : 0;
+    return command >= kCmdToolPencil && command <= kCmdToolDropper
+               ? kTools[command - kCmdToolPencil]
+               : 0;
 }
 
 bool DrawToolCommands::OnePictureFrameSelected() const {
@@ -44,38 +39,38 @@ bool DrawToolCommands::OnePictureFrameSelected() const {
 }
 
 bool DrawToolCommands::IsEnabled(int command) const {
-    if (command == kLineColour) {
+    if (command == kCmdLineColour) {
         return static_cast<bool>(chooseColour_);
     }
-    if (command >= kPencil && command <= kDropper) {
+    if (command >= kCmdToolPencil && command <= kCmdToolDropper) {
         return document_.context().drawTool != 0;
     }
     return Builds(command);
 }
 
 bool DrawToolCommands::Run(int command) {
-    if (!Builds(command) || (command == kLineColour && !chooseColour_)) {
+    if (!Builds(command) || (command == kCmdLineColour && !chooseColour_)) {
         return false;
     }
     DocumentContext& context = document_.context();
     CPageEditWindow& edit = *view_.PageEdit();
-    if (command >= kPencil && command <= kFill) {
+    if (command >= kCmdToolPencil && command <= kCmdToolFill) {
         if (OnePictureFrameSelected()) {
             context.drawTool = ToolOf(command);
             edit.UpdateDrawTarget();
         }
-    } else if (command == kDropper) {
+    } else if (command == kCmdToolDropper) {
         if (context.drawTool != kDropperTool && OnePictureFrameSelected()) {
             context.previousDrawTool = context.drawTool;
             context.drawTool = kDropperTool;
             edit.UpdateDrawTarget();
         }
-    } else if (command == kUndoStroke || command == kRedoStroke) {
+    } else if (command == kCmdUndoStroke || command == kCmdRedoStroke) {
         if (OnePictureFrameSelected()) {
-            edit.ApplyToolOnce(command == kUndoStroke ? kUndoOperation : kRedoOperation);
+            edit.ApplyToolOnce(command == kCmdUndoStroke ? kUndoOperation : kRedoOperation);
             document_.SetModified(true);
         }
-    } else if (command == kLineWidth) {
+    } else if (command == kCmdLineWidth) {
         ChooseLineWidth();
     } else {
         ChooseLineColour();

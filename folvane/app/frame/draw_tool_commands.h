@@ -22,7 +22,7 @@ public:
 
     DrawToolCommands(CChildView& view, CPageDocument& document);
 
-    // The line colour (32866) runs only once a chooser is given.
+    // The line colour runs only once a chooser is given.
     static bool Builds(int command);
     bool Run(int command);
     bool IsEnabled(int command) const;

@@ -11,6 +11,7 @@
 #include "folvane/document/text_caret.h"
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -103,7 +104,7 @@ bool CMainFrame::OnClose() {
     }
     m_closeAfterSave = true;
     if (app_.standAlone) {
-        return RunSaveCommand(kCommandSaveOnComputer);
+        return RunSaveCommand(kCmdSaveLocal);
     }
     const bool known = app_.saveLocation.hasSaveLocation;
     int choice = -1;

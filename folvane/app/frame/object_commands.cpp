@@ -10,6 +10,7 @@
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/file_dialog.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
@@ -37,19 +38,19 @@ const int32_t kEquilateralHeight = static_cast<int32_t>(std::sqrt(3.0f) * 200 * 
 const int32_t kRightTriangleWidth = static_cast<int32_t>(200 / std::sqrt(3.0f));
 
 const std::array<ShapeCommand, 13> kShapeCommands = {{
-    {32818, 32892, 1, 200, 200},
-    {32819, 32894, 2, 200, 200},
-    {32820, 32895, 3, 200, 200},
-    {32821, 32893, 4, 200, 200},
-    {32822, 32896, 5, 200, 200},
-    {32823, 32897, 6, 200, 200},
-    {32824, 32898, 7, 200, 200},
-    {32825, 32899, 8, 200, 200},
-    {32826, 32900, 9, 200, 200},
-    {32827, 32901, 10, 200, 200},
-    {32957, 32950, 11, 200, kEquilateralHeight},
-    {32959, 32951, 12, kRightTriangleWidth, 200},
-    {32958, 32952, 12, 200, 200},
+    {kCmdLine, kCmdShapeMenuLine, 1, 200, 200},
+    {kCmdArrow, kCmdShapeMenuArrow, 2, 200, 200},
+    {kCmdDoubleArrow, kCmdShapeMenuDoubleArrow, 3, 200, 200},
+    {kCmdRectangle, kCmdShapeMenuRectangle, 4, 200, 200},
+    {kCmdEllipse, kCmdShapeMenuEllipse, 5, 200, 200},
+    {kCmdRoundedRectangle, kCmdShapeMenuRoundedRectangle, 6, 200, 200},
+    {kCmdTriangle, kCmdShapeMenuTriangle, 7, 200, 200},
+    {kCmdQuadrilateral, kCmdShapeMenuQuadrilateral, 8, 200, 200},
+    {kCmdBigArrow, kCmdShapeMenuBigArrow, 9, 200, 200},
+    {kCmdBigDoubleArrow, kCmdShapeMenuBigDoubleArrow, 10, 200, 200},
+    {kCmdEquilateralTriangle, kCmdShapeMenuEquilateralTriangle, 11, 200, kEquilateralHeight},
+    {kCmdRightTriangle, kCmdShapeMenuRightTriangle, 12, kRightTriangleWidth, 200},
+    {kCmdRightIsoscelesTriangle, kCmdShapeMenuRightIsoscelesTriangle, 12, 200, 200},
 }};
 
 const ShapeCommand* FindShape(int command) {
@@ -95,14 +96,14 @@ int32_t ObjectCommands::ShapeTypeOf(int command) {
 
 bool ObjectCommands::Builds(int command) {
     switch (command) {
-    case command::kTextFrame:
-    case command::kDrawFrame:
-    case command::kPictureFile:
-    case command::kScreenCapture:
-    case command::kPeelSeal:
-    case command::kStickyNote:
-    case command::kShapeMode:
-    case command::kQuestionPanel:
+    case kCmdTextFrame:
+    case kCmdDrawFrame:
+    case kCmdPictureFile:
+    case kCmdScreenCapture:
+    case kCmdPeelSeal:
+    case kCmdStickyNote:
+    case kCmdShapeMode:
+    case kCmdQuestionPanel:
         return true;
     default:
         return FindShape(command) != nullptr;
@@ -122,22 +123,22 @@ bool ObjectCommands::Run(int command) {
         return true;
     }
     switch (command) {
-    case command::kShapeMode:
+    case kCmdShapeMode:
         ShapeMode();
         break;
-    case command::kPictureFile:
+    case kCmdPictureFile:
         AddPictureFile();
         break;
-    case command::kScreenCapture:
+    case kCmdScreenCapture:
         StartCapture();
         break;
-    case command::kQuestionPanel:
+    case kCmdQuestionPanel:
         AddQuestionPanel();
         break;
-    case command::kTextFrame:
-    case command::kDrawFrame:
-    case command::kPeelSeal:
-    case command::kStickyNote:
+    case kCmdTextFrame:
+    case kCmdDrawFrame:
+    case kCmdPeelSeal:
+    case kCmdStickyNote:
         AddSimple(command);
         break;
     default:
@@ -189,17 +190,17 @@ void ObjectCommands::AddSimple(int command) {
     const char* full = nullptr;
     int32_t kind = 0;
     switch (command) {
-    case command::kTextFrame:
+    case kCmdTextFrame:
         added = page.AddTextFrame({200, 100, 300, 100});
         full = "これいじょう、「字」のわくを作れません";
         kind = PRIM_KIND_RICHTEXT;
         break;
-    case command::kPeelSeal:
+    case kCmdPeelSeal:
         added = page.AddPeelSeal({cx, cy, 200, 80});
         full = "これいじょう、「めくりシール」をはれません";
         kind = PRIM_KIND_LABEL;
         break;
-    case command::kStickyNote:
+    case kCmdStickyNote:
         added = page.AddBalloon({cx, cy, 200, 80});
         full = "これいじょう、「ふせんシール」をはれません";
         kind = PRIM_KIND_BALLOON;

@@ -20,17 +20,6 @@ class CPageEditWindow;
 class EditorView;
 struct IntRect;
 
-namespace command {
-inline constexpr int kTextFrame = 32773;
-inline constexpr int kDrawFrame = 32774;
-inline constexpr int kPictureFile = 32775;
-inline constexpr int kScreenCapture = 32776;
-inline constexpr int kPeelSeal = 32777;
-inline constexpr int kStickyNote = 32778;
-inline constexpr int kShapeMode = 32835;
-inline constexpr int kQuestionPanel = 32876;
-} // namespace command
-
 class ObjectCommands {
 public:
     // owner is the child view: the boxes' owner; its top-level window is

@@ -8,6 +8,7 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 #include "folvane/editor/message_by_kind.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -20,22 +21,11 @@ namespace folvane {
 
 namespace {
 
-constexpr int kPageSize = 32772;
-constexpr int kInsertPage = 32779;
-constexpr int kDeletePage = 32780;
-constexpr int kClearPage = 32781;
-constexpr int kPageUp = 32782;
-constexpr int kPageDown = 32783;
-constexpr int kInsertPlainPage = 32905;
-constexpr int kCopyPage = 32948;
-constexpr int kQuestionMenu = 32891;
-constexpr int kQuestionPage = 32922;
-constexpr int kSealedQuestionPage = 32907;
-
 constexpr int kQuestionMaterialLength = 64;
 
 bool IsQuestionCommand(int command) {
-    return command == kQuestionMenu || command == kQuestionPage || command == kSealedQuestionPage;
+    return command == kCmdQuestionMenu || command == kCmdQuestionPage ||
+           command == kCmdSealedQuestionPage;
 }
 
 void ShowStatus(CChildView& view, int status) {
@@ -48,8 +38,8 @@ PageCommands::PageCommands(CChildView& view, CPageDocument& document)
     : view_(view), document_(document) {}
 
 bool PageCommands::Builds(int command) {
-    return command == kPageSize || (command >= kInsertPage && command <= kPageDown) ||
-           command == kInsertPlainPage || command == kCopyPage || IsQuestionCommand(command);
+    return command == kCmdPageSize || (command >= kCmdInsertPage && command <= kCmdPageDown) ||
+           command == kCmdInsertPlainPage || command == kCmdCopyPage || IsQuestionCommand(command);
 }
 
 bool PageCommands::IsEnabled(int command) const {
@@ -60,40 +50,40 @@ bool PageCommands::Run(int command) {
     if (!IsEnabled(command)) {
         return false;
     }
-    if (command != kQuestionMenu) {
+    if (command != kCmdQuestionMenu) {
         view_.EndTextEditing();
         view_.EndDrawEditing();
     }
     switch (command) {
-    case kInsertPage:
-    case kInsertPlainPage:
+    case kCmdInsertPage:
+    case kCmdInsertPlainPage:
         InsertPage(false);
         break;
-    case kCopyPage:
+    case kCmdCopyPage:
         InsertPage(true);
         break;
-    case kDeletePage:
+    case kCmdDeletePage:
         DeletePage();
         break;
-    case kClearPage:
+    case kCmdClearPage:
         ClearPage();
         break;
-    case kPageUp:
+    case kCmdPageUp:
         MovePage(-1);
         break;
-    case kPageDown:
+    case kCmdPageDown:
         MovePage(1);
         break;
-    case kQuestionMenu:
+    case kCmdQuestionMenu:
         ShowQuestionMenu();
         break;
-    case kQuestionPage:
+    case kCmdQuestionPage:
         InsertQuestionPage(1);
         break;
-    case kSealedQuestionPage:
+    case kCmdSealedQuestionPage:
         InsertQuestionPage(2);
         break;
-    case kPageSize:
+    case kCmdPageSize:
         ChangePageSize();
         break;
     default:
@@ -202,7 +192,7 @@ void PageCommands::ShowQuestionMenu() {
     view_.RefreshAll();
     QMenu menu(&view_);
     menu.setObjectName("pageAdd");
-    for (const int command : {kQuestionPage, kSealedQuestionPage}) {
+    for (const int command : {kCmdQuestionPage, kCmdSealedQuestionPage}) {
         const EditorCommand* entry = FindEditorCommand(command);
         QAction* action = menu.addAction(QString::fromUtf8(entry->text));
         action->setData(command);

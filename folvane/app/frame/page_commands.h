@@ -22,8 +22,7 @@ public:
 
     PageCommands(CChildView& view, CPageDocument& document);
 
-    // The question-page commands (32891, 32922, 32907) run only once a
-    // chooser is given.
+    // The question-page commands run only once a chooser is given.
     static bool Builds(int command);
     bool Run(int command);
     bool IsEnabled(int command) const;

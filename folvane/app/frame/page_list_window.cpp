@@ -2,6 +2,7 @@
 
 #include "folvane/app/dialogs/page_name_dialog.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/page_list_layout.h"
 #include "platform/qt_text.h"
 #include "platform/wait_cursor.h"
@@ -91,9 +92,9 @@ void CPageListWindow::OpenMenu(QPoint at) {
     menu.addSeparator();
     QAction* name =
         menu.addAction(platform::qsjis("名前をつける"), this, &CPageListWindow::RenamePage);
-    copy->setData(32994);
-    paste->setData(32993);
-    name->setData(32874);
+    copy->setData(kCmdPageListCopy);
+    paste->setData(kCmdPageListPaste);
+    name->setData(kCmdPageName);
     paste->setEnabled(CanPastePage());
     menu.exec(viewport()->mapToGlobal(at + QPoint(8, 8)));
 }

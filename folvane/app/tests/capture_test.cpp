@@ -8,6 +8,7 @@
 
 #include "folvane/app/frame/capture_window.h"
 #include "folvane/app/frame/object_commands.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/testing/xvfb_server.h"
 
 #include <QPainter>
@@ -50,7 +51,7 @@ protected:
         pattern.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&pattern));
         Open();
-        ClickButton(kObjectBar, command::kScreenCapture);
+        ClickButton(kObjectBar, kCmdScreenCapture);
         EXPECT_FALSE(frame.isVisible());
         return ShownCapture();
     }
@@ -129,7 +130,7 @@ TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
     EXPECT_FALSE(page().pictures[0].prim.inUse);
 
     boxes.clear();
-    ClickButton(kObjectBar, command::kScreenCapture);
+    ClickButton(kObjectBar, kCmdScreenCapture);
     capture = ShownCapture();
     ASSERT_NE(capture, nullptr);
     QTest::mouseClick(capture, Qt::RightButton, {}, QPoint(300, 300));

@@ -13,6 +13,7 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/tool_bar.h"
 #include "outside/school-server/school_server.h"
 #include "platform/qt_text.h"
@@ -160,22 +161,22 @@ TEST_F(EditorCommandsTest, TheArrangementBarTurnsMirrorsAndSwitchesFreeRotation)
     ASSERT_EQ(page().CountSelected(), 1);
     document->SetModified(false);
 
-    ClickButton(kArrangeBar, 32830); // 右９０度回転
+    ClickButton(kArrangeBar, kCmdRotateRight); // 右９０度回転
     EXPECT_TRUE(seal.transform.isSet);
     EXPECT_TRUE(document->modified());
     const PrimTransform turned = seal.transform;
-    ClickButton(kArrangeBar, 32833); // 左右反転
+    ClickButton(kArrangeBar, kCmdFlipHorizontal); // 左右反転
     EXPECT_NE(seal.transform, turned);
 
-    ClickButton(kArrangeBar, 32829); // 自由回転 on
+    ClickButton(kArrangeBar, kCmdFreeRotation); // 自由回転 on
     EXPECT_EQ(context().freeRotation, 1);
-    EXPECT_EQ(view->ToolBar(kArrangeBar)->buttons().Find(32829)->check, 1);
+    EXPECT_EQ(view->ToolBar(kArrangeBar)->buttons().Find(kCmdFreeRotation)->check, 1);
     // Undo rotation is on no bar: the command resets and ends free rotation.
-    EXPECT_TRUE(view->OnCommand(32836));
+    EXPECT_TRUE(view->OnCommand(kCmdUndoRotation));
     EXPECT_EQ(seal.transform, PrimTransform{});
     EXPECT_EQ(context().freeRotation, 0);
-    ClickButton(kArrangeBar, 32829);
-    ClickButton(kArrangeBar, 32829); // and off again
+    ClickButton(kArrangeBar, kCmdFreeRotation);
+    ClickButton(kArrangeBar, kCmdFreeRotation); // and off again
     EXPECT_EQ(context().freeRotation, 0);
     EXPECT_TRUE(boxes.empty());
     Screenshot(*binder.MainFrame(), "folvane_arranged_seal.png");
@@ -188,13 +189,14 @@ TEST_F(EditorCommandsTest, LockedObjectsRefuseToTurnAndFullyLockedOnesToRestack)
     ClickPage(200, 200);
     for (const uint16_t lock : {LOCK_MOVE, LOCK_FULL}) {
         seal.prim.lock = lock;
-        for (const int command : {32829, 32830, 32831, 32832, 32833}) {
+        for (const int command : {kCmdFreeRotation, kCmdRotateRight, kCmdRotateLeft,
+                                  kCmdFlipVertical, kCmdFlipHorizontal}) {
             boxes.clear();
             ClickButton(kArrangeBar, command);
             EXPECT_EQ(Texts(), (std::vector<std::string>{"ロック中のため、へんこうできません"}))
                 << lock << " " << command;
         }
-        EXPECT_TRUE(view->OnCommand(32836));
+        EXPECT_TRUE(view->OnCommand(kCmdUndoRotation));
         EXPECT_EQ(Texts().size(), 2u);
         EXPECT_EQ(seal.transform, PrimTransform{});
         EXPECT_EQ(context().freeRotation, 0);
@@ -202,11 +204,11 @@ TEST_F(EditorCommandsTest, LockedObjectsRefuseToTurnAndFullyLockedOnesToRestack)
     // A move lock restacks, a full lock does not.
     seal.prim.lock = LOCK_MOVE;
     boxes.clear();
-    ClickButton(kArrangeBar, 32837);
+    ClickButton(kArrangeBar, kCmdForward);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(seal.prim.zOrder, 2);
     seal.prim.lock = LOCK_FULL;
-    for (const int command : {32837, 32838, 32839, 32840}) {
+    for (const int command : {kCmdForward, kCmdBackward, kCmdToFront, kCmdToBack}) {
         boxes.clear();
         ClickButton(kArrangeBar, command);
         EXPECT_EQ(Texts(), (std::vector<std::string>{"かんぜんロック中のため、へんこうできません"}))
@@ -224,13 +226,13 @@ TEST_F(EditorCommandsTest, TheStackingButtonsMoveTheOneSelectedObject) {
     const auto order = [&] {
         return std::vector<int>{a.prim.zOrder, b.prim.zOrder, c.prim.zOrder};
     };
-    ClickButton(kArrangeBar, 32837); // ひとつ前へ
+    ClickButton(kArrangeBar, kCmdForward); // ひとつ前へ
     EXPECT_EQ(order(), (std::vector<int>{2, 1, 3}));
-    ClickButton(kArrangeBar, 32839); // いちばん前へ
+    ClickButton(kArrangeBar, kCmdToFront); // いちばん前へ
     EXPECT_EQ(order()[0], 3);
-    ClickButton(kArrangeBar, 32840); // いちばん後ろへ
+    ClickButton(kArrangeBar, kCmdToBack); // いちばん後ろへ
     EXPECT_EQ(order()[0], 1);
-    ClickButton(kArrangeBar, 32838); // already at the bottom
+    ClickButton(kArrangeBar, kCmdBackward); // already at the bottom
     EXPECT_EQ(order()[0], 1);
 }
 
@@ -244,11 +246,11 @@ TEST_F(EditorCommandsTest, ToolsNeedOnePictureFrameAndTheDropperRemembersOnce) {
     DoubleClickPage(300, 250); // drawing with the pencil
     ASSERT_EQ(context().drawTool, 1);
 
-    ClickButton(kPictureBar, 32858); // 直線
+    ClickButton(kPictureBar, kCmdToolLine); // 直線
     EXPECT_EQ(context().drawTool, 2);
-    EXPECT_EQ(view->ToolBar(kPictureBar)->buttons().Find(32858)->check, 1);
-    ClickButton(kPictureBar, 32862); // スポイト
-    ClickButton(kPictureBar, 32862); // twice: the first remembered tool stays
+    EXPECT_EQ(view->ToolBar(kPictureBar)->buttons().Find(kCmdToolLine)->check, 1);
+    ClickButton(kPictureBar, kCmdToolDropper); // スポイト
+    ClickButton(kPictureBar, kCmdToolDropper); // twice: the first remembered tool stays
     EXPECT_EQ(context().drawTool, 6);
     EXPECT_EQ(context().previousDrawTool, 2);
 
@@ -266,7 +268,7 @@ TEST_F(EditorCommandsTest, ToolsNeedOnePictureFrameAndTheDropperRemembersOnce) {
     seal.prim.selected = 1;
     frame.prim.selected = 0;
     context().drawTool = 3;
-    for (const int command : {32857, 32860, 32861, 32862}) {
+    for (const int command : {kCmdToolPencil, kCmdToolEraser, kCmdToolFill, kCmdToolDropper}) {
         EXPECT_TRUE(view->OnCommand(command));
         EXPECT_EQ(context().drawTool, 3) << command;
     }
@@ -287,7 +289,7 @@ TEST_F(EditorCommandsTest, TheLineWidthDialogSetsThePenOfTheFrame) {
         ClickRadio(dialog, "radio1022");
         Press(dialog, "button1");
     });
-    ClickButton(kPictureBar, 32865);
+    ClickButton(kPictureBar, kCmdLineWidth);
     EXPECT_TRUE(started);
     EXPECT_EQ(context().lineWidth, 3);
     EXPECT_EQ(frame.penWidth, 3);
@@ -296,7 +298,7 @@ TEST_F(EditorCommandsTest, TheLineWidthDialogSetsThePenOfTheFrame) {
         ClickRadio(dialog, "radio1019");
         Press(dialog, "button2");
     });
-    ClickButton(kPictureBar, 32865);
+    ClickButton(kPictureBar, kCmdLineWidth);
     EXPECT_EQ(context().lineWidth, 3);
     EXPECT_EQ(frame.penWidth, 3);
 }
@@ -318,10 +320,10 @@ TEST_F(EditorCommandsTest, UndoAndRedoTakeBackAndGiveBackAStroke) {
     ASSERT_NE(frame.picture.GetPixel(middle), 0xFFFFFFu);
     document->SetModified(false);
 
-    ClickButton(kPictureBar, 32863); // 元にもどす
+    ClickButton(kPictureBar, kCmdUndoStroke); // 元にもどす
     EXPECT_EQ(frame.picture.GetPixel(middle), 0xFFFFFFu);
     EXPECT_TRUE(document->modified());
-    ClickButton(kPictureBar, 32864); // やりなおし
+    ClickButton(kPictureBar, kCmdRedoStroke); // やりなおし
     EXPECT_NE(frame.picture.GetPixel(middle), 0xFFFFFFu);
 }
 
@@ -332,7 +334,7 @@ TEST_F(EditorCommandsTest, TheLineColourDialogStartsAtThePenAndCancelKeepsIt) {
     DoubleClickPage(300, 250);
     context().lineColor = 0x123456;
     view->RefreshAll();
-    EXPECT_TRUE(view->IsCommandEnabled(32866));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdLineColour));
 
     struct Case {
         const char* name;
@@ -357,12 +359,12 @@ TEST_F(EditorCommandsTest, TheLineColourDialogStartsAtThePenAndCancelKeepsIt) {
             ASSERT_NE(push, nullptr);
             QTest::mouseClick(push, Qt::LeftButton);
         });
-        ClickButton(kPictureBar, 32866); // 色
+        ClickButton(kPictureBar, kCmdLineColour); // 色
         EXPECT_EQ(context().lineColor, c.expected);
         EXPECT_EQ(frame.penColour, c.expected);
     }
     EXPECT_EQ(starts, (std::vector<QColor>{QColor(0x56, 0x34, 0x12), QColor(0, 128, 255)}));
-    EXPECT_EQ(view->ToolBar(kPictureBar)->buttons().Find(32866)->colour, 0xFF8000u);
+    EXPECT_EQ(view->ToolBar(kPictureBar)->buttons().Find(kCmdLineColour)->colour, 0xFF8000u);
 }
 
 // Pages.
@@ -370,7 +372,7 @@ TEST_F(EditorCommandsTest, TheLineColourDialogStartsAtThePenAndCancelKeepsIt) {
 TEST_F(EditorCommandsTest, InsertAndCopyPagesKeepEachPagesThumbnail) {
     MakePages(3, 1);
     PlaceSeal(page(), 0, {200, 200, 60, 40, 1});
-    ClickButton(kPageBar, 32779); // ページをついか
+    ClickButton(kPageBar, kCmdInsertPage); // ページをついか
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p1", "無題", "p2"}));
     EXPECT_EQ(document->currentPage(), 2);
     EXPECT_EQ(page().CountSelected(), 0);
@@ -381,7 +383,7 @@ TEST_F(EditorCommandsTest, InsertAndCopyPagesKeepEachPagesThumbnail) {
     EXPECT_TRUE(document->modified());
 
     view->ShowPage(1);
-    ClickButton(kPageBar, 32948); // コピーしてページをついか
+    ClickButton(kPageBar, kCmdCopyPage); // コピーしてページをついか
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p1", "p1", "無題", "p2"}));
     EXPECT_EQ(document->currentPage(), 2);
     EXPECT_TRUE(page().labels[0].prim.inUse); // the copy holds the seal
@@ -397,10 +399,10 @@ TEST_F(EditorCommandsTest, AHundredPagesTakeNoMore) {
         ++asked;
         return std::optional<std::string>("kq123456");
     });
-    ClickButton(kPageBar, 32779);
-    ClickButton(kPageBar, 32948);
-    EXPECT_TRUE(view->Pages()->Run(32922));
-    EXPECT_TRUE(view->Pages()->Run(32907));
+    ClickButton(kPageBar, kCmdInsertPage);
+    ClickButton(kPageBar, kCmdCopyPage);
+    EXPECT_TRUE(view->Pages()->Run(kCmdQuestionPage));
+    EXPECT_TRUE(view->Pages()->Run(kCmdSealedQuestionPage));
     EXPECT_EQ(Texts(), std::vector<std::string>(4, "これ以上ページをふやせません"));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(document->pageCount(), CPageDocument::kMaxPages);
@@ -451,7 +453,7 @@ protected:
             menu->close();
             FAIL() << "no menu item " << command;
         });
-        ClickButton(kPageBar, 32891); // ドリル問題を読みこみます
+        ClickButton(kPageBar, kCmdQuestionMenu); // ドリル問題を読みこみます
     }
 
     static constexpr char kExecHtml[] = R"(<HTML><script language=JavaScript>
@@ -469,7 +471,7 @@ TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurren
     MakePages(2, 0);
     ASSERT_EQ(view->GetPageBarTable(), PageBarTable::Teacher);
     bool titled = false;
-    PickQuestionCommand(32907, [&](QDialog& dialog) {
+    PickQuestionCommand(kCmdSealedQuestionPage, [&](QDialog& dialog) {
         titled = dialog.windowTitle() == QString::fromUtf8("問題の設定");
         Type(dialog, "edit1032", "kq123456");
         Press(dialog, "button2"); // キャンセル
@@ -478,7 +480,7 @@ TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurren
     EXPECT_EQ(document->pageCount(), 2);
     EXPECT_FALSE(document->modified());
 
-    PickQuestionCommand(32907, [](QDialog& dialog) {
+    PickQuestionCommand(kCmdSealedQuestionPage, [](QDialog& dialog) {
         Type(dialog, "edit1032", "kq123456");
         Press(dialog, "button1");
     });
@@ -496,7 +498,7 @@ TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurren
     EXPECT_TRUE(std::filesystem::exists(folder + "c1.png"));
 
     // The normal kind from the same material.
-    PickQuestionCommand(32922, [](QDialog& dialog) {
+    PickQuestionCommand(kCmdQuestionPage, [](QDialog& dialog) {
         Type(dialog, "edit1032", "kq123456");
         Press(dialog, "button1");
     });
@@ -508,14 +510,14 @@ TEST_F(QuestionPagesTest, TheMenuAsksForTheNumberAndInsertsItsPageAfterTheCurren
 TEST_F(EditorCommandsTest, DeleteAsksAndShowsThePageThatTookItsPlace) {
     MakePages(4, 1);
     answers = {platform::BoxNo};
-    ClickButton(kPageBar, 32780);
+    ClickButton(kPageBar, kCmdDeletePage);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"このページを消してよいですか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
     EXPECT_EQ(document->pageCount(), 4);
     EXPECT_FALSE(document->modified());
 
     answers = {platform::BoxYes};
-    ClickButton(kPageBar, 32780);
+    ClickButton(kPageBar, kCmdDeletePage);
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p2", "p3"}));
     EXPECT_EQ(document->currentPage(), 1);
     EXPECT_EQ(Marker(0), 1);
@@ -524,39 +526,39 @@ TEST_F(EditorCommandsTest, DeleteAsksAndShowsThePageThatTookItsPlace) {
     // The last page gives way to the one before it.
     view->ShowPage(2);
     answers = {platform::BoxYes};
-    ClickButton(kPageBar, 32780);
+    ClickButton(kPageBar, kCmdDeletePage);
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p2"}));
     EXPECT_EQ(document->currentPage(), 1);
 
     answers = {platform::BoxYes, platform::BoxYes};
-    ClickButton(kPageBar, 32780);
+    ClickButton(kPageBar, kCmdDeletePage);
     boxes.clear();
-    ClickButton(kPageBar, 32780);
+    ClickButton(kPageBar, kCmdDeletePage);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"１ページしかないときはページを消せません"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0"}));
 }
 
 TEST_F(EditorCommandsTest, MovingPagesSwapsThemWithTheirThumbnails) {
     MakePages(3, 0);
-    ClickButton(kPageBar, 32782); // the first page up: nothing at all
+    ClickButton(kPageBar, kCmdPageUp); // the first page up: nothing at all
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p1", "p2"}));
     EXPECT_FALSE(document->modified());
 
-    ClickButton(kPageBar, 32783);
+    ClickButton(kPageBar, kCmdPageDown);
     EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p0", "p2"}));
     EXPECT_EQ(document->currentPage(), 1);
     EXPECT_EQ(Marker(0), 2);
     EXPECT_EQ(Marker(2), 3);
     EXPECT_TRUE(document->modified());
 
-    ClickButton(kPageBar, 32783);
-    ClickButton(kPageBar, 32782);
+    ClickButton(kPageBar, kCmdPageDown);
+    ClickButton(kPageBar, kCmdPageUp);
     EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p0", "p2"}));
     EXPECT_EQ(document->currentPage(), 1);
 
     view->ShowPage(2);
     document->SetModified(false);
-    ClickButton(kPageBar, 32783); // the last page down: nothing
+    ClickButton(kPageBar, kCmdPageDown); // the last page down: nothing
     EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p0", "p2"}));
     EXPECT_FALSE(document->modified());
     EXPECT_TRUE(boxes.empty());
@@ -567,10 +569,10 @@ TEST_F(EditorCommandsTest, ClearingAPageAsksFirst) {
     view->RefreshAll();
     document->SetModified(false);
     answers = {platform::BoxNo, platform::BoxYes};
-    ClickButton(kPageBar, 32781);
+    ClickButton(kPageBar, kCmdClearPage);
     EXPECT_TRUE(seal.prim.inUse);
     EXPECT_FALSE(document->modified());
-    ClickButton(kPageBar, 32781);
+    ClickButton(kPageBar, kCmdClearPage);
     EXPECT_FALSE(seal.prim.inUse);
     EXPECT_TRUE(document->modified());
     EXPECT_EQ(Texts(), std::vector<std::string>(2, "ページを白紙にもどしてよいですか？"));
@@ -592,7 +594,7 @@ TEST_F(EditorCommandsTest, ThePageSizeFitsEveryPageAndCancelStillPreparesThumbna
         Type(dialog, "edit1041", "300");
         Press(dialog, "button1");
     });
-    ClickButton(kObjectBar, 32772);
+    ClickButton(kObjectBar, kCmdPageSize);
     EXPECT_EQ(shown, (std::vector<QString>{platform::qsjis("ページせってい"), "720", "540"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"「ページのはば」は、100～1280までです"}));
     EXPECT_EQ(document->pageWidth(), 400);
@@ -606,7 +608,7 @@ TEST_F(EditorCommandsTest, ThePageSizeFitsEveryPageAndCancelStillPreparesThumbna
 
     document->thumbnails().ResetAll();
     WithNextDialog([](QDialog& dialog) { Press(dialog, "button2"); });
-    ClickButton(kObjectBar, 32772);
+    ClickButton(kObjectBar, kCmdPageSize);
     EXPECT_FALSE(document->thumbnails().IsBlank(1)); // the page with the seal
     EXPECT_EQ(document->pageWidth(), 400);
 }

@@ -17,6 +17,7 @@
 #include "folvane/document/testing/rich_text_support.h"
 #include "folvane/editor/editor_keys.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/tool_bar.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/message_box.h"
@@ -154,12 +155,12 @@ TEST_F(EditorSurfaceTest, TextFramesOfDifferentSizesReadZeroAndQuestionMarks) {
     large.SetFaceName(sjis("ＭＳ 明朝"));
     Open();
     Click(150, 150);
-    EXPECT_EQ(ButtonText(kRichTextBar, 32796), "12");
-    EXPECT_EQ(ButtonText(kRichTextBar, 32797), " ＭＳ ゴシック");
+    EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontSize), "12");
+    EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontFace), " ＭＳ ゴシック");
     Click(400, 150, Qt::ShiftModifier);
     EXPECT_EQ(page().CountSelected(), 2);
-    EXPECT_EQ(ButtonText(kRichTextBar, 32796), "0");
-    EXPECT_EQ(ButtonText(kRichTextBar, 32797), " ？？");
+    EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontSize), "0");
+    EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontFace), " ？？");
     Screenshot(frame, "folvane_editor_rich_text_bar.png");
 }
 
@@ -178,7 +179,7 @@ TEST_F(EditorSurfaceTest, TheShapeModeKeepsTheShapeBarWithItsPropertiesDisabled)
     view->RefreshAll();
     EXPECT_EQ(ShownContextPlaces(),
               (std::vector<std::string>{"m_objectBar", "m_shapeBar", "m_emptyArrangeBar"}));
-    EXPECT_EQ(Button(kShapeBar, 32834).disabled, 1);
+    EXPECT_EQ(Button(kShapeBar, kCmdShapeProperties).disabled, 1);
 }
 
 TEST_F(EditorSurfaceTest, DeleteRefusesAFullyLockedSelectionAndKeepsItInAMixedOne) {
@@ -308,7 +309,7 @@ TEST_F(EditorSurfaceTest, ThePreviewButtonShowsTheViewer) {
     CabsToolBar& files = Bar(kFileBar);
     int preview = -1;
     for (int i = 0; i < files.buttons().count(); ++i) {
-        preview = files.buttons()[i].command == 32771 ? i : preview;
+        preview = files.buttons()[i].command == kCmdPreview ? i : preview;
     }
     ASSERT_GE(preview, 0);
     QString title;

@@ -12,6 +12,7 @@
 #include "folvane/document/selection_info.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/tool_bar.h"
 #include "platform/qt_text.h"
 
@@ -95,18 +96,18 @@ TEST_F(FormatCommandsTest, ItalicOnAMixedSelectionGoesFromAllAndThenToAll) {
     auto [a, b] = TwoTextFrames();
     a->italic = 1;
     SelectBoth();
-    EXPECT_EQ(Button(kRichTextBar, 32789).check, 2); // mixed
-    ClickButton(kRichTextBar, 32789);
+    EXPECT_EQ(Button(kRichTextBar, kCmdItalic).check, 2); // mixed
+    ClickButton(kRichTextBar, kCmdItalic);
     EXPECT_EQ(Summary().text.italic.state, 1);
     EXPECT_EQ(Summary().text.italic.value, 0);
-    ClickButton(kRichTextBar, 32789);
+    ClickButton(kRichTextBar, kCmdItalic);
     EXPECT_EQ(a->italic, 1);
     EXPECT_EQ(b->italic, 1);
-    EXPECT_EQ(Button(kRichTextBar, 32789).check, 1);
+    EXPECT_EQ(Button(kRichTextBar, kCmdItalic).check, 1);
     EXPECT_TRUE(binder.Document()->modified());
     // Centred, then bold for the two.
-    ClickButton(kRichTextBar, 32794);
-    ClickButton(kRichTextBar, 32790);
+    ClickButton(kRichTextBar, kCmdAlignCentre);
+    ClickButton(kRichTextBar, kCmdBold);
     EXPECT_EQ(a->align, TEXT_ALIGN_CENTER);
     EXPECT_EQ(b->bold, 1);
     EXPECT_TRUE(boxes.empty());
@@ -118,22 +119,22 @@ TEST_F(FormatCommandsTest, LineSpacingStopsAtItsBoundsAndAMixedSpacingStartsAfre
     a->linePitch = 185;
     view->RefreshAll();
     Click(150, 150);
-    ClickButton(kRichTextBar, 32976);
+    ClickButton(kRichTextBar, kCmdLineSpacingWider);
     EXPECT_EQ(a->linePitch, 190);
     // At 190 the wider button gives up; the command itself keeps 190.
-    EXPECT_EQ(Button(kRichTextBar, 32976).disabled, 1);
-    view->OnCommand(32976);
+    EXPECT_EQ(Button(kRichTextBar, kCmdLineSpacingWider).disabled, 1);
+    view->OnCommand(kCmdLineSpacingWider);
     EXPECT_EQ(a->linePitch, 190);
 
     SelectBoth();
-    ClickButton(kRichTextBar, 32976);
+    ClickButton(kRichTextBar, kCmdLineSpacingWider);
     EXPECT_EQ(a->linePitch, 5);
     EXPECT_EQ(b->linePitch, 5);
     b->linePitch = 100;
     // A mixed spacing disables narrower; the command starts from 0.
     view->RefreshAll();
-    EXPECT_EQ(Button(kRichTextBar, 32977).disabled, 1);
-    view->OnCommand(32977);
+    EXPECT_EQ(Button(kRichTextBar, kCmdLineSpacingNarrower).disabled, 1);
+    view->OnCommand(kCmdLineSpacingNarrower);
     EXPECT_EQ(a->linePitch, 0);
     EXPECT_EQ(b->linePitch, 0);
 }
@@ -154,14 +155,14 @@ TEST_F(FormatCommandsTest, TheFaceMenuChangesTheUnlockedAndAFullLockRefusesIt) {
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    ClickButton(kPeelSealBar, 32816);
+    ClickButton(kPeelSealBar, kCmdSealFontFace);
     EXPECT_EQ(open.FontFace(), u"ＭＳ 明朝");
     EXPECT_EQ(locked.FontFace(), u"ＭＳ ゴシック");
     EXPECT_TRUE(boxes.empty());
 
     open.prim.lock = LOCK_FULL;
     view->RefreshAll();
-    ClickButton(kPeelSealBar, 32816);
+    ClickButton(kPeelSealBar, kCmdSealFontFace);
     EXPECT_EQ(Texts(), std::vector<std::string>{"かんぜんロック中のため、へんこうできません"});
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -177,7 +178,7 @@ TEST_F(FormatCommandsTest, TheSizePopUpStartsAtTheSizeAndAClickOutsideLeavesIt) 
         EXPECT_EQ(popup->findChild<QListWidget*>("1087")->currentItem()->text(), "12");
         QTest::mouseClick(binder.MainFrame()->windowHandle(), Qt::LeftButton, {}, QPoint(600, 700));
     });
-    ClickButton(kRichTextBar, 32796);
+    ClickButton(kRichTextBar, kCmdFontSize);
     EXPECT_EQ(text.pointSize, 12.0f);
 
     QTimer::singleShot(0, [] {
@@ -187,9 +188,10 @@ TEST_F(FormatCommandsTest, TheSizePopUpStartsAtTheSizeAndAClickOutsideLeavesIt) 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
     });
-    ClickButton(kRichTextBar, 32796);
+    ClickButton(kRichTextBar, kCmdFontSize);
     EXPECT_EQ(text.pointSize, 48.0f);
-    EXPECT_EQ(view->ToolBar(kRichTextBar)->buttons().Find(32796)->text.data(), std::string("48"));
+    EXPECT_EQ(view->ToolBar(kRichTextBar)->buttons().Find(kCmdFontSize)->text.data(),
+              std::string("48"));
 }
 
 TEST_F(FormatCommandsTest, CancellingTheTextColourStillSetsTheBarsColourToTheStart) {
@@ -198,12 +200,12 @@ TEST_F(FormatCommandsTest, CancellingTheTextColourStillSetsTheBarsColourToTheSta
     view->RefreshAll();
     Click(200, 150);
     WhenModal([](QWidget& colours) { QTest::keyClick(&colours, Qt::Key_Escape); });
-    ClickButton(kRichTextBar, 32798);
+    ClickButton(kRichTextBar, kCmdTextColour);
     EXPECT_EQ(binder.Context().lastTextColor, 0x0000FFu);
-    EXPECT_EQ(Button(kRichTextBar, 32798).colour, 0x0000FFu);
+    EXPECT_EQ(Button(kRichTextBar, kCmdTextColour).colour, 0x0000FFu);
 
     WhenModal([](QWidget& colours) { ChooseInColorDialog(colours, QColor(0, 0x80, 0)); });
-    ClickButton(kRichTextBar, 32798);
+    ClickButton(kRichTextBar, kCmdTextColour);
     EXPECT_EQ(text.color, 0x008000u);
     EXPECT_EQ(binder.Context().lastTextColor, 0x008000u);
 }
@@ -218,7 +220,7 @@ TEST_F(FormatCommandsTest, TheFrameDialogRemovesATextFramesFrame) {
         QTest::mouseClick(ControlById<QCheckBox>(dialog, 1004), Qt::LeftButton);
         test::ClickButton(dialog, "1");
     });
-    ClickButton(kRichTextBar, 32799);
+    ClickButton(kRichTextBar, kCmdTextBackground);
     EXPECT_EQ(text.drawBorder, 0);
     EXPECT_EQ(text.fillBackground, 1);
 }
@@ -254,14 +256,14 @@ TEST_F(FormatCommandsTest, TheShapeBarsSettingsTakeABigArrowsParametersWithinBou
         EXPECT_FALSE(ControlById<QSlider>(dialog, 1071)->isVisible());
         test::ClickButton(dialog, "1");
     });
-    ClickButton(kShapeBar, 32834);
+    ClickButton(kShapeBar, kCmdShapeProperties);
     EXPECT_EQ(arrow.param1, 50);
     EXPECT_EQ(arrow.param2, 100);
 
     // Cancel changes nothing.
     binder.Document()->SetModified(false);
     WhenModal([](QWidget& dialog) { test::ClickButton(dialog, "2"); });
-    ClickButton(kShapeBar, 32834);
+    ClickButton(kShapeBar, kCmdShapeProperties);
     EXPECT_FALSE(binder.Document()->modified());
 }
 
@@ -275,7 +277,7 @@ TEST_F(FormatCommandsTest, APictureFramesColoursTakeItsFrameWidth) {
         QTest::mouseClick(ControlById<QWidget>(dialog, 1062), Qt::LeftButton);
         test::ClickButton(dialog, "1");
     });
-    ClickButton(kPictureBar, 32867);
+    ClickButton(kPictureBar, kCmdPictureColours);
     EXPECT_EQ(frame.borderWidth, 16);
 }
 
@@ -324,7 +326,7 @@ std::vector<uint32_t> CardColours(const auto& first, const auto& second) {
 const PropertyCommandCase kPropertyCommands[] = {
     {"SealFrameColour",
      kPeelSealBar,
-     32817,
+     kCmdSealColours,
      true,
      [](CPageData& page) {
          PRIM_LABEL& a = PlaceSeal(page, 0, {150, 150, 120, 60, 1});
@@ -343,7 +345,7 @@ const PropertyCommandCase kPropertyCommands[] = {
      {0x0000FF, 0x0000FF, 0x000040, 0x000040, 0x00FFFF, 0x00FFFF}},
     {"StickyNoteBackground",
      kStickyNoteBar,
-     32849,
+     kCmdStickyNoteColours,
      true,
      [](CPageData& page) {
          PRIM_BALLOON& a = PlaceBalloon(page, 0, {150, 150, 120, 60, 1});
@@ -357,7 +359,7 @@ const PropertyCommandCase kPropertyCommands[] = {
      {0, 0, 0x00FF00, 0xFF0000, 0x008000, 0x008000}},
     {"StickyNoteKind",
      kStickyNoteBar,
-     32850,
+     kCmdStickyNoteKind,
      true,
      [](CPageData& page) {
          PlaceBalloon(page, 0, {150, 150, 120, 60, 1}).balloonType = BALLOON_ELLIPSE;
@@ -376,7 +378,7 @@ const PropertyCommandCase kPropertyCommands[] = {
      {BALLOON_FLOWER, BALLOON_FLOWER}},
     {"QuestionTextColour",
      kQuestionBar,
-     32877,
+     kCmdQuestionColours,
      false,
      [](CPageData& page) {
          PlaceQuestion(page, {150, 150, 200, 100, 1});
@@ -392,7 +394,7 @@ const PropertyCommandCase kPropertyCommands[] = {
      {0x800000, 0xFFFFFF, 0x0080FF}},
     {"QuestionProperties",
      kQuestionBar,
-     32880,
+     kCmdQuestionProperties,
      false,
      [](CPageData& page) {
          PlaceQuestion(page, {150, 150, 200, 100, 1}).layout = 1;

@@ -14,6 +14,7 @@
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/text_caret.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
 #include "folvane/editor/tool_bar.h"
 #include "platform/qt_text.h"
@@ -84,8 +85,8 @@ TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
     // The page edit window: the page and 320 pixels more each way.
     EXPECT_EQ(view.PageEdit()->geometry(), QRect(0, 0, 1040, 860));
     // The file commands and the preview are there.
-    EXPECT_TRUE(view.IsCommandEnabled(32890));
-    EXPECT_TRUE(view.IsCommandEnabled(32771));
+    EXPECT_TRUE(view.IsCommandEnabled(kCmdSaveLocal));
+    EXPECT_TRUE(view.IsCommandEnabled(kCmdPreview));
     SaveScreenshot(frame, "folvane_empty_frame.png");
     binder.ExitInstance();
 }
@@ -148,7 +149,7 @@ TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
     view.RefreshAll();
     walkShownButtons("several");
     page.DeselectAll();
-    ASSERT_TRUE(view.OnCommand(32835)); // the shape mode's bar
+    ASSERT_TRUE(view.OnCommand(kCmdShapeMode)); // the shape mode's bar
     walkShownButtons("shape mode");
     // A picture frame being drawn in shows its tools.
     page.DeselectAll();
@@ -242,12 +243,12 @@ TEST_F(BinderAppTest, ABinderOfDamagedNumbersOpensSelectsAndDraws) {
         ToolBarIndex bar;
         int sizeButton; // 0: the kind has no size
     } objects[] = {
-        {"text frame", at.text, kRichTextBar, 32796},
+        {"text frame", at.text, kRichTextBar, kCmdFontSize},
         {"picture frame", at.picture, kPictureBar, 0},
-        {"peel seal", at.seal, kPeelSealBar, 32815},
+        {"peel seal", at.seal, kPeelSealBar, kCmdSealFontSize},
         {"sound unit", at.soundUnit, kLinkBar, 0},
-        {"balloon", at.balloon, kStickyNoteBar, 32847},
-        {"question panel", at.question, kQuestionBar, 32878},
+        {"balloon", at.balloon, kStickyNoteBar, kCmdStickyNoteFontSize},
+        {"question panel", at.question, kQuestionBar, kCmdQuestionFontSize},
         {"shape", at.shape, kShapeBar, 0},
     };
     for (std::size_t i = 0; i < std::size(damaged); ++i) {

@@ -8,6 +8,7 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/shape.h"
 #include "folvane/document/testing/page_objects_support.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QFileDialog>
@@ -67,7 +68,7 @@ protected:
             dialog->selectFile(QString::fromStdString(path));
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        ClickButton(kObjectBar, command::kPictureFile);
+        ClickButton(kObjectBar, kCmdPictureFile);
     }
 };
 
@@ -81,47 +82,47 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
         int32_t shapeType = 0;
     };
     const std::vector<Case> cases = {
-        {kObjectBar, 32773, PRIM_KIND_RICHTEXT,
+        {kObjectBar, kCmdTextFrame, PRIM_KIND_RICHTEXT,
          [](int, int) {
              return IntRect{200, 100, 300, 100};
          },
          9},
-        {kObjectBar, 32777, PRIM_KIND_LABEL,
+        {kObjectBar, kCmdPeelSeal, PRIM_KIND_LABEL,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
          3},
-        {kObjectBar, 32778, PRIM_KIND_BALLOON,
+        {kObjectBar, kCmdStickyNote, PRIM_KIND_BALLOON,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
          4},
-        {kObjectBar, 32774, PRIM_KIND_DRAW,
+        {kObjectBar, kCmdDrawFrame, PRIM_KIND_DRAW,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, w / 2, h / 2};
          },
          2},
-        {kObjectBar, 32876, PRIM_KIND_QUESTION,
+        {kObjectBar, kCmdQuestionPanel, PRIM_KIND_QUESTION,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 600, 80};
          },
          6},
-        {kShapeBar, 32821, PRIM_KIND_SHAPE,
+        {kShapeBar, kCmdRectangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
          5, 4},
-        {kShapeBar, 32957, PRIM_KIND_SHAPE,
+        {kShapeBar, kCmdEquilateralTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 173};
          },
          5, 11},
-        {kShapeBar, 32959, PRIM_KIND_SHAPE,
+        {kShapeBar, kCmdRightTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 115, 200};
          },
          5, 12},
-        {kShapeBar, 32958, PRIM_KIND_SHAPE,
+        {kShapeBar, kCmdRightIsoscelesTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
@@ -135,7 +136,7 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
         f.document->SetModified(false);
         view->RefreshAll();
         if (c.bar == kShapeBar) {
-            ClickButton(kObjectBar, command::kShapeMode);
+            ClickButton(kObjectBar, kCmdShapeMode);
         }
         ClickButton(c.bar, c.command);
         const auto made = OnlySelected(page());
@@ -155,8 +156,8 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
 
 TEST_F(ObjectCreationTest, ASecondSealLandsBesideTheFirstAndAMoveResetsTheOffset) {
     Open();
-    ClickButton(kObjectBar, 32777);
-    ClickButton(kObjectBar, 32777);
+    ClickButton(kObjectBar, kCmdPeelSeal);
+    ClickButton(kObjectBar, kCmdPeelSeal);
     EXPECT_EQ(context().pasteOffsetX, 60);
     EXPECT_EQ(context().pasteOffsetY, 60);
     EXPECT_EQ(page().labels[0].prim.cx, W() / 2);
@@ -181,29 +182,29 @@ TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
                  PlaceShape(p, i, {10 + i, 10, 20, 20, i + 1});
              }
          },
-         kShapeBar, 32818, "これいじょう、「ずけい」を作れません"},
+         kShapeBar, kCmdLine, "これいじょう、「ずけい」を作れません"},
         {[](CPageData& p) {
              PlaceQuestion(p, {300, 300, 600, 80, 1});
          },
-         kObjectBar, 32876, "問題を作成できるのは１ページに１つだけです"},
+         kObjectBar, kCmdQuestionPanel, "問題を作成できるのは１ページに１つだけです"},
         {[](CPageData& p) {
              for (int i = 0; i < 50; ++i) {
                  PlaceText(p, i, {10 + i, 10, 20, 20, i + 1}, "a");
              }
          },
-         kObjectBar, 32773, "これいじょう、「字」のわくを作れません"},
+         kObjectBar, kCmdTextFrame, "これいじょう、「字」のわくを作れません"},
         {[](CPageData& p) {
              for (int i = 0; i < 10; ++i) {
                  PlacePicture(p, i, {10 + i, 10, 20, 20, i + 1});
              }
          },
-         kObjectBar, 32774, "これいじょう、「え」のわくを作れません"},
+         kObjectBar, kCmdDrawFrame, "これいじょう、「え」のわくを作れません"},
         {[](CPageData& p) {
              for (int i = 0; i < 100; ++i) {
                  PlaceBalloon(p, i, {10 + i, 10, 20, 20, i + 1});
              }
          },
-         kObjectBar, 32778, "これいじょう、「ふせんシール」をはれません"},
+         kObjectBar, kCmdStickyNote, "これいじょう、「ふせんシール」をはれません"},
     };
     Open();
     for (const Case& c : cases) {
@@ -276,13 +277,23 @@ TEST_F(ObjectCreationTest, APageWithEveryKindMadeByClicksIsSavedAndReadBack) {
     picture.fill(QColor(30, 90, 200));
     ASSERT_TRUE(picture.save(QString::fromStdString(files.file("p.png")), "PNG"));
     Open();
-    for (const int command : {32773, 32777, 32778, 32774, 32876}) {
+    for (const int command :
+         {kCmdTextFrame, kCmdPeelSeal, kCmdStickyNote, kCmdDrawFrame, kCmdQuestionPanel}) {
         ClickButton(kObjectBar, command);
     }
     ChoosePicture(files.file("p.png"));
-    ClickButton(kObjectBar, command::kShapeMode);
-    const int shapeButtons[] = {32818, 32819, 32820, 32821, 32822, 32823,
-                                32957, 32959, 32958, 32826, 32827};
+    ClickButton(kObjectBar, kCmdShapeMode);
+    const int shapeButtons[] = {kCmdLine,
+                                kCmdArrow,
+                                kCmdDoubleArrow,
+                                kCmdRectangle,
+                                kCmdEllipse,
+                                kCmdRoundedRectangle,
+                                kCmdEquilateralTriangle,
+                                kCmdRightTriangle,
+                                kCmdRightIsoscelesTriangle,
+                                kCmdBigArrow,
+                                kCmdBigDoubleArrow};
     for (const int command : shapeButtons) {
         ClickButton(kShapeBar, command);
     }

@@ -8,6 +8,7 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/rich_text_support.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -91,7 +92,7 @@ TEST_F(TextEditingTest, BoldWhileEditingGoesToTheSelectedCharactersOnly) {
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    ClickButton(kRichTextBar, 32790); // 太字
+    ClickButton(kRichTextBar, kCmdBold); // 太字
     EXPECT_FALSE(frame->chars[0].Key().Has(FONT_STYLE_BOLD));
     EXPECT_TRUE(frame->chars[1].Key().Has(FONT_STYLE_BOLD));
     EXPECT_FALSE(frame->chars[2].Key().Has(FONT_STYLE_BOLD));
@@ -160,7 +161,7 @@ TEST_F(TextEditingTest, TwoBindersWindowsKeepTheirOwnCaretsAndModes) {
 
     // Free rotation in the second binder only.
     QTest::mouseClick(second->PageEdit(), Qt::LeftButton, {}, At(500, 400));
-    ClickButtonOf(*second, kArrangeBar, 32829); // 自由回転
+    ClickButtonOf(*second, kArrangeBar, kCmdFreeRotation); // 自由回転
     EXPECT_EQ(other.context.freeRotation, 1);
     EXPECT_EQ(context().freeRotation, 0);
 

@@ -2,6 +2,7 @@
 
 #include "folvane/document/document_context.h"
 #include "folvane/document/render_context.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
@@ -29,10 +30,10 @@ struct PenChoice {
     uint32_t color;
 };
 constexpr PenChoice kPenChoices[] = {
-    {CFovinaViewerStatic::kRed, "あか（赤）", 0x1E1EFF},
-    {CFovinaViewerStatic::kYellow, "きいろ（黄）", 0x14E6FF},
-    {CFovinaViewerStatic::kGreen, "みどり（緑）", 0x78EB28},
-    {CFovinaViewerStatic::kBlue, "あお（青）", 0xFF5A1E},
+    {kCmdViewerRed, "あか（赤）", 0x1E1EFF},
+    {kCmdViewerYellow, "きいろ（黄）", 0x14E6FF},
+    {kCmdViewerGreen, "みどり（緑）", 0x78EB28},
+    {kCmdViewerBlue, "あお（青）", 0xFF5A1E},
 };
 
 // The smallest height the picture is copied to the window with.
@@ -265,34 +266,34 @@ void CFovinaViewerStatic::RunCommand(int command) {
         }
     }
     switch (command) {
-    case kFirst:
-    case kPrevious:
-    case kNext:
+    case kCmdViewerFirst:
+    case kCmdViewerPrevious:
+    case kCmdViewerNext:
         DropPicture();
-        if (command == kFirst) {
+        if (command == kCmdViewerFirst) {
             host_.OnFirstPage();
-        } else if (command == kPrevious) {
+        } else if (command == kCmdViewerPrevious) {
             host_.OnPreviousPage();
         } else {
             host_.OnNextPage();
         }
         update();
         break;
-    case kPen:
+    case kCmdViewerPen:
         TogglePen();
         break;
-    case kJudge:
+    case kCmdViewerJudge:
         host_.StopSound();
         host_.OnJudge();
         break;
-    case kClear:
+    case kCmdViewerClear:
         ClearDrawing();
         update();
         break;
-    case kRestoreSeals:
+    case kCmdViewerRestoreSeals:
         RestorePeelSeals();
         break;
-    case kFullScreen:
+    case kCmdViewerFullScreen:
         host_.ToggleFullScreen();
         break;
     default:
@@ -316,20 +317,20 @@ QMenu* CFovinaViewerStatic::BuildContextMenu() {
         action->setEnabled(penMode_);
     }
     menu->addSeparator();
-    QAction* pen = add(kPen, "かく（描く）");
+    QAction* pen = add(kCmdViewerPen, "かく（描く）");
     pen->setCheckable(true);
     pen->setChecked(penMode_);
-    add(kClear, "クリア")->setEnabled(penMode_);
+    add(kCmdViewerClear, "クリア")->setEnabled(penMode_);
     menu->addSeparator();
-    add(kFirst, "最初に戻る")->setEnabled(page > 0);
-    add(kPrevious, "もどる（前のページ）")->setEnabled(page > 0);
-    add(kNext, "すすむ（次のページ）")->setEnabled(page < last);
-    add(kJudge, "判定")->setEnabled(!penMode_);
+    add(kCmdViewerFirst, "最初に戻る")->setEnabled(page > 0);
+    add(kCmdViewerPrevious, "もどる（前のページ）")->setEnabled(page > 0);
+    add(kCmdViewerNext, "すすむ（次のページ）")->setEnabled(page < last);
+    add(kCmdViewerJudge, "判定")->setEnabled(!penMode_);
     menu->addSeparator();
-    add(kRestoreSeals, "めくりシールを元に戻す")
+    add(kCmdViewerRestoreSeals, "めくりシールを元に戻す")
         ->setEnabled(!penMode_ && document_.AnyPeelSealOpen());
     menu->addSeparator();
-    QAction* full = add(kFullScreen, "全画面表示");
+    QAction* full = add(kCmdViewerFullScreen, "全画面表示");
     full->setCheckable(true);
     full->setChecked(host_.FullScreen());
     return menu;

@@ -44,21 +44,6 @@ public:
 
 class CFovinaViewerStatic : public QWidget {
 public:
-    // The context menu's commands.
-    enum Command {
-        kRed = 32979,
-        kYellow = 32980,
-        kGreen = 32981,
-        kBlue = 32983,
-        kFirst = 33000,
-        kPrevious = 33001,
-        kNext = 33002,
-        kPen = 33003,
-        kJudge = 33004,
-        kClear = 33006,
-        kRestoreSeals = 33008,
-        kFullScreen = 32989,
-    };
     static constexpr uint32_t kDefaultPenColor = 0x1E1EFF; // COLORREF: red 255, green 30, blue 30
 
     struct Stroke {

@@ -14,7 +14,7 @@ ViewerServices BinderViewerServices(MciSound& sound) {
 }
 
 bool ViewerCommands::Run(int command) {
-    if (command != kPreview || state_.sound == nullptr) {
+    if (command != kCmdPreview || state_.sound == nullptr) {
         return false;
     }
     DocumentContext& context = document_.context();

@@ -5,6 +5,7 @@
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/rules/command_ids.h"
 
 class QWidget;
 
@@ -14,12 +15,10 @@ class MciSound;
 
 class ViewerCommands {
 public:
-    static constexpr int kPreview = 32771;
-
     ViewerCommands(CPageDocument& document, const ApplicationState& state, QWidget* owner)
         : document_(document), state_(state), owner_(owner) {}
 
-    static bool Builds(int command) { return command == kPreview; }
+    static bool Builds(int command) { return command == kCmdPreview; }
     bool Run(int command);
     bool IsEnabled(int command) const { return Builds(command); }
 

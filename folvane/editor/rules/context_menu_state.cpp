@@ -4,6 +4,7 @@
 #include "folvane/document/page_slots.h"
 #include "folvane/document/prim.h"
 #include "folvane/document/selection_info.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -65,23 +66,22 @@ bool SelectionFormsOneGroup(const CPageData& page, int32_t pageWidth, int32_t pa
 }
 
 ObjectMenuState ComputeObjectMenu(const ObjectMenuInput& input) {
-    using namespace edit_command;
     ObjectMenuState menu;
     const SelectionInfo& info = *input.info;
     const bool fullLock = IsFullyLocked(info);
 
-    menu.Item(kDelete).enabled = !fullLock;
+    menu.Item(kCmdObjectDelete).enabled = !fullLock;
     if (info.lock.state == 1) {
-        menu.Item(kUnlock).checked = info.lock.value == LOCK_NONE;
-        menu.Item(kMoveLock).checked = info.lock.value == LOCK_MOVE;
-        menu.Item(kFullLock).checked = info.lock.value == LOCK_FULL;
+        menu.Item(kCmdUnlock).checked = info.lock.value == LOCK_NONE;
+        menu.Item(kCmdMoveLock).checked = info.lock.value == LOCK_MOVE;
+        menu.Item(kCmdFullLock).checked = info.lock.value == LOCK_FULL;
     }
 
     if (input.singleGroup || input.selectedCount != 1 || fullLock) {
-        for (const int adding : {kAddLink, kAddFile, kAddSound}) {
+        for (const int adding : {kCmdAddLink, kCmdAddFile, kCmdAddSound}) {
             menu.Item(adding).present = false;
         }
-        for (const int removing : {kRemoveLink, kRemoveFile, kRemoveSound}) {
+        for (const int removing : {kCmdRemoveLink, kCmdRemoveFile, kCmdRemoveSound}) {
             menu.Item(removing).enabled = false;
         }
     } else {
@@ -91,34 +91,36 @@ ObjectMenuState ComputeObjectMenu(const ObjectMenuInput& input) {
         const struct {
             int adding, removing;
             bool has, free;
-        } pairs[] = {{kAddLink, kRemoveLink, hasLink, !hasFile && !hasSound},
-                     {kAddFile, kRemoveFile, hasFile, !hasLink && !hasSound},
-                     {kAddSound, kRemoveSound, hasSound, !hasLink && !hasFile}};
+        } pairs[] = {{kCmdAddLink, kCmdRemoveLink, hasLink, !hasFile && !hasSound},
+                     {kCmdAddFile, kCmdRemoveFile, hasFile, !hasLink && !hasSound},
+                     {kCmdAddSound, kCmdRemoveSound, hasSound, !hasLink && !hasFile}};
         for (const auto& pair : pairs) {
             menu.Item(pair.has ? pair.adding : pair.removing).present = false;
             menu.Item(pair.has ? pair.removing : pair.adding).enabled = pair.free;
         }
     }
 
-    const int arranging[] = {kAddLink, kAddFile,  kAddSound, kGroup, kUngroup,
-                             kForward, kBackward, kToFront,  kToBack};
+    const int arranging[] = {kCmdAddLink,        kCmdAddFile,       kCmdAddSound,
+                             kCmdGroup,          kCmdUngroup,       kCmdObjectForward,
+                             kCmdObjectBackward, kCmdObjectToFront, kCmdObjectToBack};
     if (input.textEditing) {
-        for (const int removing : {kRemoveLink, kRemoveFile, kRemoveSound}) {
+        for (const int removing : {kCmdRemoveLink, kCmdRemoveFile, kCmdRemoveSound}) {
             menu.Item(removing).present = false;
         }
         for (const int command : arranging) {
             menu.Item(command).present = true;
             menu.Item(command).enabled = false;
         }
-        menu.Item(kCopy).enabled = true;
-        menu.Item(kPaste).enabled = true;
+        menu.Item(kCmdObjectCopy).enabled = true;
+        menu.Item(kCmdObjectPaste).enabled = true;
     } else {
-        menu.Item(kGroup).enabled = input.ungroupedSelection;
-        menu.Item(kUngroup).enabled = input.singleGroup;
-        for (const int stacking : {kForward, kBackward, kToFront, kToBack}) {
+        menu.Item(kCmdGroup).enabled = input.ungroupedSelection;
+        menu.Item(kCmdUngroup).enabled = input.singleGroup;
+        for (const int stacking :
+             {kCmdObjectForward, kCmdObjectBackward, kCmdObjectToFront, kCmdObjectToBack}) {
             menu.Item(stacking).enabled = input.selectedCount == 1;
         }
-        menu.Item(kPaste).enabled = input.clipboardReadable;
+        menu.Item(kCmdObjectPaste).enabled = input.clipboardReadable;
     }
     return menu;
 }

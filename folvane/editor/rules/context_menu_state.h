@@ -5,6 +5,8 @@
 // each pair shows its removing item when the object has that attachment
 // and its adding item when not.
 
+#include "folvane/editor/rules/command_ids.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,35 +15,12 @@ namespace folvane {
 class CPageData;
 struct SelectionInfo;
 
-namespace edit_command {
-inline constexpr int kUnlock = 32800;
-inline constexpr int kMoveLock = 32801;
-inline constexpr int kFullLock = 32802;
-inline constexpr int kAddLink = 32803;
-inline constexpr int kForward = 32805;
-inline constexpr int kBackward = 32806;
-inline constexpr int kToFront = 32807;
-inline constexpr int kToBack = 32808;
-inline constexpr int kDelete = 32809;
-inline constexpr int kCopy = 32871;
-inline constexpr int kPaste = 32872;
-inline constexpr int kAddSound = 32887;
-inline constexpr int kGroup = 32902;
-inline constexpr int kUngroup = 32904;
-inline constexpr int kAddFile = 32923;
-inline constexpr int kRemoveLink = 32934;
-inline constexpr int kRemoveFile = 32935;
-inline constexpr int kRemoveSound = 32936;
-} // namespace edit_command
-
 // The eighteen commands of the object menu, in its order.
 inline constexpr std::array<int, 18> kObjectMenuCommands = {
-    edit_command::kCopy,       edit_command::kPaste,      edit_command::kDelete,
-    edit_command::kAddLink,    edit_command::kRemoveLink, edit_command::kAddFile,
-    edit_command::kRemoveFile, edit_command::kAddSound,   edit_command::kRemoveSound,
-    edit_command::kGroup,      edit_command::kUngroup,    edit_command::kForward,
-    edit_command::kBackward,   edit_command::kToFront,    edit_command::kToBack,
-    edit_command::kUnlock,     edit_command::kMoveLock,   edit_command::kFullLock};
+    kCmdObjectCopy, kCmdObjectPaste,   kCmdObjectDelete,   kCmdAddLink,       kCmdRemoveLink,
+    kCmdAddFile,    kCmdRemoveFile,    kCmdAddSound,       kCmdRemoveSound,   kCmdGroup,
+    kCmdUngroup,    kCmdObjectForward, kCmdObjectBackward, kCmdObjectToFront, kCmdObjectToBack,
+    kCmdUnlock,     kCmdMoveLock,      kCmdFullLock};
 
 bool IsObjectMenuCommand(int command);
 

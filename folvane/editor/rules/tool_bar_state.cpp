@@ -4,6 +4,7 @@
 #include "folvane/document/draw_undo.h"
 #include "folvane/document/rich_text_font.h"
 #include "folvane/document/selection_info.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <string>
 
@@ -17,7 +18,8 @@ struct ToolButtonOfTool {
     int32_t tool;
 };
 constexpr ToolButtonOfTool kToolButtons[] = {
-    {32857, 1}, {32858, 2}, {32859, 3}, {32860, 5}, {32861, 4}, {32862, 6},
+    {kCmdToolPencil, 1}, {kCmdToolLine, 2}, {kCmdToolArrow, 3},
+    {kCmdToolEraser, 5}, {kCmdToolFill, 4}, {kCmdToolDropper, 6},
 };
 
 std::u16string_view TextOf(const std::array<char16_t, 64>& text) {
@@ -59,24 +61,25 @@ void SetAlignment(const StatedValue<T>& align, int left, ToolButtonSet& buttons)
 }
 
 void SetShapeButtons(const SelectionInfo& info, ToolButtonSet& buttons) {
-    buttons.SetDisabled(32834, info.shape.shapeType.state != 1);
+    buttons.SetDisabled(kCmdShapeProperties, info.shape.shapeType.state != 1);
 }
 
 void SetRichTextButtons(const SelectionInfo& info, const DocumentContext& context,
                         ToolButtonSet& buttons) {
     const PRIM_PARAM_RichTEXT& text = info.text;
-    buttons.SetButtonText(SizeButtonText(text.pointSize), 32796);
-    buttons.SetButtonText(FaceButtonText(text.faceName.state, TextOf(text.faceName.value)), 32797);
-    buttons.SetCheckFromState(text.italic, 32789);
-    buttons.SetCheckFromState(text.bold, 32790);
-    buttons.SetCheckFromState(text.underline, 32791);
-    buttons.SetCheckFromState(text.vertical, 32810);
-    SetAlignment(text.align, 32793, buttons);
-    buttons.SetColor(32798, context.lastTextColor);
+    buttons.SetButtonText(SizeButtonText(text.pointSize), kCmdFontSize);
+    buttons.SetButtonText(FaceButtonText(text.faceName.state, TextOf(text.faceName.value)),
+                          kCmdFontFace);
+    buttons.SetCheckFromState(text.italic, kCmdItalic);
+    buttons.SetCheckFromState(text.bold, kCmdBold);
+    buttons.SetCheckFromState(text.underline, kCmdUnderline);
+    buttons.SetCheckFromState(text.vertical, kCmdVertical);
+    SetAlignment(text.align, kCmdAlignLeft, buttons);
+    buttons.SetColor(kCmdTextColour, context.lastTextColor);
     const bool uniform = text.lineSpacing.state == 1;
-    buttons.SetDisabled(32977, !(uniform && text.lineSpacing.value > 10));
-    buttons.SetDisabled(32976, uniform && text.lineSpacing.value > 189);
-    buttons.SetDisabled(32810, context.textEditing != 0);
+    buttons.SetDisabled(kCmdLineSpacingNarrower, !(uniform && text.lineSpacing.value > 10));
+    buttons.SetDisabled(kCmdLineSpacingWider, uniform && text.lineSpacing.value > 189);
+    buttons.SetDisabled(kCmdVertical, context.textEditing != 0);
 }
 
 void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
@@ -85,10 +88,10 @@ void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
         buttons.SetDisabled(tool.command, context.drawTool == 0);
         buttons.SetCheck(tool.command, context.drawTool == 0 ? -1 : context.drawTool, tool.tool);
     }
-    buttons.SetColor(32866, context.lineColor);
-    buttons.SetColor(32867, context.lineColor);
-    buttons.SetDisabled(32863, !steps.undo);
-    buttons.SetDisabled(32864, !steps.redo);
+    buttons.SetColor(kCmdLineColour, context.lineColor);
+    buttons.SetColor(kCmdPictureColours, context.lineColor);
+    buttons.SetDisabled(kCmdUndoStroke, !steps.undo);
+    buttons.SetDisabled(kCmdRedoStroke, !steps.redo);
 }
 
 } // namespace
@@ -145,25 +148,35 @@ void SetContextButtons(ContextBar bar, const SelectionInfo& info, const Document
     case ContextBar::Text:
         // Old-format text never stays on a page, so its bar shows the
         // attributes as differing.
-        buttons.SetCheckFromState(0, false, 32810);
+        buttons.SetCheckFromState(0, false, kCmdVertical);
         for (int k = 0; k < 3; ++k) {
-            buttons.SetCheckByValue(0, false, 32793 + k);
+            buttons.SetCheckByValue(0, false, kCmdAlignLeft + k);
         }
         break;
     case ContextBar::RichText:
         SetRichTextButtons(info, context, buttons);
         break;
     case ContextBar::PeelSeal:
-        SetCardButtons(info.label, {32815, 32816, 32811, 32812, 32813, 32814, 32909}, buttons);
-        buttons.SetColor(32909, ShownColour(info.label.textColour));
+        SetCardButtons(info.label,
+                       {kCmdSealFontSize, kCmdSealFontFace, kCmdSealItalic, kCmdSealBold,
+                        kCmdSealUnderline, kCmdSealStrikeout, kCmdSealTextColour},
+                       buttons);
+        buttons.SetColor(kCmdSealTextColour, ShownColour(info.label.textColour));
         break;
     case ContextBar::StickyNote:
-        SetCardButtons(info.balloon, {32847, 32848, 32842, 32843, 32844, 32845, 32910}, buttons);
-        SetAlignment(info.balloon.align, 32851, buttons);
-        buttons.SetColor(32910, ShownColour(info.balloon.textColour));
+        SetCardButtons(info.balloon,
+                       {kCmdStickyNoteFontSize, kCmdStickyNoteFontFace, kCmdStickyNoteItalic,
+                        kCmdStickyNoteBold, kCmdStickyNoteUnderline, kCmdStickyNoteStrikeout,
+                        kCmdStickyNoteTextColour},
+                       buttons);
+        SetAlignment(info.balloon.align, kCmdStickyNoteAlignLeft, buttons);
+        buttons.SetColor(kCmdStickyNoteTextColour, ShownColour(info.balloon.textColour));
         break;
     case ContextBar::Question:
-        SetCardButtons(info.question, {32878, 32879, 32881, 32882, 32883, 32884, 0}, buttons);
+        SetCardButtons(info.question,
+                       {kCmdQuestionFontSize, kCmdQuestionFontFace, kCmdQuestionItalic,
+                        kCmdQuestionBold, kCmdQuestionUnderline, kCmdQuestionStrikeout, 0},
+                       buttons);
         break;
     case ContextBar::Shape:
         SetShapeButtons(info, buttons);
@@ -179,11 +192,11 @@ void SetContextButtons(ContextBar bar, const SelectionInfo& info, const Document
 
 void SetArrangeButtons(int selected, bool freeRotation, ToolButtonSet& buttons) {
     buttons.SetFreeRotationCheck(freeRotation);
-    buttons.SetDisabled(32829, selected != 1);
-    for (const int turn : {32830, 32831, 32832, 32833}) {
+    buttons.SetDisabled(kCmdFreeRotation, selected != 1);
+    for (const int turn : {kCmdRotateRight, kCmdRotateLeft, kCmdFlipVertical, kCmdFlipHorizontal}) {
         buttons.SetDisabled(turn, selected == 0);
     }
-    for (const int stack : {32837, 32838, 32839, 32840}) {
+    for (const int stack : {kCmdForward, kCmdBackward, kCmdToFront, kCmdToBack}) {
         buttons.SetDisabled(stack, selected != 1);
     }
 }

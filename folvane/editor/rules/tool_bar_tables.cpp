@@ -1,5 +1,7 @@
 #include "folvane/editor/rules/tool_bar_tables.h"
 
+#include "folvane/editor/rules/command_ids.h"
+
 #include <array>
 
 namespace folvane {
@@ -7,128 +9,143 @@ namespace folvane {
 namespace {
 
 constexpr ToolButtonSpec kFile[] = {
-    {57600, 0, "新しく作りなおします"},           {57601, 1, "ほぞんしたデータを開きます"},
-    {57604, 2, "データをほぞんします"},           {57607, 3, "印刷します"},
-    {32771, 4, "かくにん用画面をひょうじします"},
+    {kCmdNew, 0, "新しく作りなおします"},
+    {kCmdOpenMenu, 1, "ほぞんしたデータを開きます"},
+    {kCmdSaveMenu, 2, "データをほぞんします"},
+    {kCmdPrint, 3, "印刷します"},
+    {kCmdPreview, 4, "かくにん用画面をひょうじします"},
 };
 
 constexpr ToolButtonSpec kObject[] = {
-    {32772, 0, "ぺーじの大きさを決めます"},
-    {32773, 1, "文字を書きます"},
-    {32774, 2, "絵をかきます"},
-    {32835, 7, "図形をかきます"},
-    {32775, 4, "画ぞうファイルをはりつけます"},
-    {32776, 3, "画面を取りこみます"},
-    {32777, 5, "めくりシールをはります"},
-    {32778, 6, "ふせんシールをはります"},
-    {32876, 10, "オリジナル問題を作成します"},
+    {kCmdPageSize, 0, "ぺーじの大きさを決めます"},
+    {kCmdTextFrame, 1, "文字を書きます"},
+    {kCmdDrawFrame, 2, "絵をかきます"},
+    {kCmdShapeMode, 7, "図形をかきます"},
+    {kCmdPictureFile, 4, "画ぞうファイルをはりつけます"},
+    {kCmdScreenCapture, 3, "画面を取りこみます"},
+    {kCmdPeelSeal, 5, "めくりシールをはります"},
+    {kCmdStickyNote, 6, "ふせんシールをはります"},
+    {kCmdQuestionPanel, 10, "オリジナル問題を作成します"},
 };
 
 constexpr ToolButtonSpec kPage[] = {
-    {32779, 0, "ページをついかします"},           {32948, 6, "コピーしてページをついかします"},
-    {32780, 1, "ページをさくじょします"},         {32781, 2, "ページを白紙にもどします"},
-    {32782, 3, "ページをひとつ上にいどうします"}, {32783, 4, "ページをひとつ下にいどうします"},
+    {kCmdInsertPage, 0, "ページをついかします"},
+    {kCmdCopyPage, 6, "コピーしてページをついかします"},
+    {kCmdDeletePage, 1, "ページをさくじょします"},
+    {kCmdClearPage, 2, "ページを白紙にもどします"},
+    {kCmdPageUp, 3, "ページをひとつ上にいどうします"},
+    {kCmdPageDown, 4, "ページをひとつ下にいどうします"},
 };
 
 constexpr ToolButtonSpec kTeacherPage[] = {
-    {32779, 0, "ページを追加します"},
-    {32948, 6, "同じページを作ります"},
-    {32780, 1, "ページをさくじょします"},
-    {32781, 2, "ページを白紙にもどします"},
-    {32782, 3, "ページをひとつ上にいどうします"},
-    {32783, 4, "ページをひとつ下にいどうします"},
-    {32891, 5, "ドリル問題を読みこみます"},
+    {kCmdInsertPage, 0, "ページを追加します"},
+    {kCmdCopyPage, 6, "同じページを作ります"},
+    {kCmdDeletePage, 1, "ページをさくじょします"},
+    {kCmdClearPage, 2, "ページを白紙にもどします"},
+    {kCmdPageUp, 3, "ページをひとつ上にいどうします"},
+    {kCmdPageDown, 4, "ページをひとつ下にいどうします"},
+    {kCmdQuestionMenu, 5, "ドリル問題を読みこみます"},
 };
 
 constexpr ToolButtonSpec kText[] = {
-    {32789, 0, "しゃ体"},
-    {32790, 1, "太字"},
-    {32791, 2, "下線"},
-    {32798, 7, "文字の色"},
-    {32799, 10, "わくの色とはいけいの色"},
-    {32810, 9, "たて書き"},
-    {32793, 4, "左ぞろえ"},
-    {32794, 5, "中央ぞろえ"},
-    {32795, 6, "右ぞろえ"},
-    {32796, WideImage(396, 65), "文字の大きさ", kTextButton},
-    {32797, WideImage(461, 99), "文字の種類", kTextButton},
+    {kCmdItalic, 0, "しゃ体"},
+    {kCmdBold, 1, "太字"},
+    {kCmdUnderline, 2, "下線"},
+    {kCmdTextColour, 7, "文字の色"},
+    {kCmdTextBackground, 10, "わくの色とはいけいの色"},
+    {kCmdVertical, 9, "たて書き"},
+    {kCmdAlignLeft, 4, "左ぞろえ"},
+    {kCmdAlignCentre, 5, "中央ぞろえ"},
+    {kCmdAlignRight, 6, "右ぞろえ"},
+    {kCmdFontSize, WideImage(396, 65), "文字の大きさ", kTextButton},
+    {kCmdFontFace, WideImage(461, 99), "文字の種類", kTextButton},
 };
 
 constexpr ToolButtonSpec kRichText[] = {
-    {32789, 0, "しゃ体"},
-    {32790, 1, "太字"},
-    {32791, 2, "下線"},
-    {32798, 7, "文字の色"},
-    {32799, 10, "わくの色とはいけいの色"},
-    {32810, 9, "たて書き"},
-    {32793, 4, "左ぞろえ"},
-    {32794, 5, "中央ぞろえ"},
-    {32795, 6, "右ぞろえ"},
-    {32976, 11, "行間を広く"},
-    {32977, 12, "行間をせまく"},
-    {32796, WideImage(468, 65), "文字の大きさ", kTextButton},
-    {32797, WideImage(533, 99), "文字の種類", kTextButton},
+    {kCmdItalic, 0, "しゃ体"},
+    {kCmdBold, 1, "太字"},
+    {kCmdUnderline, 2, "下線"},
+    {kCmdTextColour, 7, "文字の色"},
+    {kCmdTextBackground, 10, "わくの色とはいけいの色"},
+    {kCmdVertical, 9, "たて書き"},
+    {kCmdAlignLeft, 4, "左ぞろえ"},
+    {kCmdAlignCentre, 5, "中央ぞろえ"},
+    {kCmdAlignRight, 6, "右ぞろえ"},
+    {kCmdLineSpacingWider, 11, "行間を広く"},
+    {kCmdLineSpacingNarrower, 12, "行間をせまく"},
+    {kCmdFontSize, WideImage(468, 65), "文字の大きさ", kTextButton},
+    {kCmdFontFace, WideImage(533, 99), "文字の種類", kTextButton},
 };
 
 constexpr ToolButtonSpec kPeelSeal[] = {
-    {32811, 0, "しゃ体"},
-    {32812, 1, "太字"},
-    {32813, 2, "下線"},
-    {32909, 7, "文字の色"},
-    {32817, 10, "わくの色とはいけいの色"},
-    {32815, WideImage(396, 65), "文字の大きさ", kTextButton},
-    {32816, WideImage(461, 99), "文字の種類", kTextButton},
+    {kCmdSealItalic, 0, "しゃ体"},
+    {kCmdSealBold, 1, "太字"},
+    {kCmdSealUnderline, 2, "下線"},
+    {kCmdSealTextColour, 7, "文字の色"},
+    {kCmdSealColours, 10, "わくの色とはいけいの色"},
+    {kCmdSealFontSize, WideImage(396, 65), "文字の大きさ", kTextButton},
+    {kCmdSealFontFace, WideImage(461, 99), "文字の種類", kTextButton},
 };
 
 constexpr ToolButtonSpec kShape[] = {
-    {32818, 0, "直線"},     {32819, 1, "矢印"},        {32820, 2, "両矢印"},
-    {32821, 3, "長方形"},   {32822, 4, "円"},          {32823, 5, "角丸四角形"},
-    {32957, 6, "正三角形"}, {32959, 11, "直角三角形"}, {32958, 12, "直角二等辺正三角形"},
-    {32826, 8, "図形矢印"}, {32827, 9, "図形両矢印"},  {32834, 10, "わくの色とはいけいの色"},
+    {kCmdLine, 0, "直線"},
+    {kCmdArrow, 1, "矢印"},
+    {kCmdDoubleArrow, 2, "両矢印"},
+    {kCmdRectangle, 3, "長方形"},
+    {kCmdEllipse, 4, "円"},
+    {kCmdRoundedRectangle, 5, "角丸四角形"},
+    {kCmdEquilateralTriangle, 6, "正三角形"},
+    {kCmdRightTriangle, 11, "直角三角形"},
+    {kCmdRightIsoscelesTriangle, 12, "直角二等辺正三角形"},
+    {kCmdBigArrow, 8, "図形矢印"},
+    {kCmdBigDoubleArrow, 9, "図形両矢印"},
+    {kCmdShapeProperties, 10, "わくの色とはいけいの色"},
 };
 
 constexpr ToolButtonSpec kStickyNote[] = {
-    {32850, 3, "ふせんの種類"},
-    {32842, 0, "しゃ体"},
-    {32843, 1, "太字"},
-    {32844, 2, "下線"},
-    {32910, 7, "文字の色"},
-    {32849, 10, "わくの色とはいけいの色"},
-    {32851, 4, "左ぞろえ"},
-    {32852, 5, "中央ぞろえ"},
-    {32853, 6, "右ぞろえ"},
-    {32847, WideImage(396, 65), "文字の大きさ", kTextButton},
-    {32848, WideImage(461, 99), "文字の種類", kTextButton},
+    {kCmdStickyNoteKind, 3, "ふせんの種類"},
+    {kCmdStickyNoteItalic, 0, "しゃ体"},
+    {kCmdStickyNoteBold, 1, "太字"},
+    {kCmdStickyNoteUnderline, 2, "下線"},
+    {kCmdStickyNoteTextColour, 7, "文字の色"},
+    {kCmdStickyNoteColours, 10, "わくの色とはいけいの色"},
+    {kCmdStickyNoteAlignLeft, 4, "左ぞろえ"},
+    {kCmdStickyNoteAlignCentre, 5, "中央ぞろえ"},
+    {kCmdStickyNoteAlignRight, 6, "右ぞろえ"},
+    {kCmdStickyNoteFontSize, WideImage(396, 65), "文字の大きさ", kTextButton},
+    {kCmdStickyNoteFontFace, WideImage(461, 99), "文字の種類", kTextButton},
 };
 
 constexpr ToolButtonSpec kQuestion[] = {
-    {32881, 0, "しゃ体"},
-    {32882, 1, "太字"},
-    {32883, 2, "下線"},
-    {32877, 10, "文字、わく、はいけいの色"},
-    {32880, 8, "問題の数、配置"},
-    {32878, WideImage(396, 65), "文字の大きさ", kTextButton},
-    {32879, WideImage(461, 99), "文字の種類", kTextButton},
+    {kCmdQuestionItalic, 0, "しゃ体"},
+    {kCmdQuestionBold, 1, "太字"},
+    {kCmdQuestionUnderline, 2, "下線"},
+    {kCmdQuestionColours, 10, "文字、わく、はいけいの色"},
+    {kCmdQuestionProperties, 8, "問題の数、配置"},
+    {kCmdQuestionFontSize, WideImage(396, 65), "文字の大きさ", kTextButton},
+    {kCmdQuestionFontFace, WideImage(461, 99), "文字の種類", kTextButton},
 };
 
 constexpr ToolButtonSpec kPicture[] = {
-    {32857, 1, "線"},
-    {32858, 2, "直線"},
-    {32859, 9, "矢印"},
-    {32860, 3, "消しゴム"},
-    {32861, 4, "ぬりつぶし"},
-    {32862, 5, "スポイト"},
-    {32863, 6, "元にもどす"},
-    {32864, 7, "やりなおし"},
-    {32865, 8, "線の太さ"},
-    {32866, 10, "色", kColourButton},
-    {32867, 11, "わくの色とはいけいの色"},
+    {kCmdToolPencil, 1, "線"},
+    {kCmdToolLine, 2, "直線"},
+    {kCmdToolArrow, 9, "矢印"},
+    {kCmdToolEraser, 3, "消しゴム"},
+    {kCmdToolFill, 4, "ぬりつぶし"},
+    {kCmdToolDropper, 5, "スポイト"},
+    {kCmdUndoStroke, 6, "元にもどす"},
+    {kCmdRedoStroke, 7, "やりなおし"},
+    {kCmdLineWidth, 8, "線の太さ"},
+    {kCmdLineColour, 10, "色", kColourButton},
+    {kCmdPictureColours, 11, "わくの色とはいけいの色"},
 };
 
 constexpr ToolButtonSpec kArrange[] = {
-    {32829, 0, "自由回転"},     {32831, 1, "左９０度回転"}, {32830, 2, "右９０度回転"},
-    {32833, 3, "左右反転"},     {32832, 4, "上下反転"},     {32837, 7, "ひとつ前へ"},
-    {32838, 8, "ひとつ後ろへ"}, {32839, 5, "いちばん前へ"}, {32840, 6, "いちばん後ろへ"},
+    {kCmdFreeRotation, 0, "自由回転"},    {kCmdRotateLeft, 1, "左９０度回転"},
+    {kCmdRotateRight, 2, "右９０度回転"}, {kCmdFlipHorizontal, 3, "左右反転"},
+    {kCmdFlipVertical, 4, "上下反転"},    {kCmdForward, 7, "ひとつ前へ"},
+    {kCmdBackward, 8, "ひとつ後ろへ"},    {kCmdToFront, 5, "いちばん前へ"},
+    {kCmdToBack, 6, "いちばん後ろへ"},
 };
 
 } // namespace

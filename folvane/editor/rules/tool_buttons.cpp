@@ -1,18 +1,12 @@
 #include "folvane/editor/rules/tool_buttons.h"
 
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace folvane {
-
-namespace {
-
-// The free-rotation button of the arrangement bar.
-constexpr int kFreeRotationCommand = 32829;
-
-} // namespace
 
 int ToolButtonLook(const ToolButton& button) {
     if (button.disabled) {
@@ -94,7 +88,7 @@ void ToolButtonSet::SetCheck(int command, int a, int b) {
 }
 
 void ToolButtonSet::SetFreeRotationCheck(bool on) {
-    if (ToolButton* button = Find(kFreeRotationCommand)) {
+    if (ToolButton* button = Find(kCmdFreeRotation)) {
         button->check = on ? 1 : 0;
     }
 }

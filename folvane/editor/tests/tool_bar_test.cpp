@@ -3,6 +3,7 @@
 // strip's rows, and a bar narrower than its buttons continues on a second
 // row.
 
+#include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/tool_bar_tables.h"
 #include "folvane/editor/tool_bar.h"
 
@@ -34,13 +35,13 @@ struct ToolBarTest : ::testing::Test {
 
 TEST_F(ToolBarTest, ClicksSendOnlyFromEnabledButtonsAndTooltipsFollowTheMouse) {
     Open(kArrangeBarTable, 142, 400);
-    bar->buttons().SetDisabled(32831, true);
+    bar->buttons().SetDisabled(kCmdRotateLeft, true);
     QTest::mouseMove(bar, Middle(0));
     EXPECT_EQ(bar->HoverText().toStdString(), "自由回転");
     QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(0));
     QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(1)); // disabled
     QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(2));
-    EXPECT_EQ(sent, (std::vector<int>{32829, 32830}));
+    EXPECT_EQ(sent, (std::vector<int>{kCmdFreeRotation, kCmdRotateRight}));
     EXPECT_EQ(bar->buttons()[0].pressed, 0);
     // Onto the disabled one: no tooltip.
     QTest::mouseMove(bar, Middle(1));
@@ -65,7 +66,7 @@ TEST_F(ToolBarTest, TheTipStartsWithTheBarsOwnText) {
     EXPECT_EQ(QToolTip::text().toStdString(), "左右反転");
     QTest::mouseMove(bar, ground);
     EXPECT_EQ(QToolTip::text().toStdString(), "左右反転");
-    bar->buttons().SetDisabled(32829, true);
+    bar->buttons().SetDisabled(kCmdFreeRotation, true);
     QTest::mouseMove(bar, Middle(0));
     EXPECT_TRUE(bar->HoverText().isEmpty());
     // The tip fades out after the move.
@@ -84,11 +85,11 @@ TEST(ToolBarFieldsTest, EveryTextFieldShowsItsTextOnWhite) {
         int bitmap;
         int size, face;
     } bars[] = {
-        {"text", kTextBarTable, 135, 32796, 32797},
-        {"rich_text", kRichTextBarTable, 247, 32796, 32797},
-        {"peel_seal", kPeelSealBarTable, 135, 32815, 32816},
-        {"sticky_note", kStickyNoteBarTable, 135, 32847, 32848},
-        {"question", kQuestionBarTable, 135, 32878, 32879},
+        {"text", kTextBarTable, 135, kCmdFontSize, kCmdFontFace},
+        {"rich_text", kRichTextBarTable, 247, kCmdFontSize, kCmdFontFace},
+        {"peel_seal", kPeelSealBarTable, 135, kCmdSealFontSize, kCmdSealFontFace},
+        {"sticky_note", kStickyNoteBarTable, 135, kCmdStickyNoteFontSize, kCmdStickyNoteFontFace},
+        {"question", kQuestionBarTable, 135, kCmdQuestionFontSize, kCmdQuestionFontFace},
     };
     const std::string folder = FOLVANE_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
@@ -135,9 +136,9 @@ TEST_F(ToolBarTest, LooksRowsAndAnUnknownCommand) {
     EXPECT_EQ(buttons.ButtonRect(4, bar->width(), 36), QRect(144, 0, 36, 36));
     EXPECT_EQ(buttons.ButtonRect(5, bar->width(), 36), QRect(0, 36, 36, 36));
     const StatedValue<uint8_t> mixed{2, 0};
-    buttons.SetCheckFromState(mixed, 32829);
-    buttons.SetCheck(32830, 1, 1);
-    buttons.SetDisabled(32833, true);
+    buttons.SetCheckFromState(mixed, kCmdFreeRotation);
+    buttons.SetCheck(kCmdRotateRight, 1, 1);
+    buttons.SetDisabled(kCmdFlipHorizontal, true);
     EXPECT_EQ(buttons.SourceRect(0, 36).top(), 2 * 36); // mixed
     EXPECT_EQ(buttons.SourceRect(2, 36).top(), 1 * 36); // on
     EXPECT_EQ(buttons.SourceRect(3, 36).top(), 3 * 36); // disabled

@@ -1,5 +1,6 @@
 #include "folvane/app/files/rules/file_rules.h"
 
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/ascii.h"
 #include "platform/text.h"
 
@@ -55,19 +56,18 @@ std::size_t NameStart(std::string_view path) {
 } // namespace
 
 bool IsFileCommand(int command) {
-    using namespace file_command;
     switch (command) {
-    case kNew:
-    case kOpenMenu:
-    case kOpenLocal:
-    case kImportOld:
-    case kOpenServer:
-    case kSaveMenu:
-    case kSaveLocal:
-    case kSaveServer:
-    case kOverwrite:
-    case kSavePictures:
-    case kPrint:
+    case kCmdNew:
+    case kCmdOpenMenu:
+    case kCmdOpenLocal:
+    case kCmdImportOld:
+    case kCmdOpenServer:
+    case kCmdSaveMenu:
+    case kCmdSaveLocal:
+    case kCmdSaveServer:
+    case kCmdOverwrite:
+    case kCmdSavePictures:
+    case kCmdPrint:
         return true;
     default:
         return false;

@@ -12,21 +12,6 @@
 
 namespace folvane {
 
-// The file commands of the view's command table.
-namespace file_command {
-inline constexpr int kNew = 57600;
-inline constexpr int kOpenMenu = 57601;
-inline constexpr int kOpenLocal = 32888;
-inline constexpr int kImportOld = 32889;
-inline constexpr int kOpenServer = 32941;
-inline constexpr int kSaveMenu = 57604;
-inline constexpr int kSaveLocal = 32890;
-inline constexpr int kSaveServer = 32943;
-inline constexpr int kOverwrite = 32945;
-inline constexpr int kSavePictures = 32987;
-inline constexpr int kPrint = 57607;
-} // namespace file_command
-
 // Whether the command is one of those.
 bool IsFileCommand(int command);
 

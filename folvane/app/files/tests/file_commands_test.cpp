@@ -7,6 +7,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QMenu>
@@ -16,7 +17,6 @@
 namespace folvane::test {
 namespace {
 
-using namespace file_command;
 using platform::test_support::readFile;
 
 class FileCommandsTest : public BinderAppTest {
@@ -67,7 +67,7 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     Start();
     MakePages();
     const std::string path = scratch.file("math1.qvx");
-    RunWithFile(kSaveLocal, path);
+    RunWithFile(kCmdSaveLocal, path);
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_EQ(boxes.back().icon, platform::BoxIcon::Information);
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -79,22 +79,22 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     // New: asked first; No keeps the pages, Yes empties and forgets the place.
     boxes.clear();
     answers = {platform::BoxNo, platform::BoxYes};
-    frame->OnCommand(kNew);
+    frame->OnCommand(kCmdNew);
     EXPECT_EQ(document->pageCount(), 3);
-    frame->OnCommand(kNew);
+    frame->OnCommand(kCmdNew);
     EXPECT_EQ(Texts(), (std::vector<std::string>(2, "新しく作りなおしますか？")));
     EXPECT_EQ(document->pageCount(), 1);
     EXPECT_FALSE(Location().hasSaveLocation);
 
     boxes.clear();
-    frame->OnCommand(kOverwrite);
+    frame->OnCommand(kCmdOverwrite);
     EXPECT_EQ(Texts(),
               std::vector<std::string>{"ほぞん場所が指定されていません。\n「データーをほぞんする」"
                                        "か「サーバーへほぞん」を使ってください。"});
 
     // Open: the pages and their objects are back, and the place is known.
     boxes.clear();
-    RunWithFile(kOpenLocal, path);
+    RunWithFile(kCmdOpenLocal, path);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(document->pageCount(), 3);
     EXPECT_EQ(ShapesOnPage(0), 1);
@@ -105,12 +105,12 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     // Overwrite writes the change into the same file.
     ASSERT_TRUE(document->page().AddShape({300, 300, 50, 50}, 5));
     document->SetModified(true);
-    frame->OnCommand(kOverwrite);
+    frame->OnCommand(kCmdOverwrite);
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_FALSE(document->modified());
     answers = {platform::BoxYes};
-    frame->OnCommand(kNew);
-    RunWithFile(kOpenLocal, path);
+    frame->OnCommand(kCmdNew);
+    RunWithFile(kCmdOpenLocal, path);
     EXPECT_EQ(ShapesOnPage(2), 2);
 }
 
@@ -118,7 +118,7 @@ TEST_F(FileCommandsTest, AFileThatFailsToOpenIsNeverWrittenOver) {
     Start();
     MakePages();
     const std::string good = scratch.file("good.qvx");
-    RunWithFile(kSaveLocal, good);
+    RunWithFile(kCmdSaveLocal, good);
     const std::string broken = scratch.file("broken.qvx");
     std::ofstream(broken, std::ios::binary) << "not a binder at all";
     const std::string text = scratch.file("notes.txt");
@@ -128,19 +128,19 @@ TEST_F(FileCommandsTest, AFileThatFailsToOpenIsNeverWrittenOver) {
     document->SetModified(true);
     boxes.clear();
     answers = {platform::BoxNo};
-    frame->OnCommand(kOpenLocal);
+    frame->OnCommand(kCmdOpenLocal);
     EXPECT_EQ(Texts(),
               std::vector<std::string>{"ひらくと、いまのデータがなくなります。よいですか？"});
 
     boxes.clear();
     answers = {platform::BoxYes};
-    RunWithFile(kOpenLocal, text);
+    RunWithFile(kCmdOpenLocal, text);
     EXPECT_EQ(Texts().back(), "正しいフォルヴァンデータでないので開けません。");
     EXPECT_EQ(Location().documentPath, good);
 
     boxes.clear();
     answers = {platform::BoxYes};
-    RunWithFile(kOpenLocal, broken);
+    RunWithFile(kCmdOpenLocal, broken);
     // The reader's own messages, then the status of the open.
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_EQ(boxes.back().icon, platform::BoxIcon::Warning);
@@ -148,7 +148,7 @@ TEST_F(FileCommandsTest, AFileThatFailsToOpenIsNeverWrittenOver) {
     EXPECT_FALSE(Location().hasSaveLocation);
 
     boxes.clear();
-    frame->OnCommand(kOverwrite);
+    frame->OnCommand(kCmdOverwrite);
     EXPECT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("ほぞん場所が指定されていません。"), std::string::npos);
     EXPECT_EQ(readFile(broken), "not a binder at all");
@@ -193,7 +193,7 @@ TEST_F(FileCommandsTest, TheMenusOfferTheirEntriesAndAnOldBinderIsImported) {
     // save menu has no server entries.
     {
         WhileModal<QFileDialog> dialog([](QFileDialog& d) { AnswerFileDialog(d, ""); });
-        frame->OnCommand(kOpenMenu);
+        frame->OnCommand(kCmdOpenMenu);
         EXPECT_TRUE(dialog.ran);
     }
     QStringList entries;
@@ -204,7 +204,7 @@ TEST_F(FileCommandsTest, TheMenusOfferTheirEntriesAndAnOldBinderIsImported) {
             }
             m.close();
         });
-        frame->OnCommand(kSaveMenu);
+        frame->OnCommand(kCmdSaveMenu);
     }
     EXPECT_EQ(entries, (QStringList{QString::fromUtf8("パソコンにほぞんする"),
                                     QString::fromUtf8("パソコンに絵としてほぞんする")}));
@@ -212,11 +212,11 @@ TEST_F(FileCommandsTest, TheMenusOfferTheirEntriesAndAnOldBinderIsImported) {
     // A wrong file, then an old binder's index.
     const std::string text = scratch.file("a.qvx");
     std::ofstream(text) << "x";
-    RunWithFile(kImportOld, text);
+    RunWithFile(kCmdImportOld, text);
     EXPECT_EQ(Texts(), std::vector<std::string>{"htmlファイルでないので開けません。"});
     boxes.clear();
     // A page that fails: its status and why, the other pages imported.
-    RunWithFile(kImportOld, std::string(FOLVANE_IMPORT_TEST_DATA) + "/failing/index.html");
+    RunWithFile(kCmdImportOld, std::string(FOLVANE_IMPORT_TEST_DATA) + "/failing/index.html");
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0], platform::cp932ToUtf8(XFILE::GetStatusText(XFILE_STATUS_IMPORT_NG)) +
                               "\nテキスト要素：属性指定が不足したか、重複する(code 401)");

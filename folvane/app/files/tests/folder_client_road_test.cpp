@@ -10,6 +10,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_library.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/base64.h"
@@ -31,7 +32,6 @@
 namespace folvane::test {
 namespace {
 
-using namespace file_command;
 using outside::SchoolServer;
 using platform::test_support::readFile;
 using platform::test_support::XInput;
@@ -197,7 +197,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     server->PutFile(box + "単元1.qvx", readFile(WriteBinder(scratch.file("a.qvx"), 3)));
 
     // Opened: the binder box, the file in the list, its menu's first entry.
-    ASSERT_TRUE(HandOff(kOpenServer, [](FolderClientHand& hand) {
+    ASSERT_TRUE(HandOff(kCmdOpenServer, [](FolderClientHand& hand) {
         ASSERT_TRUE(hand.PickOwnBinderBox("サーバーからひらく"));
         hand.Input().KeyClick(XK_Tab);
         hand.Input().KeyClick(XK_Home);
@@ -215,7 +215,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     // in the same box, the name typed into the save-name dialog.
     ASSERT_TRUE(document->page().AddShape({300, 300, 120, 90}, 5));
     std::string screenshot;
-    ASSERT_TRUE(HandOff(kSaveServer, [&](FolderClientHand& hand) {
+    ASSERT_TRUE(HandOff(kCmdSaveServer, [&](FolderClientHand& hand) {
         ASSERT_TRUE(hand.PickOwnBinderBox("サーバーへほぞん"));
         hand.Input().KeyClick(XK_Tab);
         ASSERT_TRUE(hand.OpenContextMenu());

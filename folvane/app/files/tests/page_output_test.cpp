@@ -9,6 +9,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/testing/page_objects_support.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -28,7 +29,6 @@ namespace folvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace file_command;
 using platform::test_support::readFile;
 
 // What a PDF of Qt's writer shows of each page, in the printer's device
@@ -163,7 +163,7 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
             QTest::keyClick(radio, Qt::Key_Space);
             ClickButton(d, "button1");
         });
-        frame->OnCommand(kSavePictures);
+        frame->OnCommand(kCmdSavePictures);
         EXPECT_TRUE(dialog.ran);
     };
     answers = {platform::BoxOk, platform::BoxNo};
@@ -239,7 +239,7 @@ protected:
             name->setText(QString::fromStdString(pdf));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        frame->OnCommand(kPrint);
+        frame->OnCommand(kCmdPrint);
         EXPECT_TRUE(dialog.ran);
     }
 

@@ -9,6 +9,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_library.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/rules/command_ids.h"
 #include "outside/school-server/school_server_core.h"
 #include "platform/base64.h"
 #include "platform/window_directory/window_messages.h"
@@ -23,7 +24,6 @@
 namespace folvane::test {
 namespace {
 
-using namespace file_command;
 using outside::SchoolServer;
 using platform::test_support::readFile;
 
@@ -110,7 +110,7 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     document->SetModified(true);
     const std::string url = Url("teacher/算数.qvx");
     Script("@hwnd\nTEMPLATE=ON;" + platform::cp932ToUtf8(url));
-    ASSERT_TRUE(frame->OnCommand(kSaveServer));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
 
     // The client got the file's path as its one argument, a file of the
     // user's alone, with the start values and what the hand-off asks.
@@ -139,7 +139,7 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     for (const char* flag : {"TEMPLATE=OFF;", "TEMPLATE=on;", ""}) {
         boxes.clear();
         Script("@hwnd\n" + std::string(flag) + platform::cp932ToUtf8(url));
-        frame->OnCommand(kSaveServer);
+        frame->OnCommand(kCmdSaveServer);
         EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"}) << flag;
         EXPECT_EQ(TemplateFlag(url), 0) << flag;
         server->Reset();
@@ -161,7 +161,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
     {
         Start(/*pupil=*/true);
         Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
-        ASSERT_TRUE(frame->OnCommand(kOpenServer));
+        ASSERT_TRUE(frame->OnCommand(kCmdOpenServer));
         EXPECT_TRUE(boxes.empty()) << Texts()[0];
         EXPECT_EQ(document->pageCount(), 3);
         EXPECT_TRUE(document->modified()) << "closing asks to save";
@@ -174,7 +174,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
                   0);
         const std::string before = server->ReadFile("teacher/a.qvx");
         ASSERT_EQ(document->AppendBlankPage(), 0);
-        frame->OnCommand(kOverwrite);
+        frame->OnCommand(kCmdOverwrite);
         EXPECT_EQ(Texts(), std::vector<std::string>{"a.qvxはひな型です、生徒は上書きできません"});
         EXPECT_EQ(server->ReadFile("teacher/a.qvx"), before) << "nothing uploaded";
         binder->ExitInstance();
@@ -184,10 +184,10 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
     boxes.clear();
     Start();
     Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
-    ASSERT_TRUE(frame->OnCommand(kOpenServer));
+    ASSERT_TRUE(frame->OnCommand(kCmdOpenServer));
     ASSERT_EQ(document->AppendBlankPage(), 0);
     answers = {platform::BoxYes};
-    frame->OnCommand(kOverwrite);
+    frame->OnCommand(kCmdOverwrite);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a.qvxはひな型です、上書きしてよいですか？",
                                                  "ほぞんしました"}));
     CPageDocument& reread = *document;
@@ -196,7 +196,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
     std::ofstream(saved, std::ios::binary) << server->ReadFile("teacher/a.qvx");
     answers = {platform::BoxYes};
     WhileModal<QFileDialog> open([&](QFileDialog& d) { AnswerFileDialog(d, saved); });
-    frame->OnCommand(kOpenLocal);
+    frame->OnCommand(kCmdOpenLocal);
     EXPECT_EQ(document->pageCount(), 4);
 }
 
@@ -236,7 +236,7 @@ TEST_F(ServerHandOffTest, AnswersOfOthersAndLateAnswersAreRefused) {
     });
     document->SetModified(true);
     frame->m_closeAfterSave = true;
-    frame->OnCommand(kSaveServer);
+    frame->OnCommand(kCmdSaveServer);
     EXPECT_EQ(intruderOut, "sent delivered 1\nsent delivered 1\n");
     EXPECT_FALSE(frame->m_closeAfterSave) << "given up: nothing saved";
     ASSERT_TRUE(WaitUntil([&] { return boxes.size() == 2; }));
@@ -248,7 +248,7 @@ TEST_F(ServerHandOffTest, AnswersOfOthersAndLateAnswersAreRefused) {
 TEST_F(ServerHandOffTest, WithoutTheFolderClientNothingIsStarted) {
     Start();
     frame->m_closeAfterSave = true;
-    frame->OnCommand(kSaveServer);
+    frame->OnCommand(kCmdSaveServer);
     EXPECT_EQ(Texts(), std::vector<std::string>{"ドクボックスがインストールされていません"});
     EXPECT_FALSE(frame->m_closeAfterSave);
     EXPECT_FALSE(std::filesystem::exists(handOff->HandOffFile()));
@@ -268,7 +268,7 @@ TEST_F(ServerHandOffTest, TheRealFolderClientAnnouncesItselfAndCancels) {
         platform::postWindowMessage(Location().folderClientWindow, close);
     });
     frame->m_closeAfterSave = true;
-    frame->OnCommand(kSaveServer);
+    frame->OnCommand(kCmdSaveServer);
     ASSERT_TRUE(client);
     EXPECT_EQ(client->pid, handOff->FolderClientProcess());
     EXPECT_EQ(platform::cp932ToUtf8(client->title), "サーバーへほぞん");

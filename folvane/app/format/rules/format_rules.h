@@ -5,6 +5,7 @@
 
 #include "folvane/document/question_panel.h"
 #include "folvane/document/selection_info.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +50,8 @@ bool ServesKind(const FormatCommandSpec& spec, int32_t kind);
 
 // The faces of the face menu, UTF-8, in the order of its commands.
 std::string_view FaceMenuName(int index);
-inline constexpr int kFaceMenuCommands[] = {32920, 32926, 32927, 32928};
+inline constexpr int kFaceMenuCommands[] = {kCmdFaceGothic, kCmdFaceMincho, kCmdFacePGothic,
+                                            kCmdFacePMincho};
 
 // A toggle: one value for all inverts it; absent or mixed gives 0.
 template <typename T> void Toggle(StatedValue<T>& style) {

@@ -1,5 +1,7 @@
 #include "folvane/app/frame/rules/frame_rules.h"
 
+#include "folvane/editor/rules/command_ids.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,12 +17,12 @@ FrameRect FramePlacement(int screenWidth, const FrameRect& workArea) {
 std::optional<int> SaveCommandForChoice(int choice, bool overwriteOffered) {
     switch (choice) {
     case 0:
-        return kCommandSaveOnComputer;
+        return kCmdSaveLocal;
     case 100:
-        return kCommandSaveOnServer;
+        return kCmdSaveServer;
     case 200:
         if (overwriteOffered) {
-            return kCommandOverwrite;
+            return kCmdOverwrite;
         }
         break;
     default:

@@ -33,12 +33,6 @@ FrameRect FramePlacement(int screenWidth, const FrameRect& workArea);
 inline constexpr int kMinimumClientWidth = 972;
 inline constexpr int kMinimumClientHeight = 668;
 
-// The view's commands that closing a changed binder runs (the save commands
-// of the file bar).
-inline constexpr int kCommandSaveOnComputer = 32890;
-inline constexpr int kCommandSaveOnServer = 32943;
-inline constexpr int kCommandOverwrite = 32945;
-
 // The save command for the choice of a location dialog: 0 the computer, 100
 // the server, 200 (only where overwriting was offered) the known location;
 // nothing for any other choice.

@@ -2,6 +2,7 @@
 // line spacing, the shape dialog's hand-over and the value maps.
 
 #include "folvane/app/format/rules/format_rules.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include "platform/text.h"
 
@@ -58,17 +59,21 @@ TEST(FormatRulesTest, CommandsServeTheirKindsOnly) {
         int32_t kind;
         bool serves;
     };
-    for (const Case c : {Case{32789, PRIM_KIND_RICHTEXT, true}, Case{32789, PRIM_KIND_LABEL, false},
-                         Case{32811, PRIM_KIND_LABEL, true}, Case{32976, PRIM_KIND_RICHTEXT, true},
-                         Case{32976, PRIM_KIND_TEXT, false}, Case{32797, PRIM_KIND_QUESTION, true},
-                         Case{32920, PRIM_KIND_SHAPE, false}, Case{32920, PRIM_KIND_NONE, false},
-                         Case{32834, PRIM_KIND_SHAPE, true}, Case{32867, PRIM_KIND_DRAW, true},
-                         Case{32867, PRIM_KIND_MIXED, false}}) {
+    for (const Case c :
+         {Case{kCmdItalic, PRIM_KIND_RICHTEXT, true}, Case{kCmdItalic, PRIM_KIND_LABEL, false},
+          Case{kCmdSealItalic, PRIM_KIND_LABEL, true},
+          Case{kCmdLineSpacingWider, PRIM_KIND_RICHTEXT, true},
+          Case{kCmdLineSpacingWider, PRIM_KIND_TEXT, false},
+          Case{kCmdFontFace, PRIM_KIND_QUESTION, true},
+          Case{kCmdFaceGothic, PRIM_KIND_SHAPE, false}, Case{kCmdFaceGothic, PRIM_KIND_NONE, false},
+          Case{kCmdShapeProperties, PRIM_KIND_SHAPE, true},
+          Case{kCmdPictureColours, PRIM_KIND_DRAW, true},
+          Case{kCmdPictureColours, PRIM_KIND_MIXED, false}}) {
         const FormatCommandSpec* spec = FindFormatCommand(c.command);
         ASSERT_NE(spec, nullptr) << c.command;
         EXPECT_EQ(ServesKind(*spec, c.kind), c.serves) << c.command << " kind " << c.kind;
     }
-    EXPECT_EQ(FindFormatCommand(32835), nullptr); // a creation command
+    EXPECT_EQ(FindFormatCommand(kCmdShapeMode), nullptr); // a creation command
 }
 
 TEST(FormatRulesTest, FacesAreSetInEveryKindThatHasOne) {

@@ -1,4 +1,5 @@
 #include "folvane/app/frame/rules/frame_rules.h"
+#include "folvane/editor/rules/command_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,12 @@ TEST(FrameRules, TheFrameTakesTheWorkAreaOnlyOnAScreenOf1024OrLess) {
 }
 
 TEST(FrameRules, AChoiceRunsItsSaveCommand) {
-    EXPECT_EQ(SaveCommandForChoice(0, false), 32890);
-    EXPECT_EQ(SaveCommandForChoice(100, false), 32943);
+    EXPECT_EQ(SaveCommandForChoice(0, false), kCmdSaveLocal);
+    EXPECT_EQ(SaveCommandForChoice(100, false), kCmdSaveServer);
     EXPECT_EQ(SaveCommandForChoice(200, false), std::nullopt);
-    EXPECT_EQ(SaveCommandForChoice(0, true), 32890);
-    EXPECT_EQ(SaveCommandForChoice(100, true), 32943);
-    EXPECT_EQ(SaveCommandForChoice(200, true), 32945);
+    EXPECT_EQ(SaveCommandForChoice(0, true), kCmdSaveLocal);
+    EXPECT_EQ(SaveCommandForChoice(100, true), kCmdSaveServer);
+    EXPECT_EQ(SaveCommandForChoice(200, true), kCmdOverwrite);
     EXPECT_EQ(SaveCommandForChoice(77, true), std::nullopt);
     EXPECT_EQ(SaveCommandForChoice(-1, true), std::nullopt);
 }
