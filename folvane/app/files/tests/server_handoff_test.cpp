@@ -130,7 +130,8 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
               sjis("山田 先生"));
     EXPECT_EQ(TemplateFlag(url), 1);
-    EXPECT_EQ(Location().documentPath, url);
+    EXPECT_EQ(Location().documentPath.Cp932(), url);
+    EXPECT_TRUE(Location().documentPath.IsServerLocation());
     EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
     EXPECT_NE(Location().folderClientWindow, 0);
     EXPECT_FALSE(document->modified());
