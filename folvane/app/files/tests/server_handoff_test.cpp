@@ -156,6 +156,35 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     }
 }
 
+// A failed local open leaves the binder's server location where it was:
+// the next save hands it to the client in the client's code page, as it
+// came, not converted once more as if it were a local path.
+TEST_F(ServerHandOffTest, AfterAFailedLocalOpenTheNextSaveNamesTheServerLocationItCameFrom) {
+    Start();
+    ASSERT_TRUE(document->page().AddShape({100, 100, 80, 60}, 4));
+    const std::string url = Url("teacher/算数.qvx");
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    ASSERT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+
+    const std::string broken = scratch.file("broken.qvx");
+    std::ofstream(broken, std::ios::binary) << "not a binder at all";
+    {
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, broken); });
+        ASSERT_TRUE(frame->OnCommand(kCmdOpenLocal));
+        ASSERT_TRUE(dialog.ran);
+    }
+    EXPECT_FALSE(Location().hasSaveLocation || Location().onServer);
+
+    boxes.clear();
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    const std::string got = readFile(recordPath);
+    EXPECT_NE(got.find("\nOriginalPath=" + platform::cp932ToUtf8(url) + "\n"), std::string::npos)
+        << got;
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+}
+
 TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATemplate) {
     const std::string url = Url("teacher/a.qvx");
     server->PutFile("teacher/a.qvx", readFile(WriteBinder(scratch.file("a.qvx"), 3)));
