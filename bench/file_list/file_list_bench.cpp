@@ -11,7 +11,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/folder_node.h"
-#include "dokubox/shell/app/file_list_view.h"
+#include "dokubox/shell/app/views/file_list_view.h"
 #include "platform/text.h"
 
 #include <QApplication>

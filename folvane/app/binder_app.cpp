@@ -120,7 +120,7 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
     const std::time_t started = probe_.now();
     state_.restartDocumentPath.clear();
     state_.restartMode = false;
-    folderDialog_.Load(); // a missing library fails its calls later
+    folderDialog_.LoadAtFirstCall(); // a missing library fails its calls
     state_.teacherMode = true;
 
     if (!WeighInstances()) {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QImageReader>
 #include <QPainter>
 #include <QRectF>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace folvane {
@@ -45,6 +47,24 @@ QImage view(const PRIM_PICTURE& picture) {
                   QImage::Format_BGR888);
 }
 
+bool fitsThePool(const QSize& size) {
+    return size.isValid() && !size.isEmpty() && size.width() <= PRIM_PICTURE::kMaxWidth &&
+           size.height() <= PRIM_PICTURE::kMaxHeight;
+}
+
+// The size the header of a record's PNG data claims, when it fits the pool.
+std::optional<QSize> pictureSize(const uint8_t* data, std::size_t size) {
+    if (!data || size == 0) {
+        return std::nullopt;
+    }
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize claimed = QImageReader(&buffer).size();
+    return fitsThePool(claimed) ? std::optional(claimed) : std::nullopt;
+}
+
 // Decodes the PNG data of a record; an image whose header claims more than
 // the pool's size is refused before anything is allocated for it.
 QImage decodePicture(const uint8_t* data, std::size_t size) {
@@ -56,9 +76,7 @@ QImage decodePicture(const uint8_t* data, std::size_t size) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize claimed = reader.size();
-    if (!claimed.isValid() || claimed.isEmpty() || claimed.width() > PRIM_PICTURE::kMaxWidth ||
-        claimed.height() > PRIM_PICTURE::kMaxHeight) {
+    if (!fitsThePool(reader.size())) {
         return {};
     }
     QImage image;
@@ -77,7 +95,27 @@ void PRIM_PICTURE::TakeBitmap(CanvasBitmapPool* pool) {
     }
 }
 
+void PRIM_PICTURE::Decode() const {
+    if (!decodePending) {
+        return;
+    }
+    // The pixels are a cache of the data read: filling them changes what
+    // the picture holds no more than reading it did.
+    auto& self = const_cast<PRIM_PICTURE&>(*this);
+    self.decodePending = false;
+    const QImage image = decodePicture(reinterpret_cast<const uint8_t*>(readPng.constData()),
+                                       static_cast<std::size_t>(readPng.size()));
+    if (image.isNull()) {
+        self.readPng.clear();
+        self.FillWhite(recordWidth, recordHeight);
+        return;
+    }
+    self.LoadFromImage(image);
+    self.readPngPrint = Print();
+}
+
 void PRIM_PICTURE::FillWhite(int32_t w, int32_t h) {
+    decodePending = false;
     width = heldWidth(w);
     height = heldHeight(h);
     if (!pixels) {
@@ -92,6 +130,8 @@ void PRIM_PICTURE::Copy(PRIM_PICTURE& target, const PRIM_PICTURE& source) {
     if (&target == &source) {
         return;
     }
+    source.Decode();
+    target.decodePending = false;
     target.width = heldWidth(source.width);
     target.height = heldHeight(source.height);
     if (!target.pixels) {
@@ -108,6 +148,7 @@ void PRIM_PICTURE::Copy(PRIM_PICTURE& target, const PRIM_PICTURE& source) {
 }
 
 void PRIM_PICTURE::LoadFromImage(const QImage& image) {
+    decodePending = false;
     if (image.isNull()) {
         FillWhite(8, 8);
         return;
@@ -131,6 +172,7 @@ void PRIM_PICTURE::LoadFromImage(const QImage& image) {
 }
 
 void PRIM_PICTURE::LoadFromPixels(const uint8_t* source, const IntRect& rect) {
+    decodePending = false;
     width = heldWidth(rect.right);
     height = heldHeight(rect.bottom);
     if (!pixels || !source || rect.right < 1 || rect.bottom < 1) {
@@ -144,6 +186,7 @@ void PRIM_PICTURE::LoadFromPixels(const uint8_t* source, const IntRect& rect) {
 }
 
 uint32_t PRIM_PICTURE::GetPixel(FloatPoint point) const {
+    Decode();
     if (!pixels || !std::isfinite(point.x) || !std::isfinite(point.y)) {
         return 0;
     }
@@ -158,6 +201,7 @@ uint32_t PRIM_PICTURE::GetPixel(FloatPoint point) const {
 }
 
 void PRIM_PICTURE::StampMask(uint32_t colour, FloatPoint point, const BrushMask& mask) {
+    Decode();
     const float x = point.x;
     const float y = point.y;
     if (!pixels || !std::isfinite(x) || !std::isfinite(y) || x + 12 < 0 || y + 12 < 0 ||
@@ -202,6 +246,7 @@ void PRIM_PICTURE::StampMask(uint32_t colour, FloatPoint point, const BrushMask&
 }
 
 void PRIM_PICTURE::FloodFill(FloatPoint point, uint32_t colour) {
+    Decode();
     if (!pixels || !std::isfinite(point.x) || !std::isfinite(point.y) || point.x < 0 ||
         point.y < 0 || point.x >= static_cast<float>(width) ||
         point.y >= static_cast<float>(height)) {
@@ -263,6 +308,7 @@ void PRIM_PICTURE::FloodFill(FloatPoint point, uint32_t colour) {
 }
 
 void PRIM_PICTURE::Resample(PRIM_PICTURE& scratch, const IntRect& size) {
+    Decode();
     const int32_t newWidth = heldWidth(size.right);
     const int32_t newHeight = heldHeight(size.bottom);
     if (width == newWidth && height == newHeight) {
@@ -311,6 +357,7 @@ void PRIM_PICTURE::Resample(PRIM_PICTURE& scratch, const IntRect& size) {
 }
 
 void PRIM_PICTURE::Draw(const QRectF& rect, QPainter& graphics) const {
+    Decode();
     if (!bitmap || !pixels) {
         return;
     }
@@ -326,10 +373,20 @@ void PRIM_PICTURE::Draw(const QRectF& rect, QPainter& graphics) const {
 }
 
 QImage PRIM_PICTURE::ToImage() const {
+    Decode();
     if (!pixels) {
         return {};
     }
     return view(*this).copy();
+}
+
+std::size_t PRIM_PICTURE::Print() const {
+    const int32_t size[2] = {width, height};
+    std::size_t print = qHashBits(size, sizeof size);
+    for (int32_t row = 0; row < height; ++row) {
+        print = qHashBits(pixelAt(pixels, 0, row), static_cast<std::size_t>(width) * 3, print);
+    }
+    return print;
 }
 
 bool PRIM_PICTURE::Write(XFILE& stream) const {
@@ -339,7 +396,9 @@ bool PRIM_PICTURE::Write(XFILE& stream) const {
         return true;
     }
     QByteArray png;
-    if (pixels && w >= 1 && h >= 1) {
+    if (decodePending || (pixels && !readPng.isEmpty() && Print() == readPngPrint)) {
+        png = readPng;
+    } else if (pixels && w >= 1 && h >= 1) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         const QImage area(pixels, w, h, kStride, QImage::Format_BGR888);
@@ -374,6 +433,7 @@ bool PRIM_PICTURE::Read(XFILE& stream) {
     // The size read, held to the pool's; white until pixels arrive, never
     // the pixels another picture left in the bitmap.
     FillWhite(w, h);
+    readPng.clear();
     if (std::string_view(mark, 3) == kPngFollows) {
         int32_t n = 0;
         const uint8_t* data = nullptr;
@@ -386,9 +446,18 @@ bool PRIM_PICTURE::Read(XFILE& stream) {
         if (n > 0 && stream.GetBytesInPlace(static_cast<std::size_t>(n), data)) {
             return true;
         }
-        const QImage image = decodePicture(data, static_cast<std::size_t>(n));
-        if (!image.isNull()) {
-            LoadFromImage(image);
+        if (const std::optional<QSize> size = pictureSize(data, static_cast<std::size_t>(n))) {
+            if (pixels) {
+                readPng = QByteArray(reinterpret_cast<const char*>(data), n);
+                decodePending = true;
+                recordWidth = width;
+                recordHeight = height;
+                width = size->width();
+                height = size->height();
+            } else if (const QImage image = decodePicture(data, static_cast<std::size_t>(n));
+                       !image.isNull()) {
+                LoadFromImage(image); // the size only
+            }
         }
     }
     return stream.ExpectString(XFILE_END_MARK);

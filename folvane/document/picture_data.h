@@ -4,13 +4,18 @@
 // bytes whatever the picture's width. The operations the freehand tools
 // are made of: stamping a brush mask, filling a region, resampling to a new
 // size, reading a pixel; and the record "e_pictur", in which the pixels
-// travel as PNG data.
+// travel as PNG data. A record read is decoded when its pixels are first
+// used, and written again as it was read while its pixels are unchanged:
+// opening, storing and saving pages that nobody looks at decode and encode
+// none of their pictures.
 
 #include "folvane/document/geometry.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -34,11 +39,25 @@ struct PRIM_PICTURE {
 
     int32_t width = 8;
     int32_t height = 8;
-    QImage* bitmap = nullptr; // owned by the pool
+    QImage* bitmap = nullptr; // owned by the pool; use the pixels after Decode()
     uint8_t* pixels = nullptr;
+    // The PNG data last read, the pixels' print once decoded from it, and
+    // whether they are still to be decoded; until then the size is the one
+    // its header claims, and the record's (held) is kept for data that
+    // does not decode.
+    QByteArray readPng;
+    std::size_t readPngPrint = 0;
+    bool decodePending = false;
+    int32_t recordWidth = 8;
+    int32_t recordHeight = 8;
 
     // Takes a bitmap from the pool, once (none when the pool is used up).
     void TakeBitmap(CanvasBitmapPool* pool);
+    // The pixels (and the size) of the data read, decoded if they are not
+    // yet; a picture whose data does not decode stays white. Every
+    // operation here does it first; code that reads the pixels itself calls
+    // it.
+    void Decode() const;
 
     // The picture becomes w x h white pixels (sizes are held to 1 to 1280
     // by 1 to 1024).
@@ -66,6 +85,10 @@ struct PRIM_PICTURE {
 
     bool Write(XFILE& stream) const;
     bool Read(XFILE& stream);
+
+private:
+    // A hash of the size and the pixels in use.
+    std::size_t Print() const;
 };
 
 } // namespace folvane

@@ -3,6 +3,7 @@
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QToolTip>
 
 #include <cstring>
+#include <map>
 
 namespace folvane {
 
@@ -36,14 +38,28 @@ CabsToolBar::CabsToolBar(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
+namespace {
+
+QString StripPath(int bitmap) {
+    return QString(":/folvane/strips/%1.png").arg(bitmap);
+}
+
+} // namespace
+
 QImage CabsToolBar::Strip(int bitmap) {
-    return QImage(QString(":/folvane/strips/%1.png").arg(bitmap));
+    static std::map<int, QImage> decoded;
+    const auto [at, added] = decoded.try_emplace(bitmap);
+    if (added) {
+        at->second = QImage(StripPath(bitmap));
+    }
+    return at->second;
 }
 
 bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int size,
                          std::function<void(int)> sink) {
     buttons_.Load(table);
-    strip_ = Strip(bitmap);
+    stripBitmap_ = bitmap;
+    strip_ = QImage();
     size_ = size;
     sink_ = std::move(sink);
     hoverText_.clear();
@@ -51,10 +67,13 @@ bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int 
     lastHovered_ = -1;
     setGeometry(rect);
     show();
-    return !strip_.isNull();
+    return QFile::exists(StripPath(bitmap));
 }
 
 void CabsToolBar::paintEvent(QPaintEvent* /*event*/) {
+    if (strip_.isNull()) {
+        strip_ = Strip(stripBitmap_);
+    }
     QPainter p(this);
     // 9 points at 96 dots an inch.
     p.setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));

@@ -25,7 +25,8 @@ public:
 
     // Places the bar at rect with the buttons of table, the strip of bitmap
     // and buttons of size pixels; commands go to sink. False when the strip
-    // is missing (the bar then draws only its ground).
+    // is missing (the bar then draws only its ground). The strip is decoded
+    // when the bar is first drawn: most bars wait hidden for a selection.
     bool Create(const QRect& rect, ToolBarTable table, int bitmap, int size,
                 std::function<void(int command)> sink);
 
@@ -41,7 +42,8 @@ public:
     // Forgets the hovered button, repainting when there was one.
     void ForgetHover();
 
-    // The strip picture of a bar (":/folvane/strips/<bitmap>.png").
+    // The strip picture of a bar (":/folvane/strips/<bitmap>.png"), decoded
+    // once a process for all the bars that share it.
     static QImage Strip(int bitmap);
 
 protected:
@@ -55,6 +57,7 @@ private:
     bool OverButton(QPoint at) const;
 
     ToolButtonSet buttons_;
+    int stripBitmap_ = 0;
     QImage strip_;
     int size_ = 24;
     int lastHovered_ = -1;

@@ -13,9 +13,10 @@ namespace platform::sound {
 // system's General MIDI font (fluid-soundfont-gm).
 std::string generalMidiSoundFont();
 
-// nullptr when the file is no MIDI file. The sound font is loaded at the
-// first read, on the voice's thread; without one the sound is silent and
-// ends at once.
+// nullptr when the file is no MIDI file (or FluidSynth is not installed;
+// it is loaded at the first call). The sound font is loaded at the first
+// read, on the voice's thread; without one the sound is silent and ends at
+// once.
 std::unique_ptr<PcmSource> makeMidiSource(const std::string& path);
 
 } // namespace platform::sound

@@ -5,6 +5,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <utility>
+#include <vector>
+
 namespace simulations::common {
 
 namespace {
@@ -72,19 +75,20 @@ bool CRleBitmap::LoadImage(std::span<const std::uint8_t> bmp) {
         return false;
     Release();
     WaitCursor wait;
-    const std::optional<BmpPicture> pic = DecodeBmp(bmp);
+    std::optional<BmpPicture> pic = DecodeBmp(bmp);
     m_loaded = true;
     if (!pic)
         return true;
     m_nWidth = pic->width;
     m_nHeight = pic->height;
     m_palette.assign(pic->palette.begin(), pic->palette.end());
-    m_surface = QImage(m_nWidth, m_nHeight, QImage::Format_RGB32);
-    for (int y = 0; y < m_nHeight; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
-        for (int x = 0; x < m_nWidth; ++x)
-            row[x] = pic->pixels[static_cast<std::size_t>(y) * m_nWidth + x];
-    }
+    // The decoded pixels (0xFFRRGGBB, top row first, no gaps) are the
+    // surface as they are: a skin of a few megabytes is not copied again.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(pic->pixels));
+    m_surface = QImage(
+        reinterpret_cast<uchar*>(pixels->data()), m_nWidth, m_nHeight, m_nWidth * 4,
+        QImage::Format_RGB32,
+        [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
     return true;
 }
 

@@ -1,8 +1,8 @@
 // The folder client's entry point: the COM registration switches, or the
 // main frame on the start-command file named by the command line.
 
-#include "dokubox/shell/app/com_registration.h"
-#include "dokubox/shell/app/folder_frame.h"
+#include "dokubox/shell/app/frame/folder_frame.h"
+#include "dokubox/shell/app/start/com_registration.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 

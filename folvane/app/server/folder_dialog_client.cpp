@@ -13,16 +13,31 @@ FolderDialogClient::~FolderDialogClient() {
     }
 }
 
+namespace {
+
+void* OpenLibrary(const std::string& path) {
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// The library of the program folder, else the one the loader finds by name.
+void* OpenLibrary() {
+    void* handle = OpenLibrary(platform::programDir() + "/" + service::kFolderDialogLibraryName);
+    return handle != nullptr ? handle : OpenLibrary(service::kFolderDialogLibraryName);
+}
+
+} // namespace
+
 bool FolderDialogClient::Load() {
-    return LoadFrom(platform::programDir() + "/" + service::kFolderDialogLibraryName) ||
-           LoadFrom(service::kFolderDialogLibraryName);
+    if (handle_ == nullptr) {
+        handle_ = OpenLibrary();
+    }
+    return handle_ != nullptr;
 }
 
 bool FolderDialogClient::LoadFrom(const std::string& path) {
-    if (handle_ != nullptr) {
-        return true;
+    if (handle_ == nullptr) {
+        handle_ = OpenLibrary(path);
     }
-    handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     return handle_ != nullptr;
 }
 
@@ -30,6 +45,10 @@ template <typename Function, typename Fifth>
 int FolderDialogClient::Call(const char* name, const std::string& serverUrl,
                              const std::string& location, const std::string& authId,
                              const std::string& authPass, Fifth fifth) const {
+    if (loadAtFirstCall_ && handle_ == nullptr) {
+        handle_ = OpenLibrary();
+    }
+    loadAtFirstCall_ = false;
     // Looked up at each call: a missing export fails that call alone.
     void* symbol = handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
     if (symbol == nullptr) {

@@ -1,7 +1,9 @@
 #pragma once
 // The binder's side of the folder-dialog library "VADuriva"
-// (service/dav/folder_dialog_library.h): loaded once by name at start-up
-// and kept for the life of the process, a failed load not reported there;
+// (service/dav/folder_dialog_library.h): loaded once by name, the binder's
+// at its first call (loading it would cost the start tens of
+// milliseconds), and kept for the life of the process, a failed load not
+// reported there;
 // each export is looked up by name at the moment it is called, and one that
 // cannot be found, like a library that did not load, counts as a failed
 // call (0). The calling commands show their own messages.
@@ -23,6 +25,8 @@ public:
     bool Load();
     // A library at this path (tests); false when it does not load.
     bool LoadFrom(const std::string& path);
+    // Load() once, at the first call.
+    void LoadAtFirstCall() { loadAtFirstCall_ = true; }
     bool IsLoaded() const { return handle_ != nullptr; }
 
     // Texts are code page 932, local paths UTF-8; non-zero on success.
@@ -48,7 +52,9 @@ private:
     int Call(const char* name, const std::string& serverUrl, const std::string& location,
              const std::string& authId, const std::string& authPass, Fifth fifth) const;
 
-    void* handle_ = nullptr;
+    // The library may be loaded by a call.
+    mutable void* handle_ = nullptr;
+    mutable bool loadAtFirstCall_ = false;
 };
 
 } // namespace folvane

@@ -19,6 +19,7 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 
 // The pixels of a picture, row by row, with its size in front.
 std::vector<uint8_t> pixelsOf(const PRIM_PICTURE& p) {
+    p.Decode();
     std::vector<uint8_t> out = {static_cast<uint8_t>(p.width), static_cast<uint8_t>(p.width >> 8),
                                 static_cast<uint8_t>(p.height),
                                 static_cast<uint8_t>(p.height >> 8)};

@@ -74,7 +74,9 @@ private:
     void fields(const PRIM_DRAW& d) {
         transform(d.transform);
         out_ << " border " << int(d.borderOn) << " " << d.borderColour << " " << d.borderWidth
-             << " picture " << d.picture.width << "x" << d.picture.height << " ";
+             << " picture ";
+        d.picture.Decode();
+        out_ << d.picture.width << "x" << d.picture.height << " ";
         for (int y = 0; y < d.picture.height; ++y) {
             out_.write(reinterpret_cast<const char*>(d.picture.pixels + y * PRIM_PICTURE::kStride),
                        3 * d.picture.width);

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <functional>
 #include <random>
 
 namespace folvane {
@@ -62,6 +63,8 @@ int countColour(const PRIM_PICTURE& p, uint32_t colourRef) {
 }
 
 bool samePixels(const PRIM_PICTURE& a, const PRIM_PICTURE& b) {
+    a.Decode();
+    b.Decode();
     if (a.width != b.width || a.height != b.height) {
         return false;
     }
@@ -268,6 +271,98 @@ TEST(PictureTest, RecordKeepsEveryPixel) {
     ASSERT_FALSE(back.Read(reader));
     EXPECT_EQ(reader.position(), reader.size());
     EXPECT_TRUE(samePixels(back, picture));
+}
+
+// The bytes of a picture's record as it writes it.
+std::string recordOf(const PRIM_PICTURE& picture) {
+    XFILE writer;
+    EXPECT_FALSE(writer.OpenWrite("/nonexistent/x"));
+    EXPECT_FALSE(picture.Write(writer));
+    std::string bytes(reinterpret_cast<const char*>(writer.data()),
+                      static_cast<std::size_t>(writer.position()));
+    (void)writer.Close();
+    return bytes;
+}
+
+// A picture read is written again with the PNG data it was read from, used
+// or not, and with its new pixels once anything changed them.
+TEST(PictureTest, RecordReadIsWrittenAgainUntilItsPixelsChange) {
+    QImage photo(40, 30, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            photo.setPixel(x, y, random() & 0xFFFFFF);
+        }
+    }
+    // Stored without compression: an encoder of ours would never make
+    // these bytes again.
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    writer.setQuality(100);
+    ASSERT_TRUE(writer.write(photo));
+    const std::string record = pictureRecord(40, 30, stored.toStdString());
+    Pictures p;
+    PRIM_PICTURE fresh = p.make(40, 30);
+    fresh.LoadFromImage(photo);
+    ASSERT_NE(recordOf(fresh), record);
+
+    const struct {
+        const char* name;
+        std::function<void(PRIM_PICTURE&)> use;
+        bool unchanged;
+    } cases[] = {
+        {"not used", [](PRIM_PICTURE&) {}, true},
+        {"drawn and read",
+         [](PRIM_PICTURE& pic) {
+             (void)pic.GetPixel({3, 3});
+         },
+         true},
+        {"stamped",
+         [](PRIM_PICTURE& pic) {
+             pic.StampMask(0, {20, 15}, BrushMaskAt(0));
+         },
+         false},
+        {"filled",
+         [](PRIM_PICTURE& pic) {
+             pic.FloodFill({0, 0}, 0x000000FF);
+         },
+         false},
+        {"resampled",
+         [](PRIM_PICTURE& pic) {
+             Pictures q;
+             PRIM_PICTURE scratch = q.make(8, 8);
+             pic.Resample(scratch, {0, 0, 20, 15});
+         },
+         false},
+        {"copied over",
+         [](PRIM_PICTURE& pic) {
+             Pictures q;
+             PRIM_PICTURE other = q.make(40, 30);
+             fillWith(other, 0x00336699);
+             PRIM_PICTURE::Copy(pic, other);
+         },
+         false},
+        {"made white", [](PRIM_PICTURE& pic) { pic.FillWhite(40, 30); }, false},
+    };
+    for (const auto& c : cases) {
+        Pictures q;
+        PRIM_PICTURE picture = q.make(8, 8);
+        XFILE stream;
+        ASSERT_FALSE(stream.OpenReadBytes(record.data(), record.size()));
+        ASSERT_FALSE(picture.Read(stream)) << c.name;
+        c.use(picture);
+        const std::string written = recordOf(picture);
+        EXPECT_EQ(written == record, c.unchanged) << c.name;
+
+        PRIM_PICTURE back = q.make(8, 8);
+        XFILE again;
+        ASSERT_FALSE(again.OpenReadBytes(written.data(), written.size()));
+        ASSERT_FALSE(back.Read(again)) << c.name;
+        EXPECT_TRUE(samePixels(back, picture)) << c.name;
+        EXPECT_EQ(samePixels(back, fresh), c.unchanged) << c.name;
+    }
 }
 
 TEST(PictureTest, RecordsWithoutUsablePixels) {

@@ -5,11 +5,11 @@
 // through the window system and their items picked with the keyboard.
 
 #include "dokubox/model/testing/test_support.h"
-#include "dokubox/shell/app/file_list_view.h"
-#include "dokubox/shell/app/folder_frame.h"
-#include "dokubox/shell/app/folder_toolbar.h"
-#include "dokubox/shell/app/folder_tree_view.h"
-#include "dokubox/shell/app/start_command.h"
+#include "dokubox/shell/app/frame/folder_frame.h"
+#include "dokubox/shell/app/frame/folder_toolbar.h"
+#include "dokubox/shell/app/start/start_command.h"
+#include "dokubox/shell/app/views/file_list_view.h"
+#include "dokubox/shell/app/views/folder_tree_view.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
@@ -35,6 +35,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +45,12 @@ using Names = std::vector<std::string>;
 
 inline std::string S(const char* utf8) {
     return platform::sjis(utf8);
+}
+
+// The permission bits of a file; 0 when it is not there.
+inline unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 class ShellTest : public outside::SharedSchoolServerTest {

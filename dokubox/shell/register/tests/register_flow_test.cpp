@@ -4,7 +4,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/model/nodes/node_kinds.h"
-#include "dokubox/shell/app/folder_frame.h"
+#include "dokubox/shell/app/frame/folder_frame.h"
 #include "dokubox/shell/register/register_controls.h"
 #include "dokubox/shell/register/register_flow_dialog.h"
 #include "dokubox/shell/register/register_pages.h"

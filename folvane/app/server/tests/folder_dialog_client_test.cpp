@@ -119,6 +119,19 @@ TEST_F(FolderDialogClientTest, AFailedCallChangesNothing) {
     EXPECT_EQ(readFile(kept), "kept");
 }
 
+// The binder's library: nothing is loaded before the first call, which
+// loads it and goes through.
+TEST_F(FolderDialogClientTest, LoadedAtItsFirstCall) {
+    FolderDialogClient binders;
+    binders.LoadAtFirstCall();
+    EXPECT_FALSE(binders.IsLoaded());
+    EXPECT_NE(binders.Upload(Server().ServerUrl(), Url("teacher/b.qvx"), SchoolServer::kTeacher,
+                             SchoolServer::kTeacherPassword, local.file("a.qvx")),
+              0);
+    EXPECT_TRUE(binders.IsLoaded());
+    EXPECT_EQ(Server().ReadFile("teacher/b.qvx"), "binder bytes");
+}
+
 TEST_F(FolderDialogClientTest, WithoutTheLibraryOrAnExportEveryCallFails) {
     FolderDialogClient none;
     EXPECT_FALSE(none.IsLoaded());

@@ -1,0 +1,316 @@
+// Opening what the server holds, against the test school server. The programs the client
+// starts are record-open, which writes down how it was started.
+
+#include "dokubox/shell/app/open/open_or_save_dialog.h"
+#include "dokubox/shell/app/open/server_file_opener.h"
+#include "dokubox/shell/app/tests/shell_fixture.h"
+#include "outside/recording-program/testing/recordings.h"
+#include "platform/registry.h"
+#include "platform/testing/file_dialog_input.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QUrl>
+
+namespace dokubox::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLoginSecret = "login-secret-4711";
+
+class OpeningTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // The suite shares one registry: every test starts without associations.
+        for (const char* key : {".ksrfvw", ".ppt", ".doc", ".docx", "Test.ksrfvw", "Test.ppt",
+                                "Test.doc", "Test.docx"}) {
+            Dissociate(key);
+        }
+        records = root + "/records";
+        fs::create_directories(records);
+        fs::create_directories(root + "/no-desktop");
+        env.emplace_back("VALTO_RECORD_DIR", records);
+        env.emplace_back("VALTO_BROWSER", std::string(RECORD_OPEN));
+        // A desktop that knows no program for any type.
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            env.emplace_back(name, root + "/no-desktop");
+        }
+        env.emplace_back("XDG_CURRENT_DESKTOP", std::nullopt);
+        Server().PutFile("dx/1/typ/school/a.QVX", "not a binder by its name");
+        Server().PutFile("dx/1/typ/school/b.qvx", "binder");
+        Server().PutFile("dx/1/typ/school/c.PPT", std::string("slides\0\x01\xFF", 9));
+        Server().PutFile("dx/1/typ/school/d.docx", "document");
+        Server().PutFile("dx/1/typ/school/x", "no dot");
+        Server().PutFile("dx/1/typ/school/page.html", "<html></html>");
+    }
+    void TearDown() override {
+        env.clear();
+        ShellTest::TearDown();
+    }
+    std::map<std::string, std::string> Values() {
+        auto values = TeacherValues();
+        values["LoginPass"] = kLoginSecret;
+        return values;
+    }
+    // The extension opens with record-open, through a class of its own.
+    static void Associate(const std::string& extension) {
+        const std::string progId = "Test" + extension;
+        auto ext = platform::RegistryKey::create(platform::Hive::LocalMachine,
+                                                 "Software\\Classes\\" + extension);
+        auto command = platform::RegistryKey::create(platform::Hive::LocalMachine,
+                                                     "Software\\Classes\\" + progId +
+                                                         "\\shell\\open\\command");
+        ASSERT_TRUE(ext && command);
+        ASSERT_TRUE(ext->writeText("", progId));
+        ASSERT_TRUE(command->writeText("", std::string(RECORD_OPEN) + " \"%1\""));
+    }
+    static void Dissociate(const std::string& extension) {
+        platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
+                                          "Software\\Classes\\" + extension);
+    }
+    // Opens the file of the school folder as the user does: a double click.
+    void Open(CFolderFrame& frame, const std::string& name) {
+        if (school == kNoTreeItem) {
+            school = ClickPlace(*frame.TreeView(), S("ドクボックス"), S("校内共有のフォルダ"));
+            ASSERT_NE(school, kNoTreeItem);
+        }
+        CFileListView& list = *frame.ListView();
+        ASSERT_TRUE(WaitFor([&] { return ListRow(list, name) >= 0; })) << name;
+        QListView* view = list.IconView();
+        const QModelIndex index = view->model()->index(ListRow(list, name), 0);
+        view->scrollTo(index);
+        QWindow* window = view->window()->windowHandle();
+        QTest::mouseDClick(
+            window, Qt::LeftButton, {},
+            window->mapFromGlobal(view->viewport()->mapToGlobal(view->visualRect(index).center())),
+            QApplication::doubleClickInterval() + 10);
+    }
+    // The recording that appeared after the first `before`.
+    std::optional<outside::Recording> NextRecording(std::size_t before) {
+        if (!WaitFor([&] { return outside::ReadRecordings(records).size() > before; })) {
+            return std::nullopt;
+        }
+        return outside::ReadRecordings(records).back();
+    }
+    std::string UrlOf(CFolderFrame& frame, const std::string& name) {
+        const int row = ListRow(*frame.ListView(), name);
+        return row < 0 ? std::string() : frame.ListView()->GetItemNode(row)->GetPath();
+    }
+    static void ExpectNoLogin(const outside::Recording& r) {
+        for (const std::string& secret :
+             {std::string(kLoginSecret), std::string(outside::SchoolServer::kTeacherPassword)}) {
+            EXPECT_EQ(r.cmdline.find(secret), std::string::npos) << "password in argv";
+            EXPECT_EQ(r.environ.find(secret), std::string::npos) << "password in environment";
+        }
+    }
+
+    std::string records;
+    std::list<platform::test_support::ScopedEnv> env;
+    TreeItem school = kNoTreeItem;
+};
+
+TEST_F(OpeningTest, EachFileGoesWhereItsNameSays) {
+    Associate(".ksrfvw");
+    Associate(".ppt");
+    Associate(".docx");
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    std::size_t seen = 0;
+
+    // The browser gets the file's own address, without the login.
+    for (const char* name : {"a.QVX", "x", "page.html"}) {
+        Open(*frame, name);
+        const auto r = NextRecording(seen++);
+        ASSERT_TRUE(r) << name;
+        EXPECT_EQ(r->args, (Names{UrlOf(*frame, name)})) << name;
+        ExpectNoLogin(*r);
+    }
+
+    // A binder material: the viewer gets its hand-off file.
+    Open(*frame, "b.qvx");
+    auto r = NextRecording(seen++);
+    ASSERT_TRUE(r);
+    const std::string folder = frame->Controller().GetInstanceTempFolder();
+    EXPECT_EQ(r->args, (Names{folder + "/tmp.kSR3fvw"}));
+    EXPECT_EQ(ModeOf(folder + "/tmp.kSR3fvw"), 0600u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    ExpectNoLogin(*r);
+    ASSERT_EQ(r->files.count(1), 1u);
+    std::ofstream(root + "/handoff.copy", std::ios::binary) << r->files[1];
+    CValtoCrypt handOff("kSR3fvw");
+    std::string copy = root + "/handoff.copy";
+    ASSERT_TRUE(handOff.Read(copy));
+    EXPECT_EQ(handOff.values["KyozaiPath"], UrlOf(*frame, "b.qvx"));
+    EXPECT_EQ(handOff.values["HWND"], std::to_string(frame->WindowHandle()));
+    EXPECT_EQ(handOff.values["LoginPass"], kLoginSecret) << "the start values go along";
+
+    // Office files with a program: fetched into the instance folder and opened.
+    for (const char* name : {"c.PPT", "d.docx"}) {
+        OnModal<COpenOrSaveDialog> choose([](COpenOrSaveDialog& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>("openButton"), Qt::LeftButton);
+        });
+        Open(*frame, name);
+        r = NextRecording(seen++);
+        ASSERT_TRUE(r) << name;
+        EXPECT_TRUE(choose.ran);
+        EXPECT_EQ(r->args, (Names{folder + "/" + name}));
+        EXPECT_EQ(r->files[1], Server().ReadFile(std::string("dx/1/typ/school/") + name)) << name;
+        ExpectNoLogin(*r);
+    }
+    // Without a program for it, an Office file goes to the browser.
+    Dissociate(".docx");
+    Open(*frame, "d.docx");
+    r = NextRecording(seen++);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->args, (Names{UrlOf(*frame, "d.docx")}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Names of a Japanese school: blanks and double-byte characters reach the
+// browser as an escaped URL and the program of an Office file as a local
+// file of the same name.
+TEST_F(OpeningTest, NamesWithBlanksAndJapaneseCharactersOpen) {
+    Associate(".doc");
+    Server().PutFile("dx/1/typ/school/授業メモ.txt", "memo");
+    Server().PutFile("dx/1/typ/school/a b.txt", "blank");
+    Server().PutFile("dx/1/typ/school/ソフト 一覧.doc", std::string("doc\0\xFF", 5));
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    std::size_t seen = 0;
+    for (const char* name : {"授業メモ.txt", "a b.txt"}) {
+        Open(*frame, S(name));
+        const auto r = NextRecording(seen++);
+        ASSERT_TRUE(r) << name;
+        ASSERT_EQ(r->args.size(), 1u) << name;
+        const std::string& url = r->args[0];
+        EXPECT_EQ(url.find_first_of(" \x80\x81\x82\x83\xE3\xE6"), std::string::npos) << url;
+        EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(url)).toStdString(),
+                  platform::cp932ToUtf8(UrlOf(*frame, S(name))));
+        EXPECT_TRUE(url.ends_with(name == std::string("a b.txt")
+                                      ? "/school/a%20b.txt"
+                                      : "/school/%e6%8e%88%e6%a5%ad%e3%83%a1%e3%83%a2.txt"))
+            << url;
+        ExpectNoLogin(*r);
+    }
+    OnModal<COpenOrSaveDialog> choose([](COpenOrSaveDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("openButton"), Qt::LeftButton);
+    });
+    Open(*frame, S("ソフト 一覧.doc"));
+    const auto r = NextRecording(seen++);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(choose.ran);
+    EXPECT_EQ(r->args,
+              (Names{frame->Controller().GetInstanceTempFolder() + "/" + "ソフト 一覧.doc"}));
+    ASSERT_EQ(r->files.count(1), 1u);
+    EXPECT_EQ(r->files.at(1), std::string("doc\0\xFF", 5));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OpeningTest, AnOfficeFileSavedWhereTheUserChose) {
+    Associate(".ppt");
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    const std::string target = root + "/saved.PPT";
+    QString filter;
+    OnModal<QFileDialog> saveAs(
+        [&](QFileDialog& d) {
+            filter = d.nameFilters().value(0);
+            ASSERT_TRUE(
+                platform::test_support::typeIntoFileDialog(d, QString::fromStdString(target)));
+        },
+        /*retry=*/true);
+    OnModal<COpenOrSaveDialog> choose([&](COpenOrSaveDialog& d) {
+        EXPECT_EQ(d.FileLabel()->toolTip(), QString::fromUtf8("ファイル名：「 c.PPT 」"));
+        QTest::mouseClick(d.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+    });
+    Open(*frame, "c.PPT");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(target); }));
+    EXPECT_TRUE(choose.ran);
+    EXPECT_EQ(filter, QString::fromUtf8("pptファイル (*.ppt)"));
+    EXPECT_EQ(outside::ReadRecordFile(target), Server().ReadFile("dx/1/typ/school/c.PPT"));
+    EXPECT_TRUE(outside::ReadRecordings(records).empty()) << "saving starts no program";
+}
+
+TEST_F(OpeningTest, AFailedFetchIsNeverOpened) {
+    Associate(".docx");
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    school = ClickPlace(*frame->TreeView(), S("ドクボックス"), S("校内共有のフォルダ"));
+    ASSERT_NE(school, kNoTreeItem);
+    // Listed, then gone from the server.
+    fs::remove(Server().DavRoot() + "/dx/1/typ/school/d.docx");
+    OnModal<COpenOrSaveDialog> choose([](COpenOrSaveDialog& d) {
+        QTest::keyClick(&d, Qt::Key_Return); // Enter opens
+    });
+    Open(*frame, "d.docx");
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes, (Names{S("ファイルのダウンロードに失敗しました")}));
+    QTest::qWait(300);
+    EXPECT_TRUE(outside::ReadRecordings(records).empty());
+    EXPECT_FALSE(fs::exists(frame->Controller().GetInstanceTempFolder() + "/d.docx"));
+}
+
+TEST_F(OpeningTest, TheOpenOrSaveDialogAnswersByKeyAndButton) {
+    const std::string longName(120, 'n');
+    const std::string text =
+        platform::sjis("ファイル名：「 ") + longName + ".ppt" + platform::sjis(" 」");
+    struct Case {
+        const char* name;
+        std::function<void(COpenOrSaveDialog&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter opens", [](COpenOrSaveDialog& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         COpenOrSaveDialog::Open},
+        {"save button",
+         [](COpenOrSaveDialog& d) {
+             QTest::mouseClick(d.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+         },
+         COpenOrSaveDialog::Save},
+        {"Esc cancels", [](COpenOrSaveDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         COpenOrSaveDialog::Cancel},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.show();
+        COpenOrSaveDialog dialog(text);
+        QString shown;
+        OnModal<COpenOrSaveDialog> answer([&](COpenOrSaveDialog& d) {
+            shown = d.FileLabel()->text();
+            c.act(d);
+        });
+        EXPECT_EQ(dialog.DoModal(&parent), c.result) << c.name;
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "a long name is cut: " << shown.toStdString();
+        EXPECT_LE(dialog.FileLabel()->fontMetrics().horizontalAdvance(shown),
+                  dialog.FileLabel()->width())
+            << c.name;
+    }
+}
+
+TEST_F(OpeningTest, WithoutAViewerTheUserIsTold) {
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    Open(*frame, "b.qvx");
+    ASSERT_TRUE(WaitFor([&] { return boxes.size() == 1; }));
+    EXPECT_EQ(boxes, (Names{S("フォルヴァンがインストールされていません")}));
+    EXPECT_EQ(boxRequests[0].caption, "");
+
+    auto command = platform::RegistryKey::create(
+        platform::Hive::LocalMachine, "Software\\Classes\\Test.ksrfvw\\shell\\open\\command");
+    ASSERT_TRUE(command && command->writeText("", root + "/missing-viewer \"%1\""));
+    auto ext =
+        platform::RegistryKey::create(platform::Hive::LocalMachine, "Software\\Classes\\.ksrfvw");
+    ASSERT_TRUE(ext && ext->writeText("", "Test.ksrfvw"));
+    Open(*frame, "b.qvx");
+    ASSERT_TRUE(WaitFor([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(boxes[1], S("フォルヴァン起動に失敗しました"));
+}
+
+} // namespace
+} // namespace dokubox::test

@@ -1,0 +1,115 @@
+// The sort order of the file list's columns.
+
+#include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/shell/app/views/list_columns.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace dokubox {
+namespace {
+
+using Names = std::vector<std::string>;
+
+DavEntry Entry(const std::string& name, bool folder, std::uint32_t size, std::uint32_t time) {
+    DavEntry entry;
+    entry.flags = folder ? 1 : 0;
+    entry.size = size;
+    entry.modifiedTime = time;
+    name.copy(entry.name, sizeof(entry.name) - 1);
+    return entry;
+}
+
+// An item whose column texts the test chooses (resource room and binder layouts).
+class TextNode : public CDavItemNode {
+public:
+    TextNode(const DavEntry& entry, CFolderController* owner, std::vector<std::string> texts)
+        : CDavItemNode(entry.IsCollection() ? NODE_DAV_SUBFOLDER : NODE_DAV_FILE, entry, owner),
+          texts(std::move(texts)) {}
+    std::string GetColumnText(int column) const override {
+        return column >= 0 && column < static_cast<int>(texts.size()) ? texts[column] : "";
+    }
+    std::vector<std::string> texts;
+};
+
+class ListColumnsTest : public ::testing::Test {
+protected:
+    void Add(const std::string& name, bool folder, std::uint32_t size, std::uint32_t time,
+             std::vector<std::string> texts = {}) {
+        nodes.push_back(std::make_unique<TextNode>(Entry(name, folder, size, time), &controller,
+                                                   std::move(texts)));
+    }
+    Names Sorted(int mode, int column, bool ascending) {
+        CFileListColumns columns;
+        columns.SetMode(mode);
+        std::vector<const CFolderNode*> order;
+        for (const auto& node : nodes) {
+            order.push_back(node.get());
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const CFolderNode* a, const CFolderNode* b) {
+                             return columns.Compare(a, b, column, ascending) < 0;
+                         });
+        Names names;
+        for (const CFolderNode* node : order) {
+            names.push_back(node->GetName());
+        }
+        return names;
+    }
+    CFolderController controller;
+    std::vector<std::unique_ptr<CFolderNode>> nodes;
+};
+
+TEST_F(ListColumnsTest, FileColumnsPutFoldersFirstAscendingAndLastDescending) {
+    Add("c.txt", false, 10, 500);
+    Add("b", true, 0, 300);
+    Add("a.txt", false, 30, 100);
+    Add("A", true, 0, 900);
+    Add("B.txt", false, 20, 900);
+    struct Case {
+        int column;
+        bool ascending;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {0, true, {"A", "b", "a.txt", "B.txt", "c.txt"}},
+        {0, false, {"c.txt", "B.txt", "a.txt", "b", "A"}},
+        {1, true, {"b", "A", "c.txt", "B.txt", "a.txt"}},
+        {1, false, {"a.txt", "B.txt", "c.txt", "b", "A"}},
+        {2, true, {"b", "A", "c.txt", "a.txt", "B.txt"}}, // kinds only; the rest keeps its order
+        {3, true, {"b", "A", "a.txt", "c.txt", "B.txt"}},
+        {3, false, {"B.txt", "c.txt", "a.txt", "A", "b"}},
+        {-1, true, {"b", "A", "c.txt", "a.txt", "B.txt"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sorted(LIST_COLUMNS_FILES, c.column, c.ascending), c.expected)
+            << "column " << c.column << (c.ascending ? " ascending" : " descending");
+    }
+}
+
+TEST_F(ListColumnsTest, ResourceRoomAndBinderColumnsCompareTheirTexts) {
+    Add("x1", false, 0, 0, {"Beta", "Kato", "2024", ""});
+    Add("x2", false, 0, 0, {"alpha", "Abe", "2023", "*"});
+    Add("x3", true, 0, 0, {"Zeta", "Mori", "2022", ""});
+    EXPECT_EQ(Sorted(LIST_COLUMNS_RESOURCE_ROOM, 0, true), (Names{"x3", "x2", "x1"}));
+    EXPECT_EQ(Sorted(LIST_COLUMNS_RESOURCE_ROOM, 1, false), (Names{"x1", "x2", "x3"}));
+    EXPECT_EQ(Sorted(LIST_COLUMNS_BINDER, 3, true), (Names{"x3", "x1", "x2"}));
+    EXPECT_EQ(Sorted(LIST_COLUMNS_BINDER, 3, false), (Names{"x2", "x1", "x3"}));
+    EXPECT_EQ(Sorted(-1, 0, true), (Names{"x1", "x2", "x3"})); // no layout: no order
+}
+
+TEST(ColumnLayoutTest, LayoutsHaveTheirHeadersAndWidths) {
+    ASSERT_EQ(ColumnLayout(0).size(), 4u);
+    EXPECT_EQ(ColumnLayout(0)[1].width, 70);
+    EXPECT_EQ(ColumnLayout(0)[1].align, ColumnAlign::Right);
+    ASSERT_EQ(ColumnLayout(1).size(), 3u);
+    ASSERT_EQ(ColumnLayout(2).size(), 4u);
+    EXPECT_EQ(ColumnLayout(2)[3].align, ColumnAlign::Center);
+    EXPECT_TRUE(ColumnLayout(3).empty());
+    EXPECT_TRUE(ColumnLayout(-1).empty());
+}
+
+} // namespace
+} // namespace dokubox
