@@ -9,10 +9,10 @@ namespace platform::sound {
 
 namespace {
 
-struct MainloopFree {
+struct ProbeLoopFree {
     void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
 };
-struct ContextUnref {
+struct ContextDisconnect {
     void operator()(pa_context* c) const {
         pa_context_disconnect(c);
         pa_context_unref(c);
@@ -22,10 +22,10 @@ struct ContextUnref {
 } // namespace
 
 bool soundServerAnswers(std::chrono::milliseconds limit) {
-    const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
+    const std::unique_ptr<pa_mainloop, ProbeLoopFree> loop(pa_mainloop_new());
     if (!loop)
         return false;
-    const std::unique_ptr<pa_context, ContextUnref> context(
+    const std::unique_ptr<pa_context, ContextDisconnect> context(
         pa_context_new(pa_mainloop_get_api(loop.get()), "valto-probe"));
     if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
