@@ -2,6 +2,7 @@
 // loop, the exit steps.
 
 #include "folvane/app/binder_app.h"
+#include "folvane/app/question/question_browser.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 
@@ -22,6 +23,8 @@ std::string JoinedArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The browser's graphics at its first window, not at the start.
+    folvane::DeferBrowserGraphics();
     QApplication application(argc, argv);
     platform::setUpJapaneseUi();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));

@@ -7,7 +7,10 @@
 
 #include <QAuthenticator>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -15,9 +18,36 @@
 #include <set>
 #include <utility>
 
+// Qt's global share context, which Qt WebEngine shares its contexts with.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
 namespace folvane {
 
 namespace {
+
+// The share context DeferBrowserGraphics() put in place, not created yet.
+QOpenGLContext* deferredShareContext = nullptr;
+
+void CreateDeferredShareContext() {
+    if (deferredShareContext == nullptr || deferredShareContext->isValid()) {
+        return;
+    }
+    deferredShareContext->setScreen(QGuiApplication::primaryScreen());
+    deferredShareContext->create();
+    // What Qt WebEngine sets beside a share context of its own.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void DeleteDeferredShareContext() {
+    if (qt_gl_global_share_context() == deferredShareContext) {
+        qt_gl_set_global_share_context(nullptr);
+    }
+    delete deferredShareContext;
+    deferredShareContext = nullptr;
+}
 
 // The browser window of one browse. Its profile is off the record, so what
 // the pages leave (cookies, cache, the login) goes with the window.
@@ -125,8 +155,20 @@ std::optional<std::string> BrowseQuestionPages(const std::string& teacherPage,
     if (!page.isValid() || page.host().isEmpty()) {
         return std::nullopt;
     }
+    CreateDeferredShareContext();
     QuestionBrowserWindow window(page, login);
     return window.Run(page);
+}
+
+void DeferBrowserGraphics() {
+    // Qt WebEngine makes its share context while the application object is
+    // made, unless there is one already: an uncreated one stands in for it.
+    if (QCoreApplication::instance() != nullptr || qt_gl_global_share_context() != nullptr) {
+        return;
+    }
+    deferredShareContext = new QOpenGLContext;
+    qt_gl_set_global_share_context(deferredShareContext);
+    qAddPostRoutine(DeleteDeferredShareContext);
 }
 
 } // namespace folvane

@@ -34,4 +34,10 @@ std::optional<std::string> QuestionNumberFromTitle(const QString& title);
 std::optional<std::string> BrowseQuestionPages(const std::string& teacherPage,
                                                const QuestionServerLogin& login);
 
+// Qt WebEngine, linked into the binder, has Qt create an OpenGL context as
+// the application object is made: with a software renderer a good part of
+// the binder's start. Called before the application object is made, this
+// leaves that context uncreated until the first browser window needs it.
+void DeferBrowserGraphics();
+
 } // namespace folvane
