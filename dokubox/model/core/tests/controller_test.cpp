@@ -37,8 +37,8 @@ struct FakePane : IDragScrollTarget {
     std::vector<ScrollStep> steps;
 };
 
-struct ControllerFixture : ::testing::Test {
-    ControllerFixture() {
+struct FolderControllerTest : ::testing::Test {
+    FolderControllerTest() {
         controller.GetProfile().SetAuthCredentials("u", "p");
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
         controller.SetTreeView(&tree);
@@ -57,7 +57,7 @@ struct ControllerFixture : ::testing::Test {
     TreeItem rootItem = kNoTreeItem;
 };
 
-TEST_F(ControllerFixture, ToolbarIsTouchedOnlyWhenTheStatesChange) {
+TEST_F(FolderControllerTest, ToolbarIsTouchedOnlyWhenTheStatesChange) {
     FakeToolbar toolbar;
     controller.UpdateCommandUI(toolbar);
     EXPECT_EQ(toolbar.calls,
@@ -68,7 +68,7 @@ TEST_F(ControllerFixture, ToolbarIsTouchedOnlyWhenTheStatesChange) {
     EXPECT_TRUE(toolbar.calls.empty());
 }
 
-TEST_F(ControllerFixture, DragNearAnEdgeScrollsThatWay) {
+TEST_F(FolderControllerTest, DragNearAnEdgeScrollsThatWay) {
     using Step = IDragScrollTarget::ScrollStep;
     const struct {
         unsigned x, y;
@@ -87,7 +87,7 @@ TEST_F(ControllerFixture, DragNearAnEdgeScrollsThatWay) {
     }
 }
 
-TEST_F(ControllerFixture, TreePaneTogglesThroughTheSplitter) {
+TEST_F(FolderControllerTest, TreePaneTogglesThroughTheSplitter) {
     EXPECT_TRUE(controller.IsTreeShown());
     controller.ShowTree(true);
     EXPECT_EQ(splitter.changes, 0);
@@ -98,7 +98,7 @@ TEST_F(ControllerFixture, TreePaneTogglesThroughTheSplitter) {
     EXPECT_EQ(splitter.changes, 2);
 }
 
-TEST_F(ControllerFixture, ParentFolderFromTheTopDoesNothing) {
+TEST_F(FolderControllerTest, ParentFolderFromTheTopDoesNothing) {
     controller.GoToParentFolder();
     EXPECT_EQ(tree.GetSelectedItem(), rootItem);
     CFolderNode* area = tree.Children(rootItem).at(0);
@@ -109,7 +109,7 @@ TEST_F(ControllerFixture, ParentFolderFromTheTopDoesNothing) {
     EXPECT_FALSE(controller.GoToHomeFolder()); // no home node
 }
 
-TEST_F(ControllerFixture, NewUserRebuildsTheTree) {
+TEST_F(FolderControllerTest, NewUserRebuildsTheTree) {
     CFolderNode* area = tree.Children(rootItem).at(0);
     area->Refresh(true);
     // the pupils' folders, personal, school, teacher

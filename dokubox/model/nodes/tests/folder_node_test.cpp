@@ -18,8 +18,8 @@ using test::ScriptedFolder;
 using Names = std::vector<std::string>;
 
 // A teacher's client whose tree holds root > area > one scripted server folder.
-struct MergeFixture : ::testing::Test {
-    MergeFixture() {
+struct FolderNodeTest : ::testing::Test {
+    FolderNodeTest() {
         controller.GetProfile().SetAuthCredentials("u", "p");
         controller.SetUserProfile("1", "t", "p", "T", "1", "1");
         controller.SetTreeView(&tree);
@@ -45,7 +45,7 @@ struct MergeFixture : ::testing::Test {
     ScriptedFolder* folder = nullptr;
 };
 
-TEST_F(MergeFixture, SameListingTwiceKeepsTheSameNodes) {
+TEST_F(FolderNodeTest, SameListingTwiceKeepsTheSameNodes) {
     folder->listing = {MakeEntry("b", true), MakeEntry("a", true), MakeEntry("c.txt", false)};
     ASSERT_TRUE(folder->Refresh(false));
     const std::vector<CFolderNode*> first = tree.Children(folderItem);
@@ -61,7 +61,7 @@ TEST_F(MergeFixture, SameListingTwiceKeepsTheSameNodes) {
     EXPECT_TRUE(folder->HasChildrenFlag());
 }
 
-TEST_F(MergeFixture, FolderThatBecameAFileLeavesTheTree) {
+TEST_F(FolderNodeTest, FolderThatBecameAFileLeavesTheTree) {
     folder->listing = {MakeEntry("x", true), MakeEntry("y", true)};
     ASSERT_TRUE(folder->Refresh(false));
     CNodeRef oldX = tree.Children(folderItem)[0];
@@ -78,7 +78,7 @@ TEST_F(MergeFixture, FolderThatBecameAFileLeavesTheTree) {
     EXPECT_EQ(list.GetItemNode(x)->GetPath(), "http://s/dav/a/x");
 }
 
-TEST_F(MergeFixture, EmptyListingClearsTheChildrenAndTheFlag) {
+TEST_F(FolderNodeTest, EmptyListingClearsTheChildrenAndTheFlag) {
     folder->listing = {MakeEntry("x", true), MakeEntry("f", false)};
     ASSERT_TRUE(folder->Refresh(false));
     ASSERT_TRUE(folder->HasChildrenFlag());
@@ -89,7 +89,7 @@ TEST_F(MergeFixture, EmptyListingClearsTheChildrenAndTheFlag) {
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
-TEST_F(MergeFixture, KeysMatchIgnoringCaseAndNewFoldersAreAppended) {
+TEST_F(FolderNodeTest, KeysMatchIgnoringCaseAndNewFoldersAreAppended) {
     folder->listing = {MakeEntry("Docs", true), MakeEntry("zeta", true)};
     ASSERT_TRUE(folder->Refresh(false));
     CFolderNode* docs = tree.Children(folderItem)[0];
@@ -101,7 +101,7 @@ TEST_F(MergeFixture, KeysMatchIgnoringCaseAndNewFoldersAreAppended) {
     EXPECT_GT(list.sorts, 0);
 }
 
-TEST_F(MergeFixture, QuietRefreshLeavesTheListAlone) {
+TEST_F(FolderNodeTest, QuietRefreshLeavesTheListAlone) {
     folder->listing = {MakeEntry("sub", true), MakeEntry("f1", false), MakeEntry("f2", false)};
     ASSERT_TRUE(folder->Refresh(true));
     EXPECT_EQ(TreeNames(), (Names{"sub"}));
@@ -109,7 +109,7 @@ TEST_F(MergeFixture, QuietRefreshLeavesTheListAlone) {
     EXPECT_EQ(list.clears, 0);
 }
 
-TEST_F(MergeFixture, FailedListingKeepsWhatTheViewsShowedAndSaysWhy) {
+TEST_F(FolderNodeTest, FailedListingKeepsWhatTheViewsShowedAndSaysWhy) {
     folder->listing = {MakeEntry("sub", true), MakeEntry("f", false)};
     ASSERT_TRUE(folder->Refresh(false));
     const Names shown = list.Names();
@@ -136,7 +136,7 @@ TEST_F(MergeFixture, FailedListingKeepsWhatTheViewsShowedAndSaysWhy) {
     EXPECT_EQ(frame.boxes, (Names{platform::sjis("他のユーザが操作（ロック）しています。")}));
 }
 
-TEST_F(MergeFixture, NamesThatAreNoPathElementAreNotListed) {
+TEST_F(FolderNodeTest, NamesThatAreNoPathElementAreNotListed) {
     folder->listing = {MakeEntry("..", true), MakeEntry("a/b", false), MakeEntry("c\x01", false),
                        MakeEntry(".", true), MakeEntry("ok.txt", false)};
     ASSERT_TRUE(folder->Refresh(false));
@@ -144,7 +144,7 @@ TEST_F(MergeFixture, NamesThatAreNoPathElementAreNotListed) {
     EXPECT_TRUE(TreeNames().empty());
 }
 
-TEST_F(MergeFixture, HandlesOfFolderNodesShownInTheListTurnEmptyWhenTheTreeDropsThem) {
+TEST_F(FolderNodeTest, HandlesOfFolderNodesShownInTheListTurnEmptyWhenTheTreeDropsThem) {
     folder->listing = {MakeEntry("sub", true)};
     ASSERT_TRUE(folder->Refresh(false));
     ASSERT_EQ(list.GetItemCount(), 1);
@@ -153,7 +153,7 @@ TEST_F(MergeFixture, HandlesOfFolderNodesShownInTheListTurnEmptyWhenTheTreeDrops
     EXPECT_EQ(list.GetItemNode(0), nullptr);
 }
 
-TEST_F(MergeFixture, PathsClimbTheTree) {
+TEST_F(FolderNodeTest, PathsClimbTheTree) {
     folder->listing = {MakeEntry("B", true)};
     ASSERT_TRUE(folder->Refresh(false));
     auto* sub = static_cast<ScriptedFolder*>(nullptr);
@@ -168,7 +168,7 @@ TEST_F(MergeFixture, PathsClimbTheTree) {
     EXPECT_EQ(b->GetPath(), "B/");
 }
 
-TEST_F(MergeFixture, PupilsChangeNothingBelowARestrictedNode) {
+TEST_F(FolderNodeTest, PupilsChangeNothingBelowARestrictedNode) {
     folder->listing = {MakeEntry("sub", true)};
     ASSERT_TRUE(folder->Refresh(false));
     CNodeRef sub = tree.Children(folderItem)[0];
@@ -188,7 +188,7 @@ TEST_F(MergeFixture, PupilsChangeNothingBelowARestrictedNode) {
     EXPECT_EQ(empty.GetKind(), NODE_NONE);
 }
 
-TEST_F(MergeFixture, ContentListAnswersOnlyForItsKind) {
+TEST_F(FolderNodeTest, ContentListAnswersOnlyForItsKind) {
     CContentList content;
     content.SetDavEntries({MakeEntry("b", false), MakeEntry("A", true)});
     EXPECT_EQ(content.GetFolderKind(0), nullptr);
@@ -202,7 +202,7 @@ TEST_F(MergeFixture, ContentListAnswersOnlyForItsKind) {
     EXPECT_TRUE(content.IsItemFolder(0));
 }
 
-TEST_F(MergeFixture, DefaultFolderNamesAndHomeKinds) {
+TEST_F(FolderNodeTest, DefaultFolderNamesAndHomeKinds) {
     EXPECT_EQ(GetDefaultFolderName(NODE_DAV_SUBFOLDER), platform::sjis("新しいフォルダ"));
     EXPECT_EQ(GetDefaultFolderName(NODE_RESOURCE_FOLDER), platform::sjis("新しい資料フォルダ"));
     EXPECT_EQ(GetDefaultFolderName(NODE_DAV_FILE), "");
@@ -211,7 +211,7 @@ TEST_F(MergeFixture, DefaultFolderNamesAndHomeKinds) {
     EXPECT_FALSE(CanBeHomeKind(NODE_PERSONAL_FOLDER));
 }
 
-TEST_F(MergeFixture, HomeFolderRefusalsNameThePlace) {
+TEST_F(FolderNodeTest, HomeFolderRefusalsNameThePlace) {
     test::FakeFrame frame;
     controller.SetOwnerWindow(&frame);
     EXPECT_FALSE(controller.SaveHomeFolder(tree.GetItemNode(rootItem)));
@@ -222,7 +222,7 @@ TEST_F(MergeFixture, HomeFolderRefusalsNameThePlace) {
                                                  "ホームに設定できません。")}));
 }
 
-TEST_F(MergeFixture, SaveHereFollowsTheBinderFileUnderTheFocus) {
+TEST_F(FolderNodeTest, SaveHereFollowsTheBinderFileUnderTheFocus) {
     StartValues values;
     values.mode = 3;
     values.saveLoad = "Save";

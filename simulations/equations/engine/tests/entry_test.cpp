@@ -122,7 +122,7 @@ TEST(SolveAutomatically, ARefusalWhileSolvingIsItsStatus) {
 
 // The equations below used to fail; each shows its old outcome in a comment.
 
-TEST(FixedFaults, TypedDecimalsAreTakenExactly) {
+TEST(EntryAndSolving, TypedDecimalsAreTakenExactly) {
     // Was: the overflow message, as 0.28 times 100 came out as
     // 28.000000000000004 in a double.
     EXPECT_EQ(SolveText("0.28X=1").final, "X=25/7");
@@ -145,7 +145,7 @@ TEST(FixedFaults, TypedDecimalsAreTakenExactly) {
     EXPECT_TRUE(messages.texts().empty());
 }
 
-TEST(FixedFaults, TheCommonMultipleNeverOverflowsOnTheWay) {
+TEST(EntryAndSolving, TheCommonMultipleNeverOverflowsOnTheWay) {
     // Was: 504000 times 6000 overflowed 32 bits inside the common multiple.
     const auto trace = SolveText("X/9000+X/8000+X/7000+X/6000=1");
     EXPECT_EQ(trace.status, EquationStatus::Ok);
@@ -155,7 +155,7 @@ TEST(FixedFaults, TheCommonMultipleNeverOverflowsOnTheWay) {
     EXPECT_EQ(trace.final, "X=20160/11");
 }
 
-TEST(FixedFaults, AZeroTermLeavesTheSum) {
+TEST(EntryAndSolving, AZeroTermLeavesTheSum) {
     // Was: 21 steps without change, then the failure message.
     for (const char* text : {"X+0=3", "0+X=3", "0X+X=3", "X=3+0", "2X+[[0 ]/[5 ]]=6"}) {
         RecordedMessages messages;
@@ -166,7 +166,7 @@ TEST(FixedFaults, AZeroTermLeavesTheSum) {
     }
 }
 
-TEST(FixedFaults, ExponentsOutsideTwoToNineAreRefusedAtEntry) {
+TEST(EntryAndSolving, ExponentsOutsideTwoToNineAreRefusedAtEntry) {
     CEquationParser parser;
     const std::vector<std::pair<const char*, const char*>> cases = {
         // Was: passed the editor, then stalled.
@@ -184,14 +184,14 @@ TEST(FixedFaults, ExponentsOutsideTwoToNineAreRefusedAtEntry) {
     }
 }
 
-TEST(FixedFaults, ASolutionOfZeroIsReduced) {
+TEST(EntryAndSolving, ASolutionOfZeroIsReduced) {
     // Was: the division left 0 over the coefficient, which counted as an
     // irreducible answer: X=0/-3.
     EXPECT_EQ(SolveText("2X+3=5X+3").final, "X=0");
     EXPECT_EQ(SolveText("-23.55X+18=79.5X+18").final, "X=0");
 }
 
-TEST(FixedFaults, AnEqualsSignInsideAFractionIsRefused) {
+TEST(EntryAndSolving, AnEqualsSignInsideAFractionIsRefused) {
     // Was: stored as the current equation, whose root is a fraction.
     CEquationParser parser;
     RecordedMessages messages;
@@ -201,7 +201,7 @@ TEST(FixedFaults, AnEqualsSignInsideAFractionIsRefused) {
     EXPECT_EQ(messages.texts(), std::vector<std::string>{test_support::kBadEquationText});
 }
 
-TEST(FixedFaults, AnOverflowInThePreparationIsReportedAtEntry) {
+TEST(EntryAndSolving, AnOverflowInThePreparationIsReportedAtEntry) {
     // Was: the preparation threw with nothing to catch it.
     CEquationParser parser;
     RecordedMessages messages;
@@ -215,7 +215,7 @@ TEST(FixedFaults, AnOverflowInThePreparationIsReportedAtEntry) {
     EXPECT_EQ(messages.texts(), std::vector<std::string>{test_support::kOverflowText});
 }
 
-TEST(FixedFaults, AStepThatSolvesNeverCountsAsAFailure) {
+TEST(EntryAndSolving, AStepThatSolvesNeverCountsAsAFailure) {
     // 2X+3=7 needs four changing steps, the last of which solves it. Was:
     // with a limit of three unsolving steps the failure followed the fourth
     // step all the same.
@@ -234,7 +234,7 @@ TEST(FixedFaults, AStepThatSolvesNeverCountsAsAFailure) {
     EXPECT_EQ(messages.texts(), std::vector<std::string>{kFailed});
 }
 
-TEST(FixedFaults, TwentyAndTwentyOneChangingStepsSolveWithinTheLimit) {
+TEST(EntryAndSolving, TwentyAndTwentyOneChangingStepsSolveWithinTheLimit) {
     // Was: the twenty-first call of the step found the first equation
     // solved, or solved the second, and the failure followed all the same.
     const std::vector<std::tuple<const char*, std::size_t, const char*>> cases = {
@@ -254,7 +254,7 @@ TEST(FixedFaults, TwentyAndTwentyOneChangingStepsSolveWithinTheLimit) {
 // Equations an independent check of the solving rules found going wrong,
 // each entered as the editor or a slot file hands it over and then solved
 // automatically.
-TEST(FixedFaults, EquationsOfAnIndependentCheck) {
+TEST(EntryAndSolving, EquationsOfAnIndependentCheck) {
     using enum EquationStatus;
     struct Case {
         const char* text;
@@ -312,7 +312,7 @@ TEST(FixedFaults, EquationsOfAnIndependentCheck) {
     }
 }
 
-TEST(FixedFaults, DecimalsAndFractionsLeftAfterTheirClearingAreClearedAgain) {
+TEST(EntryAndSolving, DecimalsAndFractionsLeftAfterTheirClearingAreClearedAgain) {
     // Was: the decimals came back when a reduction divided the factor of ten
     // by the denominator, or fractions inside a numerator outlived the one
     // clearing of denominators, and every later step stayed blocked.

@@ -7,7 +7,7 @@
 #include "simulations/equations/shared/app/editor_dialog.h"
 #include "simulations/equations/shared/app/equation_app.h"
 
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include "platform/testing/temp_dir.h"
 #include "platform/window_directory/window_host.h"

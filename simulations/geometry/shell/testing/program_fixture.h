@@ -5,7 +5,7 @@
 
 #include "simulations/geometry/shell/geometry_shell.h"
 
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include <gtest/gtest.h>
 

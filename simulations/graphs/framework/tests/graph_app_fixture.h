@@ -7,7 +7,7 @@
 #include "simulations/graphs/framework/model/constant_entry.h"
 #include "simulations/graphs/framework/model/graph_value.h"
 
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 #include "simulations/science/brevik/app/image_button.h"
 
 #include "simulations/common/sound.h"
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include "outside/sound-server/sound_server_fixture.h"
 

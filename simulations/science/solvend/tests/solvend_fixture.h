@@ -6,7 +6,7 @@
 #include "simulations/science/solvend/app/solvend_app.h"
 
 #include "simulations/common/sound.h"
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include <gtest/gtest.h>
 

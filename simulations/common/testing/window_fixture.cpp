@@ -1,4 +1,4 @@
-#include "simulations/common/testing/window_test.h"
+#include "simulations/common/testing/window_fixture.h"
 
 #include "platform/text.h"
 
