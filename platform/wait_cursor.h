@@ -2,6 +2,7 @@
 // The wait cursor over every window of the program for a scope, as a
 // program shows it while its window thread is busy.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace platform {

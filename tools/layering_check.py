@@ -34,7 +34,7 @@ OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 # that does not exist yet is held to the rule once it comes.
 PROGRAM_LAYERS = {
     "dokubox/": (("server",), ("model",), ("shell",)),
-    "folvane/": (("document",), ("import", "download", "sound"), ("editor",), ("app",)),
+    "folvane/": (("document",), ("import", "download", "sound", "messages"), ("editor",), ("app",)),
 }
 # The link that makes a library a widget library.
 QT_WIDGETS = "Qt6::Widgets"

@@ -10,7 +10,7 @@
 // application is what the document calls back (DocumentHost).
 
 #include "folvane/app/frame/main_frame.h"
-#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/start/instance_limit.h"
 #include "folvane/app/start/start_data.h"
@@ -66,7 +66,7 @@ public:
     FileCommands* Files() const { return fileCommands_.get(); }
     CPageDocument* Document() const { return document_.get(); }
     DocumentContext& Context() { return context_; }
-    const FolderDialogLibrary& FolderDialog() const { return folderDialog_; }
+    const FolderDialogClient& FolderDialog() const { return folderDialog_; }
     int InstanceNumber() const { return instance_.Number(); }
     // The binder's one sound player, on the output chosen at its start.
     MciSound& Sound() { return sound_; }
@@ -100,7 +100,7 @@ private:
     DocumentContext context_;
     InstanceMutex instance_;
     platform::NamedMutex restartMutex_;
-    FolderDialogLibrary folderDialog_;
+    FolderDialogClient folderDialog_;
     MciSound sound_;
     std::unique_ptr<CanvasBitmapPool> pool_;
     std::unique_ptr<PageThumbnailCache> thumbnails_;

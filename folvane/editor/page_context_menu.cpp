@@ -7,17 +7,18 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/selection_info.h"
 #include "folvane/document/xfile.h"
-#include "folvane/editor/attachment_dialogs.h"
+#include "folvane/editor/attachment_dialog_interface.h"
 #include "folvane/editor/editor_view.h"
-#include "folvane/editor/message_by_kind.h"
-#include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/context_menu_state.h"
+#include "folvane/editor/rules/page_gesture.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
 
 #include <QMenu>
+#include <QWidget>
 
 #include <algorithm>
 #include <span>
@@ -93,11 +94,11 @@ int UniformNumber(const StatedValue<int32_t>& number) {
 
 } // namespace
 
-PageContextMenu::PageContextMenu(CPageEditWindow& window, CPageDocument& document)
+PageContextMenu::PageContextMenu(PageMenuWindow& window, CPageDocument& document)
     : window_(window), document_(document) {}
 
 void PageContextMenu::RunMenu(QMenu& menu, QPoint at) {
-    const QPoint place = window_.mapToGlobal(at + kMenuOffset);
+    const QPoint place = window_.MenuOwner().mapToGlobal(at + kMenuOffset);
     QAction* chosen = runner_ ? runner_(menu, place) : menu.exec(place);
     if (chosen != nullptr && chosen->data().isValid()) {
         Run(chosen->data().toInt());
@@ -105,7 +106,7 @@ void PageContextMenu::RunMenu(QMenu& menu, QPoint at) {
 }
 
 std::unique_ptr<QMenu> PageContextMenu::BuildObjectMenu(const ObjectMenuState& state) {
-    auto menu = std::make_unique<QMenu>(&window_);
+    auto menu = std::make_unique<QMenu>(&window_.MenuOwner());
     for (const MenuEntry& entry : kObjectMenu) {
         if (entry.command == 0) {
             menu->addSeparator();
@@ -132,9 +133,9 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     if (context.textEditing == 0) {
         const bool shift = modifiers & Qt::ShiftModifier;
         const bool ctrl = modifiers & Qt::ControlModifier;
-        const int32_t hit = page.SelectAtPoint(
-            CPageEditWindow::PagePoint(at), 1.0f, context.freeRotation != 0, shift, ctrl,
-            context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
+        const int32_t hit =
+            page.SelectAtPoint(PageGesture::PagePoint(at), 1.0f, context.freeRotation != 0, shift,
+                               ctrl, context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
         if (hit == HIT_BODY) {
             page.SelectWholeGroups();
         } else if (hit == HIT_NONE) {
@@ -144,9 +145,9 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
             if (view != nullptr) {
                 view->EndTextEditing();
             }
-            window_.repaint();
+            window_.MenuOwner().repaint();
             Refresh();
-            QMenu menu(&window_);
+            QMenu menu(&window_.MenuOwner());
             QAction* paste = menu.addAction(QString::fromUtf8("はりつけ"));
             paste->setData(kCmdObjectPaste);
             paste->setEnabled(document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0);
@@ -154,7 +155,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
             return;
         }
     }
-    window_.repaint();
+    window_.MenuOwner().repaint();
     Refresh();
     SelectionInfo info;
     page.GetSelectionInfo(info);
@@ -234,7 +235,7 @@ bool PageContextMenu::Refused() {
     if (!IsFullyLocked(info)) {
         return false;
     }
-    ShowMessageByKind(&window_, kExclamation,
+    ShowMessageByKind(&window_.MenuOwner(), kExclamation,
                       platform::sjis("かんぜんロック中のため、へんこうできません"));
     return true;
 }
@@ -243,7 +244,7 @@ void PageContextMenu::Refresh() {
     if (EditorView* view = window_.View(); view != nullptr) {
         view->RefreshAll();
     } else {
-        window_.update();
+        window_.MenuOwner().update();
     }
 }
 
@@ -294,14 +295,14 @@ void PageContextMenu::EditLink(bool remove) {
     document_.page().GetSelectionInfo(current);
     std::u16string link = UniformLink(current);
     if (remove) {
-        if (dialogs_->ConfirmLinkRemoval(&window_, link)) {
+        if (dialogs_->ConfirmLinkRemoval(&window_.MenuOwner(), link)) {
             SelectionInfo info;
             info.link.state = 1;
             document_.ApplySelectionInfo(info, 0);
         }
         return;
     }
-    if (dialogs_->EditLink(&window_, link)) {
+    if (dialogs_->EditLink(&window_.MenuOwner(), link)) {
         SelectionInfo info;
         info.link.state = 1;
         const std::size_t length = std::min(link.size(), info.link.value.size() - 1);
@@ -319,14 +320,14 @@ void PageContextMenu::EditFile(bool remove) {
     document_.page().GetSelectionInfo(current);
     int number = UniformNumber(current.fileIndex);
     if (remove) {
-        if (dialogs_->RemoveFile(&window_, number)) {
+        if (dialogs_->RemoveFile(&window_.MenuOwner(), number)) {
             SelectionInfo info;
             info.fileIndex.Set(-1);
             document_.ApplySelectionInfo(info, 0);
         }
         return;
     }
-    if (dialogs_->AttachFile(&window_, number)) {
+    if (dialogs_->AttachFile(&window_.MenuOwner(), number)) {
         SelectionInfo info;
         info.fileIndex.Set(number);
         document_.ApplySelectionInfo(info, 0);
@@ -342,14 +343,14 @@ void PageContextMenu::EditSound(bool remove) {
     document_.page().GetSelectionInfo(current);
     int number = UniformNumber(current.soundIndex);
     if (remove) {
-        if (dialogs_->RemoveSound(&window_, number)) {
+        if (dialogs_->RemoveSound(&window_.MenuOwner(), number)) {
             SelectionInfo info;
             info.soundIndex.Set(-1);
             document_.ApplySelectionInfo(info, 0);
         }
         return;
     }
-    if (dialogs_->AttachSound(&window_, number)) {
+    if (dialogs_->AttachSound(&window_.MenuOwner(), number)) {
         SelectionInfo info;
         info.soundIndex.Set(number);
         document_.ApplySelectionInfo(info, 0);
@@ -371,7 +372,7 @@ void PageContextMenu::Delete() {
     if (Refused()) {
         return;
     }
-    if (ShowMessageByKind(&window_, kQuestion, platform::sjis("消してよいですか？")) !=
+    if (ShowMessageByKind(&window_.MenuOwner(), kQuestion, platform::sjis("消してよいですか？")) !=
         platform::BoxYes) {
         return;
     }
@@ -388,7 +389,7 @@ void PageContextMenu::Copy() {
     {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.CopySelectionToClipboard(); status != 0) {
-            ShowMessageByKind(&window_, kExclamation, XFILE::GetStatusText(status));
+            ShowMessageByKind(&window_.MenuOwner(), kExclamation, XFILE::GetStatusText(status));
         }
     }
     Refresh();
@@ -415,7 +416,7 @@ void PageContextMenu::Paste() {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
             status != 0) {
-            ShowMessageByKind(&window_, kExclamation, XFILE::GetStatusText(status));
+            ShowMessageByKind(&window_.MenuOwner(), kExclamation, XFILE::GetStatusText(status));
             // What the failed paste added is the selection.
             document_.DeleteSelection(false);
         } else {

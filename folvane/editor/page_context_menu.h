@@ -15,19 +15,34 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace folvane {
 
 class AttachmentDialogs;
 class CPageDocument;
-class CPageEditWindow;
 class EditorView;
 class PRIM_RichTEXT;
 struct ObjectMenuState;
+struct ObjectRef;
+
+// What the menus need of the page edit window they open over.
+class PageMenuWindow {
+public:
+    virtual ~PageMenuWindow() = default;
+    // The window: the owner of the menus and boxes, repainted after a
+    // command.
+    virtual QWidget& MenuOwner() = 0;
+    virtual EditorView* View() const = 0;
+    // The picture frame of freehand drawing, which a right click keeps
+    // selected, and its update after the selection changed.
+    virtual const ObjectRef& DrawTarget() const = 0;
+    virtual void UpdateDrawTarget() = 0;
+};
 
 class PageContextMenu {
 public:
-    PageContextMenu(CPageEditWindow& window, CPageDocument& document);
+    PageContextMenu(PageMenuWindow& window, CPageDocument& document);
 
     void SetDialogs(AttachmentDialogs* dialogs) { dialogs_ = dialogs; }
     // Shown menus are handed here before they run (tests read and answer
@@ -55,7 +70,7 @@ private:
     void Stack(int command);
     void Lock(int value);
 
-    CPageEditWindow& window_;
+    PageMenuWindow& window_;
     CPageDocument& document_;
     AttachmentDialogs* dialogs_ = nullptr;
     MenuRunner runner_;

@@ -8,9 +8,9 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/dialogs/property_dialogs.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/page_edit_window.h"
+#include "folvane/messages/message_by_kind.h"
 
 #include "platform/text.h"
 

@@ -7,9 +7,9 @@
 #include "folvane/document/rich_text.h"
 #include "folvane/document/selection_info.h"
 #include "folvane/editor/editor_view.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/object_property_edit.h"
 #include "folvane/editor/page_context_menu.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/text.h"
 
 #include <QGuiApplication>

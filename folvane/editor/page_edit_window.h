@@ -24,6 +24,7 @@
 #include "folvane/document/geometry.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/text_caret.h"
+#include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/rules/page_gesture.h"
 
 #include <QImage>
@@ -39,11 +40,10 @@ namespace folvane {
 
 class CPageData;
 class CPageDocument;
-class PageContextMenu;
 class EditorView;
 struct DocumentContext;
 
-class CPageEditWindow : public QWidget, public TextEditWindow {
+class CPageEditWindow : public QWidget, public TextEditWindow, public PageMenuWindow {
 public:
     // The page lies this far right of and below the window's origin; the
     // window is this much wider and higher than the page.
@@ -52,10 +52,6 @@ public:
     static constexpr int kBufferWidth = 1600;
     static constexpr int kBufferHeight = 1344;
 
-    // A point of this window on the page, in page coordinates.
-    static FloatPoint PagePoint(QPoint at) {
-        return {static_cast<float>(at.x() - kMargin), static_cast<float>(at.y() - kMargin)};
-    }
     // From the main window's client coordinates, which put the page at
     // (236, 148), to this window's, which put it at (20, 20).
     static QPoint MainToWindow();
@@ -67,18 +63,20 @@ public:
 
     // The child view: its refresh, page switch and edit-mode ends.
     void SetView(EditorView* view) { view_ = view; }
-    EditorView* View() const { return view_; }
+    EditorView* View() const override { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
 
-    // The right-click menus and their object commands.
+    // The right-click menus and their object commands, which open over
+    // this window.
     PageContextMenu& ContextMenu() { return *contextMenu_; }
+    QWidget& MenuOwner() override { return *this; }
 
     // The double click's action: edits the selected object by its kind.
     void EditSelection();
     // The one selected picture frame becomes the target of freehand drawing
     // with the current pen; anything else leaves no target.
-    void UpdateDrawTarget() { gesture_.UpdateDrawTarget(); }
+    void UpdateDrawTarget() override { gesture_.UpdateDrawTarget(); }
     // The one selected text frame becomes the text target.
     void UpdateTextTarget() { gesture_.UpdateTextTarget(); }
     // The current pen into the drawing target.
@@ -89,7 +87,7 @@ public:
     // Drawing stops: no stroke in progress, no drag moved.
     void EndStroke();
 
-    const ObjectRef& DrawTarget() const { return gesture_.DrawTarget(); }
+    const ObjectRef& DrawTarget() const override { return gesture_.DrawTarget(); }
     const ObjectRef& TextTarget() const { return gesture_.TextTarget(); }
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const { return gesture_.DrawTargetId(); }

@@ -4,9 +4,9 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/page_slots.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/picture_drop.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
 

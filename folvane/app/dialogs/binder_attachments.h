@@ -3,7 +3,7 @@
 // menu asks for them: each dialog over the document and the binder's sound
 // player.
 
-#include "folvane/editor/attachment_dialogs.h"
+#include "folvane/editor/attachment_dialog_interface.h"
 
 namespace folvane {
 

@@ -1,7 +1,7 @@
 #include "folvane/app/dialogs/canvas_size_dialog.h"
 
 #include "folvane/app/dialogs/dialog_buttons.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 

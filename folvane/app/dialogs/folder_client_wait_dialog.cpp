@@ -1,6 +1,6 @@
 #include "folvane/app/dialogs/folder_client_wait_dialog.h"
 
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"

@@ -1,7 +1,6 @@
 #include "folvane/app/dialogs/picture_export_dialog.h"
 
-#include "folvane/app/files/rules/file_rules.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -62,8 +61,7 @@ std::string& CImageSave::LastParentFolder() {
     return folder;
 }
 
-CImageSave::CImageSave(QWidget* parent, const std::string& documentPath, bool hasSaveLocation,
-                       std::time_t now)
+CImageSave::CImageSave(QWidget* parent, const std::string& proposedName)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("imageSaveDialog");
     setWindowTitle(QString::fromUtf8("パソコンに絵としてほぞん"));
@@ -115,8 +113,7 @@ CImageSave::CImageSave(QWidget* parent, const std::string& documentPath, bool ha
         last = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     }
     folderBox_->setText(QString::fromStdString(last));
-    nameBox_->setText(
-        QString::fromStdString(ProposedPictureFolderName(documentPath, hasSaveLocation, now)));
+    nameBox_->setText(QString::fromStdString(proposedName));
     SetFormat(0);
 }
 

@@ -9,7 +9,6 @@
 
 #include <QDialog>
 
-#include <ctime>
 #include <string>
 
 class QLineEdit;
@@ -19,10 +18,8 @@ namespace folvane {
 
 class CImageSave : public QDialog {
 public:
-    // documentPath (UTF-8) and whether it is a known save location, for the
-    // proposed name; now for a document that has none.
-    CImageSave(QWidget* parent, const std::string& documentPath, bool hasSaveLocation,
-               std::time_t now = std::time(nullptr));
+    // proposedName (UTF-8) fills the new folder's name.
+    CImageSave(QWidget* parent, const std::string& proposedName);
 
     // 1 (OK, the folder made) or 2 (Cancel).
     int DoModal();

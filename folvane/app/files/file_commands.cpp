@@ -5,12 +5,13 @@
 #include "folvane/app/files/server_handoff.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/frame/page_pad_window.h"
+#include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/import/old_binder_import.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -67,7 +68,7 @@ constexpr MenuEntry kSaveMenuEntries[] = {
 } // namespace
 
 FileCommands::FileCommands(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
-                           const FolderDialogLibrary& library)
+                           const FolderDialogClient& library)
     : frame_(frame), document_(document), app_(app),
       handOff_(std::make_unique<ServerHandOff>(frame, document, app, library)),
       output_(std::make_unique<PageOutput>(frame, document, app)) {

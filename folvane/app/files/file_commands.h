@@ -17,7 +17,7 @@ namespace folvane {
 
 class CMainFrame;
 class CPageDocument;
-class FolderDialogLibrary;
+class FolderDialogClient;
 class PageOutput;
 class ServerHandOff;
 struct ApplicationState;
@@ -25,7 +25,7 @@ struct ApplicationState;
 class FileCommands : public ViewCommands {
 public:
     FileCommands(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
-                 const FolderDialogLibrary& library);
+                 const FolderDialogClient& library);
     ~FileCommands() override;
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;

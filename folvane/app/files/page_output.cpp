@@ -9,7 +9,7 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/render_context.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/gif_writer.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include <ctime>
 #include <memory>
 
 namespace folvane {
@@ -149,7 +150,8 @@ void PageOutput::SavePictures() {
     const SaveLocation& location = app_.saveLocation;
     const std::string documentPath =
         location.onServer ? platform::cp932ToUtf8(location.documentPath) : location.documentPath;
-    CImageSave dialog(&frame_, documentPath, location.hasSaveLocation);
+    CImageSave dialog(&frame_, ProposedPictureFolderName(documentPath, location.hasSaveLocation,
+                                                         std::time(nullptr)));
     if (dialog.DoModal() != 1) {
         return;
     }

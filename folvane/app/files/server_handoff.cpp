@@ -3,11 +3,11 @@
 #include "folvane/app/files/file_commands.h"
 #include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/frame/main_frame.h"
-#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/file_association.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -59,7 +59,7 @@ void Log(const char* what, pid_t sender) {
 } // namespace
 
 ServerHandOff::ServerHandOff(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
-                             const FolderDialogLibrary& library)
+                             const FolderDialogClient& library)
     : frame_(frame), document_(document), app_(app), library_(library),
       waitDialog_(app.saveLocation.folderClientWindow, &frame) {
     frame_.Host().setHandler(platform::kWmCopyData,

@@ -22,13 +22,13 @@ namespace folvane {
 
 class CMainFrame;
 class CPageDocument;
-class FolderDialogLibrary;
+class FolderDialogClient;
 struct ApplicationState;
 
 class ServerHandOff {
 public:
     ServerHandOff(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
-                  const FolderDialogLibrary& library);
+                  const FolderDialogClient& library);
     ~ServerHandOff();
     ServerHandOff(const ServerHandOff&) = delete;
     ServerHandOff& operator=(const ServerHandOff&) = delete;
@@ -64,7 +64,7 @@ private:
     CMainFrame& frame_;
     CPageDocument& document_;
     ApplicationState& app_;
-    const FolderDialogLibrary& library_;
+    const FolderDialogClient& library_;
     CDXwaitDlg waitDialog_;
     pid_t folderClient_ = 0;
 };

@@ -5,8 +5,8 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/editor_view.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/object_property_edit.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 

@@ -4,9 +4,9 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/selection_info.h"
-#include "folvane/editor/message_by_kind.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/text.h"
 
 namespace folvane {

@@ -2,7 +2,7 @@
 
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"

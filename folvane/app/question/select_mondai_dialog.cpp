@@ -3,7 +3,7 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
 #include "folvane/download/kyozai_download.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"

@@ -2,8 +2,8 @@
 // open, driven by real right clicks, menu picks, typing and button clicks
 // on the editor's windows.
 
-#include "folvane/app/dialogs/attachment_dialogs.h"
 #include "folvane/app/dialogs/binder_attachments.h"
+#include "folvane/app/dialogs/file_link_sound_dialogs.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
@@ -343,12 +343,12 @@ TEST_F(ObjectMenuTest, AttachingAFileRefusesProgramsAndTestRunsOnlyThroughTheGua
         for (const std::string& refused : {exe, desktop}) {
             ChooseInFileDialog(refused);
             ClickButton(dialog, 1065);
-            EXPECT_FALSE(dialog.m_chosen) << refused;
+            EXPECT_FALSE(dialog.chosen) << refused;
         }
         ChooseInFileDialog(plan);
         ClickButton(dialog, 1065);
-        EXPECT_TRUE(dialog.m_chosen);
-        EXPECT_EQ(dialog.m_number, 0);
+        EXPECT_TRUE(dialog.chosen);
+        EXPECT_EQ(dialog.number, 0);
         EXPECT_EQ(StaticText(dialog, 1074), QString::fromStdString(plan));
         Screenshot(dialog, "attach_file_dialog_200.png");
         ClickButton(dialog, 1067); // the question answered Yes

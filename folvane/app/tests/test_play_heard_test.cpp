@@ -2,7 +2,7 @@
 // binder's sound player on a sound server of the test's own, and its
 // "キャンセル" ends the sound before the tune would.
 
-#include "folvane/app/dialogs/attachment_dialogs.h"
+#include "folvane/app/dialogs/file_link_sound_dialogs.h"
 #include "folvane/app/tests/editor_view_fixture.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/sound/device_output.h"

@@ -1,7 +1,7 @@
 #include "folvane/app/util/attachment_opener.h"
 
 #include "folvane/document/attachment_tables.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 

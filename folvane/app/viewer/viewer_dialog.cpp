@@ -7,7 +7,7 @@
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
 #include "folvane/document/xfile.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/dialog_units.h"
 #include "platform/fonts.h"

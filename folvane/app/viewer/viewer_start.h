@@ -15,13 +15,13 @@ class QWidget;
 
 namespace folvane {
 
-class FolderDialogLibrary;
+class FolderDialogClient;
 
 // What the viewer start works on.
 struct ViewerStart {
     CPageDocument& document;
     ApplicationState& state;
-    const FolderDialogLibrary& folderDialog;
+    const FolderDialogClient& folderDialog;
     QWidget* owner = nullptr;
 };
 

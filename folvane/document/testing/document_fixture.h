@@ -8,7 +8,7 @@
 #include "folvane/document/testing/recording_document_host.h"
 #include "folvane/document/work_folders.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 #include "folvane/document/prim.h"
 #include "folvane/document/xfile.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "folvane/document/page_document.h"
 #include "folvane/document/xfile.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <string>
 

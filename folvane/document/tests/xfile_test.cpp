@@ -2,7 +2,7 @@
 #include "folvane/document/xfile.h"
 #include "platform/text.h"
 
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 #include "folvane/document/tests/binder_bytes.h"
 
 #include <gtest/gtest.h>

@@ -33,10 +33,6 @@ IntPoint Point(QPoint at) {
     return {at.x(), at.y()};
 }
 
-FloatPoint PagePoint(QPoint at) {
-    return {static_cast<float>(at.x() - kMargin), static_cast<float>(at.y() - kMargin)};
-}
-
 FloatPoint WindowPoint(QPoint at) {
     return {static_cast<float>(at.x()), static_cast<float>(at.y())};
 }

@@ -9,6 +9,7 @@
 // passes the scale 1.0. The window feeds it its mouse events and keeps the
 // painting, the dialogs and the caret.
 
+#include "folvane/document/geometry.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/tracker.h"
 #include "folvane/editor/rules/tracker_drag.h"
@@ -70,6 +71,11 @@ enum class ReleaseKind {
 class PageGesture {
 public:
     static constexpr int kPageMargin = 20;
+
+    // A point of the window on the page, in page coordinates.
+    static FloatPoint PagePoint(QPoint at) {
+        return {static_cast<float>(at.x() - kPageMargin), static_cast<float>(at.y() - kPageMargin)};
+    }
 
     explicit PageGesture(CPageDocument& document);
 

@@ -4,7 +4,7 @@
 #include "folvane/app/dialogs/folder_client_wait_dialog.h"
 #include "folvane/app/dialogs/location_dialogs.h"
 #include "folvane/app/dialogs/wait_box.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"

@@ -1,6 +1,5 @@
 #include "folvane/app/files/rules/file_rules.h"
 
-#include "folvane/editor/rules/command_ids.h"
 #include "platform/ascii.h"
 #include "platform/text.h"
 
@@ -54,25 +53,6 @@ std::size_t NameStart(std::string_view path) {
 }
 
 } // namespace
-
-bool IsFileCommand(int command) {
-    switch (command) {
-    case kCmdNew:
-    case kCmdOpenMenu:
-    case kCmdOpenLocal:
-    case kCmdImportOld:
-    case kCmdOpenServer:
-    case kCmdSaveMenu:
-    case kCmdSaveLocal:
-    case kCmdSaveServer:
-    case kCmdOverwrite:
-    case kCmdSavePictures:
-    case kCmdPrint:
-        return true;
-    default:
-        return false;
-    }
-}
 
 FolderClientAnswer ParseFolderClientAnswer(std::string_view text) {
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {

@@ -12,9 +12,6 @@
 
 namespace folvane {
 
-// Whether the command is one of those.
-bool IsFileCommand(int command);
-
 // One WM_COPYDATA text of the folder client (its bytes up to the first NUL).
 struct FolderClientAnswer {
     enum class Kind { Window, Canceled, Location };

@@ -7,6 +7,25 @@
 
 namespace folvane {
 
+bool IsFileCommand(int command) {
+    switch (command) {
+    case kCmdNew:
+    case kCmdOpenMenu:
+    case kCmdOpenLocal:
+    case kCmdImportOld:
+    case kCmdOpenServer:
+    case kCmdSaveMenu:
+    case kCmdSaveLocal:
+    case kCmdSaveServer:
+    case kCmdOverwrite:
+    case kCmdSavePictures:
+    case kCmdPrint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 FrameRect FramePlacement(int screenWidth, const FrameRect& workArea) {
     if (screenWidth > kMinimumScreenWidth) {
         return {0, 0, kFrameWidth, kFrameHeight};

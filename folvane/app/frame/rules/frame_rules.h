@@ -20,6 +20,11 @@ struct FrameRect {
     friend bool operator==(const FrameRect&, const FrameRect&) = default;
 };
 
+// Whether the command is one of the file commands (new, open, save,
+// overwrite, the pictures, print), which the view hands to the file
+// commands it was given.
+bool IsFileCommand(int command);
+
 inline constexpr int kFrameWidth = 1024;
 inline constexpr int kFrameHeight = 768;
 inline constexpr int kMinimumScreenWidth = 1024;

@@ -5,7 +5,7 @@
 
 #include "folvane/app/viewer/viewer_start.h"
 
-#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "outside/cipher/testing/cipher_registration.h"
@@ -73,7 +73,7 @@ struct StartFixture {
 
     DocumentFixture f;
     ApplicationState state;
-    FolderDialogLibrary library; // not loaded: the library's route fails
+    FolderDialogClient library; // not loaded: the library's route fails
     platform::test_support::TempDir scratch{"viewer-start"};
     platform::test_support::RecordedMessageBoxes messages;
 };

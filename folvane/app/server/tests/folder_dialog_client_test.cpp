@@ -1,7 +1,7 @@
 // The folder-dialog library as the binder calls it, against the school
 // server: the stand-in of the program folder, loaded by name.
 
-#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/server/folder_dialog_client.h"
 
 #include "outside/school-server/school_server.h"
 #include "platform/base64.h"
@@ -24,7 +24,7 @@ using platform::sjis;
 using platform::test_support::readFile;
 using platform::test_support::TempDir;
 
-class FolderDialogLibraryTest : public outside::SharedSchoolServerTest {
+class FolderDialogClientTest : public outside::SharedSchoolServerTest {
 protected:
     void SetUp() override {
         outside::SharedSchoolServerTest::SetUp();
@@ -46,11 +46,11 @@ protected:
                               local.file("a.qvx"));
     }
 
-    FolderDialogLibrary library;
+    FolderDialogClient library;
     TempDir local;
 };
 
-TEST_F(FolderDialogLibraryTest, UploadsDownloadsAndMarksAServerFile) {
+TEST_F(FolderDialogClientTest, UploadsDownloadsAndMarksAServerFile) {
     const std::string url = Url("teacher/算数.qvx");
     ASSERT_NE(Upload(url), 0);
     EXPECT_EQ(Server().ReadFile("teacher/算数.qvx"), "binder bytes");
@@ -87,7 +87,7 @@ TEST_F(FolderDialogLibraryTest, UploadsDownloadsAndMarksAServerFile) {
     EXPECT_EQ(readFile(copy), "binder bytes");
 }
 
-TEST_F(FolderDialogLibraryTest, AFailedCallChangesNothing) {
+TEST_F(FolderDialogClientTest, AFailedCallChangesNothing) {
     const std::string server = Server().ServerUrl();
     EXPECT_EQ(Upload(Url("teacher/a.qvx"), "wrong"), 0);
     EXPECT_FALSE(Server().Exists("teacher/a.qvx"));
@@ -121,8 +121,8 @@ TEST_F(FolderDialogLibraryTest, AFailedCallChangesNothing) {
 
 // The binder's library: nothing is loaded before the first call, which
 // loads it and goes through.
-TEST_F(FolderDialogLibraryTest, LoadedAtItsFirstCall) {
-    FolderDialogLibrary binders;
+TEST_F(FolderDialogClientTest, LoadedAtItsFirstCall) {
+    FolderDialogClient binders;
     binders.LoadAtFirstCall();
     EXPECT_FALSE(binders.IsLoaded());
     EXPECT_NE(binders.Upload(Server().ServerUrl(), Url("teacher/b.qvx"), SchoolServer::kTeacher,
@@ -132,15 +132,15 @@ TEST_F(FolderDialogLibraryTest, LoadedAtItsFirstCall) {
     EXPECT_EQ(Server().ReadFile("teacher/b.qvx"), "binder bytes");
 }
 
-TEST_F(FolderDialogLibraryTest, WithoutTheLibraryOrAnExportEveryCallFails) {
-    FolderDialogLibrary none;
+TEST_F(FolderDialogClientTest, WithoutTheLibraryOrAnExportEveryCallFails) {
+    FolderDialogClient none;
     EXPECT_FALSE(none.IsLoaded());
     EXPECT_FALSE(none.LoadFrom(local.file("libVADuriva.so")));
     EXPECT_EQ(none.Upload(Server().ServerUrl(), Url("teacher/a.qvx"), SchoolServer::kTeacher,
                           SchoolServer::kTeacherPassword, local.file("a.qvx")),
               0);
     // A library without the exports (the cipher library) loads; its calls fail.
-    FolderDialogLibrary other;
+    FolderDialogClient other;
     ASSERT_TRUE(other.LoadFrom(VCRYPT_LIBRARY));
     int flag = 7;
     EXPECT_EQ(other.GetTemplate(Server().ServerUrl(), Url("teacher/a.qvx"), SchoolServer::kTeacher,

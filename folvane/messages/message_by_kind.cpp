@@ -1,4 +1,4 @@
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 
 #include "platform/message_box.h"
 #include "platform/text.h"

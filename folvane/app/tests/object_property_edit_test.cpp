@@ -52,7 +52,7 @@ void Click(QWidget& dialog, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class PropertyDialogsTest : public ::testing::Test {
+class ObjectPropertyEditTest : public ::testing::Test {
 protected:
     DocumentFixture f;
     ApplicationState app;
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(PropertyDialogsTest, APeelSealTakesSixtyBytesAndAStickyNoteAnyTextCancelKeepsIt) {
+TEST_F(ObjectPropertyEditTest, APeelSealTakesSixtyBytesAndAStickyNoteAnyTextCancelKeepsIt) {
     PRIM_LABEL& seal = PlaceSeal(page(), 0, {100, 100, 80, 60, 1});
     PRIM_BALLOON& note = PlaceBalloon(page(), 0, {300, 100, 80, 60, 2});
     Open();
@@ -111,7 +111,7 @@ TEST_F(PropertyDialogsTest, APeelSealTakesSixtyBytesAndAStickyNoteAnyTextCancelK
     EXPECT_EQ(note.Text().size(), 50u);
 }
 
-TEST_F(PropertyDialogsTest, TheQuestionPanelShowsItsLayoutAsTheDialogsChoiceAndStoresItBack) {
+TEST_F(ObjectPropertyEditTest, TheQuestionPanelShowsItsLayoutAsTheDialogsChoiceAndStoresItBack) {
     for (int layout = 0; layout < 8; ++layout) {
         EXPECT_EQ(QuestionChoiceToLayout(QuestionLayoutToChoice(layout)), layout);
     }
@@ -138,7 +138,7 @@ TEST_F(PropertyDialogsTest, TheQuestionPanelShowsItsLayoutAsTheDialogsChoiceAndS
     EXPECT_EQ(panel.correct, (std::array<uint8_t, 4>{0, 0, 1, 0}));
 }
 
-TEST_F(PropertyDialogsTest, TheStickyNoteKindCountsTheStarFifthThoughItStandsFourth) {
+TEST_F(ObjectPropertyEditTest, TheStickyNoteKindCountsTheStarFifthThoughItStandsFourth) {
     CFukidasiTypeDialog dialog;
     dialog.m_kind = 4;
     WhenShown<CFukidasiTypeDialog>([](CFukidasiTypeDialog& shown) {
@@ -163,7 +163,7 @@ TEST_F(PropertyDialogsTest, TheStickyNoteKindCountsTheStarFifthThoughItStandsFou
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
-TEST_F(PropertyDialogsTest, AColourChipTakesTheColourDialogsChoiceAndCancelChangesNothing) {
+TEST_F(ObjectPropertyEditTest, AColourChipTakesTheColourDialogsChoiceAndCancelChangesNothing) {
     CFukidasiBackgroundPropertyDialog dialog;
     dialog.m_chips[2] = {1, QColor(255, 255, 0)};
     WhenShown<CFukidasiBackgroundPropertyDialog>([](CFukidasiBackgroundPropertyDialog& shown) {
@@ -199,7 +199,7 @@ TEST_F(PropertyDialogsTest, AColourChipTakesTheColourDialogsChoiceAndCancelChang
     EXPECT_EQ(question.DoModal(), 2);
 }
 
-TEST_F(PropertyDialogsTest, AFlashcardCaptionIsOneLineWithTheInputMethodOpen) {
+TEST_F(ObjectPropertyEditTest, AFlashcardCaptionIsOneLineWithTheInputMethodOpen) {
     CFlashcardCaptionDialog dialog;
     dialog.m_text = QString::fromUtf8("りんご");
     WhenShown<CFlashcardCaptionDialog>([](CFlashcardCaptionDialog& shown) {

@@ -1,4 +1,4 @@
-#include "folvane/document/testing/temp_dir.h"
+#include "folvane/document/testing/test_area.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "folvane/app/dialogs/attachment_dialogs.h"
+#include "folvane/app/dialogs/file_link_sound_dialogs.h"
 
 #include "folvane/app/util/attachment_opener.h"
 #include "folvane/document/attachment_tables.h"
 #include "folvane/document/page_document.h"
-#include "folvane/editor/message_by_kind.h"
+#include "folvane/messages/message_by_kind.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/file_dialog.h"
 #include "platform/qt_text.h"
@@ -159,51 +159,50 @@ CFilePropertyDialog::CFilePropertyDialog(QWidget* parent, CPageDocument& documen
 }
 
 void CFilePropertyDialog::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.files(), m_number));
-    ok_->setEnabled(m_chosen);
-    test_->setEnabled(m_chosen);
+    name_->setText(EntryName(document_.files(), number));
+    ok_->setEnabled(chosen);
+    test_->setEnabled(chosen);
     CAttachmentDialog::showEvent(event);
 }
 
 void CFilePropertyDialog::Browse() {
-    if (m_number == -1) {
-        m_number = document_.files().FindFreeSlot();
+    if (number == -1) {
+        number = document_.files().FindFreeSlot();
     }
-    if (!IsEntry(m_number)) {
+    if (!IsEntry(number)) {
         return;
     }
-    const QString path = ChooseFile({{"すべてのファイル(*.*)", "*"}});
-    if (path.isEmpty()) {
+    const QString file = ChooseFile({{"すべてのファイル(*.*)", "*"}});
+    if (file.isEmpty()) {
         return;
     }
-    if (!MayAttachFile(path)) {
+    if (!MayAttachFile(file)) {
         Warn("じっこうけいしきのファイルは、\nはりつけできません");
         return;
     }
-    m_chosen = true;
-    m_path = path;
+    chosen = true;
+    path = file;
     ok_->setEnabled(true);
     test_->setEnabled(true);
-    name_->setText(path);
+    name_->setText(file);
 }
 
 void CFilePropertyDialog::TestRun() {
-    if (!IsEntry(m_number)) {
+    if (!IsEntry(number)) {
         return;
     }
-    const QString path = m_chosen
-                             ? m_path
-                             : QFile::decodeName(QByteArray::fromStdString(
-                                   document_.files().CopyPath(document_.workFolder(), m_number)));
-    AskAndOpenAttachedFile(this, path);
+    const QString file = chosen ? path
+                                : QFile::decodeName(QByteArray::fromStdString(
+                                      document_.files().CopyPath(document_.workFolder(), number)));
+    AskAndOpenAttachedFile(this, file);
 }
 
 void CFilePropertyDialog::Attach() {
-    if (!m_chosen) {
+    if (!chosen) {
         Warn("ファイルがえらばれていません");
         return;
     }
-    if (document_.files().ImportFile(m_number, document_.workFolder(), LocalPath(m_path))) {
+    if (document_.files().ImportFile(number, document_.workFolder(), LocalPath(path))) {
         Warn("ファイルのとうろくにしっぱいしました");
         return;
     }
@@ -214,22 +213,22 @@ CPeelFileDlg::CPeelFileDlg(QWidget* parent, CPageDocument& document)
     : CAttachmentDialog(parent, "ファイルのさくじょ"), document_(document) {
     name_ = AddStatic(1074, {});
     AddSideButton(1067, "テスト実行", [this] {
-        if (IsEntry(m_number)) {
+        if (IsEntry(number)) {
             AskAndOpenAttachedFile(
                 this, QFile::decodeName(QByteArray::fromStdString(
-                          document_.files().CopyPath(document_.workFolder(), m_number))));
+                          document_.files().CopyPath(document_.workFolder(), number))));
         }
     });
     AddOkAndCancel("さくじょ", [this] {
-        if (IsEntry(m_number)) {
-            document_.files().DeleteFile(document_.workFolder(), m_number);
+        if (IsEntry(number)) {
+            document_.files().DeleteFile(document_.workFolder(), number);
         }
         accept();
     });
 }
 
 void CPeelFileDlg::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.files(), m_number));
+    name_->setText(EntryName(document_.files(), number));
     CAttachmentDialog::showEvent(event);
 }
 
@@ -240,24 +239,24 @@ CLinkStringDialog::CLinkStringDialog(QWidget* parent)
     edit_ = AddEdit(1032, {});
     ok_ = AddOkAndCancel("はる", [this] { Attach(); });
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_link = text;
-        m_okEnabled = !text.isEmpty();
-        ok_->setEnabled(m_okEnabled);
+        link = text;
+        okEnabled = !text.isEmpty();
+        ok_->setEnabled(okEnabled);
     });
 }
 
 void CLinkStringDialog::showEvent(QShowEvent* event) {
-    const bool okEnabled = m_okEnabled;
-    edit_->setText(m_link);
-    m_okEnabled = okEnabled;
-    ok_->setEnabled(m_okEnabled);
+    const bool enabled = okEnabled;
+    edit_->setText(link);
+    okEnabled = enabled;
+    ok_->setEnabled(okEnabled);
     edit_->setFocus();
     CAttachmentDialog::showEvent(event);
 }
 
 void CLinkStringDialog::Attach() {
-    m_link = edit_->text();
-    if (!MaySetLink(m_link)) {
+    link = edit_->text();
+    if (!MaySetLink(link)) {
         Warn("じっこうけいしきファイルへのリンクは、\nはりつけできません");
         return;
     }
@@ -270,7 +269,7 @@ CPeelLinkDlg::CPeelLinkDlg(QWidget* parent) : CAttachmentDialog(parent, "リン�
 }
 
 void CPeelLinkDlg::showEvent(QShowEvent* event) {
-    link_->setText(m_link);
+    link_->setText(link);
     CAttachmentDialog::showEvent(event);
 }
 
@@ -316,52 +315,52 @@ CSoundPropertyDialog::CSoundPropertyDialog(QWidget* parent, CPageDocument& docum
 }
 
 void CSoundPropertyDialog::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.sounds(), m_number));
-    ok_->setEnabled(m_chosen);
-    test_->setEnabled(m_chosen);
+    name_->setText(EntryName(document_.sounds(), number));
+    ok_->setEnabled(chosen);
+    test_->setEnabled(chosen);
     CSoundDialogBase::showEvent(event);
 }
 
 void CSoundPropertyDialog::Browse() {
     StopSound();
-    if (m_number < 0) {
-        m_number = document_.sounds().FindFreeSlot();
+    if (number < 0) {
+        number = document_.sounds().FindFreeSlot();
     }
-    if (!IsEntry(m_number)) {
+    if (!IsEntry(number)) {
         return;
     }
-    const QString path = ChooseFile(
+    const QString file = ChooseFile(
         {{"wav(*.wav)", "*.wav"}, {"mp3(*.mp3)", "*.mp3"}, {"すべてのファイル(*.*)", "*"}});
-    if (path.isEmpty()) {
+    if (file.isEmpty()) {
         return;
     }
-    m_chosen = true;
-    m_path = path;
+    chosen = true;
+    path = file;
     ok_->setEnabled(true);
     test_->setEnabled(true);
-    name_->setText(path);
+    name_->setText(file);
 }
 
 void CSoundPropertyDialog::TestPlay() {
-    if (!IsEntry(m_number)) {
+    if (!IsEntry(number)) {
         return;
     }
-    if (!m_chosen) {
-        PlayEntry(m_number);
+    if (!chosen) {
+        PlayEntry(number);
         return;
     }
     StopSound();
-    PlaySoundFile(LocalPath(m_path), [this](const std::string& command) { Send(command); });
+    PlaySoundFile(LocalPath(path), [this](const std::string& command) { Send(command); });
     document_.soundStarted = 1;
 }
 
 void CSoundPropertyDialog::Attach() {
     StopSound();
-    if (!m_chosen) {
+    if (!chosen) {
         Warn("おとがえらばれていません");
         return;
     }
-    if (document_.sounds().ImportFile(m_number, document_.workFolder(), LocalPath(m_path))) {
+    if (document_.sounds().ImportFile(number, document_.workFolder(), LocalPath(path))) {
         Warn("おとのとうろくにしっぱいしました");
         return;
     }
@@ -372,21 +371,21 @@ CPeelSoundDlg::CPeelSoundDlg(QWidget* parent, CPageDocument& document, MciSound&
     : CSoundDialogBase(parent, "おとのさくじょ", document, sound) {
     name_ = AddStatic(1075, {});
     AddSideButton(1049, "テスト再生", [this] {
-        if (IsEntry(m_number)) {
-            PlayEntry(m_number);
+        if (IsEntry(number)) {
+            PlayEntry(number);
         }
     });
     AddOkAndCancel("さくじょ", [this] {
-        if (IsEntry(m_number)) {
+        if (IsEntry(number)) {
             StopSound();
-            document_.sounds().DeleteFile(document_.workFolder(), m_number);
+            document_.sounds().DeleteFile(document_.workFolder(), number);
         }
         accept();
     });
 }
 
 void CPeelSoundDlg::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.sounds(), m_number));
+    name_->setText(EntryName(document_.sounds(), number));
     CSoundDialogBase::showEvent(event);
 }
 

@@ -2,7 +2,7 @@
 // The six dialogs that attach an object's file, link or sound and remove
 // it again. The attach dialogs copy the chosen file into the document's
 // table themselves ("はる", "つける") and leave its entry number in
-// m_number; the remove dialogs delete the entry ("さくじょ"). "テスト実行"
+// `number`; the remove dialogs delete the entry ("さくじょ"). "テスト実行"
 // opens a file through the guarded opener (never a program); "テスト再生"
 // plays a sound on the binder's sound player, which every sound dialog
 // stops again when it ends. Every dialog runs modally: DoModal gives 1 (OK)
@@ -58,9 +58,9 @@ public:
     CFilePropertyDialog(QWidget* parent, CPageDocument& document);
     void showEvent(QShowEvent* event) override;
 
-    bool m_chosen = false;
-    int m_number = -1; // -1 asks for a free entry
-    QString m_path;
+    bool chosen = false;
+    int number = -1; // -1 asks for a free entry
+    QString path;
 
 private:
     void Browse();
@@ -79,7 +79,7 @@ public:
     CPeelFileDlg(QWidget* parent, CPageDocument& document);
     void showEvent(QShowEvent* event) override;
 
-    int m_number = 0;
+    int number = 0;
 
 private:
     CPageDocument& document_;
@@ -92,8 +92,8 @@ public:
     explicit CLinkStringDialog(QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
-    bool m_okEnabled = false;
-    QString m_link;
+    bool okEnabled = false;
+    QString link;
 
 private:
     void Attach();
@@ -108,7 +108,7 @@ public:
     explicit CPeelLinkDlg(QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
-    QString m_link;
+    QString link;
 
 private:
     QLabel* link_ = nullptr;
@@ -138,9 +138,9 @@ public:
     CSoundPropertyDialog(QWidget* parent, CPageDocument& document, MciSound& sound);
     void showEvent(QShowEvent* event) override;
 
-    bool m_chosen = false;
-    int m_number = -1; // below 0 asks for a free entry
-    QString m_path;
+    bool chosen = false;
+    int number = -1; // below 0 asks for a free entry
+    QString path;
 
 private:
     void Browse();
@@ -158,7 +158,7 @@ public:
     CPeelSoundDlg(QWidget* parent, CPageDocument& document, MciSound& sound);
     void showEvent(QShowEvent* event) override;
 
-    int m_number = 0;
+    int number = 0;
 
 private:
     QLabel* name_ = nullptr;

@@ -1,4 +1,4 @@
-#include "folvane/app/server/folder_dialog_library.h"
+#include "folvane/app/server/folder_dialog_client.h"
 
 #include "platform/paths.h"
 #include "service/dav/folder_dialog_library.h"
@@ -7,7 +7,7 @@
 
 namespace folvane {
 
-FolderDialogLibrary::~FolderDialogLibrary() {
+FolderDialogClient::~FolderDialogClient() {
     if (handle_ != nullptr) {
         ::dlclose(handle_);
     }
@@ -27,14 +27,14 @@ void* OpenLibrary() {
 
 } // namespace
 
-bool FolderDialogLibrary::Load() {
+bool FolderDialogClient::Load() {
     if (handle_ == nullptr) {
         handle_ = OpenLibrary();
     }
     return handle_ != nullptr;
 }
 
-bool FolderDialogLibrary::LoadFrom(const std::string& path) {
+bool FolderDialogClient::LoadFrom(const std::string& path) {
     if (handle_ == nullptr) {
         handle_ = OpenLibrary(path);
     }
@@ -42,9 +42,9 @@ bool FolderDialogLibrary::LoadFrom(const std::string& path) {
 }
 
 template <typename Function, typename Fifth>
-int FolderDialogLibrary::Call(const char* name, const std::string& serverUrl,
-                              const std::string& location, const std::string& authId,
-                              const std::string& authPass, Fifth fifth) const {
+int FolderDialogClient::Call(const char* name, const std::string& serverUrl,
+                             const std::string& location, const std::string& authId,
+                             const std::string& authPass, Fifth fifth) const {
     if (loadAtFirstCall_ && handle_ == nullptr) {
         handle_ = OpenLibrary();
     }
@@ -58,38 +58,38 @@ int FolderDialogLibrary::Call(const char* name, const std::string& serverUrl,
                                               authPass.c_str(), fifth);
 }
 
-int FolderDialogLibrary::Download(const std::string& serverUrl, const std::string& location,
-                                  const std::string& authId, const std::string& authPass,
-                                  const std::string& localPath) const {
+int FolderDialogClient::Download(const std::string& serverUrl, const std::string& location,
+                                 const std::string& authId, const std::string& authPass,
+                                 const std::string& localPath) const {
     return Call<service::DXdownloadFunction>(service::kDXdownloadExport, serverUrl, location,
                                              authId, authPass, localPath.c_str());
 }
 
-int FolderDialogLibrary::Upload(const std::string& serverUrl, const std::string& location,
-                                const std::string& authId, const std::string& authPass,
-                                const std::string& localPath) const {
+int FolderDialogClient::Upload(const std::string& serverUrl, const std::string& location,
+                               const std::string& authId, const std::string& authPass,
+                               const std::string& localPath) const {
     return Call<service::DXuploadFunction>(service::kDXuploadExport, serverUrl, location, authId,
                                            authPass, localPath.c_str());
 }
 
-int FolderDialogLibrary::SetAuther(const std::string& serverUrl, const std::string& location,
-                                   const std::string& authId, const std::string& authPass,
-                                   const std::string& userName) const {
+int FolderDialogClient::SetAuther(const std::string& serverUrl, const std::string& location,
+                                  const std::string& authId, const std::string& authPass,
+                                  const std::string& userName) const {
     return Call<service::DXsetAutherFunction>(service::kDXsetAutherExport, serverUrl, location,
                                               authId, authPass, userName.c_str());
 }
 
-int FolderDialogLibrary::SetTemplate(const std::string& serverUrl, const std::string& location,
-                                     const std::string& authId, const std::string& authPass,
-                                     int templateFlag) const {
+int FolderDialogClient::SetTemplate(const std::string& serverUrl, const std::string& location,
+                                    const std::string& authId, const std::string& authPass,
+                                    int templateFlag) const {
     return Call<service::DXsetTemplateFunction>(service::kDXsetTemplateExport, serverUrl, location,
                                                 authId, authPass,
                                                 static_cast<std::intptr_t>(templateFlag));
 }
 
-int FolderDialogLibrary::GetTemplate(const std::string& serverUrl, const std::string& location,
-                                     const std::string& authId, const std::string& authPass,
-                                     int& templateFlag) const {
+int FolderDialogClient::GetTemplate(const std::string& serverUrl, const std::string& location,
+                                    const std::string& authId, const std::string& authPass,
+                                    int& templateFlag) const {
     int flag = 0;
     const int result = Call<service::DXgetTemplateFunction>(
         service::kDXgetTemplateExport, serverUrl, location, authId, authPass, &flag);

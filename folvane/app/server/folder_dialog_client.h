@@ -13,12 +13,12 @@
 
 namespace folvane {
 
-class FolderDialogLibrary {
+class FolderDialogClient {
 public:
-    FolderDialogLibrary() = default;
-    ~FolderDialogLibrary();
-    FolderDialogLibrary(const FolderDialogLibrary&) = delete;
-    FolderDialogLibrary& operator=(const FolderDialogLibrary&) = delete;
+    FolderDialogClient() = default;
+    ~FolderDialogClient();
+    FolderDialogClient(const FolderDialogClient&) = delete;
+    FolderDialogClient& operator=(const FolderDialogClient&) = delete;
 
     // The library of the program folder, else the one the loader finds by
     // name; false when there is none.

@@ -1,5 +1,6 @@
 #pragma once
-// Test folders and whole-file helpers of the document tests.
+// The document tests' folders under the build's test area, and whole-file
+// helpers.
 
 #include "platform/testing/temp_dir.h"
 

@@ -65,7 +65,7 @@ ShapeDialogValues RoundedRectangle() {
     return *ShapeDialogFor(shape);
 }
 
-TEST(PropertyDialogsTest, TheWidthTextIsLimitedWhenLeftAndTheRadiosFollowIt) {
+TEST(FormatDialogsTest, TheWidthTextIsLimitedWhenLeftAndTheRadiosFollowIt) {
     struct Case {
         const char* typed;
         QString shown;
@@ -92,7 +92,7 @@ TEST(PropertyDialogsTest, TheWidthTextIsLimitedWhenLeftAndTheRadiosFollowIt) {
     }
 }
 
-TEST(PropertyDialogsTest, ARadioSetsItsWidthAndCancelKeepsTheMembers) {
+TEST(FormatDialogsTest, ARadioSetsItsWidthAndCancelKeepsTheMembers) {
     CZukeiPrimPropertyDialog dialog(nullptr);
     dialog.values = RoundedRectangle();
     WhenModal([&](QWidget& shown) {
@@ -106,7 +106,7 @@ TEST(PropertyDialogsTest, ARadioSetsItsWidthAndCancelKeepsTheMembers) {
     EXPECT_EQ(dialog.values.keepFrame, 1);
 }
 
-TEST(PropertyDialogsTest, SliderRowsShowOnlyWithALabelAndGiveTheirPositions) {
+TEST(FormatDialogsTest, SliderRowsShowOnlyWithALabelAndGiveTheirPositions) {
     CZukeiPrimPropertyDialog dialog(nullptr);
     dialog.values = RoundedRectangle();
     WhenModal([&](QWidget& shown) {
@@ -150,7 +150,7 @@ TEST(PropertyDialogsTest, SliderRowsShowOnlyWithALabelAndGiveTheirPositions) {
     EXPECT_EQ(lineDialog.DoModal(), 2);
 }
 
-TEST(PropertyDialogsTest, ChoosingAFrameColourClearsTheTickOfItsRemoveBox) {
+TEST(FormatDialogsTest, ChoosingAFrameColourClearsTheTickOfItsRemoveBox) {
     CZukeiPrimPropertyDialog dialog(nullptr);
     dialog.values = RoundedRectangle();
     dialog.values.keepFrame = 0;
@@ -176,7 +176,7 @@ TEST(PropertyDialogsTest, ChoosingAFrameColourClearsTheTickOfItsRemoveBox) {
     EXPECT_EQ(dialog.values.frameColour, 0x332211u);
 }
 
-TEST(PropertyDialogsTest, TheFrameDialogShowsMixedSwitchesPartlyTickedAndGivesThemBack) {
+TEST(FormatDialogsTest, TheFrameDialogShowsMixedSwitchesPartlyTickedAndGivesThemBack) {
     CTextBackgroundPropertyDialog dialog(nullptr);
     dialog.keepFrame = 2;
     dialog.keepBackground = 0;
@@ -204,7 +204,7 @@ TEST(PropertyDialogsTest, TheFrameDialogShowsMixedSwitchesPartlyTickedAndGivesTh
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
-TEST(PropertyDialogsTest, TheTextInputTakesAtMost990CharactersWithTheInputMethodOpen) {
+TEST(FormatDialogsTest, TheTextInputTakesAtMost990CharactersWithTheInputMethodOpen) {
     CTextPrimPropertyDialog dialog(nullptr);
     dialog.text = platform::sjis("まえの文");
     WhenModal([&](QWidget& shown) {
