@@ -1,5 +1,6 @@
 #include "folvane/app/files/file_commands.h"
 
+#include "folvane/app/dialogs/binder_file_save.h"
 #include "folvane/app/files/page_output.h"
 #include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/files/server_handoff.h"
@@ -225,7 +226,7 @@ void FileCommands::OpenLocal() {
         // What was read of a file that failed is never written over it.
         location.hasSaveLocation = false;
     } else {
-        location.documentPath = path;
+        location.documentPath.SetLocalFile(path);
         location.hasSaveLocation = true;
     }
     location.onServer = false;
@@ -285,20 +286,12 @@ void FileCommands::SaveLocal() {
         FailSave();
         return;
     }
-    int status = 0;
-    {
-        const platform::ScopedWaitCursor wait;
-        status = document_.Save(path);
-    }
-    if (status != 0) {
-        ShowStatus(status);
+    if (!SaveBinderFile(&frame_, document_, path)) {
         FailSave();
         return;
     }
-    ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
-    document_.SetModified(false);
     SaveLocation& location = app_.saveLocation;
-    location.documentPath = path;
+    location.documentPath.SetLocalFile(path);
     location.hasSaveLocation = true;
     location.onServer = false;
 }
@@ -317,17 +310,8 @@ void FileCommands::Overwrite() {
         handOff_->Overwrite();
         return;
     }
-    int status = 0;
-    {
-        const platform::ScopedWaitCursor wait;
-        status = document_.Save(location.documentPath);
-    }
-    if (status != 0) {
-        ShowStatus(status);
+    if (!SaveBinderFile(&frame_, document_, location.documentPath.Utf8())) {
         FailSave();
-    } else {
-        ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
-        document_.SetModified(false);
     }
     frame_.View().RefreshAll();
 }

@@ -148,8 +148,7 @@ int PageOutput::WritePictures(const std::string& folder, int format) {
 
 void PageOutput::SavePictures() {
     const SaveLocation& location = app_.saveLocation;
-    const std::string documentPath =
-        location.onServer ? platform::cp932ToUtf8(location.documentPath) : location.documentPath;
+    const std::string documentPath = location.documentPath.Utf8();
     CImageSave dialog(&frame_, ProposedPictureFolderName(documentPath, location.hasSaveLocation,
                                                          std::time(nullptr)));
     if (dialog.DoModal() != 1) {

@@ -87,10 +87,9 @@ bool ServerHandOff::StartFolderClient(bool save) {
     const std::string program = platform::cp932ToUtf8(platform::programOfCommand(*command));
     const SaveLocation& location = app_.saveLocation;
     CValtoCrypt file(service::kFolderClientStartMagic);
-    file.values = HandOffEntries(
-        app_.startCommand ? app_.startCommand->values : std::map<std::string, std::string>{}, save,
-        location.onServer ? location.documentPath : platform::utf8ToCp932(location.documentPath),
-        frame_.WindowHandle());
+    file.values = HandOffEntries(app_.startCommand ? app_.startCommand->values
+                                                   : std::map<std::string, std::string>{},
+                                 save, location.documentPath.Cp932(), frame_.WindowHandle());
     // The file carries the passwords: a folder and a file of the user's own.
     const std::string path = HandOffFile();
     ::chmod(app_.places.workFolder.c_str(), 0700);
@@ -233,7 +232,7 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
         return;
     }
     SaveLocation& saved = app_.saveLocation;
-    saved.documentPath = location;
+    saved.documentPath.SetServerLocation(location);
     const char* failure = nullptr;
     {
         const platform::ScopedWaitCursor wait;
@@ -278,7 +277,7 @@ void ServerHandOff::OpenFromLocation(const std::string& location) {
         status = document_.Open(local, FileCommands::ListWidth());
     }
     SaveLocation& opened = app_.saveLocation;
-    opened.documentPath = location;
+    opened.documentPath.SetServerLocation(location);
     if (status != 0) {
         ShowMessageByKind(&frame_, 1, XFILE::GetStatusText(status));
     }
@@ -297,7 +296,7 @@ void ServerHandOff::Overwrite() {
         FailSave();
         return;
     }
-    const std::string& location = app_.saveLocation.documentPath;
+    const std::string location = app_.saveLocation.documentPath.Cp932();
     const std::string fileName = FileNamePart(location);
     std::string local;
     if (!SaveLocalCopy(location, local)) {

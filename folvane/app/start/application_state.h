@@ -3,6 +3,7 @@
 // view and the commands read: where it works, who uses it, the login data
 // and where the open binder is saved.
 
+#include "folvane/app/start/document_path.h"
 #include "folvane/app/start/session_parameters.h"
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/app/start/work_places.h"
@@ -19,7 +20,7 @@ class MciSound;
 // it): its path (a local file, or the server location), whether it has one
 // that overwriting may use, and whether that is on the server.
 struct SaveLocation {
-    std::string documentPath;
+    DocumentPath documentPath;
     bool hasSaveLocation = false;
     bool onServer = false;
     // The running hand-off to the folder client is a save (or an open).

@@ -1,12 +1,12 @@
 #include "folvane/app/viewer/viewer_dialog.h"
 
+#include "folvane/app/dialogs/binder_file_save.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/util/attachment_opener.h"
 #include "folvane/app/viewer/viewer_start.h"
 #include "folvane/document/attachment_tables.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/document_host.h"
-#include "folvane/document/xfile.h"
 #include "folvane/messages/message_by_kind.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/dialog_units.h"
@@ -14,7 +14,6 @@
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
-#include "platform/wait_cursor.h"
 #include "platform/window_directory/window_messages.h"
 
 #include <QGroupBox>
@@ -418,19 +417,9 @@ void CFovinaViewerDialog::OnSave() {
     if (!picked) {
         return;
     }
-    const std::string& path = *picked;
-    int status = 0;
-    {
-        const platform::ScopedWaitCursor wait;
-        status = document_.Save(path);
+    if (SaveBinderFile(this, document_, *picked)) {
+        writable_->saveLocation.documentPath.SetLocalFile(*picked);
     }
-    if (status != 0) {
-        ShowMessageByKind(this, 1, XFILE::GetStatusText(status));
-        return;
-    }
-    ShowMessageByKind(this, 0, platform::sjis("ほぞんしました"));
-    document_.SetModified(false);
-    writable_->saveLocation.documentPath = path;
 }
 
 void CFovinaViewerDialog::OnEdit() {

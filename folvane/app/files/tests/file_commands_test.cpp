@@ -71,7 +71,8 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_EQ(boxes.back().icon, platform::BoxIcon::Information);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(Location().documentPath, path);
+    EXPECT_EQ(Location().documentPath.Utf8(), path);
+    EXPECT_FALSE(Location().documentPath.IsServerLocation());
     EXPECT_TRUE(Location().hasSaveLocation);
     EXPECT_FALSE(Location().onServer);
     EXPECT_FALSE(document->modified());
@@ -136,7 +137,7 @@ TEST_F(FileCommandsTest, AFileThatFailsToOpenIsNeverWrittenOver) {
     answers = {platform::BoxYes};
     RunWithFile(kCmdOpenLocal, text);
     EXPECT_EQ(Texts().back(), "正しいフォルヴァンデータでないので開けません。");
-    EXPECT_EQ(Location().documentPath, good);
+    EXPECT_EQ(Location().documentPath.Utf8(), good);
 
     boxes.clear();
     answers = {platform::BoxYes};

@@ -208,7 +208,9 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     }));
     EXPECT_TRUE(boxes.empty()) << Texts()[0];
     EXPECT_EQ(document->pageCount(), 3);
-    EXPECT_EQ(Location().documentPath, server->DavUrl(sjis("sys/1/usr/teacher/folvane/単元1.qvx")));
+    EXPECT_EQ(Location().documentPath.Cp932(),
+              server->DavUrl(sjis("sys/1/usr/teacher/folvane/単元1.qvx")));
+    EXPECT_TRUE(Location().documentPath.IsServerLocation());
     EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
 
     // A page changed, then saved as a template under a new name: "ここへ保存"
@@ -236,7 +238,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     const std::string saved = box + "単元1まとめ.qvx";
     const std::string url = server->DavUrl(sjis(saved.c_str()));
-    EXPECT_EQ(Location().documentPath, url);
+    EXPECT_EQ(Location().documentPath.Cp932(), url);
     EXPECT_FALSE(document->modified());
     ASSERT_TRUE(server->Exists(saved));
     EXPECT_EQ(server->ReadFile(saved),

@@ -141,7 +141,7 @@ TEST_F(PageOutputTest, PrintedPagesAreCentredWithFourPercentMargins) {
 
 TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) {
     Start(3, 720, 540);
-    binder->State().saveLocation.documentPath = scratch.file("math1.qvx");
+    binder->State().saveLocation.documentPath.SetLocalFile(scratch.file("math1.qvx"));
     binder->State().saveLocation.hasSaveLocation = true;
     CImageSave::LastParentFolder() = scratch.path();
     const std::string folder = scratch.path() + "/Fvln_math1";

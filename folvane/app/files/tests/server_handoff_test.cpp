@@ -130,7 +130,8 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
               sjis("山田 先生"));
     EXPECT_EQ(TemplateFlag(url), 1);
-    EXPECT_EQ(Location().documentPath, url);
+    EXPECT_EQ(Location().documentPath.Cp932(), url);
+    EXPECT_TRUE(Location().documentPath.IsServerLocation());
     EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
     EXPECT_NE(Location().folderClientWindow, 0);
     EXPECT_FALSE(document->modified());
@@ -153,6 +154,35 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
                                                      SchoolServer::kTeacherPassword, 1),
                   0);
     }
+}
+
+// A failed local open leaves the binder's server location where it was:
+// the next save hands it to the client in the client's code page, as it
+// came, not converted once more as if it were a local path.
+TEST_F(ServerHandOffTest, AfterAFailedLocalOpenTheNextSaveNamesTheServerLocationItCameFrom) {
+    Start();
+    ASSERT_TRUE(document->page().AddShape({100, 100, 80, 60}, 4));
+    const std::string url = Url("teacher/算数.qvx");
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    ASSERT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+
+    const std::string broken = scratch.file("broken.qvx");
+    std::ofstream(broken, std::ios::binary) << "not a binder at all";
+    {
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, broken); });
+        ASSERT_TRUE(frame->OnCommand(kCmdOpenLocal));
+        ASSERT_TRUE(dialog.ran);
+    }
+    EXPECT_FALSE(Location().hasSaveLocation || Location().onServer);
+
+    boxes.clear();
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    const std::string got = readFile(recordPath);
+    EXPECT_NE(got.find("\nOriginalPath=" + platform::cp932ToUtf8(url) + "\n"), std::string::npos)
+        << got;
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
 }
 
 TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATemplate) {

@@ -1,0 +1,26 @@
+#include "folvane/app/dialogs/binder_file_save.h"
+
+#include "folvane/document/page_document.h"
+#include "folvane/document/xfile.h"
+#include "folvane/messages/message_by_kind.h"
+#include "platform/text.h"
+#include "platform/wait_cursor.h"
+
+namespace folvane {
+
+bool SaveBinderFile(QWidget* owner, CPageDocument& document, const std::string& path) {
+    int status = 0;
+    {
+        const platform::ScopedWaitCursor wait;
+        status = document.Save(path);
+    }
+    if (status != 0) {
+        ShowMessageByKind(owner, 1, XFILE::GetStatusText(status));
+        return false;
+    }
+    ShowMessageByKind(owner, 0, platform::sjis("ほぞんしました"));
+    document.SetModified(false);
+    return true;
+}
+
+} // namespace folvane
