@@ -9,13 +9,55 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-// The translator's name among the application's children: a second call, also
-// from the copy of this layer inside an in-process server, finds it there.
+// The translators' names among the application's children: a second call,
+// also from the copy of this layer inside an in-process server, finds them
+// there.
 const char* const kTranslatorName = "platform-qtbase-ja";
+const char* const kSupplementName = "platform-qtbase-ja-supplement";
+
+// The texts of Qt's dialogs that Qt's Japanese translation lacks (Qt 6.4),
+// in the words of a Japanese desktop's print dialog. Asked only when that
+// translation has no answer, so a later one that has its own wins.
+class QtJapaneseSupplement final : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        static const struct {
+            const char* context;
+            const char* source;
+            const char* japanese;
+        } kTexts[] = {
+            {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "競合している設定があります。設定を直してください。"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "両面印刷"},
+            {"QPrintSettingsOutput", "Off", "なし"},
+            {"QPrintSettingsOutput", "Long side binding", "長辺とじ"},
+            {"QPrintSettingsOutput", "Short side binding", "短辺とじ"},
+            {"QPrintSettingsOutput", "Pages", "ページ指定"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+             "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "ページ番号かページの範囲を、コンマで区切って指定します。範囲は二つの番号をハイフン"
+             "でつなぎます。例えば 3,5-7,9 では 3、5、6、7、9 ページを印刷します。"},
+            {"QAbstractFileIconProvider", "Folder", "フォルダ"},
+            {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+        };
+        if (context == nullptr || source == nullptr)
+            return {};
+        for (const auto& text : kTexts) {
+            if (std::strcmp(context, text.context) == 0 && std::strcmp(source, text.source) == 0)
+                return QString::fromUtf8(text.japanese);
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -32,6 +74,14 @@ bool loadQtJapanese() {
         return true;
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);
+    if (app->findChild<QTranslator*>(QString::fromLatin1(kSupplementName),
+                                     Qt::FindDirectChildrenOnly) == nullptr) {
+        // Installed first, so asked after Qt's own translation.
+        auto* supplement = new QtJapaneseSupplement;
+        supplement->setParent(app);
+        supplement->setObjectName(QString::fromLatin1(kSupplementName));
+        QCoreApplication::installTranslator(supplement);
+    }
     auto* translator = new QTranslator(app);
     if (!translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
                           qtTranslationsFolder())) {

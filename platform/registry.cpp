@@ -4,9 +4,13 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -14,17 +18,62 @@
 namespace platform {
 namespace {
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<std::chrono::milliseconds::rep> busyDeadline{
+    std::chrono::milliseconds(std::chrono::minutes(1)).count()};
 
 std::string hiveFile(Hive hive) {
     return registryDir() + (hive == Hive::LocalMachine ? "/local_machine.db" : "/current_user.db");
+}
+
+// A connection to a hive for one operation, which waits for the hive while
+// other connections keep it busy, up to the operation's deadline.
+struct Connection {
+    explicit Connection(Hive hive)
+        : file(hiveFile(hive)), wait(busyDeadline.load()), deadline(Clock::now() + wait) {}
+    ~Connection() { sqlite3_close(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    std::string file;
+    std::chrono::milliseconds wait;
+    Clock::time_point deadline;
+    sqlite3* db = nullptr;
+};
+using Db = std::unique_ptr<Connection>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+bool isBusy(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// Says on standard error what failed and why, so that no setting goes
+// missing without a word; the caller then returns its failure.
+void tellFailure(const Connection& c, const std::string& what, int rc) {
+    if (isBusy(rc)) {
+        std::fprintf(stderr, "registry: %s in %s failed: the hive stayed busy for %g s\n",
+                     what.c_str(), c.file.c_str(), std::chrono::duration<double>(c.wait).count());
+    } else {
+        std::fprintf(stderr, "registry: %s in %s failed: %s\n", what.c_str(), c.file.c_str(),
+                     sqlite3_errstr(rc));
+    }
+}
+
+// SQLite's busy handler: tries again after a pause of 1 ms growing to 8 ms,
+// until the operation's deadline. SQLite's own handler grows its pause to
+// 100 ms and gives up after the time it is given: on a loaded machine with
+// many writers at once, a writer that waited that long between tries lost
+// the hive to every newcomer, and gave up while they went on.
+int waitWhileBusy(void* connection, int attempt) {
+    if (Clock::now() >= static_cast<const Connection*>(connection)->deadline)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + std::min(attempt, 7)));
+    return 1;
 }
 
 // A separator is a single-byte "\\" (or "/"): the second byte of a
@@ -64,66 +113,116 @@ std::string normalise(std::string_view path) {
     return out;
 }
 
-constexpr int kBusyTimeoutMs = 10000;
+// The writers of this process take their turn at a hive here, waiting
+// without polling, up to their deadline: many threads polling SQLite's lock
+// at once starve the one that holds it. Writers of other processes are
+// waited for by the busy handler.
+class WriterTurn {
+public:
+    WriterTurn(const Connection& c, const std::string& what)
+        : lock_(turnOf(c.file), std::defer_lock) {
+        if (!lock_.try_lock_until(c.deadline))
+            tellFailure(c, what, SQLITE_BUSY);
+    }
+    explicit operator bool() const { return lock_.owns_lock(); }
+
+private:
+    static std::timed_mutex& turnOf(const std::string& file) {
+        static std::mutex guard;
+        static std::map<std::string, std::unique_ptr<std::timed_mutex>> turns;
+        const std::lock_guard lock(guard);
+        auto& turn = turns[file];
+        if (!turn)
+            turn = std::make_unique<std::timed_mutex>();
+        return *turn;
+    }
+
+    std::unique_lock<std::timed_mutex> lock_;
+};
 
 // Runs a step of a connection's set-up again while SQLite reports the hive
-// busy. On a fresh hive several connections race to switch it to WAL and to
-// create the tables; SQLite answers some of them "busy" at once, without the
-// busy handler, where waiting could dead-lock.
-bool execWhileBusy(sqlite3* db, const char* sql) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+// busy, up to the connection's deadline. On a fresh hive several
+// connections race to switch it to WAL and to create the tables; SQLite
+// answers some of them "busy" at once, without the busy handler, where
+// waiting could dead-lock.
+int execWhileBusy(const Connection& c, const char* sql) {
     for (int attempt = 0;; ++attempt) {
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xFF;
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            return rc == SQLITE_OK;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        const int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr);
+        if (!isBusy(rc) || Clock::now() >= c.deadline)
+            return rc;
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 8));
     }
 }
 
 Db openDb(Hive hive) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(hiveFile(hive).c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(raw);
+    auto c = std::make_unique<Connection>(hive);
+    int rc = sqlite3_open_v2(c->file.c_str(), &c->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        tellFailure(*c, "opening the hive", rc);
         return nullptr;
     }
-    Db db(raw);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_handler(c->db, &waitWhileBusy, c.get());
     const char* schema = "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
                          "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
                          "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
-    if (!execWhileBusy(raw, "PRAGMA journal_mode=WAL") || !execWhileBusy(raw, schema))
-        return nullptr;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", schema}) {
+        if ((rc = execWhileBusy(*c, sql)) != SQLITE_OK) {
+            tellFailure(*c, "setting up a connection", rc);
+            return nullptr;
+        }
+    }
     // With the write-ahead log a commit need not reach the disk at once to
     // keep the hive whole (a crash loses no committed key; a power cut at
     // most the last ones); writers then wait on each other for far less.
-    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    return db;
+    sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return c;
 }
 
-Stmt prepare(sqlite3* db, const char* sql) {
+Stmt prepare(const Connection& c, const char* sql, const std::string& what) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+    if (const int rc = sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr); rc != SQLITE_OK) {
+        tellFailure(c, what, rc);
         return nullptr;
+    }
     return Stmt(s);
+}
+
+// One step of a statement: SQLITE_ROW, SQLITE_DONE, or the error, told.
+int step(const Connection& c, sqlite3_stmt* s, const std::string& what) {
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        tellFailure(c, what, rc);
+    return rc;
+}
+
+bool exec(const Connection& c, const char* sql, const std::string& what) {
+    const int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        tellFailure(c, what, rc);
+    return rc == SQLITE_OK;
 }
 
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-bool keyExists(sqlite3* db, const std::string& path) {
+bool keyExists(const Connection& c, const std::string& path) {
     if (path.empty())
         return true; // the hive root
-    Stmt s = prepare(db, "SELECT 1 FROM keys WHERE path = ?");
+    const std::string what = "looking up key \"" + path + "\"";
+    Stmt s = prepare(c, "SELECT 1 FROM keys WHERE path = ?", what);
     if (!s)
         return false;
     bindText(s.get(), 1, path);
-    return sqlite3_step(s.get()) == SQLITE_ROW;
+    return step(c, s.get(), what) == SQLITE_ROW;
+}
+
+// How an operation on a value names it when it fails.
+std::string valueName(const char* doing, std::string_view key, std::string_view name) {
+    return std::string(doing) + " value \"" + std::string(name) + "\" of key \"" +
+           std::string(key) + "\"";
 }
 
 std::string columnText(sqlite3_stmt* s, int col) {
@@ -144,10 +243,18 @@ std::string registryDir() {
     return dir;
 }
 
+std::chrono::milliseconds registryBusyDeadline() {
+    return std::chrono::milliseconds(busyDeadline.load());
+}
+
+void setRegistryBusyDeadline(std::chrono::milliseconds deadline) {
+    busyDeadline = deadline.count();
+}
+
 std::optional<RegistryKey> RegistryKey::open(Hive hive, std::string_view path) {
     Db db = openDb(hive);
     const std::string key = normalise(path);
-    if (!db || !keyExists(db.get(), key))
+    if (!db || !keyExists(*db, key))
         return std::nullopt;
     return RegistryKey(hive, key);
 }
@@ -157,11 +264,11 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
     if (!db)
         return std::nullopt;
     const std::string key = normalise(path);
-    Stmt s = prepare(db.get(), "INSERT OR IGNORE INTO keys(path) VALUES(?)");
-    if (!s)
-        return std::nullopt;
-    // Busy past the timeout: nothing is written, rather than part of it.
-    if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const std::string what = "creating key \"" + key + "\"";
+    Stmt s = prepare(*db, "INSERT OR IGNORE INTO keys(path) VALUES(?)", what);
+    // Busy past the deadline: nothing is written, rather than part of it.
+    const WriterTurn turn(*db, what);
+    if (!s || !turn || !exec(*db, "BEGIN IMMEDIATE", what))
         return std::nullopt;
     // Every ancestor exists too, as with the real registry.
     for (std::size_t pos = 0; pos <= key.size() && !key.empty();) {
@@ -169,15 +276,15 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
         const std::string prefix = key.substr(0, next);
         sqlite3_reset(s.get());
         bindText(s.get(), 1, prefix);
-        if (sqlite3_step(s.get()) != SQLITE_DONE) {
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (step(*db, s.get(), what) != SQLITE_DONE) {
+            sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
             return std::nullopt;
         }
         if (next == std::string::npos)
             break;
         pos = next + 1;
     }
-    if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!exec(*db, "COMMIT", what))
         return std::nullopt;
     return RegistryKey(hive, key);
 }
@@ -189,6 +296,7 @@ bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
     const std::string key = normalise(path);
     if (key.empty())
         return false;
+    const std::string what = "deleting key \"" + key + "\"";
     // Escape LIKE wildcards of the key itself.
     std::string pattern;
     for (char c : key) {
@@ -197,35 +305,35 @@ bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
         pattern += c;
     }
     pattern += "\\%";
-    if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const WriterTurn turn(*db, what);
+    if (!turn || !exec(*db, "BEGIN IMMEDIATE", what))
         return false;
     for (const char* sql : {"DELETE FROM keys WHERE path = ?1 OR path LIKE ?2 ESCAPE '!'",
                             "DELETE FROM vals WHERE key = ?1 OR key LIKE ?2 ESCAPE '!'"}) {
-        Stmt s = prepare(db.get(), sql);
-        if (!s) {
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+        Stmt s = prepare(*db, sql, what);
+        if (s) {
+            bindText(s.get(), 1, key);
+            bindText(s.get(), 2, pattern);
         }
-        bindText(s.get(), 1, key);
-        bindText(s.get(), 2, pattern);
-        if (sqlite3_step(s.get()) != SQLITE_DONE) {
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!s || step(*db, s.get(), what) != SQLITE_DONE) {
+            sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
     }
-    return sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return exec(*db, "COMMIT", what);
 }
 
 std::optional<RegistryValue> RegistryKey::read(std::string_view name) const {
     Db db = openDb(hive_);
     if (!db)
         return std::nullopt;
-    Stmt s = prepare(db.get(), "SELECT name, type, data FROM vals WHERE key = ? AND name = ?");
+    const std::string what = valueName("reading", path_, name);
+    Stmt s = prepare(*db, "SELECT name, type, data FROM vals WHERE key = ? AND name = ?", what);
     if (!s)
         return std::nullopt;
     bindText(s.get(), 1, path_);
     bindText(s.get(), 2, name);
-    if (sqlite3_step(s.get()) != SQLITE_ROW)
+    if (step(*db, s.get(), what) != SQLITE_ROW)
         return std::nullopt;
     RegistryValue v;
     v.name = columnText(s.get(), 0);
@@ -256,15 +364,17 @@ bool RegistryKey::writeText(std::string_view name, std::string_view value, Value
     Db db = openDb(hive_);
     if (!db)
         return false;
+    const std::string what = valueName("writing", path_, name);
     Stmt s =
-        prepare(db.get(), "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?,?,?,?)");
-    if (!s)
+        prepare(*db, "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?,?,?,?)", what);
+    const WriterTurn turn(*db, what);
+    if (!s || !turn)
         return false;
     bindText(s.get(), 1, path_);
     bindText(s.get(), 2, name);
     sqlite3_bind_int(s.get(), 3, static_cast<int>(type));
     sqlite3_bind_blob(s.get(), 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(s.get()) == SQLITE_DONE;
+    return step(*db, s.get(), what) == SQLITE_DONE;
 }
 
 bool RegistryKey::writeDword(std::string_view name, std::uint32_t value) {
@@ -279,12 +389,14 @@ bool RegistryKey::deleteValue(std::string_view name) {
     Db db = openDb(hive_);
     if (!db)
         return false;
-    Stmt s = prepare(db.get(), "DELETE FROM vals WHERE key = ? AND name = ?");
-    if (!s)
+    const std::string what = valueName("deleting", path_, name);
+    Stmt s = prepare(*db, "DELETE FROM vals WHERE key = ? AND name = ?", what);
+    const WriterTurn turn(*db, what);
+    if (!s || !turn)
         return false;
     bindText(s.get(), 1, path_);
     bindText(s.get(), 2, name);
-    return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db.get()) > 0;
+    return step(*db, s.get(), what) == SQLITE_DONE && sqlite3_changes(db->db) > 0;
 }
 
 std::vector<RegistryValue> RegistryKey::values() const {
@@ -292,11 +404,12 @@ std::vector<RegistryValue> RegistryKey::values() const {
     Db db = openDb(hive_);
     if (!db)
         return out;
-    Stmt s = prepare(db.get(), "SELECT name, type, data FROM vals WHERE key = ? ORDER BY rowid");
+    const std::string what = "listing the values of key \"" + path_ + "\"";
+    Stmt s = prepare(*db, "SELECT name, type, data FROM vals WHERE key = ? ORDER BY rowid", what);
     if (!s)
         return out;
     bindText(s.get(), 1, path_);
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+    while (step(*db, s.get(), what) == SQLITE_ROW) {
         RegistryValue v;
         v.name = columnText(s.get(), 0);
         v.type = static_cast<ValueType>(sqlite3_column_int(s.get(), 1));
@@ -311,11 +424,12 @@ std::vector<std::string> RegistryKey::subkeys() const {
     Db db = openDb(hive_);
     if (!db)
         return out;
-    Stmt s = prepare(db.get(), "SELECT path FROM keys ORDER BY path");
+    const std::string what = "listing the subkeys of key \"" + path_ + "\"";
+    Stmt s = prepare(*db, "SELECT path FROM keys ORDER BY path", what);
     if (!s)
         return out;
     const std::string prefix = path_.empty() ? std::string() : path_ + "\\";
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+    while (step(*db, s.get(), what) == SQLITE_ROW) {
         const std::string p = columnText(s.get(), 0);
         if (p.size() <= prefix.size())
             continue;

@@ -4,7 +4,13 @@
 // folder, see paths.h). Key paths use "\\" as separator and compare without
 // regard to ASCII case; value names likewise. Writes are atomic and safe while
 // several processes use the same hive. Texts are code page 932 bytes.
+//
+// An operation waits while other connections keep its hive busy (a class's
+// programs writing at once on a loaded machine), up to its deadline; one
+// that fails, busy or not, says so on standard error and returns false or
+// nothing.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,5 +62,10 @@ private:
 
 // The folder holding the hive databases.
 std::string registryDir();
+
+// How long an operation waits for a busy hive: a minute, unless set (tests
+// that wait for the end of the wait shorten it).
+std::chrono::milliseconds registryBusyDeadline();
+void setRegistryBusyDeadline(std::chrono::milliseconds deadline);
 
 } // namespace platform

@@ -1,15 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the demo need.
 # Runs apt-get only for what is missing; needs root (or sudo) for that.
+# locales: the sources localedef makes the tests' locales from (a Turkish
+# one for the attachment tables).
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
 libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev libgif-dev
-qt6-webengine-dev qt6-pdf-dev qt6-multimedia-dev gstreamer1.0-plugins-good libpulse-dev pulseaudio libfluidsynth-dev libsndfile1-dev fluid-soundfont-gm libmp3lame-dev
+qt6-webengine-dev qt6-pdf-dev libpulse-dev pulseaudio libfluidsynth-dev libsndfile1-dev fluid-soundfont-gm libmp3lame-dev
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
-xvfb xauth libxtst-dev clang libclang-rt-14-dev lld clang-format python3"
+xvfb xauth libxtst-dev clang libclang-rt-14-dev lld clang-format python3
+locales"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

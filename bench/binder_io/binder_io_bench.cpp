@@ -4,7 +4,8 @@
 // durable save's own floor); an open against reading the file and writing
 // the bytes an open must leave in the work folder (its page files and the
 // attached files and sounds, each replacing the previous document's), with
-// the plain read of the file beside. Goal: open at most 1.5 x its floor.
+// the plain read of the file beside. Goals: save and open each at most 1.5
+// x its floor.
 //
 //   bench_binder_io [rounds]
 
@@ -209,7 +210,7 @@ int run(int argc, char** argv) {
     std::printf("plain read   %8.2f ms\n", bestRead * 1e3);
     std::printf("read + write %8.2f ms  (%zu files, %zu bytes into the work folder)\n",
                 bestFloor * 1e3, written.size(), writtenBytes);
-    std::printf("save         %8.2f ms  %6.2f x copy + fsync\n", bestSave * 1e3,
+    std::printf("save         %8.2f ms  %6.2f x copy + fsync (goal 1.50)\n", bestSave * 1e3,
                 bestSave / bestCopy);
     std::printf("open         %8.2f ms  %6.2f x read + write (goal 1.50), %.2f x plain read\n",
                 bestOpen * 1e3, bestOpen / bestFloor, bestOpen / bestRead);

@@ -1,6 +1,9 @@
 // Draws a 720 x 540 page holding 60 objects (peel seals and link units)
 // and builds the thumbnails of 100 such pages; prints milliseconds per page
-// and per thumbnail.
+// and per thumbnail, each beside the floor of the same work in the same run:
+// a plain fill of the page, plain fills of the thumbnails, and the drawn
+// page shrunk by Qt without smoothing. Goals: a page under 16 ms, a
+// thumbnail under 1 ms (a binder's 100 within a tenth of a second).
 //
 //   bench_binder_render [rounds] [--png folder]
 //
@@ -130,15 +133,32 @@ int run(int argc, char** argv) {
         }
         bestShrink = std::min(bestShrink, msSince(start));
     }
-    std::printf("page of 60 objects (40 seals, 20 link units), best of %d rounds\n", rounds);
+    double bestScaled = 1e9;
+    const QSize thumbnail(PageThumbnailCache::kSize, PageThumbnailCache::kSize * 540 / 720);
+    for (int r = 0; r < std::max(1, rounds / 20); ++r) {
+        const auto start = Clock::now();
+        for (int n = 0; n < PageThumbnailCache::kPages; ++n) {
+            const QImage scaled = image.scaled(thumbnail, Qt::IgnoreAspectRatio);
+            if (scaled.isNull()) {
+                return 1;
+            }
+        }
+        bestScaled = std::min(bestScaled, msSince(start));
+    }
     const double fill = bench::PlainFillMs(QSize(720, 540));
-    std::printf("baseline: plain fill of 720 x 540 %.3f ms\n", fill);
-    std::printf("draw page         %8.3f ms per page  %.1f x baseline (goal: under 16 ms)\n",
-                bestPage, bestPage / fill);
-    std::printf("100 thumbnails    %8.2f ms  (%.3f ms per thumbnail, drawn at thumbnail size)\n",
-                bestThumbnails, bestThumbnails / PageThumbnailCache::kPages);
-    std::printf("100 shrinks       %8.2f ms  (%.3f ms per thumbnail from a drawn page)\n",
-                bestShrink, bestShrink / PageThumbnailCache::kPages);
+    const double thumbnailFill = bench::PlainFillMs(thumbnail) * PageThumbnailCache::kPages;
+    std::printf("page of 60 objects (40 seals, 20 link units), best of %d rounds\n", rounds);
+    std::printf("draw page         %8.3f ms per page   floor (plain fill of 720 x 540) %.3f ms, "
+                "ratio %.1f (goal: under 16 ms)\n",
+                bestPage, fill, bestPage / fill);
+    std::printf("100 thumbnails    %8.2f ms, %.3f ms per thumbnail drawn at thumbnail size   floor "
+                "(plain fills) %.2f ms, ratio %.1f (goal: under 1 ms each)\n",
+                bestThumbnails, bestThumbnails / PageThumbnailCache::kPages, thumbnailFill,
+                bestThumbnails / thumbnailFill);
+    std::printf("100 shrinks       %8.2f ms, %.3f ms per thumbnail from a drawn page   floor "
+                "(Qt's shrink) %.2f ms, ratio %.1f (goal: under 1 ms each)\n",
+                bestShrink, bestShrink / PageThumbnailCache::kPages, bestScaled,
+                bestShrink / bestScaled);
     return 0;
 }
 

@@ -1,14 +1,15 @@
 // Times CDavSession::ListFolder of a folder of 10,000 files against one raw
 // PROPFIND of the same six properties sent with neon in the same run (body
-// read and dropped), and prints both with their ratio, wall time and the CPU
-// time of this thread. Goals: wall time at most 1.1 times the raw request,
-// the listing's CPU at most 5 us per entry, also with a CPU load beside it
-// (threads that spin for the whole run; the listing parses its reply while
-// the body arrives, so it must not fall behind the raw read when it has to
-// share the machine).
+// read and dropped), the floor of the same request, and prints both with
+// their ratio, in wall time and in the CPU time of this thread. Goals: wall
+// time at most 1.1 times the raw request, the listing's CPU at most 5 us per
+// entry, also with a CPU load beside it (threads that spin for the whole
+// run; the listing parses its reply while the body arrives, so it must not
+// fall behind the raw read when it has to share the machine).
 //
 //   bench_dav_listing [entries] [rounds] [load threads]
 
+#include "bench/cpu_load.h"
 #include "bench/thread_cpu.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server_core.h"
@@ -18,13 +19,12 @@
 #include <ne_request.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -102,16 +102,7 @@ int main(int argc, char** argv) {
     std::vector<double> rawCpu;
     std::size_t bodyBytes = 0;
     std::size_t listed = 0;
-    std::atomic<bool> loaded{true};
-    std::vector<std::thread> load;
-    for (int i = 0; i < loadThreads; ++i) {
-        load.emplace_back([&loaded] {
-            volatile unsigned spin = 0;
-            while (loaded.load(std::memory_order_relaxed)) {
-                spin = spin + 1;
-            }
-        });
-    }
+    auto load = std::make_unique<bench::CpuLoad>(loadThreads);
     // One warm-up of each, then alternating rounds.
     RawPropfind(server.Port(), "/dav/bench/");
     for (int round = 0; round <= rounds; ++round) {
@@ -135,10 +126,7 @@ int main(int argc, char** argv) {
             rawCpu.push_back(c2 - c1);
         }
     }
-    loaded = false;
-    for (std::thread& t : load) {
-        t.join();
-    }
+    load.reset();
     const double c = Median(client);
     const double r = Median(raw);
     std::printf("CPU load beside       %d spinning threads\n", loadThreads);
@@ -148,8 +136,10 @@ int main(int argc, char** argv) {
     std::printf("raw PROPFIND (median) %.1f ms\n", r);
     std::printf("ratio                 %.2f (goal 1.10)\n", c / r);
     const double cc = Median(clientCpu);
-    std::printf("ListFolder CPU        %.1f ms, %.2f us per entry (goal 5)\n", cc,
-                cc * 1000.0 / static_cast<double>(listed));
-    std::printf("raw PROPFIND CPU      %.1f ms\n", Median(rawCpu));
+    const double rc = Median(rawCpu);
+    const double perEntry = 1000.0 / static_cast<double>(listed);
+    std::printf("ListFolder CPU        %.1f ms, %.2f us per entry (goal 5)\n", cc, cc * perEntry);
+    std::printf("raw PROPFIND CPU      %.1f ms, %.2f us per entry\n", rc, rc * perEntry);
+    std::printf("CPU ratio             %.2f\n", cc / rc);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Time to take in and solve one equation: the entry check (parse, linearity,
 // a trial preparation on a copy), the preparation and the automatic solver,
 // over generated equations of the kinds pupils type: X terms on both sides,
-// decimals, brackets and fractions.
+// decimals, brackets and fractions; beside the floor of the same work in the
+// same run, the least equation "X=1" taken in and solved the same way. Goal:
+// under 1 ms an equation.
 //
 // Usage: bench_equations [equations]
 
-#include "bench/baseline.h"
 #include "simulations/equations/engine/equation_entry.h"
 
 #include <algorithm>
@@ -66,17 +67,16 @@ int main(int argc, char** argv) {
     int refused = 0;
     int noVariable = 0;
     long long steps = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::string& text : texts) {
+    const auto takeIn = [&](const std::string& text) {
         eq::EntryResult entry = eq::CheckEntry(parser, text, eq::KEYPAD_EQUATION);
         if (entry.status != eq::EquationStatus::Ok) {
             ++refused;
-            continue;
+            return;
         }
         auto& equation = static_cast<eq::CEquExp&>(*entry.term);
         if (eq::PrepareEquation(equation) != eq::EquationStatus::Ok) {
             ++refused;
-            continue;
+            return;
         }
         const auto status =
             eq::SolveAutomatically(equation, [&](int, int, const eq::CEquExp&) { ++steps; });
@@ -84,17 +84,30 @@ int main(int argc, char** argv) {
             ++solved;
         else if (status == eq::EquationStatus::NoVariable)
             ++noVariable;
-    }
+    };
+    // The floor first, its counts then set back.
+    const std::string least = "X=1";
+    const auto floorStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        takeIn(least);
+    const double floor =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - floorStart)
+            .count() /
+        count;
+    const bool floorSolved = solved == count;
+    solved = refused = noVariable = 0;
+    steps = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& text : texts)
+        takeIn(text);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double microseconds = std::chrono::duration<double, std::micro>(elapsed).count() / count;
     std::printf("%d equations: %d solved, %d without X at the end, %d refused at entry, %d not "
                 "solved; %.1f steps per equation\n",
                 count, solved, noVariable, refused, count - solved - noVariable - refused,
                 static_cast<double>(steps) / count);
-    std::printf("%.2f us per equation (parse, check and solve)\n", microseconds);
-    const double baseline = bench::ReferenceSortMs();
-    std::printf("baseline: reference sort of a million integers %.2f ms; an equation %.5f of it "
-                "(goal: under 1 ms an equation, 1/%.0f of the baseline)\n",
-                baseline, microseconds / 1000.0 / baseline, baseline);
-    return solved > 0 ? 0 : 1;
+    std::printf("%.2f us per equation (parse, check and solve); floor \"X=1\" %.2f us%s; ratio "
+                "%.1f (goal: under 1 ms an equation)\n",
+                microseconds, floor, floorSolved ? "" : " [not solved!]", microseconds / floor);
+    return solved > 0 && floorSolved ? 0 : 1;
 }

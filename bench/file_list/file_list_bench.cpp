@@ -1,12 +1,13 @@
 // Times the file list of the folder client on 10,000 server entries: the
 // fill (clear, one insert per entry, the sort by name) with the paint that
 // follows, in both view styles, and a sort by each column picked with a
-// click on the details header. Goals: fill and paint under 100 ms, a column
-// sort under 50 ms.
+// click on the details header. The floor of the same work, measured in the
+// same run, is Qt's own views of the same look over a bare model of the same
+// rows, their texts made beforehand: the rows taken, sorted and painted.
+// Goals: fill and paint under 100 ms, a column sort under 50 ms.
 //
 //   bench_file_list [entries] [rounds]
 
-#include "bench/drawing_baseline.h"
 #include "bench/thread_cpu.h"
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
@@ -14,6 +15,7 @@
 #include "dokubox/shell/app/views/file_list_view.h"
 #include "platform/text.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QListView>
@@ -23,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -85,9 +89,167 @@ std::vector<std::unique_ptr<dokubox::CFolderNode>> MakeNodes(int count,
 }
 
 // Paints what the visible view shows now, as the window system asks.
-void Paint(dokubox::CFileListView& list) {
+void Paint(QAbstractItemView* view) {
     QApplication::processEvents();
-    list.CurrentView()->viewport()->repaint();
+    view->viewport()->repaint();
+}
+
+void Paint(dokubox::CFileListView& list) {
+    Paint(list.CurrentView());
+}
+
+// The floor: the same rows as texts made beforehand, in a bare model under
+// views set up as the list's are.
+struct Row {
+    QIcon icon;
+    QString name;
+    qint64 size = 0;
+    QString sizeText;
+    QString kind;
+    int kindOrder = 0;    // of the kind among all kinds
+    QString modifiedText; // sorts as the time does
+    bool folder = false;
+};
+
+class BareModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const Row& r = rows[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DecorationRole && index.column() == 0) {
+            return r.icon;
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        switch (index.column()) {
+        case 0:
+            return r.name;
+        case 1:
+            return r.sizeText;
+        case 2:
+            return r.kind;
+        default:
+            return r.modifiedText;
+        }
+    }
+    void Fill(const std::vector<Row>& all) {
+        beginResetModel();
+        rows = all;
+        SortRows(0);
+        endResetModel();
+    }
+    void Sort(int column) {
+        emit layoutAboutToBeChanged();
+        SortRows(column);
+        emit layoutChanged();
+    }
+
+private:
+    void SortRows(int column) {
+        std::sort(rows.begin(), rows.end(), [column](const Row& a, const Row& b) {
+            if (a.folder != b.folder) {
+                return a.folder;
+            }
+            switch (column) {
+            case 1:
+                return a.size < b.size;
+            case 2:
+                return a.kindOrder < b.kindOrder;
+            case 3:
+                return a.modifiedText < b.modifiedText;
+            default:
+                return a.name < b.name;
+            }
+        });
+    }
+
+    std::vector<Row> rows;
+};
+
+class BareViews {
+public:
+    BareViews() {
+        icons.setViewMode(QListView::IconMode);
+        icons.setMovement(QListView::Static);
+        icons.setResizeMode(QListView::Adjust);
+        icons.setWrapping(true);
+        icons.setWordWrap(true);
+        icons.setIconSize(QSize(32, 32));
+        icons.setGridSize(QSize(100, 70));
+        icons.setUniformItemSizes(true);
+        icons.setModel(&model);
+        details.setRootIsDecorated(false);
+        details.setItemsExpandable(false);
+        details.setUniformRowHeights(true);
+        details.setAllColumnsShowFocus(true);
+        details.setIconSize(QSize(16, 16));
+        details.setModel(&model);
+        for (QAbstractItemView* view :
+             {static_cast<QAbstractItemView*>(&icons), static_cast<QAbstractItemView*>(&details)}) {
+            view->resize(800, 600);
+        }
+    }
+    // The best of the rounds of the work and the paint that follows, the
+    // list hidden meanwhile.
+    Took Floor(dokubox::CFileListView& list, bool iconStyle, int rounds,
+               const std::function<void()>& work) {
+        QAbstractItemView* shown = iconStyle ? static_cast<QAbstractItemView*>(&icons) : &details;
+        list.hide();
+        shown->show();
+        QApplication::processEvents();
+        Took best;
+        for (int r = 0; r < rounds; ++r) {
+            const Watch watch;
+            work();
+            Paint(shown);
+            best.Keep(watch.Stop());
+        }
+        shown->hide();
+        list.show();
+        QApplication::processEvents();
+        return best;
+    }
+
+    BareModel model;
+    QListView icons;
+    QTreeView details;
+};
+
+// The rows as the list shows them, read back from it once it holds them.
+std::vector<Row> BareRows(dokubox::CFileListView& list) {
+    const QAbstractItemModel* shown = list.CurrentView()->model();
+    std::vector<Row> rows;
+    for (int r = 0; r < shown->rowCount(); ++r) {
+        Row row;
+        row.icon = shown->index(r, 0).data(Qt::DecorationRole).value<QIcon>();
+        row.name = shown->index(r, 0).data().toString();
+        row.sizeText = shown->index(r, 1).data().toString();
+        for (const QChar c : row.sizeText) {
+            if (c.isDigit()) {
+                row.size = row.size * 10 + c.digitValue();
+            }
+        }
+        row.kind = shown->index(r, 2).data().toString();
+        row.modifiedText = shown->index(r, 3).data().toString();
+        row.folder = row.sizeText.isEmpty();
+        rows.push_back(std::move(row));
+    }
+    std::map<QString, int> kinds;
+    for (const Row& row : rows) {
+        kinds.emplace(row.kind, 0);
+    }
+    int order = 0;
+    for (auto& kind : kinds) {
+        kind.second = order++;
+    }
+    for (Row& row : rows) {
+        row.kindOrder = kinds[row.kind];
+    }
+    return rows;
 }
 
 Took Fill(dokubox::CFileListView& list,
@@ -137,30 +299,42 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     const auto nodes = MakeNodes(entries, controller);
-    std::printf("file list of %d entries, best of %d rounds\n", entries, rounds);
-    std::printf("  baseline: plain fill of 800 x 600 %.3f ms\n",
-                bench::PlainFillMs(QSize(800, 600)));
+    Fill(list, nodes);
+    const std::vector<Row> rows = BareRows(list);
+    BareViews bare;
+    std::printf("file list of %d entries, best of %d rounds; floor: Qt's views over a bare model "
+                "of the same rows\n",
+                entries, rounds);
+    const auto print = [](const char* what, const Took& took, const Took& floor, int goal) {
+        std::printf("  %-22s %7.1f ms wall  %7.1f ms CPU   floor %6.1f ms wall %6.1f ms CPU   "
+                    "ratio %5.2f wall %5.2f CPU   (goal %d ms)\n",
+                    what, took.wall, took.cpu, floor.wall, floor.cpu, took.wall / floor.wall,
+                    took.cpu / floor.cpu, goal);
+    };
     for (int style : {dokubox::LIST_STYLE_DETAILS, dokubox::LIST_STYLE_ICONS}) {
         list.SetViewStyle(style);
         Took best;
         for (int r = 0; r < rounds; ++r) {
             best.Keep(Fill(list, nodes));
         }
-        std::printf("  fill and paint, %-7s  %7.1f ms wall  %7.1f ms CPU   (goal 100 ms)\n",
-                    style == dokubox::LIST_STYLE_DETAILS ? "details" : "icons", best.wall,
-                    best.cpu);
+        const Took floor = bare.Floor(list, style == dokubox::LIST_STYLE_ICONS, rounds,
+                                      [&] { bare.model.Fill(rows); });
+        print(style == dokubox::LIST_STYLE_DETAILS ? "fill and paint, details"
+                                                   : "fill and paint, icons",
+              best, floor, 100);
     }
 
     list.SetViewStyle(dokubox::LIST_STYLE_DETAILS);
     Fill(list, nodes);
-    static const char* const kColumns[] = {"name", "size", "kind", "modified"};
+    static const char* const kColumns[] = {"sort by name", "sort by size", "sort by kind",
+                                           "sort by modified"};
     for (int column : {1, 2, 3, 0}) {
         Took best;
         for (int r = 0; r < rounds; ++r) {
             best.Keep(ClickHeader(list, column));
         }
-        std::printf("  sort by %-8s         %7.1f ms wall  %7.1f ms CPU   (goal 50 ms)\n",
-                    kColumns[column], best.wall, best.cpu);
+        const Took floor = bare.Floor(list, false, rounds, [&] { bare.model.Sort(column); });
+        print(kColumns[column], best, floor, 50);
     }
     if (const char* shot = std::getenv("FILE_LIST_SHOT")) {
         list.SetViewStyle(dokubox::LIST_STYLE_ICONS);

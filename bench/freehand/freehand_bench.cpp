@@ -1,8 +1,11 @@
 // Freehand drawing on a 1280 x 1024 picture frame: a 200-point pencil
 // stroke, from each mouse event to the updated picture (and to the frame
 // drawn again from it), the snapshot its release leaves, and a flood fill
-// of the whole frame. Prints milliseconds; goals: under 4 ms per point
-// (one 60 Hz frame is 16.7 ms) and under 100 ms per fill.
+// of the whole frame. Prints milliseconds, each beside the floor of the same
+// work measured in the same run: the same segments drawn by QPainter on a
+// plain image, a plain fill of the frame, a copy of its pixels, a plain fill
+// for the flood fill. Goals: under 4 ms per point and for the release (one
+// 60 Hz frame is 16.7 ms), under 100 ms per fill.
 //
 //   bench_freehand [rounds]
 
@@ -91,6 +94,35 @@ Figures stroke(PRIM_DRAW& frame, DrawUndoState& undo, int pen, QImage* canvas) {
     return f;
 }
 
+// The floor of a point: the segment drawn with the pen on a plain image.
+double segmentFloor(int pen) {
+    QImage plain(1280, 1024, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    const std::vector<IntPoint> points = strokePoints();
+    const auto start = Clock::now();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        QPainter painter(&plain);
+        painter.setPen(QPen(QColor(0x80, 0x40, 0x20), std::max(1, pen)));
+        painter.drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    }
+    return msSince(start) / static_cast<double>(points.size() - 1);
+}
+
+double copyFloor() {
+    QImage plain(1280, 1024, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    double best = 1e9;
+    for (int r = 0; r < 10; ++r) {
+        const auto start = Clock::now();
+        const QImage copy = plain.copy();
+        best = std::min(best, msSince(start));
+        if (copy.isNull()) {
+            return 0;
+        }
+    }
+    return best;
+}
+
 int run(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     CanvasBitmapPool pool;
@@ -106,6 +138,8 @@ int run(int argc, char** argv) {
 
     std::printf("1280 x 1024 picture frame, a 200-point pencil stroke, best of %d rounds\n",
                 rounds);
+    const double frameFloor = bench::PlainFillMs(QSize(1280, 1024));
+    const double snapshotFloor = copyFloor();
     for (const int pen : {0, 3}) {
         Figures best;
         best.meanPainted = 1e9;
@@ -115,11 +149,17 @@ int run(int argc, char** argv) {
                 best = f;
             }
         }
-        std::printf("pen %d   event to picture  %7.3f ms per point (worst %.3f)\n", pen,
-                    best.meanPoint, best.worstPoint);
-        std::printf("        and frame drawn   %7.3f ms per point (worst %.3f)\n", best.meanPainted,
-                    best.worstPainted);
-        std::printf("        release, snapshot %7.3f ms\n", best.release);
+        const double lineFloor = segmentFloor(pen);
+        std::printf(
+            "pen %d   event to picture  %7.3f ms per point (worst %.3f)   floor (QPainter's "
+            "segment) %.3f ms, ratio %.1f\n",
+            pen, best.meanPoint, best.worstPoint, lineFloor, best.meanPoint / lineFloor);
+        std::printf("        and frame drawn   %7.3f ms per point (worst %.3f)   floor (plain fill "
+                    "of the frame) %.3f ms, ratio %.1f\n",
+                    best.meanPainted, best.worstPainted, frameFloor, best.meanPainted / frameFloor);
+        std::printf("        release, snapshot %7.3f ms                 floor (copy of the "
+                    "pixels) %.3f ms, ratio %.1f\n",
+                    best.release, snapshotFloor, best.release / snapshotFloor);
     }
 
     double bestFill = 1e9;
@@ -136,9 +176,9 @@ int run(int argc, char** argv) {
     }
     std::printf("flood fill of the whole frame %.2f ms (worst %.2f)\n", bestFill, worstFill);
     const double plain = bench::PlainFillMs(QSize(1280, 1024));
-    std::printf("baseline: plain fill of 1280 x 1024 %.3f ms; flood fill %.1f x baseline\n", plain,
+    std::printf("  floor: plain fill of 1280 x 1024 %.3f ms; ratio %.1f\n", plain,
                 bestFill / plain);
-    std::printf("goals: under 4 ms per point, under 100 ms per fill\n");
+    std::printf("goals: under 4 ms per point and release, under 100 ms per fill\n");
     return 0;
 }
 

@@ -3,9 +3,10 @@
 // frame as the pencil's target. Each of 200 mouse moves goes to the window
 // as an event and the event loop then paints what it invalidated; the time from the event to
 // the painted window is the figure. The baseline of the same run is the
-// document's own work for the same points (the tool applied to the
-// picture and the frame drawn again), so the ratio shows what the window
-// adds. Goal: under 4 ms per point.
+// floor of the same work: the document's tool applied to the picture for
+// the same points and the pixels around each new segment filled in an
+// image as large as the window, the least a window that shows the stroke
+// does; the ratio shows what the window adds. Goal: under 4 ms per point.
 //
 //   bench_freehand_window [rounds]
 
@@ -17,7 +18,6 @@
 #include "folvane/document/page_data.h"
 #include "folvane/document/page_document.h"
 #include "folvane/document/picture_frame.h"
-#include "folvane/document/render_context.h"
 #include "folvane/editor/page_edit_window.h"
 
 #include <QApplication>
@@ -99,7 +99,8 @@ Figures windowStroke(CPageEditWindow& window) {
     return f;
 }
 
-// The document alone: the tool on the picture and the frame drawn again.
+// The floor: the document's tool on the picture, and a plain fill of the
+// pixels around the new segment.
 Figures documentStroke(CPageDocument& document, PRIM_DRAW& frame, int32_t id, QImage& canvas) {
     const std::vector<QPoint> points = strokePoints();
     DrawUndoState& undo = document.freehand();
@@ -111,10 +112,10 @@ Figures documentStroke(CPageDocument& document, PRIM_DRAW& frame, int32_t id, QI
         const auto start = Clock::now();
         frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, at(points[i]), id, 1.0f,
                             at(points[i - 1]), at(points[0]), DRAW_PHASE_MOVE, undo);
-        QPainter painter(&canvas);
-        RenderTarget target{&painter, 0};
-        frame.Draw(target, DrawParams{1.0f, false, false, false});
-        painter.end();
+        const QPoint margin(2, 2);
+        QPainter(&canvas).fillRect(QRect(points[i - 1] - margin, points[i - 1] + margin)
+                                       .united(QRect(points[i] - margin, points[i] + margin)),
+                                   QColor(i % 2 == 0 ? 0xfffff0 : 0xf0ffff));
         const double ms = msSince(start);
         f.mean += ms;
         f.worst = std::max(f.worst, ms);
@@ -199,9 +200,9 @@ int run(int argc, char** argv) {
                 rounds, qPrintable(QGuiApplication::platformName()));
     std::printf("window:   event to painted window %7.3f ms per point (worst %.3f)%s\n",
                 bestWindow.mean, bestWindow.worst, painted ? "" : "  [stroke not shown!]");
-    std::printf("baseline: document tool and frame  %7.3f ms per point (worst %.3f)\n",
+    std::printf("floor:    tool and segment's box   %7.3f ms per point (worst %.3f)\n",
                 bestDocument.mean, bestDocument.worst);
-    std::printf("ratio window / baseline %.2f; goal: window under 4 ms per point\n",
+    std::printf("ratio window / floor %.2f; goal: window under 4 ms per point\n",
                 bestWindow.mean / bestDocument.mean);
     return painted ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Redrawing the graph plane: the grid and ten curves at zoom 10, as a drag
 // redraws them on every mouse move, and the current curve alone over the
-// cached plane, as a constant change does. Prints milliseconds per redraw;
-// the plane should follow a drag at 60 Hz and more (under 4 ms).
+// cached plane, as a constant change does. Prints milliseconds per redraw
+// beside the floor of a redraw measured in the same run, a plain fill of the
+// same area; the plane should follow a drag at 60 Hz and more (goal: each
+// redraw under 4 ms).
 //   bench_graph_draw [rounds]
 
 #include "bench/drawing_baseline.h"
@@ -79,11 +81,14 @@ int main(int argc, char** argv) {
     }
     const double current = Milliseconds(std::chrono::steady_clock::now() - start) / rounds;
 
-    std::printf("plane, grid and ten curves at zoom 10: %.3f ms per redraw (goal < 4 ms)\n", whole);
-    std::printf("current curve over the cached plane:   %.3f ms per redraw\n", current);
     const QSize area = screen.backBuffer().size();
     const double fill = bench::PlainFillMs(area);
-    std::printf("baseline: plain fill of %d x %d %.3f ms; redraw %.1f x baseline\n", area.width(),
-                area.height(), fill, whole / fill);
+    std::printf("floor: plain fill of %d x %d %.3f ms\n", area.width(), area.height(), fill);
+    std::printf("plane, grid and ten curves at zoom 10: %.3f ms per redraw, ratio %.1f (goal < 4 "
+                "ms)\n",
+                whole, whole / fill);
+    std::printf("current curve over the cached plane:   %.3f ms per redraw, ratio %.1f (goal < 4 "
+                "ms)\n",
+                current, current / fill);
     return 0;
 }

@@ -1,7 +1,16 @@
 // The desk tool on a full-HD screen (Qt's offscreen platform): a pen stroke
 // of 200 points drawn through the presentation frame, each point timed from
 // its mouse event until the frame's backing store holds the new picture;
-// then the JPEG export of the screen.
+// then the JPEG export of the screen. Each figure is printed beside the
+// floor of the same work measured in the same run, with their ratio:
+//   pen point       a bare window as large as the frame, whose mouse moves
+//                   ask for the same areas the frame painted and fill them:
+//                   the event loop, the paint and the backing store alone
+//                   (goal: every point under 4 ms, as the binder's pencil);
+//   canvas to DIB   a copy of the canvas's bytes;
+//   DIB to JPEG     Qt's own JPEG writer of the same picture at the same
+//                   quality; the whole export's goal: at most 1.5 x its
+//                   floor (medians).
 //
 //   bench_plandra_pen [rounds]
 //
@@ -15,6 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,27 +45,66 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void Report(const char* what, std::vector<double> times) {
+struct Times {
+    double mean = 0;
+    double median = 0;
+    double worst = 0;
+};
+
+Times Of(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (const double t : times)
         sum += t;
-    std::printf("%-34s mean %7.3f ms  median %7.3f ms  worst %7.3f ms  (%zu)\n", what,
-                sum / static_cast<double>(times.size()), times[times.size() / 2], times.back(),
-                times.size());
+    return {sum / static_cast<double>(times.size()), times[times.size() / 2], times.back()};
 }
 
-// Counts the frame's paint events.
+void Report(const char* what, const std::vector<double>& times, const std::vector<double>& floor,
+            const char* goal) {
+    const Times t = Of(times);
+    const Times f = Of(floor);
+    std::printf("%-32s mean %7.3f ms  median %7.3f ms  worst %7.3f ms  (%zu)\n", what, t.mean,
+                t.median, t.worst, times.size());
+    std::printf("%-32s mean %7.3f ms  median %7.3f ms  worst %7.3f ms;  ratio of medians %.2f  "
+                "(goal %s)\n",
+                "  floor", f.mean, f.median, f.worst, t.median / f.median, goal);
+}
+
+// Counts a window's paint events and keeps the area each painted.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    std::vector<QRect> areas;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        }
         return false;
     }
+};
+
+// The floor of a point: a window that asks for the given areas, one a mouse
+// move, and fills what it is asked to paint.
+class BareCanvas : public QWidget {
+public:
+    explicit BareCanvas(std::vector<QRect> areas) : areas(std::move(areas)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent*) override { update(areas[next++ % areas.size()]); }
+    void mousePressEvent(QMouseEvent*) override { update(areas[next++ % areas.size()]); }
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).fillRect(event->rect(), QColor(next % 2 == 0 ? 0xfffff0 : 0xf0ffff));
+    }
+
+private:
+    std::vector<QRect> areas;
+    std::size_t next = 0;
 };
 
 void Send(QWidget* frame, QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
@@ -86,40 +136,67 @@ int Run(int rounds) {
     frame->StartPresentation();
     QApplication::processEvents();
 
+    // Each point from its event until the window painted it.
+    const auto strokeOn = [rounds](QWidget* window, PaintCounter& counter,
+                                   const std::vector<QPointF>& stroke,
+                                   std::vector<double>& perPoint) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t i = 0; i < stroke.size(); ++i) {
+                const int painted = counter.paints;
+                const auto start = Clock::now();
+                Send(window, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, stroke[i],
+                     Qt::LeftButton);
+                // The update request paints the dirty box and flushes it.
+                while (counter.paints == painted) {
+                    QApplication::processEvents(QEventLoop::AllEvents);
+                    if (MsSince(start) > 5000) {
+                        std::fprintf(stderr, "bench_plandra_pen: point %zu was never painted\n", i);
+                        return false;
+                    }
+                }
+                perPoint.push_back(MsSince(start));
+            }
+            Send(window, QEvent::MouseButtonRelease, stroke.back(), Qt::NoButton);
+            QApplication::processEvents();
+        }
+        return true;
+    };
     PaintCounter counter;
     frame->installEventFilter(&counter);
     std::vector<double> perPoint;
     const std::vector<QPointF> stroke = Stroke(frame->size());
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < stroke.size(); ++i) {
-            const int painted = counter.paints;
-            const auto start = Clock::now();
-            Send(frame, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, stroke[i],
-                 Qt::LeftButton);
-            // The update request paints the dirty box and flushes it.
-            while (counter.paints == painted) {
-                QApplication::processEvents(QEventLoop::AllEvents);
-                if (MsSince(start) > 5000) {
-                    std::fprintf(stderr, "bench_plandra_pen: point %zu was never painted\n", i);
-                    return 1;
-                }
-            }
-            perPoint.push_back(MsSince(start));
-        }
-        Send(frame, QEvent::MouseButtonRelease, stroke.back(), Qt::NoButton);
-        QApplication::processEvents();
-    }
-    Report("pen point, event to screen", perPoint);
-    std::vector<double> first;
-    for (std::size_t i = 0; i < perPoint.size(); i += stroke.size())
+    if (!strokeOn(frame, counter, stroke, perPoint))
+        return 1;
+    frame->removeEventFilter(&counter);
+
+    BareCanvas bare(counter.areas);
+    bare.setGeometry(frame->geometry());
+    frame->hide();
+    bare.show();
+    QApplication::processEvents();
+    PaintCounter bareCounter;
+    bare.installEventFilter(&bareCounter);
+    std::vector<double> floor;
+    if (!strokeOn(&bare, bareCounter, stroke, floor))
+        return 1;
+    bare.hide();
+    frame->show();
+    QApplication::processEvents();
+
+    Report("pen point, event to screen", perPoint, floor, "every point under 4 ms");
+    std::vector<double> first, firstFloor;
+    for (std::size_t i = 0; i < perPoint.size(); i += stroke.size()) {
         first.push_back(perPoint[i]);
-    Report("  of which the press (undo copy)", first);
+        firstFloor.push_back(floor[i]);
+    }
+    Report("  of which the press (undo copy)", first, firstFloor, "every point under 4 ms");
 
     const QTemporaryDir folder;
     const std::string path = QDir(folder.path()).filePath("screen.jpg").toStdString();
     CBitmapDC& canvas = *app.Engine()->GetCanvasBitmap(frame);
+    const std::string floorPath = QDir(folder.path()).filePath("floor.jpg").toStdString();
     const auto exportScreen = [&](const char* what) {
-        std::vector<double> toDib, save, total;
+        std::vector<double> toDib, save, total, copyFloor, saveFloor, totalFloor;
         for (int round = 0; round < std::max(3, rounds); ++round) {
             const auto start = Clock::now();
             CDibImage image;
@@ -130,13 +207,23 @@ int Run(int rounds) {
                 return false;
             save.push_back(MsSince(saving));
             total.push_back(MsSince(start));
+
+            const QImage& pixels = canvas.Image();
+            const auto copying = Clock::now();
+            std::vector<uchar> bytes(pixels.constBits(), pixels.constBits() + pixels.sizeInBytes());
+            copyFloor.push_back(MsSince(copying));
+            const auto writing = Clock::now();
+            if (!pixels.save(QString::fromStdString(floorPath), "JPG", 75))
+                return false;
+            saveFloor.push_back(MsSince(writing));
+            totalFloor.push_back(MsSince(copying));
         }
         std::ifstream written(path, std::ios::binary | std::ios::ate);
         std::printf("%s, %dx%d, %lld bytes:\n", what, canvas.GetWidth(), canvas.GetHeight(),
                     static_cast<long long>(written.tellg()));
-        Report("  canvas to DIB", toDib);
-        Report("  DIB to JPEG file", save);
-        Report("  screen as JPEG", total);
+        Report("  canvas to DIB", toDib, copyFloor, "the export's");
+        Report("  DIB to JPEG file", save, saveFloor, "the export's");
+        Report("  screen as JPEG", total, totalFloor, "at most 1.5 x the floor");
         return true;
     };
     if (!exportScreen("export of the drawn screen"))

@@ -2,7 +2,10 @@
 // characters, as typing does after every character: one size throughout
 // (the paragraph wrapped by Qt's text layout), mixed sizes (broken by the
 // line-breaking rules) and vertical writing; prints milliseconds per layout.
-// The goal is under 2 ms each, so that typing stays within one frame.
+// Each beside the floor of the same work measured in the same run: Qt's own
+// text layout of the same characters in the frame's font and width for the
+// horizontal ones, each character measured once for the vertical one. The
+// goal is under 2 ms each, so that typing stays within one frame.
 //
 //   bench_text_layout [rounds] [--png folder]
 //
@@ -11,16 +14,18 @@
 // turns or moves, as text_frames.png into folder
 // (at zoom 2).
 
-#include "bench/drawing_baseline.h"
 #include "folvane/document/page_data.h"
+#include "folvane/document/qt_text_measurer.h"
 #include "folvane/document/render_context.h"
 #include "folvane/document/rich_text.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -172,15 +177,42 @@ int run(int argc, char** argv) {
     const double columnsMs = best(rounds, lay(columns));
     const int columnCount = columns.lineTable.count();
 
+    // The floor: Qt's layout of the same characters, wrapped at the frame's width.
+    QString characters;
+    while (characters.size() < uniform.count() - 1) {
+        characters += QString::fromUtf8(kSample);
+    }
+    characters.truncate(uniform.count() - 1);
+    const FontKey plainKey = TypingAttributes{}.key;
+    QTextLayout qtLayout(characters, QtFontOf(plainKey, plainKey.height * 96 / 72));
+    const double floorMs = best(rounds, [&] {
+        qtLayout.clearLayout();
+        qtLayout.beginLayout();
+        for (QTextLine line = qtLayout.createLine(); line.isValid(); line = qtLayout.createLine()) {
+            line.setLineWidth(720);
+        }
+        qtLayout.endLayout();
+    });
+
+    const QFontMetricsF metrics(qtLayout.font());
+    qreal advances = 0;
+    const double measureMs = best(rounds, [&] {
+        for (const QChar c : characters) {
+            advances += metrics.horizontalAdvance(c);
+        }
+    });
+
     std::printf("frame of 720 x 540 holding %d characters, best of %d rounds (goal: under 2 ms)\n",
                 uniform.count() - 1, rounds);
-    std::printf("horizontal, one size    %8.3f ms  (%d lines)\n", uniformMs, uniformLines);
-    std::printf("horizontal, mixed sizes %8.3f ms  (%d lines)\n", mixedMs, mixedLines);
-    std::printf("vertical                %8.3f ms  (%d columns)\n", columnsMs, columnCount);
-    const double fill = bench::PlainFillMs(QSize(720, 540));
-    std::printf("baseline: plain fill of 720 x 540 %.3f ms; mixed sizes %.1f x baseline\n", fill,
-                mixedMs / fill);
-    return 0;
+    std::printf("floor: Qt's text layout %8.3f ms  (%d lines); each character measured %.3f ms\n",
+                floorMs, qtLayout.lineCount(), measureMs);
+    std::printf("horizontal, one size    %8.3f ms  (%d lines)     ratio %.2f\n", uniformMs,
+                uniformLines, uniformMs / floorMs);
+    std::printf("horizontal, mixed sizes %8.3f ms  (%d lines)     ratio %.2f\n", mixedMs,
+                mixedLines, mixedMs / floorMs);
+    std::printf("vertical                %8.3f ms  (%d columns)   ratio %.2f\n", columnsMs,
+                columnCount, columnsMs / measureMs);
+    return advances > 0 ? 0 : 1;
 }
 
 } // namespace

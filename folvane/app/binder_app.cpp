@@ -6,6 +6,7 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
+#include "folvane/app/start/work_places.h"
 #include "folvane/app/study/study_result.h"
 #include "folvane/app/util/binder_utils.h"
 #include "folvane/app/viewer/viewer_commands.h"
@@ -217,6 +218,9 @@ bool Ce_fovinaApp::WeighInstances() {
     case InstanceVerdict::Run:
         break;
     }
+    // The run folders of binders that ended without their exit steps go
+    // before this one takes its number.
+    RemoveAbandonedRunFolders(probe_.stateFolder());
     // With all numbers taken one more binder would run uncounted, and could
     // take itself for the last and remove the work root under the others.
     if (!instance_.Acquire()) {

@@ -1,10 +1,12 @@
 // The binder's entry point: the application's start-up, the frame's event
-// loop, the exit steps.
+// loop, the exit steps. A SIGTERM or SIGHUP ends the binder as a close
+// without saving does: every loop ends and the exit steps remove its
+// folders.
 
 #include "folvane/app/binder_app.h"
-#include "folvane/app/question/question_browser.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
+#include "platform/termination_signal.h"
 
 #include <QApplication>
 #include <string>
@@ -23,16 +25,17 @@ std::string JoinedArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The browser's graphics at its first window, not at the start.
-    folvane::DeferBrowserGraphics();
     QApplication application(argc, argv);
+    const platform::TerminationWatch termination([] { QCoreApplication::exit(0); });
     platform::setUpJapaneseUi();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     // The frame's close ends the loop; the wait boxes do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
 
     folvane::Ce_fovinaApp binder;
-    if (binder.InitInstance(JoinedArguments(argc, argv))) {
+    // A signal served during start-up ended its loops already; the frame's
+    // loop would forget it.
+    if (binder.InitInstance(JoinedArguments(argc, argv)) && !termination.Requested()) {
         binder.MainFrame()->SetQuitHandler([] { QCoreApplication::exit(0); });
         QApplication::exec();
     }

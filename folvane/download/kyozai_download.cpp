@@ -6,7 +6,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "service/dav/http_exchange.h"
-#include "service/dav/http_session.h"
+#include "service/dav/proxy_detect.h"
+#include "service/dav/session_pool.h"
 #include "service/text/path_util.h"
 
 #include <set>
@@ -33,12 +34,13 @@ bool isMaterialNumber(std::u16string_view number) {
 }
 
 // The requests of one material: its server, login and proxy, and one
-// deadline for the whole material, widened by every byte that arrived.
+// deadline for the whole material, widened by every byte that arrived. They
+// go on the process's session of the server and login.
 class MaterialFetch {
 public:
     MaterialFetch(const service::DavUrl& server, const KyozaiServer& account)
         : server_(server), deadline_(account.allowance) {
-        login_.SetServer(server.host + ":" + std::to_string(server.port));
+        login_.SetServer(server);
         login_.SetCredentials(account.loginId, account.password);
         options_.login = &login_;
         service::DetectProxy(server.host, options_.proxy, nullptr);
@@ -53,7 +55,8 @@ public:
     bool get(const std::string& path, std::string& body) {
         body.clear();
         const std::optional<std::string> escaped = service::EscapeDavPath(path);
-        const service::NeSessionPtr session = service::OpenHttpSession(server_, options_);
+        const service::SessionPool::Lease session =
+            service::SessionPool::Shared().Take(server_, options_);
         if (!escaped || !session) {
             return false;
         }
@@ -110,12 +113,9 @@ KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_v
         return KyozaiDownloadResult::BadNumber;
     }
     const std::string id = platform::utf16ToCp932(number);
-    std::string root = server.serverUrl;
-    while (!root.empty() && root.back() == '/') {
-        root.pop_back();
-    }
-    const std::optional<service::DavUrl> url = service::ParseDavUrl(
-        root + "/sw/kyozai/" + platform::utf16ToCp932(number.substr(0, 2)) + "/" + id + "/");
+    const std::optional<service::DavUrl> url =
+        service::ParseDavUrl(service::StripTrailingSlash(server.serverUrl) + "/sw/kyozai/" +
+                             platform::utf16ToCp932(number.substr(0, 2)) + "/" + id + "/");
     if (!url || (url->scheme != "http" && url->scheme != "https") ||
         url->path.find("/sw/kyozai/") != 0) {
         return KyozaiDownloadResult::BadServer;

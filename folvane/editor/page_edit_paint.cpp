@@ -161,11 +161,22 @@ void CPageEditWindow::DrawCaretAndComposition(QPainter& p) const {
     p.fillRect(QRect(box.topRight(), QSize(2, box.height())), Qt::black);
 }
 
+void CPageEditWindow::SetPreview(bool preview) {
+    preview_ = preview;
+    dragBackgroundReady_ = false;
+    toolBackgroundReady_ = false;
+    update();
+}
+
 QImage CPageEditWindow::PageImage() const {
     return compositionBuffer_.copy(0, 0, PageWidth(), PageHeight());
 }
 
 void CPageEditWindow::paintEvent(QPaintEvent* event) {
+    if (preview_) {
+        QPainter(this).fillRect(event->rect(), Qt::white);
+        return;
+    }
     const QRect client = rect().intersected(QRect(0, 0, kBufferWidth, kBufferHeight));
     const QRect pageArea(0, 0, PageWidth(), PageHeight());
     const QPoint pageAt(kMargin, kMargin);

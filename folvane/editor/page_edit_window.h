@@ -103,6 +103,12 @@ public:
     // Where the composition or the caret is, in the coordinates of window.
     QRect InputRect(const QWidget* window) const;
 
+    // While set the window is white only: the viewer of the preview moves
+    // the document through its pages meanwhile, and the page it holds is
+    // not the one this window shows. Nothing of it goes into a thumbnail.
+    void SetPreview(bool preview);
+    bool Preview() const { return preview_; }
+
     // The page as the last full paint drew it (the page area, page size).
     QImage PageImage() const;
     // Told after every paint that drew the page afresh, with the buffer
@@ -165,6 +171,7 @@ private:
     QImage compositionBuffer_;
     bool dragBackgroundReady_ = false;
     bool toolBackgroundReady_ = false;
+    bool preview_ = false;
 
     // The caret and the input method, as the system keeps them for a window.
     bool caretExists_ = false;

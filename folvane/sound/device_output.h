@@ -1,8 +1,8 @@
 #pragma once
 // The binder's sounds heard: a SoundOutput on the desktop's sound server,
-// one channel per alias. WAV and MP3 files play through the media player,
-// MIDI files are rendered with the General MIDI sound font. It lives on the
-// window thread, whose event loop runs the media player.
+// one channel per alias. WAV and MP3 files are decoded by libsndfile, MIDI
+// files rendered with the General MIDI sound font, each on a voice of its
+// own; the window thread only hands them over.
 
 #include "folvane/sound/mci_sound.h"
 

@@ -1,6 +1,8 @@
 // Stand-in of the folder-dialog library "VADuriva": each export is one
 // WebDAV request to the school server through service/dav, the login
-// answered only for that server. A location on another server is refused.
+// answered only for that server, on the session of the process that loaded
+// it (service::SessionPool::Shared()). A location on another server is
+// refused.
 // The author and template marks are the service's own properties, the ones
 // the folder client lists.
 
@@ -9,6 +11,7 @@
 #include "service/dav/client_properties.h"
 #include "service/dav/dav_request.h"
 #include "service/dav/folder_dialog_library.h"
+#include "service/dav/session_pool.h"
 
 #include <ne_request.h>
 
@@ -26,6 +29,12 @@ namespace {
 struct Target {
     service::DavUrl url;
     service::ServerLogin login;
+
+    service::SessionPool::Lease Session() const {
+        service::SessionOptions options;
+        options.login = &login;
+        return service::SessionPool::Shared().Take(url, options);
+    }
 };
 
 bool SameServer(const service::DavUrl& a, const service::DavUrl& b) {
@@ -59,7 +68,7 @@ std::optional<Target> Resolve(const char* serverUrl, const char* location, const
     } else {
         return std::nullopt;
     }
-    target.login.SetServer(server->host + ":" + std::to_string(server->port));
+    target.login.SetServer(*server);
     target.login.SetCredentials(authId, authPass);
     return target;
 }
@@ -73,8 +82,7 @@ bool Send(const Target& target, const char* method, Prepare&& prepare,
     if (!path) {
         return false;
     }
-    const service::NeSessionPtr session =
-        service::OpenDavSession(target.url, service::ProxySettings{}, &target.login);
+    const service::SessionPool::Lease session = target.Session();
     const service::NeRequestPtr request(ne_request_create(session.get(), method, path->c_str()));
     prepare(request.get());
     const service::DavReply reply =
@@ -181,8 +189,7 @@ extern "C" VADURIVA_EXPORT int DXgetTemplate(const char* serverUrl, const char* 
         {service::kClientPropertyNamespace, service::kTemplateProperty}};
     int flag = 0;
     int responses = 0;
-    const service::NeSessionPtr session =
-        service::OpenDavSession(target->url, service::ProxySettings{}, &target->login);
+    const service::SessionPool::Lease session = target->Session();
     const service::DavReply reply = service::DispatchPropfind(
         session.get(), *path, 0, names,
         [&](const ne_uri&, const service::PropfindReader::Values& values) {

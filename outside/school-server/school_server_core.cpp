@@ -206,6 +206,25 @@ void ChownTree(const fs::path& path, uid_t uid, gid_t gid) {
 
 } // namespace
 
+std::size_t ChallengesLogged(const std::vector<std::string>& lines, std::size_t from,
+                             std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < std::min(to, lines.size()); ++i) {
+        // `127.0.0.1 "GET /dav/ HTTP/1.1" 401 381`: the status follows the request.
+        const std::size_t quote = lines[i].rfind('"');
+        count += quote != std::string::npos && lines[i].compare(quote, 6, "\" 401 ") == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::string LogText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 int FreeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {

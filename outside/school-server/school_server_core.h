@@ -17,6 +17,7 @@
 // workers run as www-data (or nobody) and the server's folder is theirs; it
 // lies below TMPDIR when they can enter it, else below /tmp.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -143,5 +144,12 @@ private:
 
 // A free loopback TCP port (bound once and released).
 int FreeLoopbackPort();
+
+// How many of the access-log lines [from, to) were answered with the
+// server's challenge (401).
+std::size_t ChallengesLogged(const std::vector<std::string>& lines, std::size_t from = 0,
+                             std::size_t to = static_cast<std::size_t>(-1));
+// The lines one under another, for failure messages.
+std::string LogText(const std::vector<std::string>& lines);
 
 } // namespace outside

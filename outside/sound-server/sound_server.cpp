@@ -261,6 +261,15 @@ std::vector<SoundSpan> MonitorRecorder::Spans(int threshold,
     return spans;
 }
 
+double MonitorRecorder::SecondsHeard(std::int64_t since) const {
+    double seconds = 0;
+    for (const SoundSpan& span : Spans()) {
+        if (span.firstFrame >= since)
+            seconds += span.seconds();
+    }
+    return seconds;
+}
+
 bool MonitorRecorder::WaitUntil(const std::function<bool()>& done,
                                 std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
@@ -283,12 +292,7 @@ bool MonitorRecorder::WaitForSound(std::chrono::milliseconds timeout, std::int64
 }
 
 bool MonitorRecorder::WaitForLength(double seconds, std::chrono::milliseconds timeout) const {
-    return WaitUntil(
-        [&] {
-            const std::vector<SoundSpan> spans = Spans();
-            return !spans.empty() && spans.back().seconds() >= seconds;
-        },
-        timeout);
+    return WaitUntil([&] { return SecondsHeard() >= seconds; }, timeout);
 }
 
 bool MonitorRecorder::WaitForSilence(std::chrono::milliseconds quiet,

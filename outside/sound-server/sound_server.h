@@ -84,11 +84,15 @@ public:
     std::vector<SoundSpan>
     Spans(int threshold = 300,
           std::chrono::milliseconds mergeGap = std::chrono::milliseconds(60)) const;
+    // The seconds of sound of the spans that began at or after frame
+    // `since`: the gaps a starved server leaves in a sound do not count, so
+    // a sound measures its length on a loaded machine too.
+    double SecondsHeard(std::int64_t since = 0) const;
     // Waits until a span has begun after frame `since` (0: the start).
     bool WaitForSound(std::chrono::milliseconds timeout, std::int64_t since = 0) const;
-    // Waits until the last span has lasted `seconds` of the sink's time:
-    // a test that measures a sound by its own clock fails when a loaded
-    // machine starves the server for a while.
+    // Waits until `seconds` of sound were heard (SecondsHeard()), by the
+    // sink's time: a test that measures a sound by its own clock fails when
+    // a loaded machine starves the server for a while.
     bool WaitForLength(double seconds, std::chrono::milliseconds timeout) const;
     // Waits until the last `quiet` of the recording held no sound.
     bool WaitForSilence(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const;

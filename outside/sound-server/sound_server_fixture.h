@@ -3,8 +3,8 @@
 // process's own (sound_server.h), named to the process and what it starts
 // by PULSE_SERVER and PULSE_COOKIE, and a recorder of its sink, flowing
 // before the test body runs. The server is started once for the process and
-// lives to its end: Qt's audio stack connects to a server once a process, so
-// a server that went would leave it deaf. Each test has a fresh recorder.
+// lives to its end (a daemon's start takes a while on a loaded machine);
+// each test has a fresh recorder.
 //
 // A daemon that cannot start fails the test with its reason: these tests
 // run wherever tools/setup.sh was run, CI included. On a machine where no

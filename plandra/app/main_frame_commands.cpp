@@ -105,7 +105,7 @@ void CMainFrame::BlankPage() {
 void CMainFrame::SaveAsJpeg() {
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     // The list shows the program's own text; the patterns in brackets after
     // it are what the dialog filters by.
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -1,191 +1,308 @@
 #include "platform/sound/pcm_player.h"
 
-#include <QAudioSink>
-#include <QMediaDevices>
-#include <QTimer>
+#include <pulse/channelmap.h>
+#include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
 
-#include <future>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace platform::sound {
 
 namespace {
 
-QAudioFormat toQt(const PcmFormat& f) {
-    QAudioFormat q;
-    q.setSampleRate(f.sampleRate);
-    q.setChannelCount(f.channels);
-    q.setSampleFormat(f.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    return q;
-}
+// What the server holds of a sound ahead of what is heard: enough that a
+// loaded machine, whose client thread may not run for a while, does not let
+// it run dry. A stop or a replacement drops it at once.
+constexpr pa_usec_t kBufferUs = 400'000;
+// Playback starts once this much is in; the write that starts a sound fills
+// the whole buffer, or the whole of a shorter sound (whose drain starts it).
+constexpr pa_usec_t kStartUs = 200'000;
+// The server asks for more once this much was played.
+constexpr pa_usec_t kRefillUs = 50'000;
 
-// How often the server's buffer is topped up; it holds far more than this.
-constexpr int kPumpMs = 10;
-// Silence written after a sound: the sink reports the end of what it was
-// given before the server has played its last part, so the sound's tail is
-// pushed out by this much before the stream goes.
-constexpr int kTailMs = 60;
+struct LoopFree {
+    void operator()(pa_threaded_mainloop* m) const { pa_threaded_mainloop_free(m); }
+};
+struct ContextUnref {
+    void operator()(pa_context* c) const { pa_context_unref(c); }
+};
+struct StreamUnref {
+    void operator()(pa_stream* s) const { pa_stream_unref(s); }
+};
+// Cancelling makes sure that the operation's callback is not called any more.
+struct OperationCancel {
+    void operator()(pa_operation* o) const {
+        pa_operation_cancel(o);
+        pa_operation_unref(o);
+    }
+};
+
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+pa_sample_spec sampleSpec(const PcmFormat& f) {
+    return {f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+            static_cast<std::uint32_t>(f.sampleRate), static_cast<std::uint8_t>(f.channels)};
+}
 
 } // namespace
 
-// Everything here runs on the player's thread.
+// The client library's thread runs every callback with the loop's lock held;
+// every other member function takes it. The state below is guarded by it.
 class PcmPlayer::Voice {
 public:
-    explicit Voice(std::atomic<bool>& playing) : m_playing(playing) {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kPumpMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { pump(); });
-        m_deadline.setSingleShot(true);
-        QObject::connect(&m_deadline, &QTimer::timeout, [this] { end(); });
-        // Connects the audio stack to the server now rather than at the
-        // first sound.
-        QMediaDevices::defaultAudioOutput();
-    }
-    ~Voice() { end(); }
+    explicit Voice(std::atomic<bool>& playing);
+    ~Voice();
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
 
-    void start(std::unique_ptr<PcmSource> source, std::shared_ptr<std::promise<void>> done) {
-        end();
-        m_done = std::move(done);
-        if (!source || !source->format().valid())
-            return end();
-        m_format = source->format();
-        m_source = std::move(source);
-        m_sourceEnded = false;
-        m_padLeft = -1;
-        const unsigned sound = ++m_sound;
-        m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), toQt(m_format));
-        QAudioSink* sink = m_sink.get();
-        QObject::connect(sink, &QAudioSink::stateChanged, [this, sink, sound](QAudio::State state) {
-            // Called from inside the sink: it is let go on the next turn,
-            // unless another sound has begun by then.
-            const bool failed = state == QAudio::StoppedState && sink->error() != QAudio::NoError;
-            if (failed || (state == QAudio::IdleState && m_padLeft == 0))
-                QTimer::singleShot(0, &m_timer, [this, sound] {
-                    if (sound == m_sound)
-                        end();
-                });
-        });
-        m_device = m_sink->start();
-        if (!m_device)
-            return end();
-        m_playing = true;
-        pump();
-        m_timer.start();
-    }
-
-    // Ends the sound at once, with what the server still holds of it.
-    void end() {
-        m_timer.stop();
-        m_deadline.stop();
-        if (m_sink) {
-            m_sink->disconnect(); // its last signals are of no interest
-            m_sink->reset();
-            m_sink->stop();
-            m_sink.release()->deleteLater(); // may be inside one of its signals
-        }
-        m_device = nullptr;
-        m_source.reset();
-        m_playing = false;
-        if (m_done) {
-            m_done->set_value();
-            m_done.reset();
-        }
-    }
+    void play(std::unique_ptr<PcmSource> source, bool toEnd);
+    void stop();
 
 private:
-    void pump() {
-        if (!m_device)
-            return;
-        const qsizetype frame = m_format.bytesPerFrame();
-        qint64 room = m_sink->bytesFree();
-        room -= room % frame;
-        while (room > 0) {
-            m_chunk.resize(static_cast<std::size_t>(room));
-            std::size_t n = 0;
-            if (!m_sourceEnded) {
-                n = m_source->read(m_chunk.data(), m_chunk.size());
-                if (n == 0) {
-                    m_sourceEnded = true;
-                    m_padLeft =
-                        m_sink->bufferSize() + toQt(m_format).bytesForDuration(kTailMs * 1000);
-                    m_padLeft -= m_padLeft % frame;
-                }
-            }
-            if (n == 0) {
-                if (m_padLeft <= 0)
-                    break;
-                n = static_cast<std::size_t>(std::min<qint64>(room, m_padLeft));
-                std::fill_n(m_chunk.data(), n, m_format.silence());
-            }
-            const qint64 written = m_device->write(m_chunk.data(), static_cast<qint64>(n));
-            if (written <= 0)
-                break;
-            if (m_sourceEnded) {
-                m_padLeft -= written;
-                if (m_padLeft <= 0) {
-                    m_padLeft = 0;
-                    m_timer.stop();
-                    // In case the sink never reports running dry.
-                    const qint64 held = m_sink->bufferSize() + written;
-                    m_deadline.start(
-                        static_cast<int>(toQt(m_format).durationForBytes(held) / 1000) + 250);
-                    break;
-                }
-            }
-            room -= written;
-        }
-    }
+    bool connected() const;
+    void startStream();
+    void fill(pa_stream* stream, std::size_t wanted);
+    void endSound();
+    void retire(pa_stream* stream);
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onDrained(pa_stream* stream, int success, void* self);
+    static void onRetiredState(pa_stream* stream, void* self);
 
     std::atomic<bool>& m_playing;
-    PcmFormat m_format;
+    std::unique_ptr<pa_threaded_mainloop, LoopFree> m_loop;
+    bool m_running = false; // the loop's thread runs
+    std::unique_ptr<pa_context, ContextUnref> m_context;
+    // The stream of the sound that plays, or of none; a sound waits for
+    // the connection with its source set and no stream yet.
+    std::unique_ptr<pa_stream, StreamUnref> m_stream;
+    std::unique_ptr<pa_operation, OperationCancel> m_drain;
     std::unique_ptr<PcmSource> m_source;
-    std::unique_ptr<QAudioSink> m_sink;
-    QIODevice* m_device = nullptr;
-    QTimer m_timer;
-    QTimer m_deadline;
-    std::vector<char> m_chunk;
+    PcmFormat m_format;
     bool m_sourceEnded = false;
-    qint64 m_padLeft = -1; // silence still to write after the end; -1 before it
-    unsigned m_sound = 0;  // counts the sounds started
-    std::shared_ptr<std::promise<void>> m_done;
+    std::uint64_t m_begun = 0; // sounds handed over
+    std::uint64_t m_ended = 0; // of them, those that ended
+    int m_retiring = 0;        // streams let go that the server still has
 };
 
-template <typename F> void PcmPlayer::onVoiceThread(F&& f, bool wait) {
-    QMetaObject::invokeMethod(m_context, std::forward<F>(f),
-                              wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+PcmPlayer::Voice::Voice(std::atomic<bool>& playing)
+    : m_playing(playing), m_loop(pa_threaded_mainloop_new()) {
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_set_name(m_loop.get(), "valto-sound");
+    // Named after the program's file, as the client library does by itself.
+    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop.get()), nullptr));
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context.get(), onContextState, this);
+    // The server every client finds (PULSE_SERVER, the client configuration,
+    // the user's runtime folder); never one started for us.
+    if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(m_loop.get()) < 0) {
+        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
+        pa_context_disconnect(m_context.get());
+        m_context.reset();
+        return;
+    }
+    m_running = true;
 }
 
-PcmPlayer::PcmPlayer() {
-    m_thread.setObjectName(QStringLiteral("valto-sound"));
-    m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
-    onVoiceThread([this] { m_voice = std::make_unique<Voice>(m_playing); }, false);
+PcmPlayer::Voice::~Voice() {
+    if (!m_running)
+        return;
+    {
+        const LoopLock lock(m_loop.get());
+        endSound();
+        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
+        // Ends the streams let go too, running their callbacks now.
+        pa_context_disconnect(m_context.get());
+    }
+    pa_threaded_mainloop_stop(m_loop.get());
 }
 
-PcmPlayer::~PcmPlayer() {
-    onVoiceThread([this] { m_voice.reset(); }, true);
-    m_context->deleteLater();
-    m_thread.quit();
-    m_thread.wait();
+void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
+    if (!m_running)
+        return;
+    const LoopLock lock(m_loop.get());
+    // The server takes requests in order: the stream let go here is gone
+    // before the next one begins.
+    endSound();
+    const std::uint64_t sound = ++m_begun;
+    if (!source || !source->format().valid() || !connected()) {
+        m_ended = sound;
+        return;
+    }
+    m_source = std::move(source);
+    m_format = m_source->format();
+    m_sourceEnded = false;
+    if (pa_context_get_state(m_context.get()) == PA_CONTEXT_READY)
+        startStream();
+    while (toEnd && m_ended < sound)
+        pa_threaded_mainloop_wait(m_loop.get());
 }
+
+void PcmPlayer::Voice::stop() {
+    if (!m_running)
+        return;
+    const LoopLock lock(m_loop.get());
+    endSound();
+    while (m_retiring > 0)
+        pa_threaded_mainloop_wait(m_loop.get());
+}
+
+bool PcmPlayer::Voice::connected() const {
+    return m_context && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get()));
+}
+
+void PcmPlayer::Voice::startStream() {
+    const pa_sample_spec spec = sampleSpec(m_format);
+    pa_channel_map map;
+    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    m_stream.reset(pa_stream_new(m_context.get(), "sound", &spec, &map));
+    if (!m_stream)
+        return endSound();
+    pa_stream_set_state_callback(m_stream.get(), onStreamState, this);
+    pa_stream_set_write_callback(m_stream.get(), onWrite, this);
+    const auto bytes = [&spec](pa_usec_t us) {
+        return static_cast<std::uint32_t>(pa_usec_to_bytes(us, &spec));
+    };
+    const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes(kBufferUs), bytes(kStartUs),
+                              bytes(kRefillUs), static_cast<std::uint32_t>(-1)};
+    if (pa_stream_connect_playback(m_stream.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                   nullptr) < 0)
+        endSound();
+}
+
+// Writes what the server asks for; the source's end is the sound's end once
+// the server has played all it holds.
+void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
+    if (stream != m_stream.get() || m_sourceEnded)
+        return;
+    const auto frame = static_cast<std::size_t>(m_format.bytesPerFrame());
+    while (wanted >= frame) {
+        void* data = nullptr;
+        std::size_t room = wanted;
+        if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
+            return endSound();
+        room = std::min(room, wanted);
+        room -= room % frame;
+        const std::size_t got = room ? m_source->read(static_cast<char*>(data), room) : 0;
+        if (got == 0) {
+            pa_stream_cancel_write(stream);
+            if (room == 0)
+                return;
+            m_sourceEnded = true;
+            m_drain.reset(pa_stream_drain(stream, onDrained, this));
+            if (!m_drain)
+                endSound();
+            return;
+        }
+        if (pa_stream_write(stream, data, got, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return endSound();
+        m_playing = true;
+        wanted -= std::min(got, wanted);
+    }
+}
+
+// Lets the sound go: its stream leaves with its callbacks cleared, so
+// nothing of this voice is touched for it any more.
+void PcmPlayer::Voice::endSound() {
+    m_drain.reset();
+    if (m_stream)
+        retire(m_stream.release());
+    m_source.reset();
+    m_playing = false;
+    m_ended = m_begun;
+    pa_threaded_mainloop_signal(m_loop.get(), 0);
+}
+
+// The stream is disconnected once the server has made it (at once where it
+// has) and freed once the server has let it go; until then it holds only
+// the count of such streams.
+void PcmPlayer::Voice::retire(pa_stream* stream) {
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, onRetiredState, this);
+    ++m_retiring;
+    onRetiredState(stream, this);
+}
+
+void PcmPlayer::Voice::onRetiredState(pa_stream* stream, void* self) {
+    auto* voice = static_cast<Voice*>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_CREATING:
+        return;
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream);
+        return;
+    case PA_STREAM_UNCONNECTED:
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        break;
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+    --voice->m_retiring;
+    pa_threaded_mainloop_signal(voice->m_loop.get(), 0);
+}
+
+void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
+    auto* voice = static_cast<Voice*>(self);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && voice->m_source && !voice->m_stream)
+        voice->startStream();
+    else if (!PA_CONTEXT_IS_GOOD(state))
+        voice->endSound();
+}
+
+void PcmPlayer::Voice::onStreamState(pa_stream* stream, void* self) {
+    auto* voice = static_cast<Voice*>(self);
+    if (stream == voice->m_stream.get() && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        voice->endSound();
+}
+
+void PcmPlayer::Voice::onWrite(pa_stream* stream, std::size_t bytes, void* self) {
+    static_cast<Voice*>(self)->fill(stream, bytes);
+}
+
+void PcmPlayer::Voice::onDrained(pa_stream* stream, int, void* self) {
+    auto* voice = static_cast<Voice*>(self);
+    if (stream != voice->m_stream.get())
+        return;
+    // Done, so nothing to cancel.
+    pa_operation_unref(voice->m_drain.release());
+    voice->endSound();
+}
+
+PcmPlayer::PcmPlayer() : m_voice(std::make_unique<Voice>(m_playing)) {}
+
+PcmPlayer::~PcmPlayer() = default;
 
 void PcmPlayer::play(std::unique_ptr<PcmSource> source) {
-    // The call is copied into the event; the source travels in a shared box.
-    auto box = std::make_shared<std::unique_ptr<PcmSource>>(std::move(source));
-    onVoiceThread([this, box] { m_voice->start(std::move(*box), nullptr); }, false);
+    m_voice->play(std::move(source), false);
 }
 
 void PcmPlayer::playToEnd(std::unique_ptr<PcmSource> source) {
-    auto box = std::make_shared<std::unique_ptr<PcmSource>>(std::move(source));
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ended = done->get_future();
-    onVoiceThread([this, box, done] { m_voice->start(std::move(*box), done); }, false);
-    ended.wait();
+    m_voice->play(std::move(source), true);
 }
 
 void PcmPlayer::stop() {
-    onVoiceThread([this] { m_voice->end(); }, true);
+    m_voice->stop();
 }
 
 } // namespace platform::sound

@@ -1,27 +1,23 @@
 #pragma once
-// One voice of the sound server: plays one PCM source at a time through Qt
-// Multimedia's QAudioSink on a thread of its own, so that a window's thread
-// only hands sounds over. A new sound replaces the one that plays, as the
-// Windows calls the programs were written for do.
+// One voice of the sound server: plays one PCM source at a time on a
+// PulseAudio stream of its own, fed from the client library's thread, so
+// that a window's thread only hands sounds over. A new sound replaces the one
+// that plays, as the Windows calls the programs were written for do.
 //
-// Make a player only where soundServerAnswers() said yes: without a server
-// the audio stack waits for one instead of failing.
+// Make a player where soundServerAnswers() said yes; without a server it
+// plays nothing and every call returns at once.
 
 #include "platform/sound/pcm_source.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <memory>
-
-class QObject;
 
 namespace platform::sound {
 
 class PcmPlayer {
 public:
-    // Starts the voice's thread and connects it to the server in the
-    // background, so that the first sound starts as quickly as the next.
+    // Connects to the server in the background, so that the first sound
+    // starts as quickly as the next.
     PcmPlayer();
     // Ends the sound that plays.
     ~PcmPlayer();
@@ -42,12 +38,9 @@ public:
 
 private:
     class Voice;
-    template <typename F> void onVoiceThread(F&& f, bool wait);
 
     std::atomic<bool> m_playing{false};
-    QThread m_thread;
-    QObject* m_context = nullptr;   // lives on m_thread, carries the calls there
-    std::unique_ptr<Voice> m_voice; // used on m_thread only
+    std::unique_ptr<Voice> m_voice;
 };
 
 } // namespace platform::sound

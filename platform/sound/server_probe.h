@@ -8,8 +8,11 @@
 
 namespace platform::sound {
 
-// Connects and disconnects within the limit. Never starts a server (a client
-// may otherwise spawn one of its own) and writes nothing to the terminal.
-bool soundServerAnswers(std::chrono::milliseconds limit = std::chrono::milliseconds(80));
+// Connects and disconnects within the limit. Where no server runs the
+// answer comes at once; the limit is for one that takes the connection but
+// does not answer, and lies far above what a busy machine's server takes
+// (over 100 ms under load). Never starts a server (a client may otherwise
+// spawn one of its own) and writes nothing to the terminal.
+bool soundServerAnswers(std::chrono::milliseconds limit = std::chrono::seconds(1));
 
 } // namespace platform::sound

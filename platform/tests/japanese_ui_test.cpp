@@ -13,24 +13,38 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -95,6 +109,159 @@ TEST(JapaneseUi, FileAndColourDialogsSpeakJapanese) {
     EXPECT_THAT(EnglishStandardButtons(colour), IsEmpty());
 }
 
+// Keeps the text of every item-view cell it draws, by column, for the row
+// whose first cell reads `row`.
+class DrawnCells : public QProxyStyle {
+public:
+    explicit DrawnCells(QString row) : row_(std::move(row)) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (element == CE_ItemViewItem && cell != nullptr &&
+            cell->index.siblingAtColumn(0).data().toString() == row_)
+            texts[cell->index.column()] = cell->text.toStdString();
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable std::map<int, std::string> texts;
+
+private:
+    QString row_;
+};
+
+// Qt's file dialog writes a file's size and date with the machine's locale:
+// under LANG=C "3 bytes" and "16 Dec 2026 15:54:00". Its date column, sized
+// for an English date, also cut a Japanese one once a user had widened the
+// name column (Qt keeps the columns for the next dialog).
+TEST(JapaneseUi, TheFileDialogShowsJapaneseDatesWhole) {
+    const test_support::TempDir settings;
+    if (!test_support::inFreshProcess(
+            {{"LC_ALL", "C"}, {"LANG", "C"}, {"XDG_CONFIG_HOME", settings.path()}}))
+        return;
+    test_support::TempDir folder;
+    const std::string file = folder.file("名簿.csv");
+    std::ofstream(file) << "1,2";
+    QFile touched(QString::fromStdString(file));
+    ASSERT_TRUE(touched.open(QIODevice::Append));
+    ASSERT_TRUE(touched.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(15, 54)),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    const auto open = [&](QFileDialog& dialog, QSize size) {
+        dialog.setDirectory(QString::fromStdString(folder.path()));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        fitFileDialog(dialog);
+        dialog.resize(size);
+        dialog.show();
+        return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    };
+    {
+        QFileDialog first;
+        QTreeView* details = open(first, QSize(900, 400));
+        ASSERT_NE(details, nullptr);
+        details->header()->resizeSection(0, 500);
+    }
+    QFileDialog dialog;
+    QTreeView* details = open(dialog, QSize(560, 400));
+    ASSERT_NE(details, nullptr);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QModelIndex date;
+    // The dialog reads the folder on a thread of its own.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            date = model->index(QString::fromStdString(file)).siblingAtColumn(3);
+            return date.isValid() && model->lastModified(date).isValid();
+        },
+        20000));
+    DrawnCells drawn(QString::fromUtf8("名簿.csv"));
+    details->setStyle(&drawn);
+    details->viewport()->grab();
+    details->setStyle(nullptr);
+    EXPECT_EQ(
+        drawn.texts,
+        (std::map<int, std::string>{
+            {0, "名簿.csv"}, {1, "3 バイト"}, {2, "CSV ドキュメント"}, {3, "2026/12/16 15:54"}}));
+    const int margins =
+        2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    EXPECT_GE(details->visualRect(date).width() - margins,
+              details->fontMetrics().horizontalAdvance(QString::fromStdString(drawn.texts[3])))
+        << "the date whole";
+    EXPECT_LE(details->visualRect(date).right(), details->viewport()->width()) << "in sight";
+    EXPECT_GT(details->visualRect(date.siblingAtColumn(0)).width(), 100) << "room for names";
+}
+
+// Qt's Japanese translation lacks a few texts of the print dialog; the
+// set-up adds them. A text that is a Latin word alone is English.
+std::vector<std::string> EnglishTexts(const QWidget& window) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}"));
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{9FFF}]"));
+    QStringList texts;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window))
+            continue;
+        texts << widget->toolTip();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            texts << group->title();
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        }
+    }
+    std::vector<std::string> english;
+    for (const QString& text : texts) {
+        if (text.contains(word) && !text.contains(japanese))
+            english.push_back(text.toStdString());
+    }
+    return english;
+}
+
+TEST(JapaneseUi, ThePrintDialogAndItsPropertiesSpeakJapanese) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    std::vector<std::string> shown;
+    std::vector<std::string> properties;
+    const auto add = [](std::vector<std::string>& to, const std::vector<std::string>& more) {
+        to.insert(to.end(), more.begin(), more.end());
+    };
+    QTimer::singleShot(0, [&] {
+        // Every page of the dialog and of its properties, as a user opens them.
+        for (auto* more : dialog.findChildren<QPushButton*>()) {
+            if (more->text().contains(QStringLiteral(">>")))
+                QTest::mouseClick(more, Qt::LeftButton);
+        }
+        for (auto* tabs : dialog.findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                add(shown, EnglishTexts(dialog));
+            }
+        }
+        auto* open = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(open, nullptr);
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, &dialog);
+            ASSERT_NE(window, nullptr);
+            auto* tabs = window->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                add(properties, EnglishTexts(*window));
+            }
+            properties.push_back(tabs->tabText(tabs->count() - 1).toStdString());
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(properties, std::vector<std::string>{"詳細設定"});
+}
+
 // Qt sizes its side bar of places for the first one ("コンピュータ"); a
 // pupil's home folder with a longer name was cut.
 TEST(JapaneseUi, TheFileDialogsSideBarShowsItsPlacesWhole) {
@@ -104,7 +271,7 @@ TEST(JapaneseUi, TheFileDialogsSideBarShowsItsPlacesWhole) {
     const test_support::ScopedEnv homeEnv("HOME", home);
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    fitFileDialogSidebar(dialog);
+    fitFileDialog(dialog);
     dialog.show();
     auto* sidebar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
     ASSERT_NE(sidebar, nullptr);
@@ -130,7 +297,8 @@ TEST(JapaneseUi, FileTypeNamesOfTheMimeDatabaseAreJapanese) {
 TEST(JapaneseUi, TheDesktopFontAndOneTranslationHoweverOftenItIsCalled) {
     EXPECT_TRUE(setUpJapaneseUi());
     EXPECT_TRUE(loadQtJapanese());
-    EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), 2)
+        << "Qt's translation and the texts it lacks, once each";
     EXPECT_EQ(QLocale().name(), "ja_JP");
     EXPECT_EQ(QApplication::font().family(), mapFontFamily(QStringLiteral("MS UI Gothic")));
     EXPECT_EQ(QApplication::font().pixelSize(), 12);

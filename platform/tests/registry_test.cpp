@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +158,39 @@ TEST_F(RegistryTest, ConcurrentFirstOpeningsOfAFreshHiveAllSucceed) {
         EXPECT_EQ(RegistryKey::open(hive, "First")->subkeys().size(),
                   static_cast<std::size_t>(kProcesses * kThreads));
     }
+}
+
+// While another connection holds the hive for writing, a write waits for
+// it and gives up at its deadline, saying so; reading goes on; once the
+// hive is free again, writes go through.
+TEST_F(RegistryTest, AWriteGivesUpOnAHiveBusyPastItsDeadlineAndSaysSo) {
+    auto key = RegistryKey::create(Hive::CurrentUser, "Busy");
+    ASSERT_TRUE(key && key->writeText("before", "1"));
+    const std::string hive = dir_.file("current_user.db");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(hive.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto deadline = registryBusyDeadline();
+    setRegistryBusyDeadline(std::chrono::milliseconds(300));
+    ::testing::internal::CaptureStderr();
+    const bool written = key->writeText("during", "2");
+    const bool created = RegistryKey::create(Hive::CurrentUser, "Busy\\Child").has_value();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    setRegistryBusyDeadline(deadline);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(created);
+    EXPECT_THAT(told,
+                ::testing::HasSubstr("registry: writing value \"during\" of key \"Busy\" in " +
+                                     hive + " failed: the hive stayed busy for 0.3 s\n"));
+    EXPECT_THAT(told, ::testing::HasSubstr("registry: creating key \"Busy\\Child\" in " + hive +
+                                           " failed: the hive stayed busy for 0.3 s\n"));
+    EXPECT_EQ(key->readText("before"), "1") << "readers go on";
+
+    EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    EXPECT_TRUE(key->writeText("after", "3"));
+    EXPECT_FALSE(key->readText("during"));
+    EXPECT_EQ(key->readText("after"), "3");
 }
 
 } // namespace platform

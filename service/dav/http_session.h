@@ -4,11 +4,20 @@
 // gets the proxy, the login (answered only for its own server), TLS verified
 // against the system's authorities and the time-outs of a connect and of a
 // single read. What a whole request may take is held by RequestDeadline and
-// ConnectionWatch; see HttpExchange and DispatchDavRequest.
+// ConnectionWatch; see HttpExchange and DispatchDavRequest. The programs
+// take their sessions from the process's SessionPool (session_pool.h).
+//
+// The library answers a challenge and then sends the login ahead only
+// within the session, and for Basic only below the folder of the request
+// that was challenged. A session that sends the login ahead goes further:
+// once any session of the process has answered a Basic challenge of its
+// server, its requests carry the Basic login from the start, wherever they
+// go on that server, until the server asks it for Digest. Digest needs a
+// challenge of its own in each session.
 
 #include "service/dav/credentials.h"
 #include "service/dav/dav_url.h"
-#include "service/dav/proxy_detect.h"
+#include "service/dav/proxy_settings.h"
 
 #include <ne_request.h>
 #include <ne_session.h>
@@ -41,6 +50,8 @@ public:
 
     // An empty or malformed text names no server: no challenge is answered.
     void SetServer(std::string_view hostPort);
+    // The host and port of a URL already split.
+    void SetServer(const DavUrl& url);
     void SetCredentials(std::string userName, std::string password);
     // Overwrites the password in memory and forgets the login.
     void ForgetCredentials();
@@ -62,8 +73,11 @@ private:
 struct SessionOptions {
     ProxySettings proxy; // used when enabled
     // Its credentials answer the challenges of its own server (null: none);
-    // it must outlive the session.
+    // the session answers with a copy of its own.
     const ServerLogin* login = nullptr;
+    // The Basic login goes with each request before a challenge once the
+    // process has seen the server ask for Basic (the pool's sessions).
+    bool loginAhead = false;
     std::chrono::seconds connectTimeout{15};
     // The longest wait for one read: a backstop, the request's deadline is
     // what bounds it.
@@ -73,5 +87,11 @@ struct SessionOptions {
 // A session for the URL's server ("http" or "https"; null for any other
 // scheme, or for "https" where the library has no TLS).
 NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options);
+
+// The login the session answers with (null when it answers none), and its
+// renewal by a caller who takes the session over: the same user, perhaps
+// with another number of challenges to answer.
+const ServerLogin* SessionLoginOf(ne_session* session);
+void RenewSessionLogin(ne_session* session, const ServerLogin& login);
 
 } // namespace service

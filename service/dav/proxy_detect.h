@@ -8,6 +8,8 @@
 // Settings"; where the key has none, the http_proxy and no_proxy
 // environment variables stand in for them. Nothing is written.
 
+#include "service/dav/proxy_settings.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,12 +18,6 @@
 namespace service {
 
 class ILogSink;
-
-struct ProxySettings {
-    int enabled = 0; // non-zero when requests go through the proxy
-    int port = 0;
-    char hostName[256] = {};
-};
 
 // The values the detection reads.
 struct InternetSettings {

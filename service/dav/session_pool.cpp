@@ -5,15 +5,30 @@
 namespace service {
 namespace {
 
-// What a session was opened for: the server, and where its connection goes.
+// "/dav/" of "/dav/sys/1/", "/" of "/x.cgi".
+std::string_view FirstElement(std::string_view path) {
+    const std::size_t slash = path.find('/', 1);
+    return slash == std::string_view::npos ? path.substr(0, 1) : path.substr(0, slash + 1);
+}
+
+// What a session was opened for: the server and its protection space, where
+// its connection goes, and the user it answers for.
 std::string KeyOf(const DavUrl& url, const SessionOptions& options) {
-    std::string key =
-        url.scheme + "://" + platform::toLowerAscii(url.host) + ":" + std::to_string(url.port);
+    std::string key = url.scheme + "://" + platform::toLowerAscii(url.host) + ":" +
+                      std::to_string(url.port) + std::string(FirstElement(url.path));
     if (options.proxy.enabled != 0 && options.proxy.hostName[0] != '\0') {
         key += std::string(" via ") + options.proxy.hostName + ":" +
                std::to_string(options.proxy.port);
     }
+    if (options.login != nullptr && options.login->IsServer(url)) {
+        key += " as " + options.login->Get().userName;
+    }
     return key;
+}
+
+bool SameLogin(ne_session* session, const ServerLogin* login) {
+    const ServerLogin* own = SessionLoginOf(session);
+    return own == nullptr || login == nullptr || own->Get().password == login->Get().password;
 }
 
 } // namespace
@@ -30,6 +45,12 @@ void SessionPool::Lease::CloseConnection() {
     }
 }
 
+SessionPool& SessionPool::Shared() {
+    // Never destroyed: requests may still run while the process ends.
+    static SessionPool* const pool = new SessionPool();
+    return *pool;
+}
+
 SessionPool::Lease SessionPool::Take(const DavUrl& url, const SessionOptions& options) {
     std::string key = KeyOf(url, options);
     unsigned current = 0;
@@ -38,12 +59,26 @@ SessionPool::Lease SessionPool::Take(const DavUrl& url, const SessionOptions& op
         current = generation;
         const auto found = kept.find(key);
         if (found != kept.end()) {
-            NeSessionPtr session = std::move(found->second);
-            kept.erase(found);
-            return Lease(this, std::move(key), std::move(session), current);
+            auto& idle = found->second;
+            for (auto at = idle.rbegin(); at != idle.rend(); ++at) {
+                if (SameLogin(at->get(), options.login)) {
+                    NeSessionPtr session = std::move(*at);
+                    idle.erase(std::next(at).base());
+                    if (options.login != nullptr && SessionLoginOf(session.get()) != nullptr) {
+                        RenewSessionLogin(session.get(), *options.login);
+                    }
+                    ne_set_connect_timeout(session.get(),
+                                           static_cast<int>(options.connectTimeout.count()));
+                    ne_set_read_timeout(session.get(),
+                                        static_cast<int>(options.readTimeout.count()));
+                    return Lease(this, std::move(key), std::move(session), current);
+                }
+            }
         }
     }
-    NeSessionPtr session = OpenHttpSession(url, options);
+    SessionOptions opening = options;
+    opening.loginAhead = true;
+    NeSessionPtr session = OpenHttpSession(url, opening);
     if (session == nullptr) {
         return Lease();
     }
@@ -51,16 +86,22 @@ SessionPool::Lease SessionPool::Take(const DavUrl& url, const SessionOptions& op
 }
 
 void SessionPool::GiveBack(std::string key, NeSessionPtr session, unsigned from) {
-    std::unique_lock lock(mutex);
-    if (from != generation || kept.count(key) != 0) {
-        lock.unlock();
-        return; // the session goes here, outside the lock
+    NeSessionPtr closing; // goes at the end, outside the lock
+    const std::lock_guard lock(mutex);
+    if (from != generation) {
+        closing = std::move(session);
+        return;
     }
-    kept.emplace(std::move(key), std::move(session));
+    auto& idle = kept[key];
+    if (idle.size() >= kKeptPerPlace) {
+        closing = std::move(idle.front()); // the one idle longest
+        idle.erase(idle.begin());
+    }
+    idle.push_back(std::move(session));
 }
 
 void SessionPool::Clear() {
-    std::map<std::string, NeSessionPtr> closing;
+    std::map<std::string, std::vector<NeSessionPtr>> closing;
     {
         const std::lock_guard lock(mutex);
         ++generation;
@@ -70,7 +111,11 @@ void SessionPool::Clear() {
 
 std::size_t SessionPool::KeptCount() const {
     const std::lock_guard lock(mutex);
-    return kept.size();
+    std::size_t count = 0;
+    for (const auto& [key, idle] : kept) {
+        count += idle.size();
+    }
+    return count;
 }
 
 } // namespace service

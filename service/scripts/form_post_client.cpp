@@ -122,8 +122,9 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
     options.login = &login;
     options.connectTimeout = std::chrono::seconds(kConnectTimeoutSeconds);
     options.readTimeout = std::chrono::seconds(kReadTimeoutSeconds);
-    session = OpenHttpSession(target, options);
-    if (!session)
+    target.path = path;
+    session.emplace(SessionPool::Shared().Take(target, options));
+    if (!*session)
         return false; // neither http nor https
     requestBody = body;
     HttpExchange::Request request;
@@ -136,7 +137,7 @@ bool FormPostClient::Open(const std::string& url, const std::string& body,
     request.body = requestBody;
     RequestBounds bounds{RequestDeadline(allowance)};
     bounds.maxBodyBytes = kMaxReplyBytes;
-    exchange = std::make_unique<HttpExchange>(session.get(), request, bounds);
+    exchange = std::make_unique<HttpExchange>(session->get(), request, bounds);
     if (!exchange->Begin()) {
         Close();
         return false;

@@ -2,7 +2,9 @@
 // The HTTP POST of the service's server scripts. One client is made for each
 // request: it sends one form body to one script URL with the user's login
 // name and password (Basic or Digest, as the server asks) and reads the whole
-// reply, in chunks of 1024 bytes, into a string.
+// reply, in chunks of 1024 bytes, into a string. The request goes on the
+// process's session of that server and login (SessionPool::Shared()), so
+// the server's challenge is met once, not by every request.
 //
 // The URL's own scheme and port are used: "https" goes over TLS, verified
 // against the system's certificate authorities; any other scheme than http
@@ -16,11 +18,13 @@
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
 #include "service/dav/proxy_detect.h"
+#include "service/dav/session_pool.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace service {
@@ -87,7 +91,7 @@ private:
     std::chrono::milliseconds allowance = RequestDeadline::kBaseAllowance;
     std::function<void()> idle;
     std::string requestBody; // the library reads the body from here while sending
-    NeSessionPtr session;
+    std::optional<SessionPool::Lease> session;
     std::unique_ptr<HttpExchange> exchange;
     bool failed = false;
 };

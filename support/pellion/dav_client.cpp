@@ -77,8 +77,11 @@ std::optional<service::DavUrl> CDavClient::ParseUrl(const std::string& url) {
     return service::ParseDavUrl(url);
 }
 
-service::NeSessionPtr CDavClient::OpenSession(const service::DavUrl& url) const {
-    return service::OpenDavSession(url, run.proxy, &run.login);
+service::SessionPool::Lease CDavClient::OpenSession(const service::DavUrl& url) const {
+    service::SessionOptions options;
+    options.proxy = run.proxy;
+    options.login = &run.login;
+    return service::SessionPool::Shared().Take(url, options);
 }
 
 int CDavClient::MapStatus(const service::DavReply& reply) {
@@ -112,7 +115,7 @@ int CDavClient::Send(const std::string& url, const char* method, const Preparer&
     if (!path) {
         return kDavBadUrl;
     }
-    const service::NeSessionPtr session = OpenSession(*parsed);
+    const service::SessionPool::Lease session = OpenSession(*parsed);
     if (!session) {
         return kDavBadUrl;
     }
@@ -212,7 +215,7 @@ int CDavClient::Propfind(const service::DavUrl& url, int depth) {
     if (!path) {
         return kDavBadUrl;
     }
-    const service::NeSessionPtr session = OpenSession(url);
+    const service::SessionPool::Lease session = OpenSession(url);
     if (!session) {
         return kDavBadUrl;
     }

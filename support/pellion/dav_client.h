@@ -1,5 +1,6 @@
 #pragma once
-// The self-test's WebDAV client: one library session per request, through
+// The self-test's WebDAV client: each request on the process's library
+// session of its server and login (service::SessionPool::Shared()), through
 // the proxy the test detected, with the test's login answered only for the
 // server under test. Every failure becomes a small result code; the
 // library's text of a failed request goes to the run's last error.
@@ -8,6 +9,7 @@
 // paths.
 
 #include "service/dav/dav_request.h"
+#include "service/dav/session_pool.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +77,7 @@ private:
     using Preparer = std::function<bool(ne_session*, ne_request*, const service::DavUrl&)>;
 
     static std::optional<service::DavUrl> ParseUrl(const std::string& url);
-    service::NeSessionPtr OpenSession(const service::DavUrl& url) const;
+    service::SessionPool::Lease OpenSession(const service::DavUrl& url) const;
     // One request for the URL's path; the code of its reply.
     int Send(const std::string& url, const char* method, const Preparer& prepare = {});
     int Finish(const service::DavReply& reply);

@@ -21,7 +21,7 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
     }
     QFileDialog dialog(nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));

@@ -34,13 +34,15 @@ enum : DispId {
 };
 
 // The name a page suggests for a save, without any folder it names: a
-// page may suggest a name, not where the file goes ("~/.bashrc",
-// "C:\\Users\\x\\a.desktop" and "../a.txt" suggest ".bashrc", "a.desktop"
-// and "a.txt"; "." and ".." suggest nothing).
+// page may suggest a name, not where the file goes ("C:\\Users\\x\\a.desktop"
+// and "../a.txt" suggest "a.desktop" and "a.txt"). A hidden name suggests
+// nothing: ".profile" or ".bash_aliases" saved with one Enter in the home
+// folder would run the page's text at the next log-in ("." and ".." are
+// no names either).
 std::u16string SuggestedName(const std::u16string& page) {
     const std::size_t slash = page.find_last_of(u"/\\");
     std::u16string name = slash == std::u16string::npos ? page : page.substr(slash + 1);
-    if (name == u"." || name == u"..") {
+    if (name.starts_with(u'.')) {
         name.clear();
     }
     return name.substr(0, kFileNameField);

@@ -3,6 +3,7 @@
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
 #include "service/dav/proxy_detect.h"
+#include "service/dav/session_pool.h"
 
 namespace support::utility {
 namespace {
@@ -22,7 +23,7 @@ bool RunExchange(const UpdateRequest& exchange, std::uint64_t maxBodyBytes, cons
     target.port = exchange.port;
     // The login belongs to the server the exchange is with, and to no other.
     service::ServerLogin login;
-    login.SetServer(exchange.host + ":" + std::to_string(exchange.port));
+    login.SetServer(target);
     login.SetChallengesAnswered(1);
     service::SessionOptions options;
     service::DetectProxy(exchange.host, options.proxy, nullptr);
@@ -32,7 +33,9 @@ bool RunExchange(const UpdateRequest& exchange, std::uint64_t maxBodyBytes, cons
     }
     options.connectTimeout = kConnectTimeout;
     options.readTimeout = kReadTimeout;
-    const service::NeSessionPtr session = service::OpenHttpSession(target, options);
+    target.path = exchange.path;
+    const service::SessionPool::Lease session =
+        service::SessionPool::Shared().Take(target, options);
     if (!session) {
         return false;
     }

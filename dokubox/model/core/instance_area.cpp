@@ -1,15 +1,14 @@
 #include "dokubox/model/core/instance_area.h"
 
+#include "platform/abandoned_folders.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace dokubox {
 
@@ -20,43 +19,6 @@ constexpr std::string_view kFolderPrefix = "VTDX_TMP";
 // lock folder itself is unusable.
 constexpr int kNumberLimit = 100000;
 
-// Removes `name` inside the open folder `parentFd`. Folders are opened
-// without following links and made writable before their entries go; a
-// symbolic link is removed itself, never its target.
-void RemoveTreeAt(int parentFd, const char* name) {
-    const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        unlinkat(parentFd, name, 0);
-        return;
-    }
-    fchmod(fd, S_IRWXU);
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
-        close(fd);
-        return;
-    }
-    std::vector<std::string> entries;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName != "." && entryName != "..") {
-            entries.emplace_back(entryName);
-        }
-    }
-    for (const std::string& entry : entries) {
-        struct stat st {};
-        if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            RemoveTreeAt(fd, entry.c_str());
-        } else {
-            unlinkat(fd, entry.c_str(), 0);
-        }
-    }
-    closedir(dir);
-    unlinkat(parentFd, name, AT_REMOVEDIR);
-}
-
 } // namespace
 
 CInstanceArea::~CInstanceArea() {
@@ -66,7 +28,7 @@ CInstanceArea::~CInstanceArea() {
     // Still holding the mutex: no other instance takes the number meanwhile.
     const int baseFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (baseFd >= 0) {
-        RemoveTreeAt(baseFd, FolderName(number).c_str());
+        platform::removeTreeAt(baseFd, FolderName(number).c_str());
         close(baseFd);
     }
 }
@@ -111,36 +73,10 @@ bool CInstanceArea::ParseFolderName(std::string_view name, int* number) {
 }
 
 void CInstanceArea::RemoveStaleFolders(const std::string& baseFolder) {
-    const int baseFd = open(baseFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (baseFd < 0) {
-        return;
-    }
-    DIR* dir = fdopendir(baseFd);
-    if (dir == nullptr) {
-        close(baseFd);
-        return;
-    }
-    std::vector<std::pair<std::string, int>> candidates;
-    while (const dirent* entry = readdir(dir)) {
+    platform::removeAbandonedFolders(baseFolder, [](std::string_view name) {
         int n = 0;
-        if (ParseFolderName(entry->d_name, &n)) {
-            candidates.emplace_back(entry->d_name, n);
-        }
-    }
-    for (const auto& [name, n] : candidates) {
-        struct stat st {};
-        if (fstatat(baseFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != getuid()) {
-            continue;
-        }
-        // Holding the mutex keeps a starting instance off the number while
-        // its old folder goes.
-        platform::NamedMutex probe;
-        if (probe.tryAcquire(MutexName(n))) {
-            RemoveTreeAt(baseFd, name.c_str());
-        }
-    }
-    closedir(dir);
+        return ParseFolderName(name, &n) ? std::optional<std::string>(MutexName(n)) : std::nullopt;
+    });
 }
 
 bool CInstanceArea::Claim(const std::string& baseFolder) {

@@ -7,6 +7,7 @@
 #include "service/dav/client_properties.h"
 #include "service/dav/http_dates.h"
 #include "service/dav/propfind_reader.h"
+#include "service/dav/proxy_detect.h"
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
@@ -51,13 +52,28 @@ void CopyField(char (&field)[DavEntry::kTextSize], const std::string& text) {
 
 } // namespace
 
+// A member of a PROPFIND reply, as it arrives.
+struct CDavSession::ListedMember {
+    std::uint32_t creationTime = 0;
+    std::uint32_t modifiedTime = 0;
+    std::uint32_t flags = 0;
+    std::int32_t size = 0;
+    std::string name;   // already cut to fit
+    std::string author; // already cut to fit
+};
+
 // One PROPFIND of the client's properties. Members arrive as small records
 // and are written once, sorted, into the caller's list of fixed records,
 // which are too large to move around while a big folder is read and sorted.
+// The members are kept in the session's storage, which keeps its size from
+// one listing to the next: a folder listed again grows nothing.
 class CDavSession::Propfind {
 public:
     Propfind(CDavSession& session, const service::DavUrl& url, int depth)
-        : session(session), url(url), depth(depth == 0 ? 0 : 1) {}
+        : session(session), url(url), depth(depth == 0 ? 0 : 1), members(session.listedMembers) {}
+    ~Propfind() { members.clear(); }
+    Propfind(const Propfind&) = delete;
+    Propfind& operator=(const Propfind&) = delete;
 
     // One attempt over the library session; the members read replace those
     // of an earlier attempt.
@@ -72,13 +88,14 @@ public:
              session.cancel});
     }
 
-    // The members, folders first, into the caller's fixed records. The sort
-    // compares each name's folded form, made once; names equal but for ASCII
-    // case keep their byte order, so the order never depends on the sort.
+    // The members, folders first, into the caller's fixed records, each
+    // record written once. The sort compares each name's folded form, made
+    // once; names equal but for ASCII case keep their byte order, so the
+    // order never depends on the sort.
     void WriteSorted(DavEntryList& list) {
         std::vector<std::string> keys;
         keys.reserve(members.size());
-        for (const Member& m : members) {
+        for (const ListedMember& m : members) {
             keys.push_back(platform::toLowerAscii(m.name));
         }
         std::vector<std::uint32_t> order(members.size());
@@ -94,10 +111,11 @@ public:
             const int byKey = keys[a].compare(keys[b]);
             return byKey != 0 ? byKey < 0 : members[a].name < members[b].name;
         });
-        list.resize(members.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const Member& m = members[order[i]];
-            DavEntry& e = list[i];
+        list.clear();
+        list.reserve(order.size());
+        for (const std::uint32_t index : order) {
+            const ListedMember& m = members[index];
+            DavEntry& e = list.emplace_back();
             e.creationTime = m.creationTime;
             e.modifiedTime = m.modifiedTime;
             e.flags = m.flags;
@@ -108,17 +126,8 @@ public:
     }
 
 private:
-    struct Member {
-        std::uint32_t creationTime = 0;
-        std::uint32_t modifiedTime = 0;
-        std::uint32_t flags = 0;
-        std::int32_t size = 0;
-        std::string name;   // already cut to fit
-        std::string author; // already cut to fit
-    };
-
     void OnResponse(const ne_uri& uri, const service::PropfindReader::Values& values) {
-        Member member;
+        ListedMember member;
         if (!MemberName(&uri, member.name) || !ReadProperties(values, member)) {
             return;
         }
@@ -188,7 +197,8 @@ private:
     }
 
     // Times, size and flags; false for a member without a creation date.
-    static bool ReadProperties(const service::PropfindReader::Values& values, Member& member) {
+    static bool ReadProperties(const service::PropfindReader::Values& values,
+                               ListedMember& member) {
         const char* created = values.Get(kCreated);
         if (created == nullptr) {
             return false;
@@ -214,7 +224,7 @@ private:
     }
 
     // The name and the decoded author, each cut to its field.
-    void TakeTexts(const service::PropfindReader::Values& values, Member& member) {
+    void TakeTexts(const service::PropfindReader::Values& values, ListedMember& member) {
         if (CutToFit(member.name)) {
             ++session.cutTexts;
             session.LogError("[dav propfind]", "name cut to fit: " + member.name);
@@ -233,7 +243,7 @@ private:
     CDavSession& session;
     const service::DavUrl& url;
     const int depth;
-    std::vector<Member> members;
+    std::vector<ListedMember>& members;
     std::string unescaped; // of the member at hand
 };
 
@@ -278,11 +288,28 @@ std::optional<std::string> CDavSession::EscapePath(std::string_view cp932Path) {
     return service::EscapeDavPath(cp932Path);
 }
 
-service::SessionPool::Lease CDavSession::OpenRequestSession(const service::DavUrl& url) {
+std::optional<CDavSession::OpenedRequest>
+CDavSession::OpenRequest(const std::string& url,
+                         const std::function<void(const service::DavUrl&)>& onParsed) {
+    service::DavUrl parsed;
+    if (!ParseUrl(url, parsed)) {
+        return std::nullopt;
+    }
+    if (onParsed) {
+        onParsed(parsed);
+    }
+    std::optional<std::string> path = EscapePath(parsed.path);
+    if (!path) {
+        return std::nullopt;
+    }
     service::SessionOptions options;
     options.proxy = proxy;
     options.login = &login;
-    return sessions.Take(url, options);
+    service::SessionPool::Lease session = service::SessionPool::Shared().Take(parsed, options);
+    if (!session) {
+        return std::nullopt;
+    }
+    return OpenedRequest{std::move(parsed), std::move(*path), std::move(session)};
 }
 
 int CDavSession::MapRequestError(const service::DavReply& reply) {
@@ -335,27 +362,19 @@ int CDavSession::SendRequest(const std::string& url, const char* method, const s
     if (!trace.empty() && log != nullptr) {
         log->Write(2, trace.c_str());
     }
-    service::DavUrl parsed;
-    if (!ParseUrl(url, parsed)) {
+    const std::optional<OpenedRequest> opened = OpenRequest(url);
+    if (!opened) {
         return kDavBadUrl;
     }
-    const auto path = EscapePath(parsed.path);
-    if (!path) {
-        return kDavBadUrl;
-    }
-    const service::SessionPool::Lease session = OpenRequestSession(parsed);
-    if (!session) {
-        return kDavBadUrl;
-    }
+    ne_session* const session = opened->session.get();
     return Retry(tag, [&]() -> std::optional<service::DavReply> {
         const service::NeRequestPtr request(
-            ne_request_create(session.get(), method, path->c_str()));
+            ne_request_create(session, method, opened->escapedPath.c_str()));
         if (prepare && !prepare(request.get())) {
             return std::nullopt;
         }
         return service::DispatchDavRequest(
-            session.get(), request.get(),
-            {service::RequestDeadline(allowance), maxBodyBytes, cancel});
+            session, request.get(), {service::RequestDeadline(allowance), maxBodyBytes, cancel});
     });
 }
 
@@ -363,25 +382,19 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
     list.clear();
     cutTexts = 0;
     unshowable = 0;
-    service::DavUrl parsed;
-    if (!ParseUrl(url, parsed)) {
+    const std::optional<OpenedRequest> opened =
+        OpenRequest(url, [&](const service::DavUrl& parsed) {
+            if (log != nullptr) {
+                log->Trace("dav propfind [%s] user [%s]", parsed.path.c_str(),
+                           login.Get().userName.c_str());
+            }
+        });
+    if (!opened) {
         return kDavBadUrl;
     }
-    if (log != nullptr) {
-        log->Trace("dav propfind [%s] user [%s]", parsed.path.c_str(),
-                   login.Get().userName.c_str());
-    }
-    const auto path = EscapePath(parsed.path);
-    if (!path) {
-        return kDavBadUrl;
-    }
-    const service::SessionPool::Lease session = OpenRequestSession(parsed);
-    if (!session) {
-        return kDavBadUrl;
-    }
-    Propfind propfind(*this, parsed, requestDepth);
+    Propfind propfind(*this, opened->url, requestDepth);
     const int status = Retry("[dav propfind]", [&]() -> std::optional<service::DavReply> {
-        return propfind.Run(session.get(), *path);
+        return propfind.Run(opened->session.get(), opened->escapedPath);
     });
     if (status == kDavOk) {
         propfind.WriteSorted(list);

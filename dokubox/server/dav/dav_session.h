@@ -1,10 +1,10 @@
 #pragma once
-// The folder client's WebDAV layer. Every operation takes the library session
-// of the URL's server, kept from the operations before it (through the
-// detected proxy and with the user's credentials, answered only for the
-// school server), so that only the first request meets the server's
-// challenge; it sends one request (once more when it failed and a proxy is
-// in use) and returns a DavStatus:
+// The folder client's WebDAV layer. Every operation takes the process's
+// library session of the URL's server, kept from the requests before it
+// (through the detected proxy and with the user's credentials, answered only
+// for the school server), so that only the process's first request meets
+// the server's challenge; it sends one request (once more when it failed and
+// a proxy is in use) and returns a DavStatus:
 //   0 success, 1 not found, -1 other failure, -2 a URL without host or path,
 //   -5 authentication refused, -6 insufficient storage, -7 locked.
 // The status comes from the HTTP status of the reply (or of the first failed
@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dokubox {
 
@@ -52,23 +53,16 @@ public:
     // detects the proxy. False when the socket layer cannot be started.
     bool Init(std::string_view serverHost);
     // The server whose authentication challenges are answered; Init sets it.
-    void SetServerHost(std::string_view serverHost) {
-        login.SetServer(serverHost);
-        sessions.Clear();
-    }
+    void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
     // Whether the URL parses and names that server: the only one the
     // client's login and its changes may go to.
     bool IsSchoolServerUrl(const std::string& url) const;
 
     void SetCredentials(std::string userName, std::string password) {
         login.SetCredentials(std::move(userName), std::move(password));
-        sessions.Clear();
     }
     const service::Credentials& Credentials() const { return login.Get(); }
-    void SetProxy(const service::ProxySettings& settings) {
-        proxy = settings;
-        sessions.Clear();
-    }
+    void SetProxy(const service::ProxySettings& settings) { proxy = settings; }
     const service::ProxySettings& Proxy() const { return proxy; }
 
     // PROPFIND depth 1 of a folder URL ending with "/": its members, sorted,
@@ -154,8 +148,19 @@ public:
 
 private:
     class Propfind;
+    struct ListedMember;
     int RunPropfind(const std::string& url, int requestDepth, DavEntryList& list);
-    service::SessionPool::Lease OpenRequestSession(const service::DavUrl& url);
+    // The opening steps of every request: the URL parsed (then onParsed,
+    // when given), its path escaped and its server's session taken. None
+    // when a step fails: the request's status is then kDavBadUrl.
+    struct OpenedRequest {
+        service::DavUrl url;
+        std::string escapedPath;
+        service::SessionPool::Lease session;
+    };
+    std::optional<OpenedRequest>
+    OpenRequest(const std::string& url,
+                const std::function<void(const service::DavUrl&)>& onParsed = {});
     int Attempts() const { return proxy.enabled != 0 ? 2 : 1; }
     // Runs the attempt once, or twice when it failed and a proxy is in use,
     // logging each failure under `tag`; an attempt without a reply (its
@@ -165,13 +170,14 @@ private:
     static int MapRequestError(const service::DavReply& reply);
     void LogError(const char* tag, const std::string& text) const;
 
+    // The process's sessions (service::SessionPool::Shared()) are taken
+    // for the server, the proxy and the login.
     service::ProxySettings proxy;
     service::ServerLogin login;
-    // The sessions of the servers asked so far, opened with the proxy and
-    // the login above.
-    service::SessionPool sessions;
     CDebugLog* log = nullptr;
     DavEntryList entries;
+    // The members of the PROPFIND at hand; kept for the next one.
+    std::vector<ListedMember> listedMembers;
     int cutTexts = 0;
     int unshowable = 0;
     std::chrono::milliseconds allowance = service::RequestDeadline::kBaseAllowance;

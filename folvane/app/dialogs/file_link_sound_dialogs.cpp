@@ -141,7 +141,7 @@ CAttachmentDialog::ChooseFile(const std::vector<std::pair<const char*, const cha
                      QStringLiteral(")");
     }
     dialog.setNameFilters(names);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

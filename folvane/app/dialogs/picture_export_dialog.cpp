@@ -131,7 +131,7 @@ void CImageSave::SetFormat(int format) {
 void CImageSave::Browse() {
     QFileDialog dialog(this, QString::fromUtf8("フォルダの選択"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (const std::string& last = LastParentFolder(); !last.empty()) {

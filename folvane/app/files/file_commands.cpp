@@ -38,7 +38,7 @@ std::string ChooseFile(QWidget* owner, bool save, const QStringList& filters, co
     QFileDialog dialog(owner);
     dialog.setObjectName(save ? "saveFileDialog" : "openFileDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);

@@ -283,6 +283,12 @@ void CChildView::EditShapeProperties(SelectionInfo& info) {
     format_->EditShapeProperties(info);
 }
 
+void CChildView::SetPreviewing(bool previewing) {
+    if (pageEdit_ != nullptr) {
+        pageEdit_->SetPreview(previewing);
+    }
+}
+
 void CChildView::PrepareThumbnails() {
     CWaitDlgBox box;
     box.Show({});

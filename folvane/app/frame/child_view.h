@@ -8,7 +8,6 @@
 
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/viewer/viewer_commands.h"
-#include "folvane/editor/editor_view.h"
 
 #include <QImage>
 #include <QWidget>
@@ -41,7 +40,7 @@ public:
     virtual bool IsEnabled(int command) const = 0;
 };
 
-class CChildView : public QWidget, public EditorView {
+class CChildView : public QWidget, public PreviewView {
 public:
     CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app);
     ~CChildView() override;
@@ -77,13 +76,16 @@ public:
     // width 216) and the page pad. keepListAndPad leaves the list where it
     // is and lays the pad out in place.
     void LayoutChildren(int width, int height, bool keepListAndPad);
+    void LayoutInPlace() override { LayoutChildren(width(), height(), true); }
+    // The page edit window shows no page while the preview runs.
+    void SetPreviewing(bool previewing) override;
     void EndTextEditing() override;
     void EndDrawEditing() override;
     // The shape properties (a double click on a shape).
     void EditShapeProperties(SelectionInfo& info) override;
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
-    void PrepareThumbnails();
+    void PrepareThumbnails() override;
     void SetThumbnailsPrepared(std::function<void()> done) {
         thumbnailsPrepared_ = std::move(done);
     }
@@ -133,7 +135,7 @@ private:
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
     ViewCommands* fileCommands_ = nullptr;
-    ViewerCommands viewerCommands_{document_, app_, this};
+    ViewerCommands viewerCommands_{document_, app_, *this, this};
 };
 
 } // namespace folvane

@@ -240,7 +240,7 @@ void ObjectCommands::AddPictureFile() {
     dialog.setNameFilters(
         {"jpg(*.jpg)", "jpeg(*.jpeg)", "png(*.png)", "tif(*.tif)", "bmp(*.bmp)", "gif(*.gif)"});
     dialog.selectFile("*.jpg");
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }

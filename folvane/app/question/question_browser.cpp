@@ -1,16 +1,12 @@
 #include "folvane/app/question/question_browser.h"
 
-#include "folvane/app/util/binder_utils.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_directory/widget_window.h"
 
 #include <QAuthenticator>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -18,36 +14,9 @@
 #include <set>
 #include <utility>
 
-// Qt's global share context, which Qt WebEngine shares its contexts with.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
-Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
-QT_END_NAMESPACE
-
 namespace folvane {
 
 namespace {
-
-// The share context DeferBrowserGraphics() put in place, not created yet.
-QOpenGLContext* deferredShareContext = nullptr;
-
-void CreateDeferredShareContext() {
-    if (deferredShareContext == nullptr || deferredShareContext->isValid()) {
-        return;
-    }
-    deferredShareContext->setScreen(QGuiApplication::primaryScreen());
-    deferredShareContext->create();
-    // What Qt WebEngine sets beside a share context of its own.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-void DeleteDeferredShareContext() {
-    if (qt_gl_global_share_context() == deferredShareContext) {
-        qt_gl_set_global_share_context(nullptr);
-    }
-    delete deferredShareContext;
-    deferredShareContext = nullptr;
-}
 
 // The browser window of one browse. Its profile is off the record, so what
 // the pages leave (cookies, cache, the login) goes with the window.
@@ -71,7 +40,11 @@ public:
                 end();
             }
         });
-        QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] { end(); });
+        QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+                         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                             failed_ = status != QWebEnginePage::NormalTerminationStatus;
+                             end();
+                         });
     }
 
     ~QuestionBrowserWindow() override {
@@ -81,7 +54,7 @@ public:
         delete profile_;
     }
 
-    std::optional<std::string> Run(const QUrl& page) {
+    QuestionBrowse Run(const QUrl& page) {
         move(0, 0);
         resize(1024, 670);
         load(page);
@@ -90,7 +63,7 @@ public:
         if (!ended_) {
             loop_.exec();
         }
-        return picked_;
+        return {failed_, picked_};
     }
 
 protected:
@@ -128,6 +101,7 @@ private:
     platform::WidgetWindowEntry entry_;
     std::set<QString> answeredRealms_;
     std::optional<std::string> picked_;
+    bool failed_ = false;
     QEventLoop loop_;
     bool ended_ = false;
 };
@@ -142,33 +116,14 @@ std::optional<std::string> QuestionNumberFromTitle(const QString& title) {
     return text.substr(0, text.find(' '));
 }
 
-std::optional<std::string> BrowseQuestionPages(const std::string& teacherPage,
-                                               const QuestionServerLogin& login) {
-    std::string scheme, host, path;
-    if (!SplitUrl(teacherPage, &scheme, &host, nullptr, nullptr, &path) ||
-        (scheme != "http" && scheme != "https")) {
-        return std::nullopt;
+QuestionBrowse RunQuestionBrowserWindow(const std::string& teacherPage,
+                                        const QuestionServerLogin& login) {
+    const std::optional<QUrl> page = TeacherPageUrl(teacherPage);
+    if (!page) {
+        return {};
     }
-    // The page's own address, without a login in it whatever it held.
-    QUrl page(platform::toQString(teacherPage));
-    page.setUserInfo(QString());
-    if (!page.isValid() || page.host().isEmpty()) {
-        return std::nullopt;
-    }
-    CreateDeferredShareContext();
-    QuestionBrowserWindow window(page, login);
-    return window.Run(page);
-}
-
-void DeferBrowserGraphics() {
-    // Qt WebEngine makes its share context while the application object is
-    // made, unless there is one already: an uncreated one stands in for it.
-    if (QCoreApplication::instance() != nullptr || qt_gl_global_share_context() != nullptr) {
-        return;
-    }
-    deferredShareContext = new QOpenGLContext;
-    qt_gl_set_global_share_context(deferredShareContext);
-    qAddPostRoutine(DeleteDeferredShareContext);
+    QuestionBrowserWindow window(*page, login);
+    return window.Run(*page);
 }
 
 } // namespace folvane

@@ -111,9 +111,10 @@ void CSelectMondaiDialog::OnBrowse() {
     QCoreApplication::processEvents();
     const std::string* loginId = Find(link_.startValues, "LoginID");
     const std::string* password = Find(link_.startValues, "LoginPass");
-    if (std::optional<std::string> number = BrowseQuestionPages(
-            link_.teacherPage, {loginId ? *loginId : "", password ? *password : ""})) {
-        m_number = std::move(*number);
+    QuestionBrowse browse = BrowseQuestionPages(
+        link_.teacherPage, {loginId ? *loginId : "", password ? *password : ""});
+    if (browse.number) {
+        m_number = std::move(*browse.number);
         UpdateData(false);
     }
     QCoreApplication::processEvents();
@@ -129,6 +130,10 @@ void CSelectMondaiDialog::OnBrowse() {
             main->showNormal();
         }
         main->update();
+    }
+    if (browse.failed) {
+        ShowMessageByKind(
+            this, 1, platform::sjis("問題の参照ができませんでした。問題IDを入力してください。"));
     }
 }
 

@@ -3,13 +3,16 @@
 // material on the school server, typed or picked on the teacher page
 // ("問題の参照"); OK downloads the material (exec.html and the files it
 // names) into the document's material folder, where the question page
-// inserted next finds it. The caller reads m_number after OK.
+// inserted next finds it. The caller reads m_number after OK. A teacher page
+// that cannot be shown is said so; the dialog and the binder stay as they
+// were.
 
-#include "folvane/app/question/question_browser.h"
+#include "folvane/app/question/question_browse.h"
 
 #include <QDialog>
 
 #include <map>
+#include <optional>
 #include <string>
 
 class QLineEdit;

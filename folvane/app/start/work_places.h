@@ -14,7 +14,9 @@
 // Folder paths end with "/".
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace folvane {
 
@@ -34,5 +36,14 @@ std::string BinderStateFolder();
 // The places below stateFolder for a process started at `startTime` holding
 // instance number `instance`.
 WorkPlaces MakeWorkPlaces(const std::string& stateFolder, std::time_t startTime, int instance);
+
+// The instance number of a run folder's name "YYYYMMDD_HHMMSS_NN"; none for
+// any other name.
+std::optional<int> RunFolderInstance(std::string_view name);
+
+// Removes the run folders of stateFolder whose binders are gone without
+// their exit steps (killed, crashed): those whose instance mutex nobody
+// holds. A running binder's folder stays.
+void RemoveAbandonedRunFolders(const std::string& stateFolder);
 
 } // namespace folvane

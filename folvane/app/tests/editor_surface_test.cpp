@@ -53,6 +53,34 @@ struct Box {
     platform::BoxButtons buttons;
 };
 
+// Right-clicks the widget and reads the pop-up menu the click opens (its
+// items' texts and whether each is enabled), then closes it. The menu runs
+// its own loop inside the click, so a look at every turn of the loop finds
+// it; a click that opens none returns without one.
+std::vector<std::pair<std::string, bool>> MenuItemsOfRightClick(QWidget* widget, QPoint at,
+                                                                bool* opened) {
+    std::vector<std::pair<std::string, bool>> items;
+    *opened = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible() || *opened) {
+            return;
+        }
+        *opened = true;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                items.emplace_back(platform::fromQString(action->text()), action->isEnabled());
+            }
+        }
+        menu->close();
+    });
+    look.start();
+    QTest::mouseClick(widget, Qt::RightButton, {}, at);
+    return items;
+}
+
 class EditorSurfaceTest : public ::testing::Test {
 protected:
     DocumentFixture f;
@@ -341,16 +369,8 @@ TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) 
     EXPECT_EQ(f.document->currentPage(), 1);
 
     // On empty space a right click opens nothing.
-    bool opened = false;
-    QTimer::singleShot(200, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = true;
-            menu->close();
-        }
-    });
-    QTest::mouseClick(list.viewport(), Qt::RightButton, {},
-                      QPoint(108, list.viewport()->height() - 5));
-    QTest::qWait(300);
+    bool opened = true;
+    MenuItemsOfRightClick(list.viewport(), QPoint(108, list.viewport()->height() - 5), &opened);
     EXPECT_FALSE(opened);
 
     // Only the question-page clipboard readable: paste is offered.
@@ -358,19 +378,9 @@ TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) 
                   std::string(CPageDocument::kQuestionPageClipboard))
         << "x";
     EXPECT_TRUE(list.CanPastePage());
-    std::vector<std::pair<std::string, bool>> items;
-    QTimer::singleShot(200, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator()) {
-                    items.emplace_back(platform::fromQString(action->text()), action->isEnabled());
-                }
-            }
-            menu->close();
-        }
-    });
-    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(108, top + thumbnail / 2));
-    QTest::qWait(300);
+    const std::vector<std::pair<std::string, bool>> items =
+        MenuItemsOfRightClick(list.viewport(), QPoint(108, top + thumbnail / 2), &opened);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(f.document->currentPage(), 1);
     EXPECT_EQ(items,
               (std::vector<std::pair<std::string, bool>>{

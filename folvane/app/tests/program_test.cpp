@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/types.h>
@@ -210,6 +211,59 @@ TEST_F(ProgramTest, ASecondViewerStartIsPlayedByTheViewerThatIsOpen) {
     EXPECT_EQ(BoxLog(), "");
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewerDocument.host.submittedStatuses, (std::vector<int>{-2, -2}));
+}
+
+// A binder ended by SIGTERM (a logout, titlekill's second step) goes as a
+// close without saving goes: nothing asked, its folders removed.
+TEST_F(ProgramTest, ABinderEndedBySigtermRemovesItsFolders) {
+    const std::string binder = WriteBinder(scratch.file("three.qvx"), 3);
+    QProcess process;
+    process.start(FOLVANE_PROGRAM, {QString::fromStdString(binder)});
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
+    ASSERT_EQ(RunFolders().size(), 1u);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(platform::test_support::waitForEnd(process, 20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(RunFolders().empty());
+    EXPECT_FALSE(fs::exists(StateFolder() + "/@FvWork$Dir@"));
+    EXPECT_EQ(BoxLog(), "");
+}
+
+// A binder killed outright leaves its run folder; the next start removes it
+// and leaves the folder of the binder that still runs.
+TEST_F(ProgramTest, TheNextStartRemovesTheRunFolderOfABinderThatIsGone) {
+    QProcess running;
+    running.start(FOLVANE_PROGRAM, {});
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
+    const std::vector<std::string> runningFolder = RunFolders();
+    ASSERT_EQ(runningFolder.size(), 1u);
+    QProcess killed;
+    killed.start(FOLVANE_PROGRAM,
+                 {QString::fromStdString(WriteBinder(scratch.file("two.qvx"), 2))});
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 2; })) << BoxLog();
+    killed.kill();
+    ASSERT_TRUE(platform::test_support::waitForEnd(killed, 20000));
+    std::vector<std::string> left = RunFolders();
+    ASSERT_EQ(left.size(), 2u);
+    const std::string killedFolder = left[0] == runningFolder[0] ? left[1] : left[0];
+    // Left long ago: the next binder's own folder cannot have its name.
+    const std::string old = "20000101_000000" + killedFolder.substr(15);
+    fs::rename(StateFolder() + "/" + killedFolder, StateFolder() + "/" + old);
+    ASSERT_TRUE(fs::exists(StateFolder() + "/" + old + "/__e_fovina_p$$$0000.dat"));
+
+    QProcess next;
+    next.start(FOLVANE_PROGRAM, {});
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 2; })) << BoxLog();
+    left = RunFolders();
+    ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+    EXPECT_EQ(std::count(left.begin(), left.end(), runningFolder[0]), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), old), 0);
+    for (QProcess* process : {&running, &next}) {
+        ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), SIGTERM), 0);
+        ASSERT_TRUE(platform::test_support::waitForEnd(*process, 20000));
+    }
+    EXPECT_TRUE(RunFolders().empty());
 }
 
 } // namespace

@@ -247,12 +247,16 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     ASSERT_TRUE(listShows(2)) << "the binders area did not open";
     input->DoubleClick(cell(1));
     ASSERT_TRUE(listShows(1)) << "the class box did not open";
+    // What the server logged so far is the client's: only its first request
+    // met the server's challenge.
+    const std::vector<std::string> ofTheClient = Server().AccessLog();
     bool listed = false;
-    for (const std::string& line : Server().AccessLog()) {
+    for (const std::string& line : ofTheClient) {
         listed =
             listed || line.find(std::string("PROPFIND /dav/") + kClassBox) != std::string::npos;
     }
     EXPECT_TRUE(listed);
+    EXPECT_EQ(outside::ChallengesLogged(ofTheClient), 1u) << outside::LogText(ofTheClient);
     input->DoubleClick(cell(0));
 
     // The binder program starts on the client's hand-off and plays the binder.
@@ -304,6 +308,10 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     input->Click(button(855));
     ASSERT_TRUE(RowsReach(5));
     ASSERT_TRUE(WaitFor([&] { return !platform::findWindowByTitlePart(viewerTitle); }));
+    // The binder met the challenge with its first request, and neither
+    // program again.
+    const std::vector<std::string> lines = Server().AccessLog();
+    EXPECT_EQ(outside::ChallengesLogged(lines), 2u) << outside::LogText(lines);
 
     const std::vector<outside::StudyResultRow> rows = Rows();
     std::vector<std::pair<std::string, long long>> reports;

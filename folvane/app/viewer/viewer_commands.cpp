@@ -1,8 +1,8 @@
 #include "folvane/app/viewer/viewer_commands.h"
 
+#include "folvane/app/study/mondai_result_dialog.h"
 #include "folvane/app/viewer/viewer_dialog.h"
 #include "folvane/document/document_context.h"
-#include "folvane/document/document_host.h"
 #include "folvane/sound/mci_sound.h"
 
 namespace folvane {
@@ -17,8 +17,12 @@ bool ViewerCommands::Run(int command) {
     if (command != kCmdPreview || state_.sound == nullptr) {
         return false;
     }
+    view_.EndTextEditing();
+    view_.EndDrawEditing();
     DocumentContext& context = document_.context();
     const int shown = document_.currentPage();
+    document_.page().DeselectAll();
+    view_.SetPreviewing(true);
     const int32_t outputFlag = context.outputFlag;
     context.outputFlag = 1;
     {
@@ -28,10 +32,20 @@ bool ViewerCommands::Run(int command) {
         viewer.exec();
     }
     context.outputFlag = outputFlag;
-    if (context.host != nullptr) {
-        context.host->ShowPage(shown);
-        context.host->RefreshAll();
+    view_.SetPreviewing(false);
+    if (document_.questionPages != 0) {
+        CMondaiResultDialog score(document_, owner_);
+        score.DoModal();
     }
+    view_.LayoutInPlace();
+    // What the preview answered is no part of the binder: the page the
+    // viewer left shows its questions unanswered again, and so does every
+    // page the thumbnails load.
+    document_.ClearAllAnswers();
+    document_.LoadCurrentKyozai();
+    view_.RefreshAll();
+    view_.PrepareThumbnails();
+    view_.ShowPage(shown);
     return true;
 }
 

@@ -15,7 +15,8 @@
 #include "platform/wait_cursor.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/dav/http_exchange.h"
-#include "service/dav/http_session.h"
+#include "service/dav/proxy_detect.h"
+#include "service/dav/session_pool.h"
 #include "service/handoff/handoff_texts.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace folvane {
 
@@ -104,12 +106,13 @@ bool FetchViewerBinder(const std::string& url, const std::string& loginId,
     }
     const std::optional<std::string> target = service::EscapeDavPath(parsed->path);
     service::ServerLogin login;
-    login.SetServer(parsed->host + ":" + std::to_string(parsed->port));
+    login.SetServer(*parsed);
     login.SetCredentials(loginId, loginPass);
     service::SessionOptions options;
     options.login = &login;
     service::DetectProxy(parsed->host, options.proxy, nullptr);
-    const service::NeSessionPtr session = service::OpenHttpSession(*parsed, options);
+    const service::SessionPool::Lease session =
+        service::SessionPool::Shared().Take(*parsed, options);
     if (!target || !session) {
         login.ForgetCredentials();
         return false;
@@ -143,7 +146,7 @@ std::optional<std::string> AskBinderPath(QWidget* owner, bool save) {
     }
     dialog.setDefaultSuffix("qvx");
     dialog.selectFile("*.qvx");
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -169,10 +172,13 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
     ApplicationState& state = start.state;
     CWaitDlgBox wait;
     wait.Show(platform::sjis("フォルヴァン データをひらいています…"));
-    // The previous map, with the login of the earlier start, is gone.
+    // The previous map, with the login of the earlier start, is gone, and
+    // so is its session: a start takes its pupil, material and result ids
+    // only from the start file it is given, once its binder is open.
     state.startCommand.reset();
     state.startCommand.emplace(service::kBinderViewerStartMagic);
     state.standAlone = true;
+    state.session = SessionParameters{};
 
     std::string direct;
     const std::string copy = Unquoted(path);
@@ -191,19 +197,25 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
         }
         wait.DestroyWindow();
         start.document.context().outputFlag = 1;
+        if (status == 0) {
+            std::fprintf(stderr,
+                         "folvane: %s is a plain binder: it is played without a study session "
+                         "and reports nothing\n",
+                         direct.c_str());
+        }
         return status == 0;
     }
 
     std::string file = copy;
     state.startCommand->Read(file); // a file that does not read leaves every key missing
     state.standAlone = false;
-    if (const int missing = ReadViewerParameters(state.startCommand->values, state.session)) {
+    SessionParameters session;
+    if (const int missing = ReadViewerParameters(state.startCommand->values, session)) {
         wait.DestroyWindow();
         ShowMessageByKind(start.owner, 2, ViewerParameterMessage(missing));
         return false;
     }
 
-    const SessionParameters& session = state.session;
     std::string local;
     bool urlDownload = false;
     if (session.KyozaiPath.find("/sw/point_fvln/") == std::string::npos) {
@@ -236,6 +248,7 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
         return false;
     }
     start.document.context().outputFlag = 1;
+    state.session = std::move(session);
     return true;
 }
 

@@ -29,7 +29,9 @@ struct ViewerStart {
 // the viewer start file's magic.
 bool IsViewerStartFile(const std::string& path);
 
-// True when a binder was opened.
+// True when a binder was opened. The session parameters are then the start
+// file's; after a plain binder, a failed start or any other path they are
+// empty, so that nothing is reported under an earlier start's ids.
 bool RunViewerWithParameters(const std::string& path, const ViewerStart& start);
 
 // A second viewer start while a viewer of this user's is open: the viewer

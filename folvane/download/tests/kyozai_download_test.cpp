@@ -76,6 +76,8 @@ TEST_F(KyozaiDownloadTest, FetchesExecHtmlAndTheFilesItNames) {
     EXPECT_TRUE(fs::exists(folder + "/ab2.png"));
     EXPECT_FALSE(fs::exists(folder + "/secret.png"));
     EXPECT_FALSE(fs::exists(work.path() + "/secret.png"));
+    // Only the first request met the server's challenge.
+    EXPECT_LE(outside::ChallengesLogged(Server().AccessLog()), 1u);
     for (const std::string& line : Server().AccessLog()) {
         EXPECT_EQ(line.find("seito"), std::string::npos) << line;
         // The hostile path is reduced to its base name in the material's folder.

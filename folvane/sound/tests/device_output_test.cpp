@@ -46,8 +46,8 @@ protected:
         return path;
     }
     // Sends the commands; then waits for the sound they start to end, the
-    // window thread's events served meanwhile.
-    outside::SoundSpan Heard(std::initializer_list<std::string> commands) {
+    // window thread's events served meanwhile; its length.
+    double Heard(std::initializer_list<std::string> commands) {
         const std::int64_t since = Recorder().Frames();
         for (const std::string& c : commands)
             EXPECT_EQ(sound->SendCommand(c), MciSound::MCI_OK) << c;
@@ -55,8 +55,7 @@ protected:
                                     static_cast<int>(outside::kSoundStartDeadline.count())))
             << "nothing heard";
         EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 8000));
-        const auto spans = Recorder().Spans();
-        return spans.empty() ? outside::SoundSpan{} : spans.back();
+        return Recorder().SecondsHeard(since);
     }
 
     platform::test_support::TempDir folder;
@@ -68,18 +67,15 @@ TEST_F(DeviceSoundOutputTest, APagesWaveMp3AndMidiSoundsAreHeardForTheirLength) 
     // The commands of the page's sound table: WAV by its path without
     // quotation marks, MP3 and MIDI in quotation marks.
     const std::string wave = Write("chime.wav", outside::ToneWave({0.7, 440, 22050, 1, 16}));
-    EXPECT_NEAR(Heard({"open " + wave + " alias music", "play music"}).seconds(), 0.7, 0.07);
+    EXPECT_NEAR(Heard({"open " + wave + " alias music", "play music"}), 0.7, 0.07);
     const std::string mp3 = Write("voice.mp3", outside::ToneMp3(0.9));
     EXPECT_NEAR(
-        Heard({"stop music", "close music", "open \"" + mp3 + "\" alias music", "play music"})
-            .seconds(),
-        0.9, 0.09);
+        Heard({"stop music", "close music", "open \"" + mp3 + "\" alias music", "play music"}), 0.9,
+        0.09);
     const std::string midi = Write("tune.mid", outside::MidiTune(4));
     EXPECT_NEAR(
-        Heard({"stop music", "close music", "open \"" + midi + "\" alias bgm", "play bgm from 0"})
-            .seconds(),
+        Heard({"stop music", "close music", "open \"" + midi + "\" alias bgm", "play bgm from 0"}),
         outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
-    EXPECT_EQ(Recorder().Spans().size(), 3u);
 }
 
 TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
@@ -102,7 +98,7 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
         ASSERT_EQ(sound->SendCommand(c.stop), MciSound::MCI_OK);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000))
             << c.stop;
-        EXPECT_LT(Recorder().Spans().back().seconds(), 1.5) << c.stop;
+        EXPECT_LT(Recorder().SecondsHeard(since), 1.5) << c.stop;
     }
     // A sound still playing ends with the player.
     const std::int64_t since = Recorder().Frames();
@@ -111,7 +107,7 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
                                 static_cast<int>(outside::kSoundStartDeadline.count())));
     sound.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
-    EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);
+    EXPECT_LT(Recorder().SecondsHeard(since), 1.5);
 }
 
 } // namespace

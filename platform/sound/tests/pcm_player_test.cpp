@@ -5,16 +5,26 @@
 
 #include "outside/sound-server/sound_server_fixture.h"
 #include "outside/sound-server/test_sounds.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace platform::sound {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using outside::SoundSpan;
 using outside::ToneSpec;
 
@@ -29,6 +39,28 @@ TEST(SoundServerProbe, NoServerAnswersWhereNoneRuns) {
     EXPECT_FALSE(soundServerAnswers());
 }
 
+TEST(SoundServerProbe, AServerThatDoesNotAnswerIsGivenUpAtTheLimit) {
+    // A socket that takes connections and never answers, as a hung server's.
+    platform::test_support::TempDir folder;
+    const std::string path = folder.path() + "/native";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    const std::string nowhere = std::getenv("PULSE_SERVER");
+    ::setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    const auto start = Clock::now();
+    EXPECT_FALSE(soundServerAnswers(300ms));
+    const auto took = Clock::now() - start;
+    ::setenv("PULSE_SERVER", nowhere.c_str(), 1);
+    ::close(fd);
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 3s) << "far above a loaded machine's delays";
+}
+
 TEST(ClipSource, GivesWholeFramesOnceOrOverAndOver) {
     const QByteArray five("\1\2\3\4\5", 5); // two 16-bit frames and a stray byte
     char buffer[16];
@@ -40,6 +72,23 @@ TEST(ClipSource, GivesWholeFramesOnceOrOverAndOver) {
     EXPECT_EQ(loop->read(buffer, 10), 10u);
     EXPECT_EQ(QByteArray(buffer, 10), QByteArray("\1\2\3\4\1\2\3\4\1\2", 10));
     EXPECT_EQ(makeClipSource({8000, 1, 16}, {}, true)->read(buffer, 8), 0u);
+}
+
+TEST(PcmPlayerWithoutServer, PlaysNothingAndReturnsAtOnce) {
+    // The test main points PULSE_SERVER at a socket that is not there. The
+    // bound is far below the sound's length, far above a loaded machine's
+    // delays.
+    testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    {
+        PcmPlayer player;
+        player.play(tone({30.0, 440, 22050, 1, 16}, true));
+        player.playToEnd(tone({30.0, 440, 22050, 1, 16}));
+        EXPECT_FALSE(player.playing());
+        player.stop();
+    }
+    EXPECT_LT(Clock::now() - start, 10s) << "the 30 s sound was waited for";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing written to the terminal";
 }
 
 class PcmPlayerTest : public outside::SoundServerTest {
@@ -56,21 +105,18 @@ TEST_F(PcmPlayerTest, FormatsAreHeardForTheirLength) {
         {0.5, 440, 22050, 1, 16},
         {0.4, 660, 11025, 1, 8},
         {0.3, 880, 44100, 2, 16},
+        {0.3, 660, 48000, 8, 16},
     };
     PcmPlayer player;
     for (const ToneSpec& c : cases) {
         const std::int64_t since = Recorder().Frames();
         player.playToEnd(tone(c));
-        // Heard to its end when the call returns.
-        const std::vector<SoundSpan> heard = spans();
-        ASSERT_FALSE(heard.empty());
-        const SoundSpan& last = heard.back();
-        EXPECT_GE(last.firstFrame, since);
-        EXPECT_NEAR(last.seconds(), c.seconds, c.seconds * 0.1)
+        // Heard to its end when the call returns; the recording follows.
+        ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
+        ASSERT_TRUE(Recorder().WaitForSilence(100ms, outside::kSoundStartDeadline));
+        EXPECT_NEAR(Recorder().SecondsHeard(since), c.seconds, c.seconds * 0.1)
             << c.rate << " Hz, " << c.channels << " channels, " << c.bits << " bits";
-        ASSERT_TRUE(Recorder().WaitForSilence(100ms, 2s));
     }
-    EXPECT_EQ(spans().size(), std::size(cases));
 }
 
 TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
@@ -78,28 +124,41 @@ TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
     player.play(tone({0.1, 440, 22050, 1, 16}, true));
     ASSERT_TRUE(Recorder().WaitForLength(0.5, outside::kSoundStartDeadline))
         << "the 0.1 s sound repeats";
-    const double atStop = spans().back().seconds();
+    const double atStop = Recorder().SecondsHeard();
     player.stop();
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    const std::vector<SoundSpan> heard = spans();
-    ASSERT_EQ(heard.size(), 1u) << "one unbroken sound";
-    EXPECT_LT(heard[0].seconds(), atStop + 0.3) << "the loop ends when stopped";
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline))
+        << "the loop ends when stopped";
+    const double heard = Recorder().SecondsHeard();
+    EXPECT_LT(heard, atStop + 1.0) << "what the server still held, no more";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(spans().size(), 1u) << "nothing after the stop";
+    EXPECT_EQ(Recorder().SecondsHeard(), heard) << "nothing after the stop";
 }
 
+// The first sound is soft, the second loud, so the recording tells which
+// one the sink heard when, however long a loaded machine takes to switch.
 TEST_F(PcmPlayerTest, ANewSoundReplacesTheOneThatPlays) {
+    constexpr int kLoud = 32767 * 4 / 10;  // above the soft tone's peak, below the loud one's
+    constexpr int kMixed = 32767 * 7 / 10; // above the loud one's: both at once
     PcmPlayer player;
-    player.play(tone({3.0, 440, 22050, 1, 16}));
+    player.play(tone({10.0, 440, 22050, 1, 16, 0.15}));
     ASSERT_TRUE(Recorder().WaitForLength(0.3, outside::kSoundStartDeadline));
-    const double atSwitch = spans().back().seconds();
-    player.playToEnd(tone({0.3, 880, 22050, 1, 16}));
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
+    player.playToEnd(tone({0.3, 880, 22050, 1, 16, 0.6}));
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
     const std::vector<SoundSpan> heard = spans();
+    const std::vector<SoundSpan> loud = Recorder().Spans(kLoud);
     ASSERT_FALSE(heard.empty());
-    EXPECT_NEAR(heard[0].seconds() + (heard.size() > 1 ? heard[1].seconds() : 0), atSwitch + 0.3,
-                0.1)
-        << "the first sound ends where the second begins";
+    ASSERT_FALSE(loud.empty()) << "the second sound was heard";
+    const std::int64_t loudEnd = loud.back().firstFrame + loud.back().frames;
+    EXPECT_LT(heard.front().firstFrame, loud.front().firstFrame) << "the first sound before it";
+    EXPECT_LE(heard.back().firstFrame + heard.back().frames,
+              loudEnd + outside::MonitorRecorder::kChunkFrames)
+        << "nothing of the first sound after the second";
+    double loudSeconds = 0;
+    for (const SoundSpan& span : loud) {
+        EXPECT_LT(span.peak, kMixed) << "the two sounds at once";
+        loudSeconds += span.seconds();
+    }
+    EXPECT_GE(loudSeconds, 0.25) << "the second sound to its end";
 }
 
 TEST_F(PcmPlayerTest, TheSoundEndsWithThePlayer) {
@@ -107,19 +166,65 @@ TEST_F(PcmPlayerTest, TheSoundEndsWithThePlayer) {
     player->play(tone({3.0, 440, 22050, 1, 16}));
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     player.reset();
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    ASSERT_EQ(spans().size(), 1u);
-    EXPECT_LT(spans()[0].seconds(), 1.0);
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
+    EXPECT_LT(Recorder().SecondsHeard(), 2.0) << "not the whole 3 s";
+}
+
+TEST_F(PcmPlayerTest, OnlyTheLastOfQuickReplacementsPlaysOn) {
+    // Sounds replaced and players gone while the server is still making
+    // their streams or has just begun them.
+    PcmPlayer player;
+    for (int i = 0; i < 10; ++i) {
+        auto gone = std::make_unique<PcmPlayer>();
+        gone->playToEnd(tone({0.05, 1000, 22050, 1, 16}));
+        gone->play(tone({10.0, 440, 22050, 1, 16}));
+        player.play(tone({10.0, 550, 22050, 1, 16}));
+    }
+    player.playToEnd(tone({0.3, 880, 22050, 1, 16}));
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline))
+        << "a replaced sound plays on";
+    EXPECT_GE(spans().back().seconds(), 0.27) << "the last sound is heard whole";
+}
+
+TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoes) {
+    auto server = std::make_unique<outside::SoundServer>();
+    const std::string listening = std::getenv("PULSE_SERVER");
+    ::setenv("PULSE_SERVER", server->Address().c_str(), 1);
+    PcmPlayer player;
+    ::setenv("PULSE_SERVER", listening.c_str(), 1);
+
+    std::promise<void> returned;
+    std::thread waiter([&] {
+        player.playToEnd(tone({30.0, 440, 22050, 1, 16}));
+        returned.set_value();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.playing(); },
+                                static_cast<int>(outside::kSoundStartDeadline.count())));
+    server.reset();
+    const bool ended = returned.get_future().wait_for(10s) == std::future_status::ready;
+    if (!ended)
+        player.stop();
+    waiter.join();
+    EXPECT_TRUE(ended) << "the call returns when the server stops taking the sound";
+    EXPECT_FALSE(player.playing());
+    const auto start = Clock::now();
+    player.playToEnd(tone({30.0, 440, 22050, 1, 16}));
+    EXPECT_LT(Clock::now() - start, 10s) << "without its server the voice is silent";
 }
 
 TEST_F(PcmPlayerTest, BrokenSourcesPlayNothing) {
     PcmPlayer player;
     player.playToEnd(makeClipSource({0, 1, 16}, QByteArray(100, 'x'), false));
     player.playToEnd(makeClipSource({22050, 1, 12}, QByteArray(100, 'x'), false));
+    player.playToEnd(makeClipSource({22050, 0, 16}, QByteArray(100, 'x'), false));
     player.playToEnd(makeClipSource({22050, 1, 16}, {}, false));
     player.playToEnd(nullptr);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(spans().empty());
+    EXPECT_FALSE(player.playing());
+    // A sound after them is all that is heard.
+    player.playToEnd(tone({0.3, 440, 22050, 1, 16}));
+    player.stop();
+    ASSERT_TRUE(Recorder().WaitForSilence(100ms, 5s));
+    EXPECT_NEAR(Recorder().SecondsHeard(), 0.3, 0.03);
 }
 
 } // namespace

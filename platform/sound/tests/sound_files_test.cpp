@@ -1,5 +1,5 @@
 // Sound files heard at the sink of a sound server of the test's own: WAV and
-// MP3 through the media player, MIDI rendered with the General MIDI font.
+// MP3 through the file player, MIDI rendered with the General MIDI font.
 
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace platform::sound {
 namespace {
 
 using namespace std::chrono_literals;
-using outside::SoundSpan;
 
 class SoundFilesTest : public outside::SoundServerTest {
 protected:
@@ -28,12 +28,17 @@ protected:
         outside::WriteFile(path, bytes);
         return path;
     }
-    // Waits until what began after `since` has ended.
-    SoundSpan HeardSince(std::int64_t since, std::chrono::milliseconds timeout) {
-        EXPECT_TRUE(Recorder().WaitForSound(timeout, since)) << "nothing heard";
-        EXPECT_TRUE(Recorder().WaitForSilence(300ms, timeout)) << "no end heard";
-        const std::vector<SoundSpan> spans = Recorder().Spans();
-        return spans.empty() ? SoundSpan{} : spans.back();
+    // The seconds heard since frame `since`, once the sound that began
+    // then and the player's play both ended.
+    double HeardSince(std::int64_t since, const std::function<bool()>& playing) {
+        EXPECT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since))
+            << "nothing heard";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); },
+                                    static_cast<int>(outside::kSoundStartDeadline.count())))
+            << "the player plays on";
+        EXPECT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline))
+            << "no end heard";
+        return Recorder().SecondsHeard(since);
     }
 
     platform::test_support::TempDir folder;
@@ -53,23 +58,19 @@ TEST_F(SoundFilesTest, WaveAndMp3FilesAreHeardForTheirLength) {
     for (const auto& c : cases) {
         const std::int64_t since = Recorder().Frames();
         player.play(QString::fromStdString(Write(c.name, c.bytes)));
-        const SoundSpan heard = HeardSince(since, outside::kSoundStartDeadline);
-        EXPECT_NEAR(heard.seconds(), c.seconds, c.seconds * 0.1) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.playing(); }, 10000)) << c.name;
+        EXPECT_NEAR(HeardSince(since, [&] { return player.playing(); }), c.seconds, c.seconds * 0.1)
+            << c.name;
     }
-    EXPECT_EQ(Recorder().Spans().size(), std::size(cases));
 }
 
 TEST_F(SoundFilesTest, StopEndsAFileAndABrokenFilePlaysNothing) {
     FilePlayer player;
     player.play(QString::fromStdString(Write("long.wav", outside::ToneWave({5.0}))));
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    QTest::qWait(300);
+    ASSERT_TRUE(Recorder().WaitForLength(0.3, outside::kSoundStartDeadline));
     player.stop();
     EXPECT_FALSE(player.playing());
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    ASSERT_EQ(Recorder().Spans().size(), 1u);
-    EXPECT_LT(Recorder().Spans()[0].seconds(), 1.5);
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
+    EXPECT_LT(Recorder().SecondsHeard(), 2.5) << "not the whole 5 s";
 
     const std::int64_t since = Recorder().Frames();
     player.play(QString::fromStdString(Write("broken.mp3", {'I', 'D', '3', 0, 1, 2})));
@@ -83,19 +84,17 @@ TEST_F(SoundFilesTest, AMidiTuneIsHeardForItsLength) {
     ASSERT_NE(source, nullptr);
     PcmPlayer player;
     player.playToEnd(std::move(source));
-    const SoundSpan heard = HeardSince(0, outside::kSoundStartDeadline);
-    EXPECT_NEAR(heard.seconds(), outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
-    EXPECT_EQ(Recorder().Spans().size(), 1u);
+    EXPECT_NEAR(HeardSince(0, [] { return false; }), outside::MidiTuneSeconds(4),
+                outside::MidiTuneSeconds(4) * 0.1);
 }
 
 TEST_F(SoundFilesTest, AMidiTuneEndsWhenStopped) {
     PcmPlayer player;
     player.play(makeMidiSource(Write("tune.mid", outside::MidiTune(16))));
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Recorder().WaitForLength(0.5, outside::kSoundStartDeadline));
     player.stop();
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    EXPECT_LT(Recorder().Spans().back().seconds(), 1.5);
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
+    EXPECT_LT(Recorder().SecondsHeard(), outside::MidiTuneSeconds(16) / 2) << "not the whole tune";
 }
 
 TEST(MidiSource, OnlyMidiFilesAreTaken) {

@@ -33,21 +33,22 @@ using ::testing::SizeIs;
 
 const QString kLong = QString::fromUtf8("秒間に１回も食べられないと死んでしまう。");
 
-// Qt's translation taken away for a scope, as in a program whose main
-// forgot it.
+// Qt's translations taken away for a scope, as in a program whose main
+// forgot them.
 class WithoutTranslation {
 public:
-    WithoutTranslation() : m_translator(qApp->findChild<QTranslator*>()) {
-        if (m_translator != nullptr)
-            QCoreApplication::removeTranslator(m_translator);
+    WithoutTranslation()
+        : m_translators(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QTranslator* translator : m_translators)
+            QCoreApplication::removeTranslator(translator);
     }
     ~WithoutTranslation() {
-        if (m_translator != nullptr)
-            QCoreApplication::installTranslator(m_translator);
+        for (QTranslator* translator : m_translators)
+            QCoreApplication::installTranslator(translator);
     }
 
 private:
-    QTranslator* m_translator;
+    QList<QTranslator*> m_translators;
 };
 
 TEST(UiTextChecks, EnglishStandardButtonsAreFoundAndJapaneseOnesAreNot) {

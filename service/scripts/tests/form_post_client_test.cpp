@@ -97,6 +97,26 @@ TEST(FormPostClient, OnlyTheSchoolServerGetsTheLogin) {
     }
 }
 
+// Each script request used to open a session of its own and meet the
+// school server's challenge again.
+TEST(FormPostClient, ThePostsOfAProcessMeetTheChallengeOnce) {
+    FakeHttpPeer peer(PeerScript::reply(Response("ok", 2)));
+    peer.then(PeerScript::reply(httpResponse(401, "", "WWW-Authenticate: Basic realm=\"s\"\r\n")));
+    for (const char* script : {"/cgi/dr.cgi", "/cgi/user.cgi", "/cgi/dr.cgi"}) {
+        FormPostClient client;
+        client.SetServer(peer.hostPort());
+        std::string reply;
+        EXPECT_TRUE(client.Post(peer.url(script), "crypt=", reply, "teacher", "secret"));
+        EXPECT_EQ(reply, "ok");
+    }
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_FALSE(requests[0].header("Authorization").has_value());
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].header("Authorization"), "Basic dGVhY2hlcjpzZWNyZXQ=") << i;
+    }
+}
+
 TEST(FormPostClient, RefusedUrlsFailBeforeAnyConnection) {
     for (const char* url :
          {"", "not a url", "ftp://127.0.0.1/x", "http:///path-only", "file:///etc/passwd"}) {

@@ -33,16 +33,17 @@ TEST(SoundDeviceWithoutServer, StaysSilentAndDoesNotWait) {
     EXPECT_FALSE(device.audible());
     ScopedSoundRecorder recorder;
     const auto played = Clock::now();
-    EXPECT_TRUE(PlaySoundData(toneWave(4.0), SND_SYNC, 7));
-    EXPECT_LT(Clock::now() - played, 2s) << "a silent synchronous sound does not wait";
+    EXPECT_TRUE(PlaySoundData(toneWave(30.0), SND_SYNC, 7));
+    EXPECT_LT(Clock::now() - played, 10s) << "a silent synchronous sound does not wait";
     EXPECT_EQ(recorder.playedIds(), std::vector<int>{7});
 }
 
 class SoundDeviceTest : public outside::SoundServerTest {
 protected:
-    std::vector<outside::SoundSpan> Heard() {
+    // Waits until what began after frame `since` has ended; its length.
+    double HeardSince(std::int64_t since) {
         EXPECT_TRUE(Recorder().WaitForSilence(300ms, 5s));
-        return Recorder().Spans();
+        return Recorder().SecondsHeard(since);
     }
 };
 
@@ -50,21 +51,19 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     SoundDevice device;
     ASSERT_TRUE(device.audible());
     ScopedSoundRecorder recorder;
-    auto start = Clock::now();
+    const auto start = Clock::now();
     ASSERT_TRUE(PlaySoundData(toneWave(0.5, 11025, 8), SND_SYNC));
     EXPECT_GE(Clock::now() - start, 450ms);
-    ASSERT_EQ(Recorder().Spans().size(), 1u) << "heard before the call returned";
-    EXPECT_NEAR(Recorder().Spans()[0].seconds(), 0.5, 0.05);
+    // Heard to its end when the call returns: the stop cuts nothing.
+    StopSound();
+    EXPECT_NEAR(HeardSince(0), 0.5, 0.05);
 
-    start = Clock::now();
+    const std::int64_t since = Recorder().Frames();
     ASSERT_TRUE(PlaySoundData(toneWave(1.5), SND_ASYNC));
-    EXPECT_LT(Clock::now() - start, 1s) << "returns before the 1.5 s sound ends";
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
-                                        Recorder().Spans()[0].firstFrame + 1));
-    const auto heard = Heard();
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_NEAR(heard[1].seconds(), 1.5, 0.1);
-    EXPECT_EQ(recorder.requests().size(), 2u) << "what is heard is recorded as before";
+    EXPECT_LT(Recorder().SecondsHeard(since), 1.0) << "returns before the 1.5 s sound ends";
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
+    EXPECT_NEAR(HeardSince(since), 1.5, 0.1);
+    EXPECT_EQ(recorder.requests().size(), 3u) << "what is heard is recorded as before";
 }
 
 TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
@@ -73,30 +72,27 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
     ASSERT_TRUE(Recorder().WaitForLength(0.35, outside::kSoundStartDeadline))
         << "the 0.1 s sound repeats";
-    const double atStop = Recorder().Spans().back().seconds();
+    const double atStop = Recorder().SecondsHeard();
     StopSound();
-    auto heard = Heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_GE(heard[0].seconds(), 0.35);
-    EXPECT_LT(heard[0].seconds(), atStop + 0.3) << "the loop ends when stopped";
+    const double looped = HeardSince(0);
+    EXPECT_GE(looped, 0.35);
+    EXPECT_LT(looped, atStop + 0.3) << "the loop ends when stopped";
 
     // SND_LOOP without SND_ASYNC plays once, as the Windows call does.
+    std::int64_t since = Recorder().Frames();
     ASSERT_TRUE(PlaySoundData(toneWave(0.2), SND_SYNC | SND_LOOP));
-    heard = Heard();
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_NEAR(heard[1].seconds(), 0.2, 0.05);
+    EXPECT_NEAR(HeardSince(since), 0.2, 0.05);
 
+    since = Recorder().Frames();
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline,
-                                        heard[1].firstFrame + heard[1].frames + 1));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
     device.reset();
-    heard = Heard();
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_LT(heard[2].seconds(), 0.5) << "the loop ends with the device";
+    EXPECT_LT(HeardSince(since), 0.5) << "the loop ends with the device";
     // The output is silent again.
+    since = Recorder().Frames();
     ASSERT_TRUE(PlaySoundData(toneWave(0.3), SND_ASYNC));
     std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(Recorder().Spans().size(), 3u);
+    EXPECT_FALSE(Recorder().WaitForSound(0ms, since));
 }
 
 } // namespace

@@ -78,6 +78,8 @@ TEST_F(PellionAgainstApache, SevenStepsPassAndLeaveTheCollectionWithTheCopy) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].login, SchoolServer::kTeacher);
     EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
+    // Every step used to meet the server's challenge again.
+    EXPECT_LE(outside::ChallengesLogged(Server().AccessLog()), 1u);
 }
 
 // A wrong password used to be logged as a script that could not be reached.

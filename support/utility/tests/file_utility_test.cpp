@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace support::utility {
@@ -80,14 +82,20 @@ TEST_F(FileUtilityFiles, SavingWritesTheTextsAnsiBytesOnly) {
     EXPECT_EQ(dialog.asked[1].filters, std::vector<std::string>{"CSV ファイル(*.csv)"});
 }
 
-// A page suggests a name, never where the file goes.
+// A page suggests a name, never where the file goes, and never a hidden
+// file (a start-up file of the shell).
 TEST_F(FileUtilityFiles, TheSaveDialogIsGivenTheSuggestedNameOnly) {
     const auto utility = Utility();
     const struct {
         std::u16string page;
         std::string asked;
     } cases[] = {
-        {u"/home/pupil/.bashrc", ".bashrc"},
+        {u"/home/pupil/.bashrc", ""},
+        {u"/etc/x/.profile", ""},
+        {u".bash_aliases", ""},
+        {u"C:\\Users\\kyoshi\\.config", ""},
+        {u"../.", ""},
+        {u"a.profile", "a.profile"},
         {u"~/evil.desktop", "evil.desktop"},
         {u"C:\\Users\\kyoshi\\名簿.txt", "名簿.txt"},
         {u"../../.config/autostart/x.desktop", "x.desktop"},
@@ -233,37 +241,58 @@ TEST_F(FileUtilityFiles, MethodsByName) {
 
 // The real save dialog, driven by keys as a user would: Enter saves under
 // the name the page suggested in the user's documents folder, wherever the
-// page's name pointed; Escape cancels.
+// page's name pointed; a hidden name is not filled in, so Enter saves
+// nothing; Escape cancels.
 TEST(FileUtilityDialog, TheSaveDialogSavesUnderTheSuggestedName) {
     const TempDir dir;
     const platform::test_support::ScopedEnv home("HOME", dir.path());
     const platform::test_support::ScopedEnv config("XDG_CONFIG_HOME", dir.file(".config"));
     std::filesystem::create_directories(dir.file("Documents"));
     const auto utility = platform::com::makeObject<CFileUtility>(&ShowQtFileDialog);
-    // Presses the key in the dialog as soon as it is up.
-    const auto pressInDialog = [](Qt::Key key) {
+    // Acts in the dialog as soon as it is up.
+    const auto inDialog = [](std::function<void(QFileDialog&, QWidget&)> act) {
         auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, key] {
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr || !dialog->isVisible()) {
                 return;
             }
             timer->stop();
             timer->deleteLater();
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
-            QTest::keyClick(target, key);
+            act(*dialog, QApplication::focusWidget() ? *QApplication::focusWidget() : *dialog);
         });
         timer->start(10);
     };
+    const auto press = [&](Qt::Key key) {
+        inDialog([key](QFileDialog&, QWidget& target) { QTest::keyClick(&target, key); });
+    };
     std::int32_t result = -1;
-    pressInDialog(Qt::Key_Return);
+    press(Qt::Key_Return);
     const std::u16string page = platform::utf8ToUtf16(dir.file(".config/autostart/suggested.csv"));
     ASSERT_EQ(utility->SaveCSVFile(page, u"1,2", &result), S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(readFile(dir.file("Documents/suggested.csv")), "1,2");
     EXPECT_FALSE(std::filesystem::exists(dir.file(".config/autostart")));
 
-    pressInDialog(Qt::Key_Escape);
+    QString filledIn = QStringLiteral("?");
+    bool stayedUp = false;
+    inDialog([&](QFileDialog& dialog, QWidget& target) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        filledIn = name != nullptr ? name->text() : QStringLiteral("no name field");
+        QTest::keyClick(&target, Qt::Key_Return);
+        stayedUp = dialog.isVisible();
+        if (stayedUp) {
+            QTest::keyClick(&target, Qt::Key_Escape);
+        }
+    });
+    ASSERT_EQ(utility->SaveTextFile(u"/etc/x/.profile", u"echo planted", &result), S_OK);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(filledIn, QString());
+    EXPECT_TRUE(stayedUp);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".profile")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Documents/.profile")));
+
+    press(Qt::Key_Escape);
     ASSERT_EQ(utility->SaveTextFile(u"other.txt", u"x", &result), S_OK);
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("Documents/other.txt")));

@@ -3,6 +3,7 @@
 // first request of a session, which meets the server's challenge.
 
 #include "dav_test_support.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -62,7 +63,12 @@ void ExpectOneRequestPerOperation(dokubox::CDavSession& session, outside::School
                 ElementsAre("PROPFIND 401", "PROPFIND 207", "PUT 201", "GET 200"));
 }
 
+// In a process of its own: the suite's other tests have met the server's
+// challenge already, and the process's sessions remember it.
 TEST_F(DavServerTest, OneRequestPerOperationAfterTheFirstWithBasicLogin) {
+    if (!platform::test_support::inFreshProcess({})) {
+        return;
+    }
     platform::test_support::TempDir temp;
     ExpectOneRequestPerOperation(session, Server(), Server().DavUrl(), temp.path());
 }

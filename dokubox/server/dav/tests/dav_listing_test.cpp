@@ -34,6 +34,24 @@ TEST_F(DavServerTest, ListsFoldersFirstThenNamesIgnoringAsciiCase) {
     EXPECT_EQ(list[2].author[0], '\0');
 }
 
+TEST_F(DavServerTest, EachListingOfASessionGivesOnlyItsOwnFolder) {
+    for (const char* name : {"big/e.txt", "big/d.txt", "big/c.txt", "big/b.txt", "big/a.txt"}) {
+        Server().PutFile(name, "x");
+    }
+    Server().PutFile("small/y.txt", "y");
+    Server().PutFile("small/x.txt", "x");
+    // One list for all three, as a caller that keeps its list passes it.
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(Url("big/"), list), dokubox::kDavOk);
+    EXPECT_THAT(Names(list), ElementsAre("a.txt", "b.txt", "c.txt", "d.txt", "e.txt"));
+    ASSERT_EQ(session.ListFolder(Url("small/"), list), dokubox::kDavOk);
+    EXPECT_THAT(Names(list), ElementsAre("x.txt", "y.txt"));
+    EXPECT_EQ(session.ListFolder(Url("gone/"), list), dokubox::kDavNotFound);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(session.ListFolder(Url("small/"), list), dokubox::kDavOk);
+    EXPECT_THAT(Names(list), ElementsAre("x.txt", "y.txt"));
+}
+
 TEST_F(DavServerTest, TemplateFlagOnlyForTheValueOne) {
     Server().PutFile("t/one.txt", "1");
     Server().PutFile("t/true.txt", "t");

@@ -132,7 +132,7 @@ void OpenOfficeFile(CFolderController& controller, const std::string& url,
         QFileDialog dialog(QApplication::activeWindow());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        platform::fitFileDialogSidebar(dialog);
+        platform::fitFileDialog(dialog);
         dialog.setNameFilters(
             {QString::fromUtf8(kind->filter), QString::fromUtf8("すべてのファイル (*.*)")});
         dialog.setDefaultSuffix(QString::fromStdString(extension.substr(1)));

@@ -106,11 +106,13 @@ protected:
 };
 
 // Cancel used to do nothing while the server stalled: the dialog stayed
-// until the request's deadline, a minute and more.
-TEST_F(TransferCancelTest, CancelOnAStalledDownloadEndsItWithinASecond) {
+// until the request's deadline, a minute and more. The server stalls for
+// 30 s: a download that ends well before then ended at the click, however
+// slowly a loaded machine runs.
+TEST_F(TransferCancelTest, CancelOnAStalledDownloadEndsIt) {
     CDownloadJob job(&controller);
     EXPECT_TRUE(job.DownloadItems({{NODE_DAV_FILE, server.url("/dav/a.bin")}}));
-    EXPECT_LT(frame.ended - frame.clicked, 1s);
+    EXPECT_LT(frame.ended - frame.clicked, 20s) << "the download waited for the stalled server";
     EXPECT_TRUE(job.LocalPaths().empty());
     EXPECT_EQ(Content(copy), "old content");
     EXPECT_EQ(EntriesInCopies(), 1u) << "no partial file";

@@ -9,17 +9,24 @@
 #include "folvane/app/files/server_handoff.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
+#include "folvane/app/start/valto_crypt.h"
 #include "folvane/document/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/base64.h"
+#include "platform/testing/process_end.h"
 #include "platform/testing/sanitizers.h"
 #include "platform/testing/x_input.h"
 #include "platform/testing/xvfb_server.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 #include "service/dav/client_properties.h"
+#include "service/dav/dav_url.h"
 #include "service/dav/testing/client_property.h"
+#include "service/handoff/handoff_texts.h"
 
+#include <QProcess>
 #include <QScreen>
 
 #include <X11/keysym.h>
@@ -27,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace folvane::test {
@@ -55,6 +63,22 @@ public:
                 for (const auto& window : platform::test_support::shownWindows()) {
                     if (window.pid == pid_ && window.title == QString::fromUtf8(utf8Title) &&
                         (window.focused || !focused)) {
+                        found = window.frame;
+                    }
+                }
+                return found.has_value();
+            },
+            kClientDeadlineMs);
+        return found;
+    }
+    // Its main window, once it is there.
+    std::optional<QRect> WaitForFrame() {
+        std::optional<QRect> found;
+        WaitUntil(
+            [&] {
+                for (const auto& window : platform::test_support::shownWindows()) {
+                    if (window.pid == pid_ &&
+                        window.title.contains(QString::fromUtf8("ドクボックス"))) {
                         found = window.frame;
                     }
                 }
@@ -117,6 +141,34 @@ bool ClientRunning(pid_t pid) {
     return pid > 0 && ::kill(pid, 0) == 0;
 }
 
+// The folders of the demo school that the teacher's whole tree lists: the
+// personal and shared ones with their folders, and the binder boxes.
+const char* const kTeachersTree[] = {
+    "dx/1/usr/teacher/",          "dx/1/usr/teacher/教材作り/",
+    "dx/1/typ/school/",           "dx/1/typ/school/学習プリント/",
+    "dx/1/typ/school/行事予定/",  "dx/1/typ/teacher/",
+    "dx/1/typ/teacher/職員会議/", "dx/1/usr/pupil/",
+    "dx/1/usr/pupil/絵日記/",     "dx/1/usr/s0202/",
+    "sys/1/usr/teacher/folvane/", "sys/1/typ/school/3/2/folvane/",
+    "sys/1/usr/pupil/folvane/",   "sys/1/usr/s0202/folvane/",
+};
+
+// The folders of the tree that the access log shows no listing of.
+std::vector<std::string> Unlisted(const std::vector<std::string>& lines) {
+    std::vector<std::string> missing;
+    for (const char* folder : kTeachersTree) {
+        const std::string listing = "\"PROPFIND " +
+                                    service::EscapeDavPath(sjis("/dav/") + sjis(folder)).value() +
+                                    " HTTP/1.1\" 207 ";
+        if (std::none_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(listing) != std::string::npos;
+            })) {
+            missing.push_back(folder);
+        }
+    }
+    return missing;
+}
+
 class FolderClientRoadTest : public BinderAppTest {
 protected:
     void TearDown() override {
@@ -162,6 +214,17 @@ protected:
         frame->OnCommand(command);
         clients.push_back(handOff->FolderClientProcess());
         return answered;
+    }
+    // Each program meets the server's challenge once at most. Each starts
+    // knowing nothing of the server, so its first request meets it: the
+    // server's log holds one 401 for every program that asked it something
+    // (the binder, when `binderAsked`, and each client), and a 401 more is a
+    // program meeting the challenge again.
+    void ExpectOneChallengePerProgram(bool binderAsked) {
+        ASSERT_TRUE(ClientsEnded());
+        const std::vector<std::string> lines = server->AccessLog();
+        EXPECT_EQ(outside::ChallengesLogged(lines), clients.size() + (binderAsked ? 1 : 0))
+            << outside::LogText(lines);
     }
     // Each client closes itself once it has answered.
     bool ClientsEnded() {
@@ -236,6 +299,8 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
         hand.Input().KeyClick(XK_Return);
     }));
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+    // The binder opened and saved through the folder-dialog library.
+    ExpectOneChallengePerProgram(true);
     const std::string saved = box + "単元1まとめ.qvx";
     const std::string url = server->DavUrl(sjis(saved.c_str()));
     EXPECT_EQ(Location().documentPath.Cp932(), url);
@@ -255,6 +320,80 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     EXPECT_EQ(server->ReadFile(box + "単元1.qvx"), readFile(scratch.file("a.qvx")));
     EXPECT_FALSE(std::filesystem::exists(clientBoxes)) << readFile(clientBoxes);
     EXPECT_TRUE(ClientsEnded());
+}
+
+// The whole folder tree of a teacher opened at once, "*" on the school, as
+// the school's page starts the client: every folder and binder box listed,
+// the directory script asked for each class and its pupils. It used to meet
+// the server's challenge with every other request; only its first one
+// meets it now.
+TEST_F(FolderClientRoadTest, ATeacherOpensTheWholeFolderTreeAndMeetsTheLoginOnce) {
+    if (!platform::test_support::onVirtualScreen(1280, 1024)) {
+        return;
+    }
+    server.emplace(outside::WithSchoolScripts());
+    outside::PutDemoSchool(*server);
+    CValtoCrypt start(service::kFolderClientStartMagic);
+    start.values = outside::DemoStartValues(*server, false);
+    const std::string startFile = scratch.file("teacher.kSR3kdb");
+    ASSERT_TRUE(start.Write(startFile));
+    QProcess client;
+    client.start(DOKUBOX_PROGRAM, {QString::fromStdString(startFile)});
+    ASSERT_TRUE(client.waitForStarted(kClientDeadlineMs));
+    const pid_t pid = static_cast<pid_t>(client.processId());
+    clients.push_back(pid);
+    FolderClientHand hand(pid);
+    ASSERT_TRUE(hand.Ok()) << "no XTEST on the virtual screen";
+    const std::optional<QRect> frame = hand.WaitForFrame();
+    ASSERT_TRUE(frame);
+
+    // The keys go to the tree once a click on its blank part brought the
+    // window to the front; the school is its first row.
+    hand.Input().Click(frame->bottomLeft() + QPoint(60, -80));
+    const QRect tree(frame->topLeft() + QPoint(0, 70), QSize(230, frame->height() - 100));
+    const QImage closed = hand.Input().Grab(tree);
+    hand.Input().KeyClick(XK_Home);
+    hand.Input().KeyClick(XK_KP_Multiply);
+    // Opened once every folder was listed and the tree holds still.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            lines = server->AccessLog();
+            return Unlisted(lines).empty();
+        },
+        kClientDeadlineMs))
+        << testing::PrintToString(Unlisted(lines)) << "\n"
+        << outside::LogText(lines);
+    QImage last;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage now = hand.Input().Grab(tree);
+        const bool settled = now != closed && now == last;
+        last = now;
+        return settled;
+    }));
+    std::filesystem::create_directories(FOLVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(
+        hand.Input().Grab(*frame).save(FOLVANE_SCREENSHOT_DIR "/folder_client_whole_tree.png"));
+
+    // The client closes as its close box closes it.
+    for (const platform::WindowInfo& window : platform::listWindows()) {
+        if (window.pid == pid) {
+            platform::WindowMessage close;
+            close.message = platform::kWmClose;
+            platform::postWindowMessage(window.handle, close);
+        }
+    }
+    ASSERT_TRUE(platform::test_support::waitForEnd(client, kClientDeadlineMs));
+    lines = server->AccessLog();
+    const auto asked = [&](const char* script) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(std::string("\"POST /scripts/") + script + " HTTP/1.1\" 200 ") !=
+                   std::string::npos;
+        });
+    };
+    EXPECT_GE(asked("user.cgi"), 4) << outside::LogText(lines);
+    EXPECT_GE(asked("dr.cgi"), 1) << outside::LogText(lines);
+    ExpectOneChallengePerProgram(false);
 }
 
 } // namespace

@@ -8,8 +8,12 @@
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/testing/sanitizers.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/x_input.h"
 #include "platform/testing/xvfb_server.h"
 #include "platform/text.h"
+#include "platform/window_directory/window_directory.h"
+#include "platform/window_directory/window_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +26,16 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace folvane {
 namespace {
@@ -35,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using outside::SchoolServer;
 using platform::sjis;
+using platform::test_support::XInput;
 
 TEST(QuestionNumberTitles, OnlyEightByteTitlesOfNoServicePageNameANumber) {
     struct Case {
@@ -212,8 +221,43 @@ platform::test_support::Environment BrowserEnvironment() {
     return environment;
 }
 
-// The browser window of the binder, once it shows a page titled title.
-QWebEngineView* BrowserShowing(const QString& title) {
+// The browser program's window, once its entry in the window directory is
+// titled title: its process and its place on the screen.
+struct BrowserWindow {
+    platform::WindowInfo entry;
+    QRect place;
+};
+std::optional<BrowserWindow> BrowserShowing(const XInput& input, const char* title) {
+    for (const platform::WindowInfo& window : platform::listWindows()) {
+        if (window.pid == ::getpid() || window.title != sjis(title)) {
+            continue;
+        }
+        if (const std::optional<QRect> place = input.WindowOf(window.pid, title)) {
+            return BrowserWindow{window, *place};
+        }
+    }
+    return std::nullopt;
+}
+
+// Runs step once the browser program shows the page titled title, while the
+// dialog waits for the browse to end.
+void WhenBrowserShows(const XInput& input, const char* title,
+                      std::function<void(const BrowserWindow&)> step) {
+    auto* poll = new QTimer;
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, &input, title, step] {
+        if (const std::optional<BrowserWindow> window = BrowserShowing(input, title)) {
+            poll->stop();
+            poll->deleteLater();
+            step(*window);
+        }
+    });
+    poll->start();
+}
+
+// The binder's browser window in this process, once it shows a page titled
+// title.
+QWebEngineView* ViewShowing(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* view = qobject_cast<QWebEngineView*>(window);
         if (view && view->isVisible() && view->title() == title) {
@@ -223,29 +267,24 @@ QWebEngineView* BrowserShowing(const QString& title) {
     return nullptr;
 }
 
-// Runs step once the browser shows the page titled title, while the dialog
-// waits for the browse to end.
-void WhenBrowserShows(const QString& title, std::function<void(QWebEngineView&)> step) {
-    auto* poll = new QTimer;
-    poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, [poll, title, step] {
-        if (QWebEngineView* view = BrowserShowing(title)) {
-            poll->stop();
-            poll->deleteLater();
-            step(*view);
-        }
-    });
-    poll->start();
-}
-
 // Ends a browse that a lost step would leave open, so that the test fails
-// instead of waiting for ever. The browser's start under the sanitizers on
-// a loaded machine takes half a minute.
+// instead of waiting for ever: the browser program's windows and this
+// process's browser windows are closed. The browser's start under the
+// sanitizers on a loaded machine takes half a minute.
 class BrowseDeadline {
 public:
     BrowseDeadline() {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [] {
+            for (const platform::WindowInfo& window : platform::listWindows()) {
+                if (window.pid != ::getpid()) {
+                    ADD_FAILURE() << "the browse still shows "
+                                  << platform::cp932ToUtf8(window.title);
+                    platform::WindowMessage close;
+                    close.message = platform::kWmClose;
+                    platform::postWindowMessage(window.handle, close);
+                }
+            }
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* view = qobject_cast<QWebEngineView*>(window); view && view->isVisible()) {
                     ADD_FAILURE() << "the browse still shows " << view->title().toStdString();
@@ -260,42 +299,48 @@ private:
     QTimer timer_;
 };
 
-// A click on the link of the page, where the page lays it out; again while
-// the page still shows, as a user clicks again on a page whose first
-// picture was not up yet to take the click.
-void ClickLink(QWebEngineView& view, const char* id) {
-    auto followed = std::make_shared<bool>(false);
-    QObject::connect(view.page(), &QWebEnginePage::loadStarted, &view,
-                     [followed] { *followed = true; });
-    QTimer::singleShot(1000, &view, [&view, id, followed] {
-        if (!*followed && view.isVisible())
-            ClickLink(view, id);
+// A click on the page, which its link covers whole; again while the page
+// still shows, as a user clicks again on a page that was not laid out yet to
+// take the click.
+void ClickUntilItLeaves(XInput& input, const BrowserWindow& window, QObject* context) {
+    input.Click(window.place.center());
+    QTimer::singleShot(1000, context, [&input, context] {
+        if (const std::optional<BrowserWindow> still = BrowserShowing(input, "ヴァルト")) {
+            ClickUntilItLeaves(input, *still, context);
+        }
     });
-    view.page()->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                       "return [r.left + r.width / 2, r.top + r.height / 2];})()")
-            .arg(QString::fromUtf8(id)),
-        [&view](const QVariant& centre) {
-            const QVariantList xy = centre.toList();
-            ASSERT_EQ(xy.size(), 2);
-            const QPoint at(xy[0].toInt(), xy[1].toInt());
-            QWidget* surface = view.focusProxy() ? view.focusProxy() : &view;
-            QTest::mouseMove(surface, at);
-            QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        });
 }
 
 const char kTeacherPage[] = R"(<html><head><meta charset="utf-8"><title>ヴァルト</title></head>
 <body><p>問題をえらんでください</p>
-<a id="pick" href="kq654321.html" style="display:block;width:400px;height:80px">kq654321</a>
+<a id="pick" href="kq654321.html"
+   style="position:fixed;left:0;top:0;width:100%;height:100%">kq654321</a>
 </body></html>
 )";
 const char kQuestionPage[] = R"(<html><head><meta charset="utf-8"><title>kq654321</title></head>
 <body>かけ算の問題</body></html>
 )";
 
-TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
-    if (!platform::test_support::onVirtualScreen(1280, 1024, BrowserEnvironment()))
+// The browser tests: on a virtual screen, with windows of their own.
+class QuestionBrowserTest : public QuestionLinkDialog {
+protected:
+    bool OnScreen() {
+        if (!platform::test_support::onVirtualScreen(1280, 1024, BrowserEnvironment())) {
+            return false; // the copy on the screen ran the body
+        }
+        input.emplace();
+        EXPECT_TRUE(input->Ok());
+        input->SetSettle(0); // the browser is another process
+        return input->Ok();
+    }
+
+    platform::test_support::TempDir windows{"question-windows"};
+    platform::test_support::ScopedEnv ownWindows{"VALTO_WINDOW_DIR", windows.path() + "/w"};
+    std::optional<XInput> input;
+};
+
+TEST_F(QuestionBrowserTest, TeacherPicksOnTheTeacherPage) {
+    if (!OnScreen())
         return;
     Server().PutPubFile("teiji/index.html", kTeacherPage);
     Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
@@ -305,19 +350,20 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
     bool mainMinimisedMeanwhile = false;
     // The teacher page is one of the service's own: its 8-byte title is no
     // number, and the teacher clicks the question page's link.
-    WhenBrowserShows(QString::fromUtf8("ヴァルト"), [&](QWebEngineView& view) {
+    WhenBrowserShows(*input, "ヴァルト", [&](const BrowserWindow& window) {
         mainMinimisedMeanwhile = main.isMinimized();
-        EXPECT_EQ(view.geometry().size(), QSize(1024, 670));
-        ClickLink(view, "pick");
+        EXPECT_EQ(window.place, QRect(0, 0, 1024, 670));
+        ClickUntilItLeaves(*input, window, dialog.get());
     });
     const BrowseDeadline deadline;
     Click(*dialog, "button1051");
     EXPECT_TRUE(mainMinimisedMeanwhile);
     EXPECT_EQ(dialog->NumberEdit()->text(), "kq654321");
     // The window ended with the pick; the binder is back as it was.
-    EXPECT_FALSE(BrowserShowing("kq654321"));
+    EXPECT_FALSE(BrowserShowing(*input, "kq654321"));
     EXPECT_FALSE(main.isMinimized());
     EXPECT_TRUE(dialog->findChild<QPushButton*>("button1")->isEnabled());
+    EXPECT_TRUE(boxes.empty());
     // The login went with the requests, never in an address.
     std::vector<std::string> pages;
     for (const std::string& line : Server().AccessLog()) {
@@ -334,25 +380,85 @@ TEST_F(QuestionLinkDialog, TeacherPicksOnTheTeacherPage) {
     EXPECT_EQ(readAll(work + "kq654321/q1.png"), "picture of kq654321");
 }
 
-TEST_F(QuestionLinkDialog, ClosingTheBrowserKeepsTheNumberItHad) {
-    if (!platform::test_support::onVirtualScreen(1280, 1024, BrowserEnvironment()))
+TEST_F(QuestionBrowserTest, ClosingTheBrowserKeepsTheNumberItHad) {
+    if (!OnScreen())
         return;
     Server().PutPubFile("teiji/index.html", kTeacherPage);
     const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
     dialog->m_number = "ab123456";
     dialog->UpdateData(false);
-    WhenBrowserShows(QString::fromUtf8("ヴァルト"), [](QWebEngineView& view) { view.close(); });
+    // Closed as its close box closes it.
+    WhenBrowserShows(*input, "ヴァルト", [](const BrowserWindow& window) {
+        platform::WindowMessage close;
+        close.message = platform::kWmClose;
+        platform::postWindowMessage(window.entry.handle, close);
+    });
     const BrowseDeadline deadline;
     Click(*dialog, "button1051");
     EXPECT_EQ(dialog->NumberEdit()->text(), "ab123456");
-    EXPECT_FALSE(BrowserShowing(QString::fromUtf8("ヴァルト")));
+    EXPECT_FALSE(BrowserShowing(*input, "ヴァルト"));
+    EXPECT_TRUE(boxes.empty());
     // A wrong login is not given again and again: the server's refusal
     // shows, and the teacher closes it.
     Server().PutPubFile("teiji/kq654321.html", kQuestionPage);
-    WhenBrowserShows(QStringLiteral("401 Unauthorized"),
-                     [](QWebEngineView& view) { view.close(); });
-    EXPECT_FALSE(BrowseQuestionPages(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html",
-                                     {SchoolServer::kTeacher, "wrong"}));
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        if (QWebEngineView* view = ViewShowing(QStringLiteral("401 Unauthorized"))) {
+            poll->stop();
+            poll->deleteLater();
+            view->close();
+        }
+    });
+    poll->start(50);
+    const QuestionBrowse refused =
+        RunQuestionBrowserWindow(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html",
+                                 {SchoolServer::kTeacher, "wrong"});
+    EXPECT_FALSE(refused.number);
+    EXPECT_FALSE(refused.failed);
+}
+
+// A browser that cannot show the teacher page, as root without the browser
+// engine's sandbox switch or killed while it shows the page: the teacher is
+// told, the dialog keeps its number and the binder is back as it was.
+TEST_F(QuestionBrowserTest, ABrowserThatFailsIsToldAndTheBinderStays) {
+    if (!OnScreen())
+        return;
+    Server().PutPubFile("teiji/index.html", kTeacherPage);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    struct Case {
+        const char* name;
+        bool sandbox; // the engine's sandbox left on
+    };
+    std::vector<Case> cases = {{"killed while it shows the page", false}};
+    if (::geteuid() == 0) {
+        cases.insert(cases.begin(), {"as root with the sandbox on", true});
+    }
+    for (const Case& c : cases) {
+        boxes.clear();
+        const platform::test_support::ScopedEnv sandbox(
+            "QTWEBENGINE_DISABLE_SANDBOX",
+            c.sandbox ? std::nullopt : std::optional<std::string>("1"));
+        const platform::test_support::ScopedEnv flags("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);
+        const std::unique_ptr<CSelectMondaiDialog> dialog = Dialog();
+        dialog->m_number = "ab123456";
+        dialog->UpdateData(false);
+        if (!c.sandbox) {
+            WhenBrowserShows(*input, "ヴァルト", [](const BrowserWindow& window) {
+                ::kill(window.entry.pid, SIGKILL);
+            });
+        }
+        const BrowseDeadline deadline;
+        Click(*dialog, "button1051");
+        EXPECT_EQ(
+            Texts(),
+            std::vector<std::string>{"問題の参照ができませんでした。問題IDを入力してください。"})
+            << c.name;
+        EXPECT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(dialog->NumberEdit()->text(), "ab123456") << c.name;
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("button1051")->isEnabled()) << c.name;
+        EXPECT_TRUE(main.isVisible() && !main.isMinimized()) << c.name;
+    }
 }
 
 } // namespace

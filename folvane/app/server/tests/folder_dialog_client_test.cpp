@@ -6,15 +6,20 @@
 #include "outside/school-server/school_server.h"
 #include "platform/base64.h"
 #include "platform/testing/fake_http_peer.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "service/dav/client_properties.h"
+#include "service/dav/http_exchange.h"
+#include "service/dav/session_pool.h"
 #include "service/dav/testing/client_property.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace folvane {
 namespace {
@@ -85,6 +90,49 @@ TEST_F(FolderDialogClientTest, UploadsDownloadsAndMarksAServerFile) {
                                SchoolServer::kTeacherPassword, copy),
               0);
     EXPECT_EQ(readFile(copy), "binder bytes");
+}
+
+// The process's own request of the server, as the binder's material
+// download makes it: its status.
+int GetOfTheBinder(const SchoolServer& server, const std::string& path) {
+    service::ServerLogin login;
+    login.SetServer(server.HostPort());
+    login.SetCredentials(SchoolServer::kTeacher, SchoolServer::kTeacherPassword);
+    service::SessionOptions options;
+    options.login = &login;
+    const auto session = service::SessionPool::Shared().Take(
+        *service::ParseDavUrl(server.ServerUrl() + path), options);
+    service::HttpExchange::Request request;
+    request.target = path;
+    service::HttpExchange exchange(session.get(), request, {});
+    return exchange.Begin() && exchange.ReadBody([](const char*, std::size_t) { return true; })
+               ? exchange.Status()
+               : 0;
+}
+
+// Every call of the library used to open a session of its own and meet the
+// server's challenge: the library loaded by the binder shares the binder's
+// sessions, so the process meets it once. In a process of its own, which
+// has not met the server yet.
+TEST_F(FolderDialogClientTest, TheBinderAndItsLibraryMeetTheServersChallengeOnce) {
+    if (!platform::test_support::inFreshProcess({})) {
+        return;
+    }
+    Server().PutKyozaiFile("12/12345678/exec.html", "<HTML>");
+    ASSERT_EQ(GetOfTheBinder(Server(), "/sw/kyozai/12/12345678/exec.html"), 200);
+    const std::string server = Server().ServerUrl();
+    const std::string url = Url("teacher/算数.qvx");
+    const char* user = SchoolServer::kTeacher;
+    const char* password = SchoolServer::kTeacherPassword;
+    int flag = 0;
+    ASSERT_NE(Upload(url), 0);
+    ASSERT_NE(library.SetAuther(server, url, user, password, sjis("山田 先生")), 0);
+    ASSERT_NE(library.SetTemplate(server, url, user, password, 1), 0);
+    ASSERT_NE(library.GetTemplate(server, url, user, password, flag), 0);
+    ASSERT_NE(library.Download(server, url, user, password, local.file("copy.qvx")), 0);
+    const std::vector<std::string> lines = Server().AccessLog();
+    EXPECT_EQ(lines.size(), 7u) << outside::LogText(lines);
+    EXPECT_EQ(outside::ChallengesLogged(lines), 1u) << outside::LogText(lines);
 }
 
 TEST_F(FolderDialogClientTest, AFailedCallChangesNothing) {

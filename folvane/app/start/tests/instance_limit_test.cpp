@@ -1,11 +1,16 @@
 #include "folvane/app/start/instance_limit.h"
+#include "folvane/app/start/work_places.h"
 
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace folvane {
@@ -79,6 +84,54 @@ TEST(InstanceLimit, TakesTheFirstFreeNumberAndCountsTheOthers) {
     first.release();
     EXPECT_TRUE(extra.Acquire());
     EXPECT_EQ(extra.Number(), 0);
+}
+
+TEST(InstanceLimit, RunFoldersOfBindersThatAreGoneAreSwept) {
+    struct Case {
+        const char* name;
+        std::optional<int> instance;
+    };
+    const Case cases[] = {
+        {"20240312_081530_07", 7},  {"20240312_081530_00", 0},   {"20240312_081530_99", 99},
+        {"20240312_081530_7", {}},  {"20240312_081530", {}},     {"20240312-081530_07", {}},
+        {"2024031a_081530_07", {}}, {"20240312_081530_07x", {}}, {"@FvWork$Dir@", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunFolderInstance(c.name), c.instance) << c.name;
+    }
+
+    const platform::test_support::TempDir runtime;
+    const platform::test_support::ScopedEnv ownRuntime("XDG_RUNTIME_DIR", runtime.path());
+    const platform::test_support::TempDir state;
+    const platform::test_support::TempDir elsewhere;
+    namespace fs = std::filesystem;
+    const auto folderWithPage = [](const std::string& folder) {
+        fs::create_directories(folder + "/kyozai_data/kq123456");
+        std::ofstream(folder + "/__e_fovina_p$$$0000.dat") << "page";
+    };
+    // A running binder holds 03; 05 and 06 ended without their exit steps.
+    platform::NamedMutex running;
+    ASSERT_TRUE(running.tryAcquire(InstanceMutexName(3)));
+    for (const char* run : {"20240312_081530_03", "20240312_081530_05", "20240101_070000_06"}) {
+        folderWithPage(state.file(run));
+    }
+    folderWithPage(state.file("@FvWork$Dir@"));
+    folderWithPage(elsewhere.file("kept"));
+    fs::create_directory_symlink(elsewhere.file("kept"), state.file("20240312_081530_08"));
+    std::ofstream(state.file("20240312_081530_09")) << "a file, not a run folder";
+
+    RemoveAbandonedRunFolders(state.path());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(state.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"20240312_081530_03", "20240312_081530_08",
+                                              "20240312_081530_09", "@FvWork$Dir@"}));
+    EXPECT_TRUE(fs::exists(state.file("20240312_081530_03/__e_fovina_p$$$0000.dat")));
+    EXPECT_TRUE(fs::exists(elsewhere.file("kept/__e_fovina_p$$$0000.dat")));
+    // The sweep took no number for good.
+    EXPECT_EQ(CountRunningInstances(), 1);
 }
 
 } // namespace

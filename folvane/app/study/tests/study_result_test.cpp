@@ -190,6 +190,8 @@ TEST_F(StudyReport, ResultTypesTwoAndOthersAndNone) {
     // 2: the start record goes out with status 0, judging sends nothing.
     PlayThrough(Pupil(Server(), 2));
     EXPECT_EQ(Results(), (std::vector<std::string>{"67,3,3 status 0", "67,3,3 status 1"}));
+    // Each report used to meet the server's challenge again.
+    EXPECT_LE(outside::ChallengesLogged(Server().AccessLog()), 1u);
     Server().Reset();
     PlayThrough(Pupil(Server(), 7));
     EXPECT_EQ(Results(),

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace folvane {
 namespace {
@@ -145,16 +147,20 @@ protected:
 )";
         return options;
     }
+
+    // The binder on the server below the points folder; its address.
+    std::string PutPointsBinder(const std::string& binder) {
+        std::ifstream in(binder, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        Server().PutKyozaiFile("pf/kyozai/12/a.qvx", bytes.str());
+        return Server().ServerUrl() + "/sw/point_fvln/kyozai/12/a.qvx";
+    }
 };
 
 TEST_F(ViewerDownloadTest, APointsBinderIsFetchedWithTheLoginInTheHeader) {
     StartFixture s;
-    const std::string binder = s.Binder(s.scratch.path() + "/source.qvx", 2);
-    std::ifstream in(binder, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    Server().PutKyozaiFile("pf/kyozai/12/a.qvx", bytes.str());
-    const std::string url = Server().ServerUrl() + "/sw/point_fvln/kyozai/12/a.qvx";
+    const std::string url = PutPointsBinder(s.Binder(s.scratch.path() + "/source.qvx", 2));
 
     ASSERT_TRUE(s.Run(s.StartFile(StartValues(Server().ServerUrl() + "/", url))))
         << ::testing::PrintToString(s.messages.Texts());
@@ -177,6 +183,57 @@ TEST_F(ViewerDownloadTest, APointsBinderIsFetchedWithTheLoginInTheHeader) {
     s.messages.boxes.clear();
     EXPECT_FALSE(s.Run(s.StartFile(values)));
     EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
+}
+
+// The ids of a session, as a study record carries them.
+std::vector<std::string> SessionIds(const SessionParameters& session) {
+    return {session.SchoolID, session.UserID, session.ExID,    session.KyozaiID,
+            session.ResultID, session.Grade,  session.ClassID, std::to_string(session.ResultType)};
+}
+
+// A viewer restarted onto another start keeps nothing of the session before:
+// a plain binder plays without one (nothing is reported, and the log says
+// so), a start file gives only its own keys, a start that fails leaves none.
+TEST_F(ViewerDownloadTest, ARestartKeepsNoSessionOfTheStartBefore) {
+    StartFixture s;
+    const std::string binder = s.Binder(s.scratch.path() + "/source.qvx", 2);
+    const std::string url = PutPointsBinder(binder);
+    const std::string server = Server().ServerUrl() + "/";
+    auto reported = StartValues(server, url);
+    reported.insert({{"ResultType", "3"},
+                     {"ExID", "21"},
+                     {"KyozaiID", "34"},
+                     {"ResultID", "55"},
+                     {"Grade", "4"},
+                     {"ClassID", "2"}});
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> start; // empty: the plain binder
+        bool opens;
+        std::vector<std::string> ids;
+    };
+    auto unreported = StartValues(server, url);
+    unreported["SchoolID"] = "13";
+    unreported["UserID"] = "6";
+    auto refused = reported;
+    refused["LoginPass"] = "wrong";
+    const Case cases[] = {
+        {"a plain binder", {}, true, {"", "", "", "", "", "", "", "0"}},
+        {"a start without result keys", unreported, true, {"13", "6", "", "", "", "", "", "0"}},
+        {"a start whose binder is refused", refused, false, {"", "", "", "", "", "", "", "0"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(s.Run(s.StartFile(reported))) << ::testing::PrintToString(s.messages.Texts());
+        ASSERT_EQ(SessionIds(s.state.session),
+                  (std::vector<std::string>{"12", "5", "21", "34", "55", "4", "2", "3"}));
+        s.messages.boxes.clear();
+        ::testing::internal::CaptureStderr();
+        const bool opened = s.Run(c.start.empty() ? binder : s.StartFile(c.start));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.opens) << c.name;
+        EXPECT_EQ(SessionIds(s.state.session), c.ids) << c.name;
+        EXPECT_EQ(log.find(binder) != std::string::npos, c.start.empty()) << c.name << ": " << log;
+    }
 }
 
 } // namespace

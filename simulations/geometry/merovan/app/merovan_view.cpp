@@ -6,6 +6,7 @@
 #include "simulations/common/raster.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace simulations::merovan {
@@ -120,6 +121,8 @@ void CMerovanView::paintEvent(QPaintEvent*) {
         ComposePanel();
         DrawCube(m_back, m_skin.image, m_model);
         m_screen = m_back.copy();
+        // Once the first picture is on the screen, before a mouse move needs it.
+        QTimer::singleShot(0, this, [] { PrepareHelpText(); });
     }
     QPainter p(this);
     if (!m_screen.isNull()) {

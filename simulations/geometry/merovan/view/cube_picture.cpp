@@ -1,5 +1,7 @@
 #include "simulations/geometry/merovan/view/cube_picture.h"
 
+#include "simulations/geometry/merovan/view/merovan_strings.h"
+
 #include "simulations/common/raster.h"
 
 #include "platform/fonts.h"
@@ -35,6 +37,16 @@ QPoint CornerPoint(const CubeVertex& v) {
 
 void Blit(QImage& back, const QImage& skin, const Overlay& o) {
     common::BitBlt(back, o.x, o.y, o.width, o.height, skin, o.sx, o.sy);
+}
+
+// Centred on one line in the box.
+void WriteHelpText(QImage& image, const QRect& box, std::string_view utf8) {
+    QPainter p(&image);
+    // 11 points on a 96-dpi screen.
+    p.setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -15));
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+               QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 } // namespace
@@ -107,12 +119,14 @@ void ClearHelpBox(QImage& back) {
 
 void DrawHelpText(QImage& back, std::string_view utf8) {
     ClearHelpBox(back);
-    QPainter p(&back);
-    // 11 points on a 96-dpi screen.
-    p.setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -15));
-    p.setPen(Qt::black);
-    p.drawText(kHelpTextBox, Qt::AlignCenter | Qt::TextSingleLine,
-               QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    WriteHelpText(back, kHelpTextBox, utf8);
+}
+
+void PrepareHelpText() {
+    QImage scratch = common::MakeSurface(kHelpTextBox.width(), kHelpTextBox.height());
+    for (int id = IDS_HELP_TURN_SIDEWAYS; id <= IDS_HELP_SHOW_CUT; ++id) {
+        WriteHelpText(scratch, scratch.rect(), MerovanString(id));
+    }
 }
 
 } // namespace simulations::merovan

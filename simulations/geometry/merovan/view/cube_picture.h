@@ -41,5 +41,9 @@ void DrawCube(QImage& back, const QImage& skin, CubeModel& model);
 // Blanks the help line's box, then writes the text in it, centred on one line.
 void ClearHelpBox(QImage& back);
 void DrawHelpText(QImage& back, std::string_view utf8);
+// The first text a font draws loads its files and makes its glyphs: tens of
+// milliseconds. This writes every help text once off the picture, so that
+// no mouse move waits for it.
+void PrepareHelpText();
 
 } // namespace simulations::merovan

@@ -225,11 +225,13 @@ void CTangramDlg::ShowAbout() {
 // --- BoardHost ---
 
 void CTangramDlg::Invalidate(const QRect& area) {
+    m_unpainted += area;
     update(area);
 }
 
 void CTangramDlg::RepaintNow() {
-    repaint(kCanvasArea.toQRect().united(kPreviewCircle.toQRect()));
+    if (!m_unpainted.isEmpty())
+        repaint(m_unpainted);
 }
 
 void CTangramDlg::SetCursor(int cursorId) {
@@ -267,7 +269,7 @@ std::optional<std::string> CTangramDlg::RunFileDialog(bool save, const std::stri
     // the program's texts alone.
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    platform::fitFileDialogSidebar(dialog);
+    platform::fitFileDialog(dialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -329,6 +331,7 @@ void CTangramDlg::paintEvent(QPaintEvent* event) {
         return;
     }
     m_board.Compose();
+    m_unpainted -= event->region();
     for (const QRect& r : event->region())
         p.drawImage(r.topLeft(), back, r);
 }

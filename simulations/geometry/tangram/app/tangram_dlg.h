@@ -106,6 +106,8 @@ private:
     QTimer m_sprayTimer;
     std::map<int, QCursor> m_cursors;
     int m_cursorId = IDC_DEFAULT;
+    // Invalidated and not painted yet.
+    QRegion m_unpainted;
     common::SimulationWindowEntry m_entry;
 };
 

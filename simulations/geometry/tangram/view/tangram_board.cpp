@@ -49,32 +49,6 @@ QPolygon polygonOf(std::span<const PiecePoint> vertices) {
     return polygon;
 }
 
-// The pieces' drawing on a surface, with GDI's outline rules: a shape's
-// box leaves out its right and bottom edges.
-class ImageSurface : public PieceSurface {
-public:
-    explicit ImageSurface(QImage& image) : m_painter(&image) {}
-    void Polygon(std::span<const PiecePoint> vertices, ColorRef frame, ColorRef fill) override {
-        m_painter.setPen(QPen(QColor(ToRgb(frame)), 1));
-        m_painter.setBrush(QColor(ToRgb(fill)));
-        m_painter.drawPolygon(polygonOf(vertices));
-    }
-    void DottedOutline(std::span<const PiecePoint> closedVertices) override {
-        m_painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawPolyline(polygonOf(closedVertices));
-    }
-    void Ellipse(const PieceRect& box, ColorRef frame, ColorRef fill) override {
-        m_painter.setPen(QPen(QColor(ToRgb(frame)), 1));
-        m_painter.setBrush(QColor(ToRgb(fill)));
-        m_painter.drawEllipse(
-            QRect(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1));
-    }
-
-private:
-    QPainter m_painter;
-};
-
 QImage filled(int width, int height, QRgb colour) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -217,6 +191,9 @@ bool TangramBoard::Init() {
     m_penSizes[1].DrawFrame(m_back, kRed);
 
     m_pieces.SetStartShapes();
+    // The first frame now rather than in the first paint.
+    m_wholeFrame = true;
+    Compose();
     return true;
 }
 
@@ -280,28 +257,73 @@ void TangramBoard::DrawPreview(ColorRef colour) {
     Invalidate(kPreviewCircle.toQRect());
 }
 
+PieceFrame TangramBoard::NextFrame() const {
+    PieceFrame frame;
+    for (int i = 0; i < kTriangleCount; ++i)
+        frame.Record(i, m_pieces.triangles[i], m_pieces.triangles[i].drawMode());
+    frame.Record(5, m_pieces.quadrilaterals[0], m_pieces.quadrilaterals[0].drawMode());
+    frame.Record(6, m_pieces.quadrilaterals[1], m_pieces.quadrilaterals[1].drawMode());
+    if (!m_buttonDown && (m_hitArea == HIT_TRIANGLE || m_hitArea == HIT_QUADRILATERAL) &&
+        m_selected >= 0)
+        frame.Record(7, m_pieces.Piece(m_selected), DRAW_HANDLES);
+    if (m_triangleGhost)
+        frame.Record(8, m_pieces.triangles[5], DRAW_DOTTED);
+    if (m_quadrilateralGhost)
+        frame.Record(9, m_pieces.quadrilaterals[2], DRAW_DOTTED);
+    return frame;
+}
+
+QRegion TangramBoard::ChangedCanvas(const PieceFrame& next) const {
+    const QRect canvas(0, 0, kCanvasWidth, kCanvasHeight);
+    // A change of the picture that no one marked: all of it.
+    if (m_wholeFrame || m_picture.cacheKey() != m_pictureKey)
+        return canvas;
+    return next.ChangedArea(m_shown, m_pictureChanges, canvas);
+}
+
 const QImage& TangramBoard::Compose() {
-    m_composition = m_picture.copy();
-    {
-        ImageSurface surface(m_composition);
-        for (int i = 0; i < kTriangleCount; ++i)
-            m_pieces.triangles[i].Draw(surface);
-        m_pieces.quadrilaterals[0].Draw(surface);
-        m_pieces.quadrilaterals[1].Draw(surface);
-        if (!m_buttonDown && (m_hitArea == HIT_TRIANGLE || m_hitArea == HIT_QUADRILATERAL) &&
-            m_selected >= 0)
-            m_pieces.Piece(m_selected).Draw(surface, DRAW_HANDLES);
-        if (m_triangleGhost) {
-            m_pieces.triangleGhost().Draw(surface, DRAW_DOTTED);
-            m_triangleGhost = false;
-        }
-        if (m_quadrilateralGhost) {
-            m_pieces.quadrilateralGhost().Draw(surface, DRAW_DOTTED);
-            m_quadrilateralGhost = false;
-        }
+    const PieceFrame next = NextFrame();
+    const QRegion area = ChangedCanvas(next);
+    next.DrawOver(m_composition, m_picture, area);
+    // A stored mode and a ghost are drawn once.
+    for (int i = 0; i < kTriangleCount; ++i)
+        m_pieces.triangles[i].SetDrawMode(DRAW_NORMAL);
+    m_pieces.quadrilaterals[0].SetDrawMode(DRAW_NORMAL);
+    m_pieces.quadrilaterals[1].SetDrawMode(DRAW_NORMAL);
+    m_triangleGhost = m_quadrilateralGhost = false;
+    if (!area.isEmpty()) {
+        QPainter p(&m_back);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : area)
+            p.drawImage(r.topLeft() + kCanvasOrigin, m_composition, r);
     }
-    Blt(m_composition, kCanvasOrigin);
+    m_shown = next;
+    m_composedArea = area;
+    m_pictureChanges = QRegion();
+    m_pictureKey = m_picture.cacheKey();
+    m_wholeFrame = false;
     return m_back;
+}
+
+const QImage& TangramBoard::ComposeWhole() {
+    m_wholeFrame = true;
+    return Compose();
+}
+
+void TangramBoard::PictureChanged(const QRect& canvasArea) {
+    m_pictureChanges += canvasArea;
+    m_pictureKey = m_picture.cacheKey();
+    Invalidate(canvasArea.translated(kCanvasOrigin));
+}
+
+void TangramBoard::WholePictureChanged() {
+    m_wholeFrame = true;
+    InvalidateCanvas();
+}
+
+void TangramBoard::InvalidateFrame() {
+    for (const QRect& r : ChangedCanvas(NextFrame()))
+        Invalidate(r.translated(kCanvasOrigin));
 }
 
 // --- The cursor and the hover ---
@@ -394,7 +416,10 @@ void TangramBoard::OnMouseMove(QPoint client, unsigned flags) {
                 DrawPreview(ToPaletteColour(m_back.pixel(client)));
             if (m_selected >= 0)
                 m_pieces.Piece(m_selected).SetDrawMode(DRAW_HANDLES);
+            // At once: the preview reads the back buffer.
             Compose();
+            for (const QRect& r : m_composedArea)
+                Invalidate(r.translated(kCanvasOrigin));
             m_host.RepaintNow();
         } else if (m_hitArea == HIT_CANVAS && m_picture.rect().contains(canvas)) {
             DrawPreview(ToPaletteColour(m_picture.pixel(canvas)));
@@ -413,7 +438,7 @@ void TangramBoard::OnMouseMove(QPoint client, unsigned flags) {
             if (m_pieces.Turn(m_selected, n, m_startAngle))
                 ghost = true;
         }
-        InvalidateCanvas();
+        InvalidateFrame();
         return;
     }
     if (m_hitArea != HIT_CANVAS)
@@ -432,9 +457,10 @@ void TangramBoard::OnMouseMove(QPoint client, unsigned flags) {
         }
         Dot(canvas, colour);
         const int w = m_penWidth;
-        Invalidate(QRect(QPoint(m_last.x - w, m_last.y - w), QPoint(n.x + w, n.y + w))
-                       .normalized()
-                       .translated(kCanvasOrigin));
+        const QPoint margin(w, w);
+        const QPoint from(m_last.x, m_last.y);
+        PictureChanged(
+            QRect(from - margin, from + margin).united(QRect(canvas - margin, canvas + margin)));
         m_last = n;
     } else if (m_action == ACTION_SPRAY) {
         m_last = n;
@@ -502,7 +528,7 @@ void TangramBoard::Release() {
     m_triangleGhost = m_quadrilateralGhost = false;
     if (m_hitArea != HIT_CANVAS) {
         m_hitArea = HIT_NONE;
-        InvalidateCanvas();
+        InvalidateFrame();
         return;
     }
     if (m_action == ACTION_PEN || m_action == ACTION_SPRAY || m_action == ACTION_FILL)
@@ -513,7 +539,7 @@ void TangramBoard::OnTimer() {
     if (!m_buttonDown || m_sprayIndex < 0)
         return;
     const QRect touched = m_sprays[m_sprayIndex].Tick(m_picture, m_last.x, m_last.y, m_random);
-    Invalidate(touched.translated(kCanvasOrigin));
+    PictureChanged(touched);
 }
 
 void TangramBoard::PressOnPiece(QPoint canvas, bool left) {
@@ -523,7 +549,7 @@ void TangramBoard::PressOnPiece(QPoint canvas, bool left) {
     CTangramPiece& piece = m_pieces.Piece(m_selected);
     if (m_fillMode) {
         piece.SetFillColor(left ? m_leftColour : m_rightColour);
-        InvalidateCanvas();
+        InvalidateFrame();
         return;
     }
     if (m_sprayIndex >= 0)
@@ -642,7 +668,7 @@ void TangramBoard::PaintPress(QPoint canvas, bool left) {
         m_host.StartSprayTimer();
     } else if (m_action == ACTION_FILL) {
         FloodFill(canvas, colour);
-        InvalidateCanvas();
+        WholePictureChanged();
     } else {
         return;
     }
@@ -662,7 +688,7 @@ void TangramBoard::Dot(QPoint canvas, ColorRef colour) {
         p.setBrush(QColor(ToRgb(colour)));
         p.drawEllipse(QRect(canvas.x() - b, canvas.y() - b, 2 * b - 1, 2 * b - 1));
     }
-    Invalidate(QRect(canvas - QPoint(w, w), canvas + QPoint(w, w)).translated(kCanvasOrigin));
+    PictureChanged(QRect(canvas - QPoint(w, w), canvas + QPoint(w, w)));
 }
 
 void TangramBoard::FloodFill(QPoint canvas, ColorRef colour) {
@@ -714,7 +740,7 @@ void TangramBoard::OnReset() {
     m_pieces.ResetAll();
     if (m_puzzleLoaded)
         AndSilhouette();
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 void TangramBoard::OnErase() {
@@ -729,21 +755,21 @@ void TangramBoard::OnErase() {
     if (m_puzzleLoaded)
         AndSilhouette();
     m_return = m_picture.copy();
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 void TangramBoard::OnUndo() {
     m_picture = m_undo.copy();
     m_host.EnableButton(IDC_UNDO, false);
     m_host.EnableButton(IDC_RETURN, true);
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 void TangramBoard::OnReturn() {
     m_picture = m_return.copy();
     m_host.EnableButton(IDC_UNDO, true);
     m_host.EnableButton(IDC_RETURN, false);
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 void TangramBoard::OnNextPalettePage() {
@@ -894,7 +920,7 @@ void TangramBoard::OpenPicture(const std::string& path) {
     m_return = m_picture.copy();
     m_host.EnableButton(IDC_UNDO, false);
     m_host.EnableButton(IDC_RETURN, false);
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 void TangramBoard::OpenWork(const std::string& path, TangramFileKind kind) {
@@ -953,7 +979,7 @@ void TangramBoard::OpenWork(const std::string& path, TangramFileKind kind) {
     m_name = trimRight(work->name);
     m_host.SetFieldTexts(m_title, m_name);
     m_paintTools = true;
-    InvalidateCanvas();
+    WholePictureChanged();
 }
 
 } // namespace simulations::tangram

@@ -11,6 +11,7 @@
 
 #include "simulations/geometry/tangram/engine/tangram_play.h"
 #include "simulations/geometry/tangram/files/tangram_file.h"
+#include "simulations/geometry/tangram/view/piece_frame.h"
 #include "simulations/geometry/tangram/view/tangram_tools.h"
 
 #include "simulations/common/resources.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <array>
 #include <functional>
@@ -123,7 +125,8 @@ inline constexpr QRgb kPanelLine = qRgb(200, 180, 120);
 class BoardHost {
 public:
     virtual ~BoardHost() = default;
-    // The back buffer changed there: show it soon, or at once.
+    // The back buffer changed there (or will, with the next Compose): show
+    // it soon; RepaintNow shows what is left to show at once.
     virtual void Invalidate(const QRect& area) = 0;
     virtual void RepaintNow() = 0;
     virtual void SetCursor(int cursorId) = 0;
@@ -170,8 +173,11 @@ public:
     void SetTitleText(std::string cp932) { m_title = std::move(cp932); }
     void SetNameText(std::string cp932) { m_name = std::move(cp932); }
 
-    // One frame: picture, pieces, handles, ghosts into the back buffer.
+    // One frame: picture, pieces, handles, ghosts into the back buffer,
+    // drawn again only where it differs from the frame before.
     const QImage& Compose();
+    // The same frame drawn again from the picture, all of it.
+    const QImage& ComposeWhole();
     const QImage& backBuffer() const { return m_back; }
     // A button face by bitmap number (null when not loaded).
     const QImage& ButtonImage(int bitmapId) const;
@@ -230,6 +236,17 @@ private:
     void Invalidate(const QRect& client) { m_host.Invalidate(client); }
     void InvalidateCanvas() { Invalidate(kCanvasArea.toQRect()); }
 
+    // What the next frame draws over the picture, without taking the
+    // pieces' one-frame modes and ghosts.
+    PieceFrame NextFrame() const;
+    // Where the next frame differs from the one in the back buffer.
+    QRegion ChangedCanvas(const PieceFrame& next) const;
+    // Asks the host to show where the next frame differs.
+    void InvalidateFrame();
+    // Every change of the picture is marked, there or all of it.
+    void PictureChanged(const QRect& canvasArea);
+    void WholePictureChanged();
+
     bool SaveTo(const std::string& path, const std::string& title, const std::string& name);
     void OpenPicture(const std::string& path);
     void OpenWork(const std::string& path, TangramFileKind kind);
@@ -241,6 +258,14 @@ private:
     TangramPieces m_pieces;
 
     QImage m_back, m_composition, m_picture, m_undo, m_return, m_silhouette;
+    // The frame the back buffer shows, and what changed in the picture
+    // since; a picture whose key is not the one of its last mark changed
+    // unmarked, and is all drawn again.
+    PieceFrame m_shown;
+    QRegion m_composedArea;
+    QRegion m_pictureChanges;
+    qint64 m_pictureKey = 0;
+    bool m_wholeFrame = true;
     std::array<QImage, 256> m_faces;  // by bitmap number
     std::array<Rgb, 256> m_palette{}; // from the palette bitmap
 

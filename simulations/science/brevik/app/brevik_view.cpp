@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -328,11 +329,6 @@ bool CBrevikView::OnEnter() {
     }
 }
 
-void CBrevikView::RedrawGraphAndBars(int label) {
-    m_picture.DrawHistoryGraph(m_model, label);
-    m_picture.DrawBars(m_model);
-}
-
 void CBrevikView::timerEvent(QTimerEvent* event) {
     if (event->timerId() == m_timer.timerId()) {
         OnTimer();
@@ -344,25 +340,15 @@ void CBrevikView::timerEvent(QTimerEvent* event) {
 void CBrevikView::OnTimer() {
     KillTimer();
     const StepReport report = m_model.Step(m_sounds.current());
-    m_picture.DrawField(m_model);
+    m_picture.DrawStep(m_model, report);
     if (report.historyFailed) {
         update();
         return;
     }
-    if (report.bannerRemoved) {
-        m_picture.RemoveBanner();
-    } else if (report.bannerShown) {
-        m_picture.DrawBanner();
-    } else if (report.bannerStarted) {
-        m_picture.PrepareBanner(m_model, m_model.Random());
-        m_picture.DrawBanner();
-    }
     if (!report.sampleRecorded) {
-        m_picture.DrawHistoryGraph(m_model, report.elapsed);
         update(kGraphArea);
         repaint(kFieldArea);
     } else {
-        RedrawGraphAndBars(-1);
         update(kFieldArea);
         update(kGraphArea);
         repaint(kBarsArea);
@@ -392,6 +378,20 @@ void CBrevikView::paintEvent(QPaintEvent* event) {
     }
     QPainter p(this);
     p.drawImage(event->rect(), m_picture.image(), event->rect());
+    if (!m_textPreparationStarted) {
+        m_textPreparationStarted = true;
+        PrepareTextLater();
+    }
+}
+
+void CBrevikView::PrepareTextLater() {
+    // Once the first picture is on the screen, a piece a turn of the event
+    // loop, before any tick needs it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_picture.PrepareText()) {
+            PrepareTextLater();
+        }
+    });
 }
 
 void CBrevikView::focusInEvent(QFocusEvent* event) {

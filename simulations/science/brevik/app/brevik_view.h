@@ -65,9 +65,9 @@ private:
     void RemoveBanner();
     void ShowScrollAtStop();
     void OnScrollAction(int action);
-    void RedrawGraphAndBars(int label);
     void TakeOver(const SettingValues& values);
     void ShowMemoryMessage();
+    void PrepareTextLater();
 
     common::ResourceModule m_module;
     CBrevikSounds m_sounds;
@@ -84,6 +84,7 @@ private:
     int m_nFocusButton = 0;
     int m_bSettingsOpen = 0;
     bool m_pictureReady = false;
+    bool m_textPreparationStarted = false;
     bool m_scrolling = false;
 };
 

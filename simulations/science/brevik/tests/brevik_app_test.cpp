@@ -286,26 +286,76 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     Click(IDC_STARTSTOP);
     ASSERT_TRUE(view()->running());
     // The click (40 ms) is played synchronously: heard when the click returns.
-    ASSERT_EQ(Recorder().Spans().size(), 1u);
-    EXPECT_NEAR(Recorder().Spans()[0].seconds(), 0.04, 0.02);
+    // Sounds are measured without the gaps between them: two clicks close
+    // together would make one span of the recording's usual measure.
+    const auto heard = [&] {
+        double seconds = 0;
+        for (const outside::SoundSpan& span : Recorder().Spans(300, 1ms))
+            seconds += span.seconds();
+        return seconds;
+    };
+    EXPECT_NEAR(heard(), 0.04, 0.02);
     Click(IDC_STARTSTOP); // clicks again
-    ASSERT_TRUE(Recorder().WaitForSilence(200ms, 2s));
-    ASSERT_EQ(Recorder().Spans().size(), 2u);
+    ASSERT_TRUE(Recorder().WaitForSilence(200ms, outside::kSoundStartDeadline));
+    EXPECT_NEAR(heard(), 0.08, 0.03) << "the second click";
 
     // The congratulation (0.6 s) looped, as the run plays its looped sounds.
     const common::ResourceModule module;
+    const std::int64_t since = Recorder().Frames();
     ASSERT_TRUE(common::PlaySoundResource(module, 8, common::SND_ASYNC | common::SND_LOOP));
-    const std::int64_t since = Recorder().Spans().back().firstFrame + 1;
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
-    QTest::qWait(1500);
+    ASSERT_TRUE(Recorder().WaitForLength(0.2 + 1.3, outside::kSoundStartDeadline))
+        << "the loop played on";
+    const double atEnd = Recorder().SecondsHeard(since);
     app->m_bCloseRequested = 1;
     app->mainFrame()->close();
     app->ExitInstance();
-    ASSERT_TRUE(Recorder().WaitForSilence(300ms, 2s));
-    const std::vector<outside::SoundSpan> heard = Recorder().Spans();
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_GT(heard[2].seconds(), 1.2) << "the loop played on";
-    EXPECT_LT(heard[2].seconds(), 2.5) << "and ended with the program";
+    ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
+    EXPECT_LT(Recorder().SecondsHeard(since), atEnd + 1.0) << "the loop ended with the program";
+}
+
+class SteadyRandom : public RandomSource {
+public:
+    int Rand() override { return next = (next * 75 + 74) % 65537 % 32768; }
+    void Seed(unsigned seed) override { next = static_cast<int>(seed % 32768); }
+
+private:
+    int next = 1;
+};
+
+TEST(FoodChainPictureTest, PreparingTheTextDrawsNothingIntoThePicture) {
+    SteadyRandom random;
+    std::time_t now = 5000;
+    CFoodChainModel model(random, [&] { return now; });
+    model.InitPopulations();
+    model.ClockStarted();
+    for (int t = 0; t < 80; ++t) {
+        now += t % 4 == 3 ? 1 : 0;
+        model.Step(-1);
+    }
+    // The view's first picture; the text prepared once it is shown; a tick.
+    CFoodChainPicture plain;
+    CFoodChainPicture prepared;
+    for (CFoodChainPicture* picture : {&plain, &prepared}) {
+        picture->DrawStatic();
+        picture->DrawField(model);
+        picture->DrawHistoryGraph(model, 0);
+        picture->DrawBars(model);
+    }
+    int pieces = 1;
+    while (prepared.PrepareText()) {
+        ASSERT_LT(++pieces, 10) << "the preparation never ends";
+    }
+    EXPECT_FALSE(prepared.PrepareText());
+    model.m_nBannerSeconds = 100;
+    for (CFoodChainPicture* picture : {&plain, &prepared}) {
+        SteadyRandom place;
+        picture->DrawField(model);
+        picture->DrawHistoryGraph(model, 19);
+        picture->PrepareBanner(model, place);
+        picture->DrawBanner();
+    }
+    EXPECT_EQ(plain.image(), prepared.image());
 }
 
 } // namespace

@@ -76,6 +76,16 @@ QFont JapaneseFont(const QStringList& families, int pixels, int weight, bool ita
     return font;
 }
 
+// The banner of the k-th period grows with k.
+QFont BannerFont(int k) {
+    return JapaneseFont({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("Noto Serif CJK JP")},
+                        k <= 13 ? 2 * k + 22 : 48, 800, true);
+}
+
+QString BannerFirstLine() {
+    return QStringLiteral("おめでとう！");
+}
+
 } // namespace
 
 CFoodChainPicture::CFoodChainPicture()
@@ -174,19 +184,61 @@ void CFoodChainPicture::DrawBars(const CFoodChainModel& model) {
     }
 }
 
+void CFoodChainPicture::DrawStep(CFoodChainModel& model, const StepReport& report) {
+    DrawField(model);
+    if (report.historyFailed) {
+        return;
+    }
+    if (report.bannerRemoved) {
+        RemoveBanner();
+    } else if (report.bannerShown) {
+        DrawBanner();
+    } else if (report.bannerStarted) {
+        PrepareBanner(model, model.Random());
+        DrawBanner();
+    }
+    if (!report.sampleRecorded) {
+        DrawHistoryGraph(model, report.elapsed);
+    } else {
+        DrawHistoryGraph(model, -1);
+        DrawBars(model);
+    }
+}
+
 void CFoodChainPicture::PrepareBanner(const CFoodChainModel& model, RandomSource& random) {
-    const int k = model.m_nBannerSeconds / kBannerPeriodSeconds;
     Banner banner;
-    banner.font = JapaneseFont({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("Noto Serif CJK JP")},
-                               k <= 13 ? 2 * k + 22 : 48, 800, true);
-    banner.text = QStringLiteral("おめでとう！\n%1秒経過").arg(model.m_nBannerSeconds);
-    const QSize size = QFontMetrics(banner.font).size(0, QStringLiteral("おめでとう！"));
+    banner.font = BannerFont(model.m_nBannerSeconds / kBannerPeriodSeconds);
+    banner.text = BannerFirstLine() + QStringLiteral("\n%1秒経過").arg(model.m_nBannerSeconds);
+    const QSize size = QFontMetrics(banner.font).size(0, BannerFirstLine());
     const int w = std::min(size.width() + size.width() / 6, 432);
     const int h = std::min(3 * size.height(), 448);
     const int left = 11 + random.Rand() % (433 - w);
     const int top = 11 + random.Rand() % (449 - h);
     banner.rect = QRect(left, top, w, h);
     m_banner = std::move(banner);
+}
+
+bool CFoodChainPicture::PrepareText() {
+    // The label, then the banners of one run: one each period before its end.
+    const int k = m_preparedTexts;
+    if (k * kBannerPeriodSeconds >= kRunSeconds) {
+        return false;
+    }
+    ++m_preparedTexts;
+    // Off the picture: a strip as high as the largest banner line.
+    QImage scratch(480, 64, m_image.format());
+    QPainter p(&scratch);
+    if (k == 0) {
+        p.setFont(m_fontLabel);
+        p.drawText(scratch.rect(), Qt::TextWordWrap, QStringLiteral("0123456789 秒経過"));
+    } else {
+        const QFont font = BannerFont(k);
+        QFontMetrics(font).size(0, BannerFirstLine());
+        p.setFont(font);
+        p.drawText(scratch.rect(), Qt::TextWordWrap, BannerFirstLine());
+        p.drawText(scratch.rect(), Qt::TextWordWrap, QStringLiteral("0123456789秒経過"));
+    }
+    return k * kBannerPeriodSeconds + kBannerPeriodSeconds < kRunSeconds;
 }
 
 void CFoodChainPicture::DrawBanner() {

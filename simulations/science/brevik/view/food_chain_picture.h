@@ -43,6 +43,14 @@ public:
     // labelSeconds < 0 labels the graph with its last shown sample.
     void DrawHistoryGraph(CFoodChainModel& model, int labelSeconds);
     void DrawBars(const CFoodChainModel& model);
+    // What a step changed: the field, the banner, the graph and, with a new
+    // sample, the bars.
+    void DrawStep(CFoodChainModel& model, const StepReport& report);
+    // The first text a font draws loads its files and makes its glyphs:
+    // tens of milliseconds. This does it off the picture, one piece a call
+    // (the graph's label, then each banner of a run), so that no tick waits
+    // for it; false once nothing is left to prepare.
+    bool PrepareText();
 
     // A new banner for the model's m_nBannerSeconds, at a random place.
     void PrepareBanner(const CFoodChainModel& model, RandomSource& random);
@@ -60,6 +68,7 @@ private:
     QImage m_image;
     QFont m_fontLabel;
     std::optional<Banner> m_banner;
+    int m_preparedTexts = 0;
 };
 
 } // namespace simulations::brevik

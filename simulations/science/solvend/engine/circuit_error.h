@@ -31,7 +31,7 @@ int GetCircuitError();
 const std::string& CircuitErrorText(int id);
 
 // What the program gives the engine to show a refusal with; the engine links
-// no widget. The program's implementation is CircuitErrorBox (ui/).
+// no widget. The program's implementation is its CircuitScreen.
 class CircuitErrorSink {
 public:
     virtual ~CircuitErrorSink() = default;
