@@ -410,6 +410,8 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
     }
 
     std::vector<Program> programs = {
+        // Against itself: how far the figures of this run scatter.
+        {"bare Qt window, control", "bench_bare_window", {}, "bare window", {}},
         {"folvane, 100-page binder", "folvane", {binder}, "フォルヴァン　Version", {}},
         {"folvane, splash", "folvane", {}, "フォルヴァンを起動しています", {}},
         {"dokubox", "dokubox", {startFile}, "", {}},
