@@ -1,4 +1,4 @@
-#include "simulations/geometry/tangram/view/piece_frame.h"
+#include "simulations/geometry/tangram/view/piece_draw_record.h"
 
 #include "simulations/geometry/tangram/view/tangram_tools.h"
 
@@ -101,13 +101,13 @@ QRect FrameOp::Extent() const {
         .adjusted(-kPenMargin, -kPenMargin, kPenMargin, kPenMargin);
 }
 
-void PieceFrame::Record(int layer, const CTangramPiece& piece, int mode) {
+void PieceDrawRecord::Record(int layer, const CTangramPiece& piece, int mode) {
     RecordingSurface surface(m_layers[static_cast<std::size_t>(layer)]);
     piece.Draw(surface, mode);
 }
 
-QRegion PieceFrame::ChangedArea(const PieceFrame& last, QRegion changed,
-                                const QRect& bounds) const {
+QRegion PieceDrawRecord::ChangedArea(const PieceDrawRecord& last, QRegion changed,
+                                     const QRect& bounds) const {
     for (int i = 0; i < kLayers; ++i) {
         const auto index = static_cast<std::size_t>(i);
         if (m_layers[index] == last.m_layers[index])
@@ -132,7 +132,7 @@ QRegion PieceFrame::ChangedArea(const PieceFrame& last, QRegion changed,
     return changed;
 }
 
-void PieceFrame::DrawOver(QImage& target, const QImage& picture, const QRegion& area) const {
+void PieceDrawRecord::DrawOver(QImage& target, const QImage& picture, const QRegion& area) const {
     if (area.isEmpty())
         return;
     QPainter painter(&target);
