@@ -84,6 +84,7 @@ int CServerWaitDialog::DoModal(QWidget* parent) {
             blockedWindows.insert(window);
     qApp->installEventFilter(this);
     running = true;
+    const bool ownerWasActive = parentWindow != nullptr && parentWindow->isActiveWindow();
 
     QTimer::singleShot(kStartDelayMs, this, [this] { StartWorker(); });
     QTimer::singleShot(kShowDelayMs, this, [this] { ShowOverParent(); });
@@ -93,6 +94,9 @@ int CServerWaitDialog::DoModal(QWidget* parent) {
     running = false;
     blockedWindows.clear();
     hide();
+    // Once the box has been up, the keys go back to the window they left.
+    if (ownerWasActive && !parentWindow.isNull() && !parentWindow->isActiveWindow())
+        ReactivateOwner(parentWindow);
     return exitCode;
 }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -24,16 +25,37 @@ using namespace std::chrono_literals;
 // Counts the Show events of one widget.
 class ShowCounter : public QObject {
 public:
-    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    explicit ShowCounter(QWidget* widget, std::function<void()> onShow = {})
+        : onShow(std::move(onShow)) {
+        widget->installEventFilter(this);
+    }
     int shows = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             ++shows;
+            if (onShow)
+                onShow();
+        }
         return false;
     }
+
+private:
+    std::function<void()> onShow;
 };
+
+// Runs the events until the condition holds, for at most a long while.
+template <typename Condition> bool WaitFor(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 // A call that takes the time and succeeds.
 CServerWaitDialog::Callback Sleeping(std::chrono::milliseconds time) {
@@ -131,6 +153,27 @@ TEST_F(ServerWaitDialogTest, OwnerTakesNoInputWhileHidden) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
     QApplication::sendEvent(&edit, &press);
     EXPECT_EQ(edit.text(), "b") << "input flows again after the call";
+}
+
+TEST_F(ServerWaitDialogTest, TheKeysGoBackToTheOwnerOnceTheBoxHasBeenUp) {
+    QLineEdit edit(&owner);
+    edit.show();
+    owner.activateWindow();
+    edit.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return owner.isActiveWindow(); }));
+    std::atomic<bool> shown{false};
+    CServerWaitDialog dialog(
+        215,
+        [&](CServerWaitDialog*, void*) {
+            while (!shown)
+                std::this_thread::sleep_for(10ms);
+            return 1;
+        },
+        nullptr);
+    ShowCounter counter(&dialog, [&] { shown = true; });
+    EXPECT_EQ(dialog.DoModal(&owner), 1);
+    EXPECT_TRUE(WaitFor([&] { return owner.isActiveWindow(); }));
+    EXPECT_TRUE(edit.hasFocus());
 }
 
 TEST_F(ServerWaitDialogTest, CallAsksTheUserThroughTheInterfaceThread) {
