@@ -1,6 +1,8 @@
 #include "simulations/common/raster.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace simulations::common {
 
@@ -28,6 +30,28 @@ QImage MakeSurface(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(0xFF000000u);
     return image;
+}
+
+QImage SurfaceOverPixels(std::vector<std::uint32_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return {};
+    auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
+    return QImage(
+        reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, QImage::Format_RGB32,
+        [](void* held) { delete static_cast<std::vector<std::uint32_t>*>(held); }, owned);
+}
+
+void CopySurface(QImage& dest, const QImage& src) {
+    if (src.isNull() || dest.size() != src.size() || dest.format() != src.format() ||
+        dest.bytesPerLine() != src.bytesPerLine()) {
+        dest = src.copy();
+        return;
+    }
+    if (dest.constBits() == src.constBits())
+        return;
+    // bits() lets go of a buffer dest shares with another image first.
+    std::memcpy(dest.bits(), src.constBits(), static_cast<std::size_t>(src.sizeInBytes()));
 }
 
 bool BitBlt(QImage& dest, int x, int y, int width, int height, const QImage& src, int sx, int sy,

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace simulations::common {
 
@@ -18,6 +19,13 @@ enum class Rop : std::uint32_t {
 
 // A new surface of the size, filled black.
 QImage MakeSurface(int width, int height);
+// A surface over decoded pixels (0xFFRRGGBB, top row first, no gaps), which
+// it takes over instead of copying; null unless they fill width by height.
+QImage SurfaceOverPixels(std::vector<std::uint32_t> pixels, int width, int height);
+
+// dest becomes a copy of src, in the memory it holds when it has src's size
+// and format: a fresh surface costs its pages again on every copy.
+void CopySurface(QImage& dest, const QImage& src);
 
 // Copies width by height pixels from (sx, sy) of src to (x, y) of dest.
 bool BitBlt(QImage& dest, int x, int y, int width, int height, const QImage& src, int sx, int sy,

@@ -1,6 +1,7 @@
 #include "simulations/common/rle_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/raster.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -82,13 +83,8 @@ bool CRleBitmap::LoadImage(std::span<const std::uint8_t> bmp) {
     m_nWidth = pic->width;
     m_nHeight = pic->height;
     m_palette.assign(pic->palette.begin(), pic->palette.end());
-    // The decoded pixels (0xFFRRGGBB, top row first, no gaps) are the
-    // surface as they are: a skin of a few megabytes is not copied again.
-    auto* pixels = new std::vector<std::uint32_t>(std::move(pic->pixels));
-    m_surface = QImage(
-        reinterpret_cast<uchar*>(pixels->data()), m_nWidth, m_nHeight, m_nWidth * 4,
-        QImage::Format_RGB32,
-        [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
+    // A skin of a few megabytes is not copied again.
+    m_surface = SurfaceOverPixels(std::move(pic->pixels), m_nWidth, m_nHeight);
     return true;
 }
 

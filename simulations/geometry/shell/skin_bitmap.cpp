@@ -1,9 +1,11 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/raster.h"
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace simulations::geometry {
 
@@ -61,19 +63,16 @@ SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
     if (skin.palette.empty()) {
         showMessage(IDS_PALETTE_FAILED);
     }
-    const std::optional<common::BmpPicture> picture = common::DecodeBmp(bmp);
+    std::optional<common::BmpPicture> picture = common::DecodeBmp(bmp);
     if (!picture) {
         showMessage(IDS_BITMAP_FAILED);
         return skin;
     }
-    QImage image(picture->width, picture->height, QImage::Format_RGB32);
-    for (int y = 0; y < picture->height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture->width; ++x) {
-            line[x] = picture->pixels[static_cast<std::size_t>(y) * picture->width + x];
-        }
+    skin.image =
+        common::SurfaceOverPixels(std::move(picture->pixels), picture->width, picture->height);
+    if (skin.image.isNull()) {
+        showMessage(IDS_BITMAP_FAILED);
     }
-    skin.image = std::move(image);
     return skin;
 }
 

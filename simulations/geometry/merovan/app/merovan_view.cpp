@@ -89,7 +89,7 @@ void CMerovanView::RefreshView() {
     ComposePanel();
     DrawCube(m_back, m_skin.image, m_model);
     ShowHelpText(-1);
-    m_screen = m_back.copy();
+    common::CopySurface(m_screen, m_back);
     update();
 }
 
@@ -120,7 +120,7 @@ void CMerovanView::paintEvent(QPaintEvent*) {
         OnFirstPaint();
         ComposePanel();
         DrawCube(m_back, m_skin.image, m_model);
-        m_screen = m_back.copy();
+        common::CopySurface(m_screen, m_back);
         // Once the first picture is on the screen, before a mouse move needs it.
         QTimer::singleShot(0, this, [] { PrepareHelpText(); });
     }

@@ -186,7 +186,7 @@ void CRotvakView::ComposeRotvakPanel() {
             Put(m_back, skin, kRemoveDisabledCell);
         }
     }
-    m_screen = m_back.copy();
+    common::CopySurface(m_screen, m_back);
     update();
     ShowHelpText(-1);
 }
@@ -293,7 +293,7 @@ void CRotvakView::DrawWorkArea() {
 }
 
 void CRotvakView::DrawRadiusPreview(ClientPoint mouse) {
-    m_preview = m_work.copy();
+    common::CopySurface(m_preview, m_work);
     QPainter p(&m_preview);
     p.setPen(QPen(kPreviewColour, 1));
     p.drawLine(m_solid.arcCentre.x - 20, m_solid.arcCentre.y - 20, mouse.x - 20, mouse.y - 20);
@@ -302,7 +302,7 @@ void CRotvakView::DrawRadiusPreview(ClientPoint mouse) {
 }
 
 void CRotvakView::DrawArcPreview(ClientPoint mouse) {
-    m_preview = m_work.copy();
+    common::CopySurface(m_preview, m_work);
     const ClientPoint c = m_solid.arcCentre;
     const double r = m_solid.arcRadius;
     const double aStart = RevolvedSolid::ArcAngle(c.x, c.y, m_solid.arcStart.x, m_solid.arcStart.y);

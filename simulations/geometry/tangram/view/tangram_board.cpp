@@ -1,5 +1,7 @@
 #include "simulations/geometry/tangram/view/tangram_board.h"
 
+#include "simulations/common/raster.h"
+
 #include "simulations/common/bmp.h"
 
 #include "platform/file_replace.h"
@@ -532,7 +534,7 @@ void TangramBoard::Release() {
         return;
     }
     if (m_action == ACTION_PEN || m_action == ACTION_SPRAY || m_action == ACTION_FILL)
-        m_return = m_picture.copy();
+        common::CopySurface(m_return, m_picture);
 }
 
 void TangramBoard::OnTimer() {
@@ -657,7 +659,7 @@ void TangramBoard::PaintPress(QPoint canvas, bool left) {
         m_host.EnableButton(IDC_UNDO, true);
         m_host.EnableButton(IDC_RETURN, false);
     }
-    m_undo = m_picture.copy();
+    common::CopySurface(m_undo, m_picture);
     const ColorRef colour = left ? m_leftColour : m_rightColour;
     m_last = {canvas.x(), canvas.y()};
     if (m_action == ACTION_PEN) {
@@ -748,25 +750,25 @@ void TangramBoard::OnErase() {
         InvalidateCanvas();
         return;
     }
-    m_undo = m_picture.copy();
+    common::CopySurface(m_undo, m_picture);
     m_host.EnableButton(IDC_UNDO, true);
     m_host.EnableButton(IDC_RETURN, false);
     m_picture.fill(kCanvasColour);
     if (m_puzzleLoaded)
         AndSilhouette();
-    m_return = m_picture.copy();
+    common::CopySurface(m_return, m_picture);
     WholePictureChanged();
 }
 
 void TangramBoard::OnUndo() {
-    m_picture = m_undo.copy();
+    common::CopySurface(m_picture, m_undo);
     m_host.EnableButton(IDC_UNDO, false);
     m_host.EnableButton(IDC_RETURN, true);
     WholePictureChanged();
 }
 
 void TangramBoard::OnReturn() {
-    m_picture = m_return.copy();
+    common::CopySurface(m_picture, m_return);
     m_host.EnableButton(IDC_UNDO, true);
     m_host.EnableButton(IDC_RETURN, false);
     WholePictureChanged();
@@ -910,14 +912,14 @@ void TangramBoard::OpenPicture(const std::string& path) {
         m_host.SetFieldTexts(work, name);
     }
     const QImage tile = toImage(read->width, read->height, read->pixels);
-    m_undo = m_picture.copy();
+    common::CopySurface(m_undo, m_picture);
     {
         QPainter p(&m_picture);
         for (int y = 0; y <= kCanvasHeight; y += tile.height())
             for (int x = 0; x <= kCanvasWidth; x += tile.width())
                 p.drawImage(x, y, tile);
     }
-    m_return = m_picture.copy();
+    common::CopySurface(m_return, m_picture);
     m_host.EnableButton(IDC_UNDO, false);
     m_host.EnableButton(IDC_RETURN, false);
     WholePictureChanged();
@@ -957,10 +959,10 @@ void TangramBoard::OpenWork(const std::string& path, TangramFileKind kind) {
         for (int index : kPieceOrder)
             p.drawPolygon(polygonOf(m_pieces.Piece(index).vertices()));
     }
-    m_undo = m_picture.copy();
+    common::CopySurface(m_undo, m_picture);
     QPainter(&m_picture)
         .drawImage(0, 0, toImage(work->picture.width, work->picture.height, work->picture.pixels));
-    m_return = m_picture.copy();
+    common::CopySurface(m_return, m_picture);
     m_host.EnableButton(IDC_UNDO, false);
     m_host.EnableButton(IDC_RETURN, false);
     if (kind == TangramFileKind::Puzzle) {

@@ -52,10 +52,13 @@ GraphScreenBase::GraphScreenBase(GraphHost& host, const GraphProgram& program,
 
 bool GraphScreenBase::InitSurfaces() {
     m_helpFont = platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12);
-    if (!m_skinBitmap.Load(m_module, IDB_SKIN) || m_skinBitmap.surface().isNull() ||
-        m_skinBitmap.width() < 640 || m_skinBitmap.height() < 800)
+    // The skin keeps the decoded pixels as its own: its plane region is drawn
+    // on, and a second holder would make that a copy of the whole sheet.
+    common::CRleBitmap skinBitmap;
+    if (!skinBitmap.Load(m_module, IDB_SKIN) || skinBitmap.surface().isNull() ||
+        skinBitmap.width() < 640 || skinBitmap.height() < 800)
         return false;
-    m_skin = m_skinBitmap.surface().convertToFormat(QImage::Format_RGB32);
+    m_skin = skinBitmap.surface().convertToFormat(QImage::Format_RGB32);
     m_back = QImage(640, 480, QImage::Format_RGB32);
     m_back.fill(Qt::white);
     m_window = m_back;
@@ -124,8 +127,7 @@ void GraphScreen::Start(const std::string& iniPath) {
         DrawFreeSlotCounter();
     DrawConstantFields(true);
     DrawFormulaLine();
-    m_window = m_back.copy();
-    m_host.Update(QRect(0, 0, 640, 480));
+    ShowBackBuffer();
 }
 
 // ---- copies ---------------------------------------------------------------
@@ -151,7 +153,9 @@ void GraphScreenBase::FillBoth(const QRect& area, QRgb colour) {
 }
 
 void GraphScreenBase::ShowBackBuffer() {
-    m_window = m_back.copy();
+    // Into the window surface's own pixels: a fresh copy would cost new memory
+    // each time the view takes the focus.
+    common::CopySurface(m_window, m_back);
     m_host.Update(QRect(0, 0, 640, 480));
 }
 

@@ -370,7 +370,6 @@ protected:
     const GraphProgram& m_program;
     const GlyphAtlas m_glyphs;
     common::ResourceModule m_module;
-    common::CRleBitmap m_skinBitmap;
     QImage m_skin, m_back, m_window, m_panel;
     std::array<QRgb, 4> m_gridPens{};
     std::array<QRgb, kSlotCount> m_graphColours{};

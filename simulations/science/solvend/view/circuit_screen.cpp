@@ -1,5 +1,7 @@
 #include "simulations/science/solvend/view/circuit_screen.h"
 
+#include "simulations/common/raster.h"
+
 #include "simulations/science/solvend/engine/circuit_file.h"
 #include "simulations/science/solvend/view/solvend_strings.h"
 
@@ -90,7 +92,7 @@ bool CircuitScreen::InitSurfaces() {
     m_nBatteryCode = CODE_BATTERY_LEFT;
     m_bSwitchedOn = 0;
     EmptyScreen();
-    m_window = m_dcBack.copy();
+    common::CopySurface(m_window, m_dcBack);
     m_dirty = QRegion();
     m_bReady = 1;
     return true;
