@@ -56,7 +56,20 @@ int CProgressDialog::DoModal(QWidget* owner) {
     return ended;
 }
 
+void CProgressDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!drawn) {
+        drawn = true;
+        // Queued: it runs once this paint has gone to the screen.
+        QMetaObject::invokeMethod(
+            this, [this] { StartWorker(); }, Qt::QueuedConnection);
+    }
+}
+
 void CProgressDialog::StartWorker() {
+    if (workerStarted)
+        return;
+    workerStarted = true;
     const bool running = workerThread.Start(
         this,
         [this] {

@@ -29,6 +29,9 @@ class CBusyAnimation;
 class CProgressDialog : public QDialog, public IJobProgress {
     Q_OBJECT
 public:
+    // The job starts once the dialog has been drawn, so that the user sees
+    // what runs before the job takes the server connection; at the latest
+    // this long after the dialog came up.
     static constexpr int kStartDelayMs = 100;
 
     // caption: code page 932. animationId: 211 for transfers, 212 for deleting.
@@ -63,6 +66,7 @@ protected:
     void reject() override; // Esc, close box
     void accept() override; // Enter
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Build();
@@ -88,6 +92,8 @@ private:
     int upper = 100;
     int position = 0;
     bool started = false;
+    bool drawn = false;
+    bool workerStarted = false;
     CUiThreadBridge bridge;
     CBridgedBoxes boxes{bridge};
 };

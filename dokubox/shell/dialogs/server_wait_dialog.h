@@ -28,7 +28,9 @@ public:
     // The call: runs on the worker thread; non-zero means success.
     using Callback = std::function<int(CServerWaitDialog* dialog, void* argument)>;
 
-    static constexpr int kStartDelayMs = 100;
+    // The call starts once the modal loop runs: the box is off the screen
+    // then, so a delay would draw nothing and only hold the call back.
+    static constexpr int kStartDelayMs = 0;
     static constexpr int kShowDelayMs = 2000;
 
     CServerWaitDialog(int animationId, Callback callback, void* argument);

@@ -39,16 +39,36 @@ protected:
     QWidget owner;
 };
 
+// Counts the paints of one widget, on the user-interface thread.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, std::atomic<int>& paints) : paints(paints) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    std::atomic<int>& paints;
+};
+
 TEST_F(ProgressDialogTest, WorkerThatReturnsAtOnceEndsTheDialogWithFullBar) {
     for (const int returned : {1, 0}) {
-        bool shown = false;
+        std::atomic<int> paints{0};
+        int paintsBeforeTheJob = -1;
         CProgressDialog dialog("caption", 211, [&](IJobProgress& self) {
+            paintsBeforeTheJob = paints;
             self.SetRange(0, 5);
             return returned;
         });
-        QTimer::singleShot(50, [&] { shown = dialog.isVisible(); });
+        PaintCounter counter(&dialog, paints);
         EXPECT_EQ(dialog.DoModal(&owner), returned ? 1 : 2);
-        EXPECT_TRUE(shown);
+        EXPECT_GT(paintsBeforeTheJob, 0) << "the job ran before the dialog was drawn";
         EXPECT_EQ(dialog.Position(), 5);
         EXPECT_TRUE(dialog.IsCancelled()) << "the end of the worker sets the stop flag";
         EXPECT_FALSE(dialog.isVisible());
