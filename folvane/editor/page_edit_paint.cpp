@@ -44,10 +44,11 @@ bool MoveLocked(const CPageData& page, const TrackerItem& item) {
 
 } // namespace
 
-void CPageEditWindow::DrawFrame(QImage& buffer) const {
+void CPageEditWindow::DrawFrame(QImage& buffer, const QRect& clip) const {
     const int w = width();
     const int h = height();
     QPainter p(&buffer);
+    p.setClipRect(clip);
     p.fillRect(QRect(0, 0, w, h), Qt::white);
     p.fillRect(QRect(0, 0, kMargin, h), kMarginGround);
     p.fillRect(QRect(0, 0, w, kMargin), kMarginGround);
@@ -183,7 +184,7 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
     const QImage* shown = &frameBuffer_;
     if (context_.drawTool != 0 || context_.textEditing != 0) {
         if (!toolBackgroundReady_) {
-            DrawFrame(frameBuffer_);
+            DrawFrame(frameBuffer_, client);
             RenderPage(scratchBuffer_);
             Copy(scratchBuffer_, pageArea, frameBuffer_, pageAt);
             toolBackgroundReady_ = true;
@@ -202,8 +203,7 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
     } else if (gesture_.Dragged()) {
         toolBackgroundReady_ = false;
         if (!dragBackgroundReady_) {
-            DrawFrame(scratchBuffer_);
-            Copy(scratchBuffer_, client, frameBuffer_, client.topLeft());
+            DrawFrame(frameBuffer_, client);
             RenderPage(compositionBuffer_);
             Copy(compositionBuffer_, pageArea, frameBuffer_, pageAt);
         }
@@ -213,11 +213,17 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
         dragBackgroundReady_ = true;
         shown = &scratchBuffer_;
     } else {
+        // The frame only where the screen is repainted: no later paint reads
+        // the rest of it before drawing it afresh. The page is drawn whole,
+        // for the page list's thumbnail.
         toolBackgroundReady_ = false;
-        DrawFrame(scratchBuffer_);
-        Copy(scratchBuffer_, client, frameBuffer_, client.topLeft());
+        const QRect dirty = event->rect() & client;
+        const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
+        DrawFrame(frameBuffer_, dirty);
         RenderPage(compositionBuffer_);
-        Copy(compositionBuffer_, pageArea, frameBuffer_, pageAt);
+        if (!pageDirty.isEmpty()) {
+            Copy(compositionBuffer_, pageDirty, frameBuffer_, pageDirty.topLeft() + pageAt);
+        }
         DrawSelectionFeedback(0, frameBuffer_);
         dragBackgroundReady_ = false;
     }

@@ -141,7 +141,8 @@ protected:
 
 private:
     // Painting (page_edit_paint.cpp).
-    void DrawFrame(QImage& buffer) const;
+    // The ground around the page, its outline and its shadow, within clip.
+    void DrawFrame(QImage& buffer, const QRect& clip) const;
     void RenderPage(QImage& buffer) const;
     // The edit target over the kept page, within clip (page pixels).
     void RenderPageOverlay(QImage& buffer, const QRect& clip) const;
