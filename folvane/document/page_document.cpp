@@ -60,19 +60,11 @@ void CPageDocument::Reset() {
 }
 
 void CPageDocument::ResetAnswerRecords() {
-    for (auto& page : answers_) {
-        for (AnswerRecord& record : page) {
-            record.Init();
-        }
-    }
+    answers_.ForEachRecord([](AnswerRecord& record) { record.Init(); });
 }
 
 void CPageDocument::ClearAllAnswers() {
-    for (auto& page : answers_) {
-        for (AnswerRecord& record : page) {
-            record.ClearAnswer();
-        }
-    }
+    answers_.ForEachRecord([](AnswerRecord& record) { record.ClearAnswer(); });
 }
 
 void CPageDocument::SetPageSize(int32_t width, int32_t height) {

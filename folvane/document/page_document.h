@@ -4,6 +4,7 @@
 // answer records of every page and exactly one page object, the current
 // page; the other pages live in page files in the work folder.
 
+#include "folvane/document/answer_book.h"
 #include "folvane/document/attachment_tables.h"
 #include "folvane/document/draw_undo.h"
 #include "folvane/document/kyozai_data.h"
@@ -235,7 +236,7 @@ private:
     DrawUndoState freehand_;
     AttachedSoundTable sounds_;
     AttachedFileTable files_;
-    std::array<std::array<AnswerRecord, kAnswersPerPage>, kMaxPages> answers_;
+    AnswerBook<kMaxPages, kAnswersPerPage> answers_;
     uint8_t modified_ = 0;
     // While JudgePage marks a page other than the loaded one.
     bool judgingOther_ = false;
