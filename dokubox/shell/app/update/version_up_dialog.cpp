@@ -61,6 +61,8 @@ int CVersionUpDialog::DoModal(QWidget* parent) {
     if (thread.joinable()) {
         thread.join();
     }
+    // The dialog ended itself: the keys go back to the window they left.
+    ReactivateOwner(parent);
     return finished && result != 0 ? 1 : 2;
 }
 

@@ -317,6 +317,8 @@ TEST_F(VersionCheckTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
     for (const int workerResult : {0, 1}) {
         QWidget parent; // outlives the dialog it parents
         parent.show();
+        parent.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return parent.isActiveWindow(); }));
         std::atomic<bool> returned{false};
         CVersionUpDialog dialog([&](IVersionProgress& progress) {
             progress.SetMessage(platform::sjis("バージョンを確認しています..."));
@@ -338,6 +340,8 @@ TEST_F(VersionCheckTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
         EXPECT_TRUE(press.ran);
         EXPECT_TRUE(upAfterEsc) << "Esc while the worker runs";
         EXPECT_TRUE(returned);
+        EXPECT_TRUE(WaitFor([&] { return parent.isActiveWindow(); }))
+            << "the keys went nowhere once the dialog had gone";
     }
 }
 
