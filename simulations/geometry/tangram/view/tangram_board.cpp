@@ -259,8 +259,8 @@ void TangramBoard::DrawPreview(ColorRef colour) {
     Invalidate(kPreviewCircle.toQRect());
 }
 
-PieceDrawRecord TangramBoard::NextFrame() const {
-    PieceDrawRecord frame;
+FrameDrawRecord TangramBoard::NextFrame() const {
+    FrameDrawRecord frame;
     for (int i = 0; i < kTriangleCount; ++i)
         frame.Record(i, m_pieces.triangles[i], m_pieces.triangles[i].drawMode());
     frame.Record(5, m_pieces.quadrilaterals[0], m_pieces.quadrilaterals[0].drawMode());
@@ -275,7 +275,7 @@ PieceDrawRecord TangramBoard::NextFrame() const {
     return frame;
 }
 
-QRegion TangramBoard::ChangedCanvas(const PieceDrawRecord& next) const {
+QRegion TangramBoard::ChangedCanvas(const FrameDrawRecord& next) const {
     const QRect canvas(0, 0, kCanvasWidth, kCanvasHeight);
     // A change of the picture that no one marked: all of it.
     if (m_wholeFrame || m_picture.cacheKey() != m_pictureKey)
@@ -284,7 +284,7 @@ QRegion TangramBoard::ChangedCanvas(const PieceDrawRecord& next) const {
 }
 
 const QImage& TangramBoard::Compose() {
-    const PieceDrawRecord next = NextFrame();
+    const FrameDrawRecord next = NextFrame();
     const QRegion area = ChangedCanvas(next);
     next.DrawOver(m_composition, m_picture, area);
     // A stored mode and a ghost are drawn once.

@@ -11,7 +11,7 @@
 
 #include "simulations/geometry/tangram/engine/tangram_play.h"
 #include "simulations/geometry/tangram/files/tangram_file.h"
-#include "simulations/geometry/tangram/view/piece_draw_record.h"
+#include "simulations/geometry/tangram/view/frame_draw_record.h"
 #include "simulations/geometry/tangram/view/tangram_tools.h"
 
 #include "simulations/common/resources.h"
@@ -238,9 +238,9 @@ private:
 
     // What the next frame draws over the picture, without taking the
     // pieces' one-frame modes and ghosts.
-    PieceDrawRecord NextFrame() const;
+    FrameDrawRecord NextFrame() const;
     // Where the next frame differs from the one in the back buffer.
-    QRegion ChangedCanvas(const PieceDrawRecord& next) const;
+    QRegion ChangedCanvas(const FrameDrawRecord& next) const;
     // Asks the host to show where the next frame differs.
     void InvalidateFrame();
     // Every change of the picture is marked, there or all of it.
@@ -261,7 +261,7 @@ private:
     // The frame the back buffer shows, and what changed in the picture
     // since; a picture whose key is not the one of its last mark changed
     // unmarked, and is all drawn again.
-    PieceDrawRecord m_shown;
+    FrameDrawRecord m_shown;
     QRegion m_composedArea;
     QRegion m_pictureChanges;
     qint64 m_pictureKey = 0;

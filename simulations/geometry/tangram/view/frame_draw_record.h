@@ -47,7 +47,7 @@ struct FrameLayer {
     }
 };
 
-class PieceDrawRecord {
+class FrameDrawRecord {
 public:
     // The seven pieces in drawing order, the selected piece once more on
     // top with its handles, and the two ghosts.
@@ -59,7 +59,7 @@ public:
 
     // Where this frame differs from `last`, with `changed` (picture changes)
     // added, grown as the header says, within `bounds`.
-    QRegion ChangedArea(const PieceDrawRecord& last, QRegion changed, const QRect& bounds) const;
+    QRegion ChangedArea(const FrameDrawRecord& last, QRegion changed, const QRect& bounds) const;
     // The picture copied into the target over the area, then every call
     // that touches the area.
     void DrawOver(QImage& target, const QImage& picture, const QRegion& area) const;

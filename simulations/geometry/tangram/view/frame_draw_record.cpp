@@ -1,4 +1,4 @@
-#include "simulations/geometry/tangram/view/piece_draw_record.h"
+#include "simulations/geometry/tangram/view/frame_draw_record.h"
 
 #include "simulations/geometry/tangram/view/tangram_tools.h"
 
@@ -101,12 +101,12 @@ QRect FrameOp::Extent() const {
         .adjusted(-kPenMargin, -kPenMargin, kPenMargin, kPenMargin);
 }
 
-void PieceDrawRecord::Record(int layer, const CTangramPiece& piece, int mode) {
+void FrameDrawRecord::Record(int layer, const CTangramPiece& piece, int mode) {
     RecordingSurface surface(m_layers[static_cast<std::size_t>(layer)]);
     piece.Draw(surface, mode);
 }
 
-QRegion PieceDrawRecord::ChangedArea(const PieceDrawRecord& last, QRegion changed,
+QRegion FrameDrawRecord::ChangedArea(const FrameDrawRecord& last, QRegion changed,
                                      const QRect& bounds) const {
     for (int i = 0; i < kLayers; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -132,7 +132,7 @@ QRegion PieceDrawRecord::ChangedArea(const PieceDrawRecord& last, QRegion change
     return changed;
 }
 
-void PieceDrawRecord::DrawOver(QImage& target, const QImage& picture, const QRegion& area) const {
+void FrameDrawRecord::DrawOver(QImage& target, const QImage& picture, const QRegion& area) const {
     if (area.isEmpty())
         return;
     QPainter painter(&target);
