@@ -19,10 +19,7 @@ public:
     PageAnswers& operator[](std::size_t page) {
         std::unique_ptr<PageAnswers>& answers = pages_[page];
         if (!answers) {
-            answers = std::make_unique<PageAnswers>();
-            for (AnswerRecord& record : *answers) {
-                record.Init();
-            }
+            answers = std::make_unique<PageAnswers>(Blank());
         }
         return *answers;
     }

@@ -58,8 +58,7 @@ int CProgressDialog::DoModal(QWidget* owner) {
 
 void CProgressDialog::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    if (!drawn) {
-        drawn = true;
+    if (!workerStarted) {
         // Queued: it runs once this paint has gone to the screen.
         QMetaObject::invokeMethod(
             this, [this] { StartWorker(); }, Qt::QueuedConnection);

@@ -92,7 +92,6 @@ private:
     int upper = 100;
     int position = 0;
     bool started = false;
-    bool drawn = false;
     bool workerStarted = false;
     CUiThreadBridge bridge;
     CBridgedBoxes boxes{bridge};

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -44,18 +45,6 @@ protected:
 private:
     std::function<void()> onShow;
 };
-
-// Runs the events until the condition holds, for at most a long while.
-template <typename Condition> bool WaitFor(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A call that takes the time and succeeds.
 CServerWaitDialog::Callback Sleeping(std::chrono::milliseconds time) {
@@ -160,7 +149,7 @@ TEST_F(ServerWaitDialogTest, TheKeysGoBackToTheOwnerOnceTheBoxHasBeenUp) {
     edit.show();
     owner.activateWindow();
     edit.setFocus();
-    ASSERT_TRUE(WaitFor([&] { return owner.isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 20000));
     std::atomic<bool> shown{false};
     CServerWaitDialog dialog(
         215,
@@ -172,7 +161,7 @@ TEST_F(ServerWaitDialogTest, TheKeysGoBackToTheOwnerOnceTheBoxHasBeenUp) {
         nullptr);
     ShowCounter counter(&dialog, [&] { shown = true; });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
-    EXPECT_TRUE(WaitFor([&] { return owner.isActiveWindow(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 20000));
     EXPECT_TRUE(edit.hasFocus());
 }
 
