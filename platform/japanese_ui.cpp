@@ -8,8 +8,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -59,7 +63,40 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The thread of prepareJapaneseUi(), joined before the font database is
+// first asked, or at exit when it never was.
+class FontConfigReader {
+public:
+    static FontConfigReader& Instance() {
+        static FontConfigReader reader;
+        return reader;
+    }
+    void Start() {
+        const std::lock_guard lock(mutex_);
+        if (!started_) {
+            started_ = true;
+            thread_ = std::thread([] { FcInit(); });
+        }
+    }
+    void Wait() {
+        const std::lock_guard lock(mutex_);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    ~FontConfigReader() { Wait(); }
+
+private:
+    FontConfigReader() = default;
+    std::mutex mutex_;
+    std::thread thread_;
+    bool started_ = false;
+};
+
 } // namespace
+
+void prepareJapaneseUi() {
+    FontConfigReader::Instance().Start();
+}
 
 QString qtTranslationsFolder() {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -104,6 +141,7 @@ bool loadQtJapanese() {
 bool setUpJapaneseUi() {
     const bool translated = loadQtJapanese();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        FontConfigReader::Instance().Wait();
         installFontSubstitutions();
         // Dialogs and menus of a Japanese desktop: "MS UI Gothic" at 9 points.
         QGuiApplication::setFont(makeFont(QStringLiteral("MS UI Gothic"), -12));

@@ -8,10 +8,10 @@
 // file dialog writes its dates with the machine's locale instead:
 // platform::fitFileDialog, file_dialog.h, mends that.)
 //
-// Every program's main calls setUpJapaneseUi() once its QApplication (or
-// QGuiApplication) exists. An in-process server, which must not change its
-// host's fonts, calls loadQtJapanese() before it shows a window. Calling
-// either again changes nothing.
+// Every program's main calls prepareJapaneseUi() first and setUpJapaneseUi()
+// once its QApplication (or QGuiApplication) exists. An in-process server, which must not change
+// its host's fonts, calls loadQtJapanese() before it shows a window. Calling either again changes
+// nothing.
 
 #include <QString>
 
@@ -27,6 +27,12 @@ QString qtTranslationsFolder();
 // Needs the application object; without one it does nothing and returns
 // false.
 bool loadQtJapanese();
+
+// Starts reading the machine's font configuration (fontconfig's files, a
+// few milliseconds of work) on a thread of its own, so that it overlaps the
+// making of the application object; setUpJapaneseUi() waits for it. Call it
+// first thing in main; a second call changes nothing.
+void prepareJapaneseUi();
 
 // loadQtJapanese(), then the font substitutions (installFontSubstitutions)
 // and the application font of a Japanese desktop's dialogs and menus.

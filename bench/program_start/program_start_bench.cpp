@@ -56,6 +56,7 @@
 #include <memory>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -135,9 +136,30 @@ double cpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
+// The pages a process has touched for the first time so far (its minor
+// faults): on a virtual machine each costs microseconds, so a start's
+// memory counts as much as its work.
+double freshPages(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's name, which is in parentheses.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 10 && fields >> field; ++i) {
+    }
+    double minor = 0;
+    fields >> minor;
+    return minor;
+}
+
 struct StartResult {
     std::optional<double> ms;
     double cpu = 0;
+    double pages = 0;
     std::string title;
     QImage first; // with shots
     QImage later;
@@ -211,6 +233,7 @@ public:
                 watch_.WaitForPaint(pid, program.titlePart, start + kStartDeadline)) {
             result.ms = std::chrono::duration<double, std::milli>(painted->when - start).count();
             result.cpu = cpuMs(pid);
+            result.pages = freshPages(pid);
             result.title = painted->title;
             if (shots_) {
                 result.first = watch_.Grab(painted->window);
@@ -448,7 +471,8 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
     }
     const Program bare{"bare Qt window", "bench_bare_window", {}, "bare window", {}};
 
-    std::map<std::string, std::vector<double>> times, baselines, cpu, baselineCpu;
+    std::map<std::string, std::vector<double>> times, baselines, cpu, baselineCpu, pages,
+        baselinePages;
     for (int round = 0; round <= rounds; ++round) {
         for (const Program& program : programs) {
             const StartResult b = starter.Time(bare, false);
@@ -476,29 +500,35 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
             baselines[program.name].push_back(*b.ms);
             cpu[program.name].push_back(p.cpu);
             baselineCpu[program.name].push_back(b.cpu);
+            pages[program.name].push_back(p.pages);
+            baselinePages[program.name].push_back(b.pages);
         }
     }
 
     std::printf("start to the first painted window, Xvfb %dx%d, median of %d rounds, each start "
                 "beside a bare Qt window's\n",
                 kScreenWidth, kScreenHeight, rounds);
-    std::printf("%-28s %9s %9s %7s   %-10s %s\n", "program", "median", "baseline", "ratio", "goal",
-                "CPU to the paint: program, baseline, ratio");
+    std::printf("%-28s %9s %9s %7s   %-10s %-37s %s\n", "program", "median", "baseline", "ratio",
+                "goal", "CPU to the paint: program, bare, ratio", "fresh pages: program, bare");
     for (const Program& program : programs) {
         const double ms = median(times[program.name]);
         const double baseline = median(baselines[program.name]);
         const double ratio = ms / baseline;
         const double programCpu = median(cpu[program.name]);
         const double bareCpu = median(baselineCpu[program.name]);
-        std::printf("%-28s %6.1f ms %6.1f ms %6.2f x   %-10s %6.1f ms %6.1f ms %5.2f x\n",
-                    program.name.c_str(), ms, baseline, ratio,
-                    ratio <= kGoalRatio && ms <= kGoalMs ? "met"
-                    : ratio <= kGoalRatio                ? "ratio met"
-                                                         : "over",
-                    programCpu, bareCpu, programCpu / bareCpu);
+        std::printf(
+            "%-28s %6.1f ms %6.1f ms %6.2f x   %-10s %6.1f ms %6.1f ms %5.2f x   %6.0f %6.0f\n",
+            program.name.c_str(), ms, baseline, ratio,
+            ratio <= kGoalRatio && ms <= kGoalMs ? "met"
+            : ratio <= kGoalRatio                ? "ratio met"
+                                                 : "over",
+            programCpu, bareCpu, programCpu / bareCpu, median(pages[program.name]),
+            median(baselinePages[program.name]));
     }
     std::printf("goal: %.1f x the baseline and %.0f ms; the CPU columns (median) are what a "
-                "loaded machine changes least\n",
+                "loaded machine changes least; fresh pages are the pages of memory the process "
+                "touched for the first time (its minor faults), each a few microseconds on a "
+                "virtual machine\n",
                 kGoalRatio, kGoalMs);
     std::printf("logs of the programs: %s\n", starter.LogDir().c_str());
     if (foreignWindow) {

@@ -25,6 +25,7 @@ std::string JoinedArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::prepareJapaneseUi();
     QApplication application(argc, argv);
     const platform::TerminationWatch termination([] { QCoreApplication::exit(0); });
     platform::setUpJapaneseUi();

@@ -14,6 +14,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    platform::prepareJapaneseUi();
     QApplication application(argc, argv);
     // Closing the command bar ends a presentation, not the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     // Also when the tests are only listed, which runs without ctest's setting.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     if (!platform::setUpJapaneseUi()) {
         std::fprintf(stderr, "tools/setup.sh installs Qt's translations (qt6-translations-l10n)\n");

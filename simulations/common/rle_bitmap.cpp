@@ -3,8 +3,7 @@
 #include "simulations/common/bmp.h"
 #include "simulations/common/raster.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/wait_cursor.h"
 
 #include <utility>
 #include <vector>
@@ -12,25 +11,6 @@
 namespace simulations::common {
 
 namespace {
-
-// Shows the wait cursor while it lives, where there is a screen to show it on.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 // Normal cell of a character on the glyph sheet; -1 for none.
 int glyphCell(char c) {
@@ -75,7 +55,7 @@ bool CRleBitmap::LoadImage(std::span<const std::uint8_t> bmp) {
     if (bmp.size() < 2 || bmp[0] != 'B' || bmp[1] != 'M')
         return false;
     Release();
-    WaitCursor wait;
+    const platform::ScopedWaitCursor wait;
     std::optional<BmpPicture> pic = DecodeBmp(bmp);
     m_loaded = true;
     if (!pic)

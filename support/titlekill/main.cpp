@@ -39,6 +39,7 @@ public:
         if (!canShowWindows()) {
             printError(platform::cp932ToUtf8(text));
         } else if (QCoreApplication::instance() == nullptr) {
+            platform::prepareJapaneseUi();
             app_ = std::make_unique<QApplication>(argc_, argv_);
             platform::setUpJapaneseUi();
         }

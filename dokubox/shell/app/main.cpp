@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     case dokubox::ComSwitch::None:
         break;
     }
+    platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));

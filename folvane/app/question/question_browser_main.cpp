@@ -34,6 +34,7 @@ std::optional<std::string> ReadValue() {
 int main(int argc, char** argv) {
     // The binder's child: it goes with the binder.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    platform::prepareJapaneseUi();
     QApplication application(argc, argv);
     platform::setUpJapaneseUi();
     const QStringList arguments = QCoreApplication::arguments();

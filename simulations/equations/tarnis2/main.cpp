@@ -9,6 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::equations::CMyApp tarnis(simulations::tarnis2::Program());

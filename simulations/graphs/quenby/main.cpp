@@ -8,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::graphs::CGraphApp quenby(simulations::quenby::QuenbyProgram());

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::brevik::CBrevikApp brevik;
