@@ -52,6 +52,18 @@ bool fitsThePool(const QSize& size) {
            size.height() <= PRIM_PICTURE::kMaxHeight;
 }
 
+// The format to read a record's data in: PNG, which binders hold, where the
+// data begins as a PNG file does, else whatever Qt's readers recognise in it.
+// Naming the format spares asking every image plugin about the data, which
+// loads them all.
+QByteArray formatOf(const uint8_t* data, std::size_t size) {
+    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= sizeof kPngSignature &&
+                   std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0
+               ? QByteArrayLiteral("png")
+               : QByteArray();
+}
+
 // The size the header of a record's PNG data claims, when it fits the pool.
 std::optional<QSize> pictureSize(const uint8_t* data, std::size_t size) {
     if (!data || size == 0) {
@@ -61,7 +73,7 @@ std::optional<QSize> pictureSize(const uint8_t* data, std::size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QSize claimed = QImageReader(&buffer).size();
+    const QSize claimed = QImageReader(&buffer, formatOf(data, size)).size();
     return fitsThePool(claimed) ? std::optional(claimed) : std::nullopt;
 }
 
@@ -75,7 +87,7 @@ QImage decodePicture(const uint8_t* data, std::size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, formatOf(data, size));
     if (!fitsThePool(reader.size())) {
         return {};
     }
@@ -430,11 +442,14 @@ bool PRIM_PICTURE::Read(XFILE& stream) {
         stream.GetBytes(mark, 3)) {
         return true;
     }
-    // The size read, held to the pool's; white until pixels arrive, never
-    // the pixels another picture left in the bitmap.
-    FillWhite(w, h);
+    width = heldWidth(w);
+    height = heldHeight(h);
+    decodePending = false;
     readPng.clear();
-    if (std::string_view(mark, 3) == kPngFollows) {
+    const bool failed = [&] {
+        if (std::string_view(mark, 3) != kPngFollows) {
+            return false;
+        }
         int32_t n = 0;
         const uint8_t* data = nullptr;
         if (stream.GetInt(n)) {
@@ -459,8 +474,14 @@ bool PRIM_PICTURE::Read(XFILE& stream) {
                 LoadFromImage(image); // the size only
             }
         }
+        return false;
+    }();
+    // White until pixels arrive, never the pixels another picture left in
+    // the bitmap; a picture decoded at its first use gets its own then.
+    if (!decodePending) {
+        FillWhite(width, height);
     }
-    return stream.ExpectString(XFILE_END_MARK);
+    return failed || stream.ExpectString(XFILE_END_MARK);
 }
 
 } // namespace folvane

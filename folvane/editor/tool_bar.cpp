@@ -1,5 +1,7 @@
 #include "folvane/editor/tool_bar.h"
 
+#include "folvane/editor/rules/tool_bar_tables.h"
+
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
@@ -7,10 +9,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResource>
 #include <QThread>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace folvane {
@@ -41,16 +46,36 @@ CabsToolBar::CabsToolBar(QWidget* parent) : QWidget(parent) {
 namespace {
 
 QString StripPath(int bitmap) {
-    return QString(":/folvane/strips/%1.png").arg(bitmap);
+    return QString(":/folvane/strips/%1.rgb32").arg(bitmap);
 }
 
 } // namespace
 
 QImage CabsToolBar::Strip(int bitmap) {
-    static std::map<int, QImage> decoded;
-    const auto [at, added] = decoded.try_emplace(bitmap);
-    if (added) {
-        at->second = QImage(StripPath(bitmap));
+    static std::map<int, QImage> held;
+    const auto [at, added] = held.try_emplace(bitmap);
+    if (!added) {
+        return at->second;
+    }
+    const auto strip = std::find_if(std::begin(kToolBarStrips), std::end(kToolBarStrips),
+                                    [bitmap](const ToolBarStrip& s) { return s.bitmap == bitmap; });
+    const QResource resource(StripPath(bitmap));
+    if (strip == std::end(kToolBarStrips) || !resource.isValid()) {
+        return at->second;
+    }
+    const int width = strip->width;
+    const int height = strip->size * kToolBarLooks;
+    const qsizetype bytes = qsizetype{width} * height * 4;
+    if (resource.compressionAlgorithm() == QResource::NoCompression && resource.size() == bytes) {
+        const uchar* pixels = resource.data();
+        // In place where the rows lie on 4-byte boundaries, as the image's
+        // own would; else a copy.
+        const QImage view(pixels, width, height, width * 4, QImage::Format_RGB32);
+        at->second = reinterpret_cast<quintptr>(pixels) % 4 == 0 ? view : view.copy();
+    } else if (const QByteArray data = resource.uncompressedData(); data.size() == bytes) {
+        at->second = QImage(reinterpret_cast<const uchar*>(data.constData()), width, height,
+                            width * 4, QImage::Format_RGB32)
+                         .copy();
     }
     return at->second;
 }

@@ -25,8 +25,7 @@ public:
 
     // Places the bar at rect with the buttons of table, the strip of bitmap
     // and buttons of size pixels; commands go to sink. False when the strip
-    // is missing (the bar then draws only its ground). The strip is decoded
-    // when the bar is first drawn: most bars wait hidden for a selection.
+    // is missing (the bar then draws only its ground).
     bool Create(const QRect& rect, ToolBarTable table, int bitmap, int size,
                 std::function<void(int command)> sink);
 
@@ -42,8 +41,9 @@ public:
     // Forgets the hovered button, repainting when there was one.
     void ForgetHover();
 
-    // The strip picture of a bar (":/folvane/strips/<bitmap>.png"), decoded
-    // once a process for all the bars that share it.
+    // The strip picture of a bar (":/folvane/strips/<bitmap>.rgb32", the
+    // pixels of kToolBarStrips' size), drawn from where the resource lies;
+    // null for a strip that is missing or of another size.
     static QImage Strip(int bitmap);
 
 protected:

@@ -3,9 +3,10 @@
 //
 //   folvane-editor-artwork <folder>
 //
-// writes <folder>/strips/<n>.png for every strip of kToolBarStrips (the
+// writes <folder>/strips/<n>.rgb32 for every strip of kToolBarStrips (the
 // buttons' squares side by side, then the text buttons' fields, in four
-// rows: normal, pressed or on, mixed, disabled) and <folder>/bitmaps/258.png
+// rows: normal, pressed or on, mixed, disabled; its pixels as they lie in
+// memory, which the editor draws from in place) and <folder>/bitmaps/258.png
 // (the banner). The pictures are drawn for young pupils: plain shapes in
 // clear colours, and under the big buttons a word in hiragana.
 
@@ -13,6 +14,7 @@
 #include "platform/fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -793,8 +795,11 @@ int main(int argc, char** argv) {
     for (const folvane::ToolBarStrip& strip : folvane::kToolBarStrips) {
         const auto found = pictures.find(strip.bitmap);
         const std::map<int, folvane::ButtonArt> none;
-        ok &= folvane::Strip(strip, found == pictures.end() ? none : found->second)
-                  .save(QString("%1/strips/%2.png").arg(out).arg(strip.bitmap));
+        const QImage image = folvane::Strip(strip, found == pictures.end() ? none : found->second);
+        QFile file(QString("%1/strips/%2.rgb32").arg(out).arg(strip.bitmap));
+        ok &= file.open(QIODevice::WriteOnly) &&
+              file.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()) ==
+                  image.sizeInBytes();
     }
     ok &= folvane::Banner().save(QString("%1/bitmaps/%2.png").arg(out).arg(folvane::kBannerBitmap));
     return ok ? 0 : 1;
