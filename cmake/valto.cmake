@@ -215,3 +215,16 @@ VALTO_VERSION_NOTE(@parts@, @parts@)
   target_sources(${target} PRIVATE ${source})
   target_link_libraries(${target} PRIVATE service_version_stamp)
 endfunction()
+
+# valto_soname(<variable> <library file>): the name the loader knows a shared
+# library by (its SONAME), for a library the program opens at its first call
+# instead of linking it.
+function(valto_soname variable file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE headers
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "SONAME +([^\n]+)" found "${headers}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "no SONAME in ${file}")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

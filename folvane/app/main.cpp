@@ -4,6 +4,7 @@
 // folders.
 
 #include "folvane/app/binder_app.h"
+#include "folvane/sound/device_output.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "platform/termination_signal.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const platform::TerminationWatch termination([] { QCoreApplication::exit(0); });
     platform::setUpJapaneseUi();
+    folvane::PrepareSoundOutput();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     // The frame's close ends the loop; the wait boxes do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);

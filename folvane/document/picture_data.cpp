@@ -170,8 +170,11 @@ void PRIM_PICTURE::LoadFromImage(const QImage& image) {
     if (!pixels) {
         return;
     }
-    // Each pixel read as 32-bit ARGB, its colour kept without the alpha.
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // Each pixel read as 32-bit ARGB (as an RGB32 image holds it already),
+    // its colour kept without the alpha.
+    const QImage argb = image.format() == QImage::Format_RGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
     for (int32_t y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uint8_t* out = pixelAt(pixels, 0, y);

@@ -45,10 +45,14 @@ bool MoveLocked(const CPageData& page, const TrackerItem& item) {
 } // namespace
 
 void CPageEditWindow::DrawFrame(QImage& buffer, const QRect& clip) const {
-    const int w = width();
-    const int h = height();
     QPainter p(&buffer);
     p.setClipRect(clip);
+    DrawFrame(p);
+}
+
+void CPageEditWindow::DrawFrame(QPainter& p) const {
+    const int w = width();
+    const int h = height();
     p.fillRect(QRect(0, 0, w, h), Qt::white);
     p.fillRect(QRect(0, 0, kMargin, h), kMarginGround);
     p.fillRect(QRect(0, 0, w, kMargin), kMarginGround);
@@ -181,7 +185,11 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
     const QRect client = rect().intersected(QRect(0, 0, kBufferWidth, kBufferHeight));
     const QRect pageArea(0, 0, PageWidth(), PageHeight());
     const QPoint pageAt(kMargin, kMargin);
-    const QImage* shown = &frameBuffer_;
+    // Only what the event asks for: a stroke repaints the few pixels around
+    // its newest segment.
+    const QRect dirty = event->rect() & client;
+    const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
+    const QImage* shown = nullptr;
     if (context_.drawTool != 0 || context_.textEditing != 0) {
         if (!toolBackgroundReady_) {
             DrawFrame(frameBuffer_, client);
@@ -189,10 +197,6 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
             Copy(scratchBuffer_, pageArea, frameBuffer_, pageAt);
             toolBackgroundReady_ = true;
         }
-        // Only what the event asks for: a stroke repaints the few pixels
-        // around its newest segment.
-        const QRect dirty = event->rect() & client;
-        const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
         Copy(frameBuffer_, dirty, compositionBuffer_, dirty.topLeft());
         if (!pageDirty.isEmpty()) {
             Copy(frameBuffer_, pageDirty.translated(pageAt), scratchBuffer_, pageDirty.topLeft());
@@ -213,26 +217,26 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
         dragBackgroundReady_ = true;
         shown = &scratchBuffer_;
     } else {
-        // The frame only where the screen is repainted: no later paint reads
-        // the rest of it before drawing it afresh. The page is drawn whole,
-        // for the page list's thumbnail.
+        // Straight onto the screen, the frame only where it is repainted;
+        // the page is rendered whole, for the page list's thumbnail.
         toolBackgroundReady_ = false;
-        const QRect dirty = event->rect() & client;
-        const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
-        DrawFrame(frameBuffer_, dirty);
-        RenderPage(compositionBuffer_);
-        if (!pageDirty.isEmpty()) {
-            Copy(compositionBuffer_, pageDirty, frameBuffer_, pageDirty.topLeft() + pageAt);
-        }
-        DrawSelectionFeedback(0, frameBuffer_);
         dragBackgroundReady_ = false;
+        RenderPage(compositionBuffer_);
+        QPainter painter(this);
+        painter.setClipRect(dirty);
+        DrawFrame(painter);
+        painter.drawImage(pageDirty.topLeft() + pageAt, compositionBuffer_, pageDirty);
+        painter.setClipping(false);
+        DrawCaretAndComposition(painter);
+        painter.end();
+        if (fullPaint_) {
+            fullPaint_(compositionBuffer_);
+        }
+        return;
     }
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), *shown, event->rect());
     DrawCaretAndComposition(painter);
-    if (shown == &frameBuffer_ && fullPaint_) {
-        fullPaint_(compositionBuffer_);
-    }
 }
 
 } // namespace folvane

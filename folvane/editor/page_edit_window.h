@@ -13,9 +13,11 @@
 // the child view, which takes the keys of the editor; the window enables
 // the input method on that window.
 //
-// The page is painted through three buffers of 1600 x 1344 pixels: the
-// frame buffer keeps the frame and the page as last rendered, so that a
-// drag or a stroke copies it and draws only what moves.
+// A drag or a drawing tool paints through three buffers of 1600 x 1344
+// pixels: the frame buffer keeps the frame and the page as rendered when it
+// began, so that each step copies it and draws only what moves. A plain
+// paint draws the frame straight onto the screen and the page into the
+// composition buffer, which the page list's thumbnail is taken from.
 //
 // What the left button does with the page, and the drawing and text
 // targets, are the window-free rules of rules/page_gesture.h; the window
@@ -143,6 +145,7 @@ private:
     // Painting (page_edit_paint.cpp).
     // The ground around the page, its outline and its shadow, within clip.
     void DrawFrame(QImage& buffer, const QRect& clip) const;
+    void DrawFrame(QPainter& p) const;
     void RenderPage(QImage& buffer) const;
     // The edit target over the kept page, within clip (page pixels).
     void RenderPageOverlay(QImage& buffer, const QRect& clip) const;

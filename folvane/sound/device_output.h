@@ -34,8 +34,18 @@ private:
     std::map<std::string, Channel> m_channels;
 };
 
+// Starts asking whether the sound server answers on a thread of its own, so
+// that the question overlaps the binder's start; OpenSoundOutput() takes that
+// answer. Call it once the application object exists.
+void PrepareSoundOutput();
+
 // What the binder plays on, chosen once at its start: the sound server's
 // output where one answers, silence where none does (no box, no wait).
 std::unique_ptr<SoundOutput> OpenSoundOutput();
+
+// The same output, opened at the first sound the binder starts: the answer
+// of the probe PrepareSoundOutput() began is in by then, and the start does
+// not wait for it.
+std::unique_ptr<SoundOutput> OpenSoundOutputAtFirstSound();
 
 } // namespace folvane

@@ -1,9 +1,14 @@
 #include "platform/sound/server_probe.h"
 
+#include "platform/sound/sound_libraries.h"
+
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace platform::sound {
 
@@ -19,9 +24,10 @@ struct ContextDisconnect {
     }
 };
 
-} // namespace
-
-bool soundServerAnswers(std::chrono::milliseconds limit) {
+bool ask(std::chrono::milliseconds limit) {
+    // Without the client library no server can be reached.
+    if (!PulseLibrary().Available())
+        return false;
     const std::unique_ptr<pa_mainloop, ProbeLoopFree> loop(pa_mainloop_new());
     if (!loop)
         return false;
@@ -44,6 +50,37 @@ bool soundServerAnswers(std::chrono::milliseconds limit) {
             pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
             return false;
     }
+}
+
+// The probe startSoundServerProbe() began, whose answer every later
+// question gets.
+struct StartedProbe {
+    std::mutex mutex;
+    std::optional<std::shared_future<bool>> answer;
+};
+
+StartedProbe& startedProbe() {
+    static StartedProbe probe;
+    return probe;
+}
+
+} // namespace
+
+void startSoundServerProbe() {
+    StartedProbe& probe = startedProbe();
+    const std::lock_guard lock(probe.mutex);
+    if (!probe.answer)
+        probe.answer = std::async(std::launch::async, [] { return ask(kProbeLimit); }).share();
+}
+
+bool soundServerAnswers(std::chrono::milliseconds limit) {
+    StartedProbe& probe = startedProbe();
+    std::optional<std::shared_future<bool>> answer;
+    {
+        const std::lock_guard lock(probe.mutex);
+        answer = probe.answer;
+    }
+    return answer ? answer->get() : ask(limit);
 }
 
 } // namespace platform::sound

@@ -31,6 +31,10 @@ private:
 
 } // namespace
 
+void PrepareSoundDevice() {
+    platform::sound::startSoundServerProbe();
+}
+
 SoundDevice::SoundDevice() {
     if (!platform::sound::soundServerAnswers())
         return;

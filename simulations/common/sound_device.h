@@ -10,6 +10,11 @@ namespace simulations::common {
 
 class SoundOutput;
 
+// Starts asking whether the sound server answers on a thread of its own, so
+// that the question overlaps the program's start; the SoundDevice made later
+// takes that answer. Call it once the application object exists.
+void PrepareSoundDevice();
+
 class SoundDevice {
 public:
     SoundDevice();

@@ -78,6 +78,14 @@ TEST_F(DeviceSoundOutputTest, APagesWaveMp3AndMidiSoundsAreHeardForTheirLength) 
         outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
 }
 
+// The binder's own output: a stop before any sound plays nothing, and the
+// device opened at the first sound is heard.
+TEST_F(DeviceSoundOutputTest, TheBindersOutputOpenedAtItsFirstSoundIsHeard) {
+    sound = std::make_unique<MciSound>(OpenSoundOutputAtFirstSound());
+    const std::string wave = Write("chime.wav", outside::ToneWave({0.7, 440, 22050, 1, 16}));
+    EXPECT_NEAR(Heard({"open " + wave + " alias music", "stop music", "play music"}), 0.7, 0.07);
+}
+
 TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
     const std::string wave = Write("long.wav", outside::ToneWave({6.0}));
     const std::string midi = Write("long.mid", outside::MidiTune(16));
