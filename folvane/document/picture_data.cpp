@@ -52,28 +52,40 @@ bool fitsThePool(const QSize& size) {
            size.height() <= PRIM_PICTURE::kMaxHeight;
 }
 
-// The format to read a record's data in: PNG, which binders hold, where the
-// data begins as a PNG file does, else whatever Qt's readers recognise in it.
-// Naming the format spares asking every image plugin about the data, which
-// loads them all.
-QByteArray formatOf(const uint8_t* data, std::size_t size) {
-    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= sizeof kPngSignature &&
-                   std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0
-               ? QByteArrayLiteral("png")
-               : QByteArray();
-}
+// A reader of a record's data (which must outlive it). PNG, which binders
+// hold, goes to Qt's own PNG reader where the data begins as a PNG file
+// does: asking every image plugin whether it knows the data loads them all.
+// Other data goes to whichever of Qt's readers recognises it.
+class RecordReader {
+public:
+    RecordReader(const uint8_t* data, std::size_t size)
+        : bytes_(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                         static_cast<qsizetype>(size))),
+          buffer_(&bytes_) {
+        static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        if (size >= sizeof kPngSignature &&
+            std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+            reader_.setFormat(QByteArrayLiteral("png"));
+            reader_.setAutoDetectImageFormat(false);
+        }
+    }
+    QImageReader& operator*() { return reader_; }
+    QImageReader* operator->() { return &reader_; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QImageReader reader_;
+};
 
 // The size the header of a record's PNG data claims, when it fits the pool.
 std::optional<QSize> pictureSize(const uint8_t* data, std::size_t size) {
     if (!data || size == 0) {
         return std::nullopt;
     }
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize claimed = QImageReader(&buffer, formatOf(data, size)).size();
+    const QSize claimed = RecordReader(data, size)->size();
     return fitsThePool(claimed) ? std::optional(claimed) : std::nullopt;
 }
 
@@ -83,16 +95,12 @@ QImage decodePicture(const uint8_t* data, std::size_t size) {
     if (!data || size == 0) {
         return {};
     }
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, formatOf(data, size));
-    if (!fitsThePool(reader.size())) {
+    RecordReader reader(data, size);
+    if (!fitsThePool(reader->size())) {
         return {};
     }
     QImage image;
-    if (!reader.read(&image) || image.width() > PRIM_PICTURE::kMaxWidth ||
+    if (!reader->read(&image) || image.width() > PRIM_PICTURE::kMaxWidth ||
         image.height() > PRIM_PICTURE::kMaxHeight) {
         return {};
     }

@@ -8,9 +8,23 @@
 #include "platform/text.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace plandra {
+
+namespace {
+
+// One of the tool's own pictures, read by Qt's PNG reader: a reader left to
+// find the format asks every image plugin about the file first, which loads
+// them all.
+QPixmap ReadPicture(const QString& path) {
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
 
 QString AppTitle() {
     return platform::qsjis("ｳﾞｧﾙﾄ教材提示ﾂｰﾙ");
@@ -25,7 +39,7 @@ QString FrameTitle() {
 }
 
 QIcon LoadAppIcon(int number) {
-    return QIcon(QStringLiteral(":/plandra/icons/%1.png").arg(number));
+    return QIcon(ReadPicture(QStringLiteral(":/plandra/icons/%1.png").arg(number)));
 }
 
 QCursor LoadCursorNumber(int number) {
@@ -48,7 +62,7 @@ QCursor LoadCursorNumber(int number) {
         break;
     }
     if (const CursorSpot* spot = FindCursorSpot(number)) {
-        const QPixmap picture(QStringLiteral(":/plandra/cursors/%1.png").arg(number));
+        const QPixmap picture = ReadPicture(QStringLiteral(":/plandra/cursors/%1.png").arg(number));
         if (!picture.isNull())
             return QCursor(picture, spot->x, spot->y);
     }
