@@ -1,6 +1,7 @@
 #include "platform/japanese_ui.h"
 
 #include "platform/fonts.h"
+#include "platform/text.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -64,18 +65,22 @@ public:
 };
 
 // The thread of prepareJapaneseUi(), joined before the font database is
-// first asked, or at exit when it never was.
-class FontConfigReader {
+// first asked, or at exit when it never was: the font configuration and the
+// code page's tables, which the first text of every program needs.
+class PreparationThread {
 public:
-    static FontConfigReader& Instance() {
-        static FontConfigReader reader;
-        return reader;
+    static PreparationThread& Instance() {
+        static PreparationThread thread;
+        return thread;
     }
     void Start() {
         const std::lock_guard lock(mutex_);
         if (!started_) {
             started_ = true;
-            thread_ = std::thread([] { FcInit(); });
+            thread_ = std::thread([] {
+                FcInit();
+                prepareCp932Tables();
+            });
         }
     }
     void Wait() {
@@ -83,10 +88,10 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    ~FontConfigReader() { Wait(); }
+    ~PreparationThread() { Wait(); }
 
 private:
-    FontConfigReader() = default;
+    PreparationThread() = default;
     std::mutex mutex_;
     std::thread thread_;
     bool started_ = false;
@@ -95,7 +100,7 @@ private:
 } // namespace
 
 void prepareJapaneseUi() {
-    FontConfigReader::Instance().Start();
+    PreparationThread::Instance().Start();
 }
 
 QString qtTranslationsFolder() {
@@ -141,7 +146,7 @@ bool loadQtJapanese() {
 bool setUpJapaneseUi() {
     const bool translated = loadQtJapanese();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        FontConfigReader::Instance().Wait();
+        PreparationThread::Instance().Wait();
         installFontSubstitutions();
         // Dialogs and menus of a Japanese desktop: "MS UI Gothic" at 9 points.
         QGuiApplication::setFont(makeFont(QStringLiteral("MS UI Gothic"), -12));

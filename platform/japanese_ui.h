@@ -28,10 +28,11 @@ QString qtTranslationsFolder();
 // false.
 bool loadQtJapanese();
 
-// Starts reading the machine's font configuration (fontconfig's files, a
-// few milliseconds of work) on a thread of its own, so that it overlaps the
-// making of the application object; setUpJapaneseUi() waits for it. Call it
-// first thing in main; a second call changes nothing.
+// Starts reading the machine's font configuration (fontconfig's files) and
+// the code page's tables, milliseconds of work each, on a thread of its own,
+// so that they overlap the making of the application object;
+// setUpJapaneseUi() waits for it. Call it first thing in main; a second call
+// changes nothing.
 void prepareJapaneseUi();
 
 // loadQtJapanese(), then the font substitutions (installFontSubstitutions)

@@ -242,4 +242,11 @@ const std::string& sjis(std::string_view utf8Literal) {
     return it->second;
 }
 
+void prepareCp932Tables() {
+    // Both directions: each has tables of its own.
+    std::string bytes;
+    tryUtf8ToCp932("\xe3\x82\xa2", bytes); // "ア"
+    cp932ToUtf16(bytes);
+}
+
 } // namespace platform

@@ -41,6 +41,11 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out);
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out);
 
+// Loads the code page's tables (ICU's, which every thread's converter
+// shares), a few milliseconds of the first conversion of a process; a thread
+// beside the program's start does it (japanese_ui.h).
+void prepareCp932Tables();
+
 // A UTF-8 literal of the source as code-page-932 bytes, converted once and
 // cached for the life of the process: sjis("ファイル名が無効かまたは長すぎます。").
 const std::string& sjis(std::string_view utf8Literal);
