@@ -12,8 +12,12 @@
 #include <sstream>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QThread>
 #include <QWidget>
 
@@ -220,8 +224,35 @@ int resultOf(QMessageBox::StandardButton button) {
     return 0;
 }
 
+// The style of a box's row of buttons: the buttons of a Windows box carry no
+// icons (where the desktop would give them some, finding them in the icon
+// theme also costs a program's first box milliseconds).
+class PlainButtonsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// One for the application's boxes, over a style of the application's kind,
+// gone with the application.
+QStyle* plainButtonsStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new PlainButtonsStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 int showWithQt(const MessageBoxRequest& r) {
     QMessageBox box(r.owner);
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setStyle(plainButtonsStyle());
     box.setWindowTitle(toQString(r.caption));
     box.setText(toQString(r.text));
     switch (r.icon) {

@@ -69,6 +69,7 @@ TEST(JapaneseUi, MessageBoxesShowTheButtonsOfAJapaneseDesktop) {
         ASSERT_NE(box, nullptr);
         shown = ButtonTexts(*box->findChild<QDialogButtonBox*>());
         EXPECT_THAT(EnglishStandardButtons(*box), IsEmpty());
+
         QTest::keyClick(box, Qt::Key_Escape);
     });
     MessageBoxRequest request;
@@ -83,6 +84,39 @@ TEST(JapaneseUi, MessageBoxesShowTheButtonsOfAJapaneseDesktop) {
     QMessageBox ok;
     ok.setStandardButtons(QMessageBox::Ok);
     EXPECT_EQ(ButtonTexts(*ok.findChild<QDialogButtonBox*>()), QStringList{"OK"});
+}
+
+// A desktop whose buttons of dialogs carry icons.
+class IconsOnButtonsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                   ? 1
+                   : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// The buttons of a Windows box carry no icons, whatever the desktop's.
+TEST(JapaneseUi, TheButtonsOfABoxCarryNoIcons) {
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new IconsOnButtonsStyle);
+    QList<bool> withIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const QAbstractButton* button : box->buttons())
+            withIcon << !button->icon().isNull();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    MessageBoxRequest request;
+    request.caption = sjis("確認");
+    request.text = sjis("保存しますか？");
+    request.buttons = BoxButtons::YesNo;
+    showMessageBox(request);
+    QApplication::setStyle(previous);
+    EXPECT_EQ(withIcon, (QList<bool>{false, false}));
 }
 
 // The file and colour dialogs the programs open (Qt's own, never the desktop's).
