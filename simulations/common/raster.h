@@ -19,9 +19,11 @@ enum class Rop : std::uint32_t {
 
 // A new surface of the size, filled black.
 QImage MakeSurface(int width, int height);
-// A surface over decoded pixels (0xFFRRGGBB, top row first, no gaps), which
-// it takes over instead of copying; null unless they fill width by height.
-QImage SurfaceOverPixels(std::vector<std::uint32_t> pixels, int width, int height);
+
+struct BmpLayout;
+// A new surface with the pixels of a BMP file image (bmp.h), each written
+// once by the decode; null when its memory cannot be had.
+QImage DecodeSurface(const BmpLayout& layout);
 
 // dest becomes a copy of src, in the memory it holds when it has src's size
 // and format: a fresh surface costs its pages again on every copy.

@@ -68,12 +68,39 @@ TEST_F(RleBitmapTest, MissingOrForeignResourcesAreRefused) {
     EXPECT_FALSE(bitmap.loaded());
 
     // "BM" that does not decode: loaded, but every copy draws nothing.
-    store(106, {'B', 'M', 0, 0});
-    ASSERT_TRUE(bitmap.Load(module, 106));
-    QImage dest = MakeSurface(4, 4);
-    dest.fill(0xFF123456u);
-    EXPECT_FALSE(bitmap.BltPart(dest, 0, 0, 0, 0, 4, 4));
-    EXPECT_EQ(dest.pixel(1, 1), 0xFF123456u);
+    std::vector<std::uint8_t> cutRows = EncodeRle8Bmp(8, 4, std::vector<std::uint8_t>(32, 1), {});
+    cutRows[30] = BMP_RGB; // 32 bytes of rows wanted, the run-length data has 16
+    const std::vector<std::vector<std::uint8_t>> undecodable = {{'B', 'M', 0, 0}, cutRows};
+    for (const auto& bytes : undecodable) {
+        store(106, bytes);
+        ASSERT_TRUE(bitmap.Load(module, 106));
+        EXPECT_TRUE(bitmap.loaded());
+        EXPECT_EQ(bitmap.width(), 0);
+        QImage dest = MakeSurface(4, 4);
+        dest.fill(0xFF123456u);
+        EXPECT_FALSE(bitmap.BltPart(dest, 0, 0, 0, 0, 4, 4));
+        EXPECT_EQ(dest.pixel(1, 1), 0xFF123456u);
+        EXPECT_TRUE(bitmap.surface().isNull());
+    }
+}
+
+TEST_F(RleBitmapTest, TheSizeComesWithTheLoadThePixelsFromTheBytesItKept) {
+    std::vector<std::uint8_t> idx(6 * 2, 2);
+    idx[0] = 1;
+    const std::vector<std::uint32_t> palette = {0xFF000000u, 0xFF112233u, 0xFF445566u};
+    store(109, EncodeRle8Bmp(6, 2, idx, palette));
+    CRleBitmap bitmap;
+    ASSERT_TRUE(bitmap.Load(module, 109));
+    EXPECT_EQ(bitmap.width(), 6);
+    EXPECT_EQ(bitmap.height(), 2);
+    EXPECT_EQ(bitmap.palette()[2], 0xFF445566u);
+    // The resource gone or changed after the load: the picture drawn is the
+    // one loaded.
+    store(109, {'B', 'M', 0, 0});
+    QImage dest = MakeSurface(6, 2);
+    ASSERT_TRUE(bitmap.Blt(dest));
+    EXPECT_EQ(dest.pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(dest.pixel(5, 1), 0xFF445566u);
 }
 
 TEST_F(RleBitmapTest, MaskThenImageLeavesTheBackgroundAroundAPart) {

@@ -63,13 +63,12 @@ SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
     if (skin.palette.empty()) {
         showMessage(IDS_PALETTE_FAILED);
     }
-    std::optional<common::BmpPicture> picture = common::DecodeBmp(bmp);
-    if (!picture) {
+    const std::optional<common::BmpLayout> layout = common::ReadBmpLayout(bmp);
+    if (!layout) {
         showMessage(IDS_BITMAP_FAILED);
         return skin;
     }
-    skin.image =
-        common::SurfaceOverPixels(std::move(picture->pixels), picture->width, picture->height);
+    skin.image = common::DecodeSurface(*layout);
     if (skin.image.isNull()) {
         showMessage(IDS_BITMAP_FAILED);
     }

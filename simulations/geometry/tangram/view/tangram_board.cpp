@@ -132,11 +132,11 @@ bool TangramBoard::Init() {
         if (!bytes)
             return false;
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
-        std::optional<common::BmpPicture> bmp =
-            common::DecodeBmp({data, static_cast<std::size_t>(bytes->size())});
+        const std::optional<common::BmpLayout> bmp =
+            common::ReadBmpLayout({data, static_cast<std::size_t>(bytes->size())});
         if (!bmp)
             return false;
-        m_faces[id] = common::SurfaceOverPixels(std::move(bmp->pixels), bmp->width, bmp->height);
+        m_faces[id] = common::DecodeSurface(*bmp);
         if (id == IDB_PALETTE) {
             if (bmp->palette.size() != 256)
                 return false;
