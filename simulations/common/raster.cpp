@@ -34,6 +34,10 @@ QImage MakeSurface(int width, int height) {
     return image;
 }
 
+QImage MakeScratchSurface(int width, int height) {
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
 QImage DecodeSurface(const BmpLayout& layout) {
     QImage image(layout.width, layout.height, QImage::Format_RGB32);
     if (image.isNull())
@@ -46,7 +50,7 @@ QImage DecodeSurface(const BmpLayout& layout) {
 void CopySurface(QImage& dest, const QImage& src) {
     if (src.isNull() || dest.size() != src.size() || dest.format() != src.format() ||
         dest.bytesPerLine() != src.bytesPerLine()) {
-        dest = src.copy();
+        dest = src;
         return;
     }
     if (dest.constBits() == src.constBits())

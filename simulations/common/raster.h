@@ -19,6 +19,10 @@ enum class Rop : std::uint32_t {
 
 // A new surface of the size, filled black.
 QImage MakeSurface(int width, int height);
+// A new surface whose pixels are undefined until drawn, its memory first
+// touched where it is drawn on: for a surface that is always drawn on
+// before the same area is read.
+QImage MakeScratchSurface(int width, int height);
 
 struct BmpLayout;
 // A new surface with the pixels of a BMP file image (bmp.h), each written
@@ -26,7 +30,9 @@ struct BmpLayout;
 QImage DecodeSurface(const BmpLayout& layout);
 
 // dest becomes a copy of src, in the memory it holds when it has src's size
-// and format: a fresh surface costs its pages again on every copy.
+// and format: a fresh surface costs its pages again on every copy. Else dest
+// shares src's pixels until either of them is drawn on, which gives that one
+// a copy of its own.
 void CopySurface(QImage& dest, const QImage& src);
 
 // Copies width by height pixels from (sx, sy) of src to (x, y) of dest.
