@@ -47,6 +47,13 @@ QImage DecodeSurface(const BmpLayout& layout) {
     return image;
 }
 
+QImage DecodeSurface(const QByteArray& bmp) {
+    const std::optional<BmpLayout> layout =
+        ReadBmpLayout({reinterpret_cast<const std::uint8_t*>(bmp.constData()),
+                       static_cast<std::size_t>(bmp.size())});
+    return layout ? DecodeSurface(*layout) : QImage();
+}
+
 void CopySurface(QImage& dest, const QImage& src) {
     if (src.isNull() || dest.size() != src.size() || dest.format() != src.format() ||
         dest.bytesPerLine() != src.bytesPerLine()) {

@@ -28,6 +28,9 @@ struct BmpLayout;
 // A new surface with the pixels of a BMP file image (bmp.h), each written
 // once by the decode; null when its memory cannot be had.
 QImage DecodeSurface(const BmpLayout& layout);
+// The same from the bytes of a whole BMP file image; null for bytes that are
+// no BMP this reader takes.
+QImage DecodeSurface(const QByteArray& bmp);
 
 // dest becomes a copy of src, in the memory it holds when it has src's size
 // and format: a fresh surface costs its pages again on every copy. Else dest

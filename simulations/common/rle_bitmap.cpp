@@ -78,8 +78,7 @@ bool CRleBitmap::LoadImage(QByteArray bmp) {
 
 void CRleBitmap::Decode() const {
     const platform::ScopedWaitCursor wait;
-    if (const std::optional<BmpLayout> layout = ReadBmpLayout(bytesOf(m_pending)))
-        m_surface = DecodeSurface(*layout);
+    m_surface = DecodeSurface(m_pending);
     m_pending = QByteArray();
 }
 
