@@ -1,6 +1,7 @@
 #include "simulations/common/rle_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 #include "simulations/common/raster.h"
 
 #include "platform/wait_cursor.h"
@@ -55,9 +56,11 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
 
 bool CRleBitmap::Load(const ResourceModule& module, int resourceId) {
     std::optional<QByteArray> data = module.Find("RLEFILE", resourceId);
-    if (!data)
+    if (!data || !LoadImage(std::move(*data)))
         return false;
-    return LoadImage(std::move(*data));
+    m_source = module;
+    m_resourceId = resourceId;
+    return true;
 }
 
 bool CRleBitmap::LoadImage(QByteArray bmp) {
@@ -77,8 +80,12 @@ bool CRleBitmap::LoadImage(QByteArray bmp) {
 }
 
 void CRleBitmap::Decode() const {
-    const platform::ScopedWaitCursor wait;
-    m_surface = DecodeSurface(m_pending);
+    if (std::optional<QImage> ahead = TakeDecodedAhead(m_source, "RLEFILE", m_resourceId)) {
+        m_surface = std::move(*ahead);
+    } else {
+        const platform::ScopedWaitCursor wait;
+        m_surface = DecodeSurface(m_pending);
+    }
     m_pending = QByteArray();
 }
 
@@ -87,6 +94,7 @@ void CRleBitmap::Release() {
     m_nHeight = 0;
     m_palette.clear();
     m_pending = QByteArray();
+    m_resourceId = -1;
     m_surface = QImage();
     m_loaded = false;
 }

@@ -87,6 +87,9 @@ private:
     // The image whose pixels are not decoded yet; null once they are, or
     // when they cannot be.
     mutable QByteArray m_pending;
+    // The resource it came from (decode_ahead.h); -1 for bytes given.
+    ResourceModule m_source;
+    int m_resourceId = -1;
     mutable QImage m_surface;
     int m_nSpacing = 0;
     bool m_loaded = false;

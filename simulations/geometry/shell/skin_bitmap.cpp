@@ -1,6 +1,7 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 #include "simulations/common/raster.h"
 
 #include <cstdint>
@@ -68,7 +69,8 @@ SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
         showMessage(IDS_BITMAP_FAILED);
         return skin;
     }
-    skin.image = common::DecodeSurface(*layout);
+    std::optional<QImage> ahead = common::TakeDecodedAhead(module, "RT_MAP", resourceId);
+    skin.image = ahead ? std::move(*ahead) : common::DecodeSurface(*layout);
     if (skin.image.isNull()) {
         showMessage(IDS_BITMAP_FAILED);
     }

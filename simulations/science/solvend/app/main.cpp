@@ -2,12 +2,16 @@
 
 #include "simulations/science/solvend/app/solvend_app.h"
 
+#include "simulations/common/decode_ahead.h"
+
 #include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
+    // The skin, while the application is made.
+    simulations::common::DecodeAhead("RLEFILE", {simulations::solvend::IDB_SKIN});
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::solvend::CSolvendApp solvend;
