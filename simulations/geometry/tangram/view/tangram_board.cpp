@@ -160,7 +160,7 @@ bool TangramBoard::Init() {
     m_picture = m_composition;
     m_undo = m_composition;
     m_return = m_composition;
-    m_silhouette = filled(kCanvasWidth, kCanvasHeight, qRgb(255, 255, 255));
+    // The silhouette is made by the first puzzle.
 
     DrawPanels();
     DrawFillButton(false);
@@ -952,7 +952,10 @@ void TangramBoard::OpenWork(const std::string& path, TangramFileKind kind) {
     }
     if (kind == TangramFileKind::Puzzle) {
         // A new puzzle's silhouette alone, not over the last one's.
-        m_silhouette.fill(qRgb(255, 255, 255));
+        if (m_silhouette.isNull())
+            m_silhouette = filled(kCanvasWidth, kCanvasHeight, qRgb(255, 255, 255));
+        else
+            m_silhouette.fill(qRgb(255, 255, 255));
         QPainter p(&m_silhouette);
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::black);
