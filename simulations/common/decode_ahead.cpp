@@ -26,8 +26,7 @@ public:
             m_thread.join();
     }
 
-    void Start(const ResourceModule& module, std::string_view type,
-               std::initializer_list<int> ids) {
+    void Start(const ResourceModule& module, std::string_view type, std::span<const int> ids) {
         if (m_thread.joinable())
             m_thread.join();
         std::string lower = platform::toLowerAscii(type);
@@ -90,14 +89,19 @@ Decoder& decoder() {
 
 } // namespace
 
-void DecodeAhead(std::string_view type, std::initializer_list<int> ids,
-                 const ResourceModule& module) {
+void DecodeAhead(std::string_view type, std::span<const int> ids, const ResourceModule& module) {
     decoder().Start(module, type, ids);
 }
 
 std::optional<QImage> TakeDecodedAhead(const ResourceModule& module, std::string_view type,
                                        int id) {
     return decoder().Take(module, type, id);
+}
+
+QImage TakeDecodedAheadOr(const ResourceModule& module, std::string_view type, int id,
+                          const BmpLayout& layout) {
+    std::optional<QImage> ahead = TakeDecodedAhead(module, type, id);
+    return ahead ? std::move(*ahead) : DecodeSurface(layout);
 }
 
 } // namespace simulations::common

@@ -69,8 +69,7 @@ SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
         showMessage(IDS_BITMAP_FAILED);
         return skin;
     }
-    std::optional<QImage> ahead = common::TakeDecodedAhead(module, "RT_MAP", resourceId);
-    skin.image = ahead ? std::move(*ahead) : common::DecodeSurface(*layout);
+    skin.image = common::TakeDecodedAheadOr(module, "RT_MAP", resourceId, *layout);
     if (skin.image.isNull()) {
         showMessage(IDS_BITMAP_FAILED);
     }

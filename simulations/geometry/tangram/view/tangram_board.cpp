@@ -3,6 +3,7 @@
 #include "simulations/common/raster.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 
 #include "platform/file_replace.h"
 #include "platform/fonts.h"
@@ -124,10 +125,7 @@ TangramBoard::TangramBoard(BoardHost& host, common::ResourceModule module, Rando
       m_random(random ? std::move(random) : Random(defaultRandom)) {}
 
 bool TangramBoard::Init() {
-    static constexpr int kFaces[] = {
-        IDB_PALETTE, IDB_RESET,    IDB_ERASE,     IDB_OPEN, IDB_QUIT,   IDB_SAVE,    IDB_PRESSED,
-        IDB_FILL_ON, IDB_FILL_OFF, IDB_NEXT_PAGE, IDB_UNDO, IDB_RETURN, IDB_DISABLED};
-    for (int id : kFaces) {
+    for (int id : kFaceBitmaps) {
         const std::optional<QByteArray> bytes = m_module.Find("bitmap", id);
         if (!bytes)
             return false;
@@ -136,7 +134,7 @@ bool TangramBoard::Init() {
             common::ReadBmpLayout({data, static_cast<std::size_t>(bytes->size())});
         if (!bmp)
             return false;
-        m_faces[id] = common::DecodeSurface(*bmp);
+        m_faces[id] = common::TakeDecodedAheadOr(m_module, "bitmap", id, *bmp);
         if (id == IDB_PALETTE) {
             if (bmp->palette.size() != 256)
                 return false;
