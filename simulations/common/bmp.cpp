@@ -38,18 +38,16 @@ public:
     RunWriter(T* rows, std::size_t stride, int width, int height, T gap)
         : m_rows(rows), m_stride(stride), m_width(width), m_height(height), m_gap(gap) {}
 
-    // count pixels from (x, y), y counted from the bottom, value(k) the k-th
-    // of them; cut at the row's end, nothing outside the picture.
-    template <class Value>
-    void run(std::int64_t x, std::int64_t y, std::int64_t count, Value value) {
+    // count pixels from (x, y), y counted from the bottom, cut at the row's
+    // end, nothing outside the picture: put(d, n) writes the first n of them
+    // at d.
+    template <class Put> void run(std::int64_t x, std::int64_t y, std::int64_t count, Put put) {
         if (x >= m_width || y >= m_height || count <= 0)
             return;
         const std::int64_t n = std::min(count, m_width - x);
         const std::int64_t start = y * m_width + x;
         fillTo(start);
-        T* d = at(y, x);
-        for (std::int64_t k = 0; k < n; ++k)
-            d[k] = value(static_cast<int>(k));
+        put(at(y, x), static_cast<int>(n));
         m_done = std::max(m_done, start + n);
     }
     void finish() { fillTo(std::int64_t{m_width} * m_height); }
@@ -92,7 +90,14 @@ void decodeRle(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
         if (a > 0) {
             const T first = colour(four ? b >> 4 : b);
             const T second = colour(four ? b & 0x0F : b);
-            out.run(x, y, a, [&](int k) { return (k & 1) ? second : first; });
+            out.run(x, y, a, [&](T* d, int n) {
+                if (first == second) {
+                    std::fill_n(d, n, first);
+                    return;
+                }
+                for (int k = 0; k < n; ++k)
+                    d[k] = (k & 1) ? second : first;
+            });
             x += a;
         } else if (b == 0) {
             x = 0;
@@ -110,8 +115,10 @@ void decodeRle(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
             if (pos + bytes > d.size())
                 break;
             const std::uint8_t* src = d.data() + pos;
-            out.run(x, y, b, [&](int k) {
-                return colour(four ? ((k & 1) ? (src[k / 2] & 0x0F) : (src[k / 2] >> 4)) : src[k]);
+            out.run(x, y, b, [&](T* d, int n) {
+                for (int k = 0; k < n; ++k)
+                    d[k] =
+                        colour(four ? ((k & 1) ? (src[k / 2] & 0x0F) : (src[k / 2] >> 4)) : src[k]);
             });
             x += b;
             pos += bytes + (bytes & 1u);
