@@ -136,26 +136,32 @@ std::size_t plainStride(const BmpLayout& l) {
 template <class T, class Colour>
 void decodePlain(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
     const std::size_t srcStride = plainStride(l);
-    for (int row = 0; row < l.height; ++row) {
-        const std::uint8_t* src = l.bits.data() + srcStride * row;
-        T* dst = rows + static_cast<std::size_t>(l.topDown ? row : l.height - 1 - row) * stride;
-        for (int x = 0; x < l.width; ++x) {
-            switch (l.bitCount) {
-            case 1:
-                dst[x] = colour((src[x / 8] >> (7 - x % 8)) & 1);
-                break;
-            case 4:
-                dst[x] = colour((x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4));
-                break;
-            case 8:
-                dst[x] = colour(src[x]);
-                break;
-            default: {
-                const std::uint8_t* p = src + x * (l.bitCount / 8);
-                dst[x] = static_cast<T>(0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0]);
-            }
-            }
+    // One loop a bit depth: pixel(src, x) is the x-th pixel of a row.
+    const auto rowsOf = [&](auto pixel) {
+        for (int row = 0; row < l.height; ++row) {
+            const std::uint8_t* src = l.bits.data() + srcStride * row;
+            T* dst = rows + static_cast<std::size_t>(l.topDown ? row : l.height - 1 - row) * stride;
+            for (int x = 0; x < l.width; ++x)
+                dst[x] = pixel(src, x);
         }
+    };
+    switch (l.bitCount) {
+    case 1:
+        rowsOf([&](const std::uint8_t* s, int x) { return colour((s[x / 8] >> (7 - x % 8)) & 1); });
+        break;
+    case 4:
+        rowsOf([&](const std::uint8_t* s, int x) {
+            return colour((x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4));
+        });
+        break;
+    case 8:
+        rowsOf([&](const std::uint8_t* s, int x) { return colour(s[x]); });
+        break;
+    default:
+        rowsOf([&](const std::uint8_t* s, int x) {
+            const std::uint8_t* p = s + x * (l.bitCount / 8);
+            return static_cast<T>(0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0]);
+        });
     }
 }
 
