@@ -1,5 +1,6 @@
 #include "simulations/common/bmp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace simulations::common {
@@ -23,92 +24,153 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-std::optional<BmpPicture> fail(std::string* error, const char* why) {
+std::nullopt_t fail(std::string* error, const char* why) {
     if (error)
         *error = why;
     return std::nullopt;
 }
 
-// Writes decoded indices; the run-length data counts rows from the bottom.
-struct IndexCanvas {
-    BmpPicture& pic;
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    void put(std::int64_t px, std::uint8_t v) {
-        if (px >= 0 && px < pic.width && y < pic.height)
-            pic.indices[static_cast<std::size_t>((pic.height - 1 - y) * pic.width + px)] = v;
+// Writes a picture in the order run-length data gives it (rows from the
+// bottom, left to right), each pixel once: what the data skips gets the gap
+// value, filled in as the writing passes it and at the end.
+template <class T> class RunWriter {
+public:
+    RunWriter(T* rows, std::size_t stride, int width, int height, T gap)
+        : m_rows(rows), m_stride(stride), m_width(width), m_height(height), m_gap(gap) {}
+
+    // count pixels from (x, y), y counted from the bottom, cut at the row's
+    // end, nothing outside the picture: put(d, n) writes the first n of them
+    // at d.
+    template <class Put> void run(std::int64_t x, std::int64_t y, std::int64_t count, Put put) {
+        if (x >= m_width || y >= m_height || count <= 0)
+            return;
+        const std::int64_t n = std::min(count, m_width - x);
+        const std::int64_t start = y * m_width + x;
+        fillTo(start);
+        put(at(y, x), static_cast<int>(n));
+        m_done = std::max(m_done, start + n);
     }
+    void finish() { fillTo(std::int64_t{m_width} * m_height); }
+
+private:
+    T* at(std::int64_t y, std::int64_t x) const {
+        return m_rows + static_cast<std::size_t>(m_height - 1 - y) * m_stride +
+               static_cast<std::size_t>(x);
+    }
+    void fillTo(std::int64_t end) {
+        while (m_done < end) {
+            const std::int64_t y = m_done / m_width;
+            const std::int64_t x = m_done % m_width;
+            const std::int64_t n = std::min<std::int64_t>(m_width - x, end - m_done);
+            std::fill_n(at(y, x), n, m_gap);
+            m_done += n;
+        }
+    }
+
+    T* m_rows;
+    std::size_t m_stride;
+    std::int64_t m_width;
+    std::int64_t m_height;
+    T m_gap;
+    std::int64_t m_done = 0; // pixels written, in the data's order
 };
 
-void decodeRle(std::span<const std::uint8_t> d, BmpPicture& pic, bool four) {
-    IndexCanvas c{pic};
+template <class T, class Colour>
+void decodeRle(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
+    const std::span<const std::uint8_t> d = l.bits;
+    const bool four = l.compression == BMP_RLE4;
+    RunWriter<T> out(rows, stride, l.width, l.height, colour(0));
+    std::int64_t x = 0;
+    std::int64_t y = 0;
     std::size_t pos = 0;
-    while (pos + 1 < d.size() && c.y < pic.height) {
+    while (pos + 1 < d.size() && y < l.height) {
         const std::uint8_t a = d[pos];
         const std::uint8_t b = d[pos + 1];
         pos += 2;
         if (a > 0) {
-            for (int k = 0; k < a; ++k) {
-                const std::uint8_t v = four ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b;
-                c.put(c.x + k, v);
-            }
-            c.x += a;
+            const T first = colour(four ? b >> 4 : b);
+            const T second = colour(four ? b & 0x0F : b);
+            out.run(x, y, a, [&](T* d, int n) {
+                if (first == second) {
+                    std::fill_n(d, n, first);
+                    return;
+                }
+                for (int k = 0; k < n; ++k)
+                    d[k] = (k & 1) ? second : first;
+            });
+            x += a;
         } else if (b == 0) {
-            c.x = 0;
-            ++c.y;
+            x = 0;
+            ++y;
         } else if (b == 1) {
-            return;
+            break;
         } else if (b == 2) {
             if (pos + 1 >= d.size())
-                return;
-            c.x += d[pos];
-            c.y += d[pos + 1];
+                break;
+            x += d[pos];
+            y += d[pos + 1];
             pos += 2;
         } else {
             const std::size_t bytes = four ? (b + 1u) / 2u : b;
             if (pos + bytes > d.size())
-                return;
-            for (int k = 0; k < b; ++k) {
-                const std::uint8_t v =
-                    four ? ((k & 1) ? (d[pos + k / 2] & 0x0F) : (d[pos + k / 2] >> 4)) : d[pos + k];
-                c.put(c.x + k, v);
-            }
-            c.x += b;
+                break;
+            const std::uint8_t* src = d.data() + pos;
+            out.run(x, y, b, [&](T* d, int n) {
+                for (int k = 0; k < n; ++k)
+                    d[k] =
+                        colour(four ? ((k & 1) ? (src[k / 2] & 0x0F) : (src[k / 2] >> 4)) : src[k]);
+            });
+            x += b;
             pos += bytes + (bytes & 1u);
         }
     }
+    out.finish();
 }
 
-bool decodePlain(std::span<const std::uint8_t> d, BmpPicture& pic, bool topDown) {
-    const std::size_t stride = ((static_cast<std::size_t>(pic.width) * pic.bitCount + 31) / 32) * 4;
-    if (d.size() / stride < static_cast<std::size_t>(pic.height))
-        return false;
-    const bool indexed = pic.bitCount <= 8;
-    if (!indexed)
-        pic.pixels.assign(static_cast<std::size_t>(pic.width) * pic.height, 0xFF000000u);
-    for (int row = 0; row < pic.height; ++row) {
-        const int y = topDown ? row : pic.height - 1 - row;
-        const std::uint8_t* src = d.data() + stride * row;
-        for (int x = 0; x < pic.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * pic.width + x;
-            switch (pic.bitCount) {
-            case 1:
-                pic.indices[at] = (src[x / 8] >> (7 - x % 8)) & 1;
-                break;
-            case 4:
-                pic.indices[at] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
-                break;
-            case 8:
-                pic.indices[at] = src[x];
-                break;
-            default: {
-                const std::uint8_t* p = src + x * (pic.bitCount / 8);
-                pic.pixels[at] = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
-            }
-            }
+std::size_t plainStride(const BmpLayout& l) {
+    return ((static_cast<std::size_t>(l.width) * l.bitCount + 31) / 32) * 4;
+}
+
+// Rows of 1, 4 or 8 bits (colour(index) gives what is stored) or of 24 or 32
+// bits, bottom row first unless top-down.
+template <class T, class Colour>
+void decodePlain(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
+    const std::size_t srcStride = plainStride(l);
+    // One loop a bit depth: pixel(src, x) is the x-th pixel of a row.
+    const auto rowsOf = [&](auto pixel) {
+        for (int row = 0; row < l.height; ++row) {
+            const std::uint8_t* src = l.bits.data() + srcStride * row;
+            T* dst = rows + static_cast<std::size_t>(l.topDown ? row : l.height - 1 - row) * stride;
+            for (int x = 0; x < l.width; ++x)
+                dst[x] = pixel(src, x);
         }
+    };
+    switch (l.bitCount) {
+    case 1:
+        rowsOf([&](const std::uint8_t* s, int x) { return colour((s[x / 8] >> (7 - x % 8)) & 1); });
+        break;
+    case 4:
+        rowsOf([&](const std::uint8_t* s, int x) {
+            return colour((x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4));
+        });
+        break;
+    case 8:
+        rowsOf([&](const std::uint8_t* s, int x) { return colour(s[x]); });
+        break;
+    default:
+        rowsOf([&](const std::uint8_t* s, int x) {
+            const std::uint8_t* p = s + x * (l.bitCount / 8);
+            return static_cast<T>(0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0]);
+        });
     }
-    return true;
+}
+
+template <class T, class Colour>
+void decode(const BmpLayout& l, T* rows, std::size_t stride, Colour colour) {
+    if (l.compression == BMP_RGB)
+        decodePlain(l, rows, stride, colour);
+    else
+        decodeRle(l, rows, stride, colour);
 }
 
 } // namespace
@@ -142,69 +204,94 @@ int BmpPaletteSize(std::span<const std::uint8_t> header) {
     }
 }
 
-std::optional<BmpPicture> DecodeBmp(std::span<const std::uint8_t> d, std::string* error) {
+std::optional<BmpLayout> ReadBmpLayout(std::span<const std::uint8_t> d, std::string* error) {
     if (d.size() < 18 || d[0] != 'B' || d[1] != 'M')
         return fail(error, "not a BMP file image");
     const std::uint32_t headerSize = u32(d, 14);
-    BmpPicture pic;
+    BmpLayout l;
     std::size_t tableAt = 0;
     std::size_t entrySize = 4;
     std::int64_t height = 0;
     if (headerSize >= 40 && headerSize <= 124) {
         if (d.size() < 14 + static_cast<std::size_t>(headerSize))
             return fail(error, "header cut short");
-        pic.width = static_cast<std::int32_t>(u32(d, 18));
+        l.width = static_cast<std::int32_t>(u32(d, 18));
         height = static_cast<std::int32_t>(u32(d, 22));
-        pic.bitCount = u16(d, 28);
-        pic.compression = u32(d, 30);
+        l.bitCount = u16(d, 28);
+        l.compression = u32(d, 30);
         tableAt = 14 + headerSize;
     } else if (headerSize == 12) {
         if (d.size() < 26)
             return fail(error, "header cut short");
-        pic.width = u16(d, 18);
+        l.width = u16(d, 18);
         height = u16(d, 20);
-        pic.bitCount = u16(d, 24);
+        l.bitCount = u16(d, 24);
         tableAt = 26;
         entrySize = 3;
     } else {
         return fail(error, "unknown bitmap header");
     }
-    const bool topDown = height < 0;
-    pic.height = static_cast<int>(std::llabs(height));
-    if (pic.width <= 0 || pic.height <= 0 ||
-        static_cast<std::int64_t>(pic.width) * pic.height > kMaxBmpPixels)
+    l.topDown = height < 0;
+    l.height = static_cast<int>(std::llabs(height));
+    if (l.width <= 0 || l.height <= 0 ||
+        static_cast<std::int64_t>(l.width) * l.height > kMaxBmpPixels)
         return fail(error, "bad picture size");
-    const bool known = pic.bitCount == 1 || pic.bitCount == 4 || pic.bitCount == 8 ||
-                       pic.bitCount == 24 || pic.bitCount == 32;
-    if (!known || (pic.compression == BMP_RLE8 && pic.bitCount != 8) ||
-        (pic.compression == BMP_RLE4 && pic.bitCount != 4) || pic.compression > BMP_RLE4 ||
-        (topDown && pic.compression != BMP_RGB))
+    const bool known = l.bitCount == 1 || l.bitCount == 4 || l.bitCount == 8 || l.bitCount == 24 ||
+                       l.bitCount == 32;
+    if (!known || (l.compression == BMP_RLE8 && l.bitCount != 8) ||
+        (l.compression == BMP_RLE4 && l.bitCount != 4) || l.compression > BMP_RLE4 ||
+        (l.topDown && l.compression != BMP_RGB))
         return fail(error, "unsupported encoding");
 
     const std::size_t entries = static_cast<std::size_t>(BmpPaletteSize(d.subspan(14)));
     const std::size_t tableEnd = tableAt + entries * entrySize;
     if (tableEnd > d.size())
         return fail(error, "colour table cut short");
+    l.palette.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t at = tableAt + i * entrySize;
-        pic.palette.push_back(0xFF000000u | (d[at + 2] << 16) | (d[at + 1] << 8) | d[at]);
+        l.palette.push_back(0xFF000000u | (d[at + 2] << 16) | (d[at + 1] << 8) | d[at]);
     }
+    l.bits = d.subspan(tableEnd);
+    if (l.compression == BMP_RGB &&
+        l.bits.size() / plainStride(l) < static_cast<std::size_t>(l.height))
+        return fail(error, "pixel data cut short");
+    return l;
+}
 
-    const std::span<const std::uint8_t> bits = d.subspan(tableEnd);
-    if (pic.bitCount <= 8)
-        pic.indices.assign(static_cast<std::size_t>(pic.width) * pic.height, 0);
-    if (pic.compression == BMP_RGB) {
-        if (!decodePlain(bits, pic, topDown))
-            return fail(error, "pixel data cut short");
+void DecodeBmpPixels(const BmpLayout& l, std::uint32_t* rows, std::size_t stride) {
+    if (l.bitCount > 8) {
+        decodePlain(l, rows, stride, [](int) { return 0u; });
+        return;
+    }
+    std::uint32_t colours[256];
+    for (std::size_t i = 0; i < 256; ++i)
+        colours[i] = i < l.palette.size() ? l.palette[i] : 0xFF000000u;
+    decode(l, rows, stride, [&](int index) { return colours[index]; });
+}
+
+std::optional<BmpPicture> DecodeBmp(std::span<const std::uint8_t> d, std::string* error) {
+    std::optional<BmpLayout> l = ReadBmpLayout(d, error);
+    if (!l)
+        return std::nullopt;
+    BmpPicture pic;
+    pic.width = l->width;
+    pic.height = l->height;
+    pic.bitCount = l->bitCount;
+    pic.compression = l->compression;
+    const std::size_t count = static_cast<std::size_t>(l->width) * l->height;
+    pic.pixels.resize(count);
+    if (l->bitCount > 8) {
+        DecodeBmpPixels(*l, pic.pixels.data(), l->width);
     } else {
-        decodeRle(bits, pic, pic.compression == BMP_RLE4);
-    }
-    if (pic.bitCount <= 8) {
-        pic.pixels.resize(pic.indices.size());
-        for (std::size_t i = 0; i < pic.indices.size(); ++i)
+        pic.indices.resize(count);
+        decode(*l, pic.indices.data(), l->width,
+               [](int index) { return static_cast<std::uint8_t>(index); });
+        for (std::size_t i = 0; i < count; ++i)
             pic.pixels[i] =
-                pic.indices[i] < pic.palette.size() ? pic.palette[pic.indices[i]] : 0xFF000000u;
+                pic.indices[i] < l->palette.size() ? l->palette[pic.indices[i]] : 0xFF000000u;
     }
+    pic.palette = std::move(l->palette);
     return pic;
 }
 

@@ -40,10 +40,36 @@ int BmpPaletteSize(std::span<const std::uint8_t> header);
 // Pictures larger than this many pixels are refused.
 inline constexpr std::int64_t kMaxBmpPixels = std::int64_t{1} << 26;
 
-// Decodes a whole BMP file image; nullopt (with a reason in error) for data
-// that is no BMP, is cut short where the header or table should be, or names
-// sizes or encodings this reader does not take. Run-length data that ends
-// early leaves the rest of the picture at index 0.
+// What the headers of a BMP file image say, read without touching its pixels:
+// everything that decides whether the pixels decode.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    std::uint32_t compression = BMP_RGB;
+    bool topDown = false;
+    // The colour table as 0xFFRRGGBB; empty for a table of no entries.
+    std::vector<std::uint32_t> palette;
+    // The pixel data: the rest of the image behind the colour table, inside
+    // the bytes the layout was read from.
+    std::span<const std::uint8_t> bits;
+};
+
+// The layout of a BMP file image; nullopt (with a reason in error) for data
+// that is no BMP, is cut short where the header, table or uncompressed rows
+// should be, or names sizes or encodings this reader does not take. The
+// pixels of a layout read here always decode.
+std::optional<BmpLayout> ReadBmpLayout(std::span<const std::uint8_t> data,
+                                       std::string* error = nullptr);
+
+// Decodes a layout's pixels as 0xFFRRGGBB (an index past the table gives
+// black) into rows of stride pixels, top row first, writing each of the
+// width by height pixels once. Pixels the run-length data skips, or leaves
+// when it ends early, get the colour of index 0.
+void DecodeBmpPixels(const BmpLayout& layout, std::uint32_t* rows, std::size_t stride);
+
+// Decodes a whole BMP file image as ReadBmpLayout reads it, into the
+// palette, indices and pixels of BmpPicture.
 std::optional<BmpPicture> DecodeBmp(std::span<const std::uint8_t> data,
                                     std::string* error = nullptr);
 

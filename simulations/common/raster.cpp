@@ -1,5 +1,7 @@
 #include "simulations/common/raster.h"
 
+#include "simulations/common/bmp.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -32,20 +34,30 @@ QImage MakeSurface(int width, int height) {
     return image;
 }
 
-QImage SurfaceOverPixels(std::vector<std::uint32_t> pixels, int width, int height) {
-    if (width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
-    auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
-    return QImage(
-        reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, QImage::Format_RGB32,
-        [](void* held) { delete static_cast<std::vector<std::uint32_t>*>(held); }, owned);
+QImage MakeScratchSurface(int width, int height) {
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+QImage DecodeSurface(const BmpLayout& layout) {
+    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    DecodeBmpPixels(layout, reinterpret_cast<std::uint32_t*>(image.bits()),
+                    static_cast<std::size_t>(image.bytesPerLine()) / 4);
+    return image;
+}
+
+QImage DecodeSurface(const QByteArray& bmp) {
+    const std::optional<BmpLayout> layout =
+        ReadBmpLayout({reinterpret_cast<const std::uint8_t*>(bmp.constData()),
+                       static_cast<std::size_t>(bmp.size())});
+    return layout ? DecodeSurface(*layout) : QImage();
 }
 
 void CopySurface(QImage& dest, const QImage& src) {
     if (src.isNull() || dest.size() != src.size() || dest.format() != src.format() ||
         dest.bytesPerLine() != src.bytesPerLine()) {
-        dest = src.copy();
+        dest = src;
         return;
     }
     if (dest.constBits() == src.constBits())
@@ -63,11 +75,31 @@ bool BitBlt(QImage& dest, int x, int y, int width, int height, const QImage& src
     int y0 = std::max({0, -sy, -y});
     const int x1 = std::min({width, src.width() - sx, dest.width() - x});
     const int y1 = std::min({height, src.height() - sy, dest.height() - y});
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    // A copy of an area onto itself, as between two holders of one buffer,
+    // leaves it as it is (and dest keeps sharing it).
+    if (rop == Rop::SrcCopy && x == sx && y == sy && dest.constBits() == src.constBits())
+        return true;
+    const std::size_t n = static_cast<std::size_t>(x1 - x0);
     for (int j = y0; j < y1; ++j) {
-        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + j)) + sx;
-        auto* d = reinterpret_cast<QRgb*>(dest.scanLine(y + j)) + x;
-        for (int i = x0; i < x1; ++i)
-            d[i] = apply(d[i], s[i], rop);
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + j)) + sx + x0;
+        auto* d = reinterpret_cast<QRgb*>(dest.scanLine(y + j)) + x + x0;
+        switch (rop) {
+        case Rop::SrcCopy:
+            // Format_RGB32 holds 0xFFRRGGBB, so the pixels move as they are;
+            // memmove, as a surface may copy within itself.
+            std::memmove(d, s, n * sizeof(QRgb));
+            break;
+        case Rop::SrcAnd:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = 0xFF000000u | (d[i] & s[i]);
+            break;
+        case Rop::SrcPaint:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = 0xFF000000u | (d[i] | s[i]);
+            break;
+        }
     }
     return true;
 }

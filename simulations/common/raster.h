@@ -19,12 +19,23 @@ enum class Rop : std::uint32_t {
 
 // A new surface of the size, filled black.
 QImage MakeSurface(int width, int height);
-// A surface over decoded pixels (0xFFRRGGBB, top row first, no gaps), which
-// it takes over instead of copying; null unless they fill width by height.
-QImage SurfaceOverPixels(std::vector<std::uint32_t> pixels, int width, int height);
+// A new surface whose pixels are undefined until drawn, its memory first
+// touched where it is drawn on: for a surface that is always drawn on
+// before the same area is read.
+QImage MakeScratchSurface(int width, int height);
+
+struct BmpLayout;
+// A new surface with the pixels of a BMP file image (bmp.h), each written
+// once by the decode; null when its memory cannot be had.
+QImage DecodeSurface(const BmpLayout& layout);
+// The same from the bytes of a whole BMP file image; null for bytes that are
+// no BMP this reader takes.
+QImage DecodeSurface(const QByteArray& bmp);
 
 // dest becomes a copy of src, in the memory it holds when it has src's size
-// and format: a fresh surface costs its pages again on every copy.
+// and format: a fresh surface costs its pages again on every copy. Else dest
+// shares src's pixels until either of them is drawn on, which gives that one
+// a copy of its own.
 void CopySurface(QImage& dest, const QImage& src);
 
 // Copies width by height pixels from (sx, sy) of src to (x, y) of dest.

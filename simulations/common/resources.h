@@ -20,6 +20,8 @@ public:
     explicit ResourceModule(QString root) : m_root(std::move(root)) {}
 
     // The resource's bytes; nullopt when it is missing or cannot be read.
+    // Embedded bytes stored without compression are not copied: the array
+    // refers to the program's own data.
     std::optional<QByteArray> Find(std::string_view type, int id) const;
     const QString& root() const { return m_root; }
 

@@ -1,10 +1,12 @@
 #include "simulations/common/rle_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 #include "simulations/common/raster.h"
 
 #include "platform/wait_cursor.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,35 +45,56 @@ int glyphCell(char c) {
 
 } // namespace
 
-bool CRleBitmap::Load(const ResourceModule& module, int resourceId) {
-    const std::optional<QByteArray> data = module.Find("RLEFILE", resourceId);
-    if (!data)
-        return false;
-    return LoadImage({reinterpret_cast<const std::uint8_t*>(data->constData()),
-                      static_cast<std::size_t>(data->size())});
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
+    return {reinterpret_cast<const std::uint8_t*>(data.constData()),
+            static_cast<std::size_t>(data.size())};
 }
 
-bool CRleBitmap::LoadImage(std::span<const std::uint8_t> bmp) {
+} // namespace
+
+bool CRleBitmap::Load(const ResourceModule& module, int resourceId) {
+    std::optional<QByteArray> data = module.Find("RLEFILE", resourceId);
+    if (!data || !LoadImage(std::move(*data)))
+        return false;
+    m_source = module;
+    m_resourceId = resourceId;
+    return true;
+}
+
+bool CRleBitmap::LoadImage(QByteArray bmp) {
     if (bmp.size() < 2 || bmp[0] != 'B' || bmp[1] != 'M')
         return false;
     Release();
-    const platform::ScopedWaitCursor wait;
-    std::optional<BmpPicture> pic = DecodeBmp(bmp);
     m_loaded = true;
-    if (!pic)
+    // The headers decide whether the pixels decode; they are read now.
+    const std::optional<BmpLayout> layout = ReadBmpLayout(bytesOf(bmp));
+    if (!layout)
         return true;
-    m_nWidth = pic->width;
-    m_nHeight = pic->height;
-    m_palette.assign(pic->palette.begin(), pic->palette.end());
-    // A skin of a few megabytes is not copied again.
-    m_surface = SurfaceOverPixels(std::move(pic->pixels), m_nWidth, m_nHeight);
+    m_nWidth = layout->width;
+    m_nHeight = layout->height;
+    m_palette.assign(layout->palette.begin(), layout->palette.end());
+    m_pending = std::move(bmp);
     return true;
+}
+
+void CRleBitmap::Decode() const {
+    if (std::optional<QImage> ahead = TakeDecodedAhead(m_source, "RLEFILE", m_resourceId)) {
+        m_surface = std::move(*ahead);
+    } else {
+        const platform::ScopedWaitCursor wait;
+        m_surface = DecodeSurface(m_pending);
+    }
+    m_pending = QByteArray();
 }
 
 void CRleBitmap::Release() {
     m_nWidth = 0;
     m_nHeight = 0;
     m_palette.clear();
+    m_pending = QByteArray();
+    m_resourceId = -1;
     m_surface = QImage();
     m_loaded = false;
 }
@@ -86,13 +109,13 @@ bool CRleBitmap::Blt(QImage& dest, Rop rop) const {
 
 bool CRleBitmap::BltPart(QImage& dest, int x, int y, int srcX, int srcY, int width, int height,
                          Rop rop) const {
-    return !m_surface.isNull() &&
+    return !surface().isNull() &&
            common::BitBlt(dest, x, y, width, height, m_surface, srcX, srcY, rop);
 }
 
 bool CRleBitmap::StretchPart(QImage& dest, int x1, int y1, int x2, int y2, int srcX1, int srcY1,
                              int srcX2, int srcY2, Rop rop) const {
-    return !m_surface.isNull() &&
+    return !surface().isNull() &&
            StretchBlt(dest, x1, y1, x2 - x1 + 1, y2 - y1 + 1, m_surface, srcX1, srcY1,
                       srcX2 - srcX1 + 1, srcY2 - srcY1 + 1, rop);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A bitmap built from an RLEFILE resource (a whole BMP file image, run-length
-// compressed in the simulations): its size, the palette of its colour table
-// and the picture decoded once into a 32-bit surface, from which every later
-// drawing is a plain copy. With a glyph spacing set it is also the glyph
-// sheet the equation programs draw expressions from.
+// compressed in the simulations): its size and the palette of its colour
+// table, read from the headers at Load, and the picture, decoded into a
+// 32-bit surface at its first use, from which every later drawing is a plain
+// copy. With a glyph spacing set it is also the glyph sheet the equation
+// programs draw expressions from.
 
 #include "simulations/common/raster.h"
 #include "simulations/common/resources.h"
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+
+#include <QByteArray>
 
 #include <cstdint>
 #include <span>
@@ -30,13 +33,14 @@ public:
     // The glyph sheet: the gap after a normal glyph, 3 there.
     explicit CRleBitmap(int spacing) : m_nSpacing(spacing) {}
 
-    // Finds the "RLEFILE" resource of that number and decodes it, showing the
-    // wait cursor meanwhile. False when the resource is missing or does not
-    // begin with "BM"; a picture that cannot be decoded leaves the object
-    // without a surface (true, and every copy then draws nothing).
+    // Finds the "RLEFILE" resource of that number and keeps it; the picture
+    // is decoded at its first use, under the wait cursor. False when the
+    // resource is missing or does not begin with "BM"; a picture that cannot
+    // be decoded leaves the object without a surface (true, and every copy
+    // then draws nothing).
     bool Load(const ResourceModule& module, int resourceId);
     // The same from the bytes of a BMP file image.
-    bool LoadImage(std::span<const std::uint8_t> bmp);
+    bool LoadImage(QByteArray bmp);
     // Undoes Load; the object may be loaded again.
     void Release();
 
@@ -68,13 +72,25 @@ public:
     const std::vector<QRgb>& palette() const { return m_palette; }
     bool loaded() const { return m_loaded; }
     // The decoded picture; null when none.
-    const QImage& surface() const { return m_surface; }
+    const QImage& surface() const {
+        if (!m_pending.isNull())
+            Decode();
+        return m_surface;
+    }
 
 private:
+    void Decode() const;
+
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<QRgb> m_palette;
-    QImage m_surface;
+    // The image whose pixels are not decoded yet; null once they are, or
+    // when they cannot be.
+    mutable QByteArray m_pending;
+    // The resource it came from (decode_ahead.h); -1 for bytes given.
+    ResourceModule m_source;
+    int m_resourceId = -1;
+    mutable QImage m_surface;
     int m_nSpacing = 0;
     bool m_loaded = false;
 };

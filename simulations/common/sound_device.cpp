@@ -5,6 +5,9 @@
 #include "platform/sound/pcm_player.h"
 #include "platform/sound/server_probe.h"
 
+#include <future>
+#include <mutex>
+
 namespace simulations::common {
 
 namespace {
@@ -31,20 +34,62 @@ private:
 
 } // namespace
 
-void PrepareSoundDevice() {
-    platform::sound::startSoundServerProbe();
-}
+// The server's answer, asked on a thread of its own: a voice where it
+// answered, none where it did not.
+class SoundDevice::Answer {
+public:
+    Answer()
+        : m_asked(std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
+              if (!platform::sound::soundServerAnswers())
+                  return nullptr;
+              return std::make_unique<VoiceOutput>();
+          })) {}
 
-SoundDevice::SoundDevice() {
-    if (!platform::sound::soundServerAnswers())
-        return;
-    m_previous = SetSoundOutput(std::make_unique<VoiceOutput>());
-    m_audible = true;
+    // Waits for the answer the first time.
+    SoundOutput* Voice() {
+        std::call_once(m_taken, [this] { m_voice = m_asked.get(); });
+        return m_voice.get();
+    }
+
+private:
+    std::future<std::unique_ptr<VoiceOutput>> m_asked;
+    std::once_flag m_taken;
+    std::unique_ptr<VoiceOutput> m_voice;
+};
+
+namespace {
+
+// The device's output: the voice once the server answered, silence where it
+// did not.
+class AnsweredOutput final : public SoundOutput {
+public:
+    explicit AnsweredOutput(std::shared_ptr<SoundDevice::Answer> answer)
+        : m_answer(std::move(answer)) {}
+    void Play(const WaveFormat& wave, unsigned flags) override {
+        if (SoundOutput* voice = m_answer->Voice())
+            voice->Play(wave, flags);
+    }
+    void Stop() override {
+        if (SoundOutput* voice = m_answer->Voice())
+            voice->Stop();
+    }
+
+private:
+    std::shared_ptr<SoundDevice::Answer> m_answer;
+};
+
+} // namespace
+
+SoundDevice::SoundDevice() : m_answer(std::make_shared<Answer>()) {
+    m_previous = SetSoundOutput(std::make_unique<AnsweredOutput>(m_answer));
 }
 
 SoundDevice::~SoundDevice() {
-    if (m_audible)
-        SetSoundOutput(std::move(m_previous));
+    SetSoundOutput(std::move(m_previous));
+}
+
+bool SoundDevice::audible() const {
+    return m_answer->Voice() != nullptr;
 }
 
 } // namespace simulations::common

@@ -167,6 +167,62 @@ TEST(Bmp, EncoderRoundTripsRunsLiteralsAndLongRows) {
     EXPECT_EQ(decoded->pixels[static_cast<std::size_t>(w) + 1], palette[7]);
 }
 
+TEST(Bmp, PixelsDecodedStraightIntoRowsMatchThePictureDecode) {
+    // Index 0 tinted, so that what the run-length data skips is told from
+    // black, which an index past a short table gives.
+    const auto tinted = [](Bytes b) {
+        b[54] = 0x30;
+        b[55] = 0x20;
+        b[56] = 0x10;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"escapes, delta and end of bitmap",
+         tinted(infoBmp(5, 3, 8, BMP_RLE8, 0, 256,
+                        {3, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 2, 9, 0, 1}))},
+        {"runs and deltas past the picture",
+         tinted(infoBmp(2, 2, 8, BMP_RLE8, 0, 256, {255, 4, 0, 2, 255, 255, 9, 9, 0, 5, 1, 2}))},
+        {"data that ends early", tinted(infoBmp(4, 3, 8, BMP_RLE8, 0, 256, {2, 5, 0, 0, 1}))},
+        {"RLE4 of odd lengths",
+         tinted(infoBmp(7, 2, 4, BMP_RLE4, 0, 16, {5, 0x12, 0, 3, 0x34, 0x50, 0, 0, 3, 0xF1}))},
+        {"indices past a table of 4", tinted(infoBmp(3, 1, 8, BMP_RLE8, 4, 4, {1, 2, 2, 200}))},
+        {"1 bit rows", infoBmp(9, 2, 1, BMP_RGB, 0, 2, {0xA5, 0x80, 0, 0, 0x0F, 0x00, 0, 0})},
+        {"24 bit rows",
+         infoBmp(2, 2, 24, BMP_RGB, 0, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})},
+        {"top-down 8 bit rows",
+         tinted(infoBmp(2, -2, 8, BMP_RGB, 0, 256, {0, 3, 0, 0, 4, 0, 0, 0}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pic = DecodeBmp(c.data);
+        const auto layout = ReadBmpLayout(c.data);
+        ASSERT_TRUE(pic);
+        ASSERT_TRUE(layout);
+        // Rows wider than the picture: what lies past each row stays.
+        const std::size_t stride = static_cast<std::size_t>(layout->width) + 3;
+        std::vector<std::uint32_t> rows(stride * layout->height, 0xDEADBEEFu);
+        DecodeBmpPixels(*layout, rows.data(), stride);
+        for (int y = 0; y < pic->height; ++y) {
+            for (int x = 0; x < static_cast<int>(stride); ++x) {
+                const std::uint32_t got = rows[y * stride + x];
+                if (x < pic->width)
+                    EXPECT_EQ(got, pic->pixels[y * pic->width + x]) << x << ", " << y;
+                else
+                    EXPECT_EQ(got, 0xDEADBEEFu) << x << ", " << y;
+            }
+        }
+    }
+    // The skipped pixels and the past-the-table index of the cases above.
+    const auto skipped = DecodeBmp(cases[0].data);
+    EXPECT_EQ(skipped->pixels[0], 0xFF102030u);
+    const auto pastTable = DecodeBmp(cases[4].data);
+    EXPECT_EQ(pastTable->pixels[2], 0xFF000000u);
+}
+
 TEST(Bmp, BrokenImagesAreRefusedOrCutShortNeverReadPastTheirEnd) {
     struct Case {
         const char* name;

@@ -1,6 +1,7 @@
 #include "simulations/common/rle_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 
 #include "platform/testing/temp_dir.h"
 
@@ -22,6 +23,23 @@ std::vector<std::uint32_t> greyPalette() {
     return p;
 }
 
+// Qt's own BMP reader: the reference decode.
+QImage QtDecode(const std::vector<std::uint8_t>& file) {
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(file.data()),
+                                          static_cast<int>(file.size()), "BMP");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture of runs and literals, w by h.
+std::vector<std::uint8_t> Pattern(int w, int h) {
+    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            idx[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint8_t>(x < 40 ? (x / 9 + y / 5) : (x * 31 + y * 17));
+    return idx;
+}
+
 class RleBitmapTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -37,12 +55,7 @@ protected:
 
 TEST_F(RleBitmapTest, LoadsAnRle8ResourceAsAReferenceDecoderReadsIt) {
     const int w = 83, h = 37;
-    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            idx[static_cast<std::size_t>(y) * w + x] =
-                static_cast<std::uint8_t>(x < 40 ? (x / 9 + y / 5) : (x * 31 + y * 17));
-    const std::vector<std::uint8_t> file = EncodeRle8Bmp(w, h, idx, greyPalette());
+    const std::vector<std::uint8_t> file = EncodeRle8Bmp(w, h, Pattern(w, h), greyPalette());
     store(110, file);
 
     CRleBitmap bitmap;
@@ -51,13 +64,30 @@ TEST_F(RleBitmapTest, LoadsAnRle8ResourceAsAReferenceDecoderReadsIt) {
     EXPECT_EQ(bitmap.height(), h);
     EXPECT_EQ(bitmap.palette().size(), 256u);
 
-    // Qt's own BMP reader is the reference decode of the same file.
-    QImage reference = QImage::fromData(reinterpret_cast<const uchar*>(file.data()),
-                                        static_cast<int>(file.size()), "BMP");
+    const QImage reference = QtDecode(file);
     ASSERT_FALSE(reference.isNull());
-    reference = reference.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(reference.size(), bitmap.surface().size());
     EXPECT_TRUE(reference == bitmap.surface());
+}
+
+TEST_F(RleBitmapTest, APictureDecodedAheadIsTheOneItsLoadDraws) {
+    const std::vector<std::uint8_t> file = EncodeRle8Bmp(61, 23, Pattern(61, 23), greyPalette());
+    store(105, file);
+    store(107, {'B', 'M', 0, 0});
+    DecodeAhead("RLEFILE", {105, 106, 107}, module); // 106 is missing
+    EXPECT_FALSE(TakeDecodedAhead(ResourceModule(), "RLEFILE", 105)) << "another module's";
+
+    CRleBitmap bitmap;
+    ASSERT_TRUE(bitmap.Load(module, 105));
+    EXPECT_TRUE(bitmap.surface() == QtDecode(file));
+    EXPECT_FALSE(TakeDecodedAhead(module, "rlefile", 105)) << "handed out once, to the load";
+
+    // What is missing or does not decode, the load finds so itself.
+    EXPECT_FALSE(bitmap.Load(module, 106));
+    ASSERT_TRUE(bitmap.Load(module, 107));
+    EXPECT_TRUE(bitmap.surface().isNull());
+    EXPECT_FALSE(TakeDecodedAhead(module, "RLEFILE", 106));
+    EXPECT_FALSE(TakeDecodedAhead(module, "RLEFILE", 107));
 }
 
 TEST_F(RleBitmapTest, MissingOrForeignResourcesAreRefused) {
@@ -68,12 +98,39 @@ TEST_F(RleBitmapTest, MissingOrForeignResourcesAreRefused) {
     EXPECT_FALSE(bitmap.loaded());
 
     // "BM" that does not decode: loaded, but every copy draws nothing.
-    store(106, {'B', 'M', 0, 0});
-    ASSERT_TRUE(bitmap.Load(module, 106));
-    QImage dest = MakeSurface(4, 4);
-    dest.fill(0xFF123456u);
-    EXPECT_FALSE(bitmap.BltPart(dest, 0, 0, 0, 0, 4, 4));
-    EXPECT_EQ(dest.pixel(1, 1), 0xFF123456u);
+    std::vector<std::uint8_t> cutRows = EncodeRle8Bmp(8, 4, std::vector<std::uint8_t>(32, 1), {});
+    cutRows[30] = BMP_RGB; // 32 bytes of rows wanted, the run-length data has 16
+    const std::vector<std::vector<std::uint8_t>> undecodable = {{'B', 'M', 0, 0}, cutRows};
+    for (const auto& bytes : undecodable) {
+        store(106, bytes);
+        ASSERT_TRUE(bitmap.Load(module, 106));
+        EXPECT_TRUE(bitmap.loaded());
+        EXPECT_EQ(bitmap.width(), 0);
+        QImage dest = MakeSurface(4, 4);
+        dest.fill(0xFF123456u);
+        EXPECT_FALSE(bitmap.BltPart(dest, 0, 0, 0, 0, 4, 4));
+        EXPECT_EQ(dest.pixel(1, 1), 0xFF123456u);
+        EXPECT_TRUE(bitmap.surface().isNull());
+    }
+}
+
+TEST_F(RleBitmapTest, TheSizeComesWithTheLoadThePixelsFromTheBytesItKept) {
+    std::vector<std::uint8_t> idx(6 * 2, 2);
+    idx[0] = 1;
+    const std::vector<std::uint32_t> palette = {0xFF000000u, 0xFF112233u, 0xFF445566u};
+    store(109, EncodeRle8Bmp(6, 2, idx, palette));
+    CRleBitmap bitmap;
+    ASSERT_TRUE(bitmap.Load(module, 109));
+    EXPECT_EQ(bitmap.width(), 6);
+    EXPECT_EQ(bitmap.height(), 2);
+    EXPECT_EQ(bitmap.palette()[2], 0xFF445566u);
+    // The resource gone or changed after the load: the picture drawn is the
+    // one loaded.
+    store(109, {'B', 'M', 0, 0});
+    QImage dest = MakeSurface(6, 2);
+    ASSERT_TRUE(bitmap.Blt(dest));
+    EXPECT_EQ(dest.pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(dest.pixel(5, 1), 0xFF445566u);
 }
 
 TEST_F(RleBitmapTest, MaskThenImageLeavesTheBackgroundAroundAPart) {

@@ -1,6 +1,7 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 #include "simulations/common/raster.h"
 
 #include <cstdint>
@@ -63,13 +64,12 @@ SkinBitmap LoadSkinBitmap(const common::ResourceModule& module, int resourceId,
     if (skin.palette.empty()) {
         showMessage(IDS_PALETTE_FAILED);
     }
-    std::optional<common::BmpPicture> picture = common::DecodeBmp(bmp);
-    if (!picture) {
+    const std::optional<common::BmpLayout> layout = common::ReadBmpLayout(bmp);
+    if (!layout) {
         showMessage(IDS_BITMAP_FAILED);
         return skin;
     }
-    skin.image =
-        common::SurfaceOverPixels(std::move(picture->pixels), picture->width, picture->height);
+    skin.image = common::TakeDecodedAheadOr(module, "RT_MAP", resourceId, *layout);
     if (skin.image.isNull()) {
         showMessage(IDS_BITMAP_FAILED);
     }

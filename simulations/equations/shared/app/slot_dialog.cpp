@@ -109,8 +109,7 @@ namespace {
 QIcon PageIcon(int id) {
     common::CRleBitmap picture;
     const std::optional<QByteArray> bytes = common::ResourceModule().Find("bitmap", id);
-    if (!bytes || !picture.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                               static_cast<std::size_t>(bytes->size()))))
+    if (!bytes || !picture.LoadImage(*bytes))
         return {};
     return QIcon(QPixmap::fromImage(picture.surface()));
 }

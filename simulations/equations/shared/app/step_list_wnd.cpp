@@ -87,11 +87,16 @@ void CCalcWnd::OnAction(Qt::Orientation orientation, int action) {
 }
 
 void CCalcWnd::paintEvent(QPaintEvent*) {
-    QImage picture = common::MakeSurface(m_list->client().width(), m_list->client().height());
-    m_list->Paint(picture);
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
-    p.drawImage(0, 0, picture);
+    // An empty list paints the white alone; the picture is made for the
+    // first entry and drawn again in its own memory after that.
+    if (m_list->IsEmpty())
+        return;
+    if (m_picture.size() != m_list->client())
+        m_picture = common::MakeScratchSurface(m_list->client().width(), m_list->client().height());
+    m_list->Paint(m_picture);
+    p.drawImage(0, 0, m_picture);
 }
 
 CHeadWnd::CHeadWnd(QWidget* parent) : QFrame(parent) {
@@ -101,7 +106,7 @@ CHeadWnd::CHeadWnd(QWidget* parent) : QFrame(parent) {
 
 void CHeadWnd::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    m_picture = common::MakeSurface(contentsRect().width(), contentsRect().height());
+    m_picture = common::MakeScratchSurface(contentsRect().width(), contentsRect().height());
     m_picture.fill(Qt::white);
 }
 

@@ -30,6 +30,7 @@ private:
     void OnAction(Qt::Orientation bar, int action);
 
     std::unique_ptr<CStepList> m_list;
+    QImage m_picture; // the list's visible part, as it paints it
 };
 
 class CHeadWnd : public QFrame {

@@ -91,9 +91,21 @@ TEST_F(Tarnis1Test, TheKeypadEntersAnEquationThatSolvesAutomatically) {
     EXPECT_EQ(Lines().front().substr(0, 4), "(1) ");
     EXPECT_FALSE(view()->button(ID_AUTO_SOLVE)->isEnabled());
     EXPECT_TRUE(view()->button(ID_CLEAR_SOLVING)->isEnabled());
+    // The step list's window shows what the list paints, white when empty.
+    const CStepList& steps = view()->stepList()->list();
+    const auto shownSteps = [&] {
+        return view()->stepList()->viewport()->grab().toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    QImage painted(steps.client(), QImage::Format_RGB32);
+    steps.Paint(painted);
+    EXPECT_EQ(shownSteps().copy(QRect(QPoint(0, 0), steps.client())), painted);
 
     // 解法ｸﾘｱ starts again from the equation as entered.
     Press(ID_CLEAR_SOLVING);
+    QImage white(shownSteps().size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(shownSteps(), white);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(Current(), "2X=3+4-1");
     EXPECT_TRUE(view()->button(ID_AUTO_SOLVE)->isEnabled());

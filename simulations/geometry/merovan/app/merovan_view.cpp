@@ -69,7 +69,8 @@ void CMerovanView::OnFirstPaint() {
         m_skin.image = common::MakeSurface(640, 521);
     }
     m_back = common::MakeSurface(640, 480);
-    m_screen = common::MakeSurface(640, 480);
+    // m_screen shares m_back's pixels from the first copy until one of them
+    // is drawn on.
 }
 
 void CMerovanView::ResetCube() {

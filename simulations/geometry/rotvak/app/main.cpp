@@ -2,12 +2,16 @@
 
 #include "simulations/geometry/rotvak/app/rotvak_app.h"
 
+#include "simulations/common/decode_ahead.h"
+
 #include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
+    // The skin, while the application is made.
+    simulations::common::DecodeAhead("RT_MAP", {simulations::rotvak::kSkinResource});
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::rotvak::CRotvakApp rotvak;

@@ -131,8 +131,8 @@ void CRotvakView::OnFirstPaint() {
     }
     m_back = common::MakeSurface(640, 480);
     m_work = common::MakeSurface(410, 410);
-    m_preview = common::MakeSurface(410, 410);
-    m_screen = common::MakeSurface(640, 480);
+    // m_screen and m_preview are made by their first copies of m_back and
+    // m_work.
 }
 
 void CRotvakView::paintEvent(QPaintEvent*) {

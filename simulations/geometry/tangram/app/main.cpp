@@ -2,12 +2,16 @@
 
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
+#include "simulations/common/decode_ahead.h"
+
 #include "platform/japanese_ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
+    // The faces of the buttons, while the application is made.
+    simulations::common::DecodeAhead("bitmap", simulations::tangram::kFaceBitmaps);
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     simulations::tangram::CTangramApp tangram;

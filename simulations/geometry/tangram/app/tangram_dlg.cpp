@@ -1,6 +1,7 @@
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
 #include "simulations/common/close_request.h"
+#include "simulations/common/png_image.h"
 
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
@@ -125,13 +126,12 @@ bool CTangramDlg::OnInitDialog() {
     for (const CursorSpot& spot : kCursors) {
         QPixmap picture;
         if (const std::optional<QByteArray> bytes = m_module.Find("cursor", spot.id))
-            picture.loadFromData(*bytes, "PNG");
+            picture = QPixmap::fromImage(common::DecodePng(*bytes));
         m_cursors[spot.id] =
             picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture, spot.x, spot.y);
     }
     if (const std::optional<QByteArray> bytes = m_module.Find("icon", IDI_TANGRAM)) {
-        QPixmap icon;
-        if (icon.loadFromData(*bytes, "PNG"))
+        if (const QPixmap icon = QPixmap::fromImage(common::DecodePng(*bytes)); !icon.isNull())
             setWindowIcon(QIcon(icon));
     }
 

@@ -3,6 +3,7 @@
 #include "simulations/common/raster.h"
 
 #include "simulations/common/bmp.h"
+#include "simulations/common/decode_ahead.h"
 
 #include "platform/file_replace.h"
 #include "platform/fonts.h"
@@ -124,19 +125,16 @@ TangramBoard::TangramBoard(BoardHost& host, common::ResourceModule module, Rando
       m_random(random ? std::move(random) : Random(defaultRandom)) {}
 
 bool TangramBoard::Init() {
-    static constexpr int kFaces[] = {
-        IDB_PALETTE, IDB_RESET,    IDB_ERASE,     IDB_OPEN, IDB_QUIT,   IDB_SAVE,    IDB_PRESSED,
-        IDB_FILL_ON, IDB_FILL_OFF, IDB_NEXT_PAGE, IDB_UNDO, IDB_RETURN, IDB_DISABLED};
-    for (int id : kFaces) {
+    for (int id : kFaceBitmaps) {
         const std::optional<QByteArray> bytes = m_module.Find("bitmap", id);
         if (!bytes)
             return false;
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
-        std::optional<common::BmpPicture> bmp =
-            common::DecodeBmp({data, static_cast<std::size_t>(bytes->size())});
+        const std::optional<common::BmpLayout> bmp =
+            common::ReadBmpLayout({data, static_cast<std::size_t>(bytes->size())});
         if (!bmp)
             return false;
-        m_faces[id] = common::SurfaceOverPixels(std::move(bmp->pixels), bmp->width, bmp->height);
+        m_faces[id] = common::TakeDecodedAheadOr(m_module, "bitmap", id, *bmp);
         if (id == IDB_PALETTE) {
             if (bmp->palette.size() != 256)
                 return false;
@@ -160,7 +158,7 @@ bool TangramBoard::Init() {
     m_picture = m_composition;
     m_undo = m_composition;
     m_return = m_composition;
-    m_silhouette = filled(kCanvasWidth, kCanvasHeight, qRgb(255, 255, 255));
+    // The silhouette is made by the first puzzle.
 
     DrawPanels();
     DrawFillButton(false);
@@ -952,7 +950,10 @@ void TangramBoard::OpenWork(const std::string& path, TangramFileKind kind) {
     }
     if (kind == TangramFileKind::Puzzle) {
         // A new puzzle's silhouette alone, not over the last one's.
-        m_silhouette.fill(qRgb(255, 255, 255));
+        if (m_silhouette.isNull())
+            m_silhouette = filled(kCanvasWidth, kCanvasHeight, qRgb(255, 255, 255));
+        else
+            m_silhouette.fill(qRgb(255, 255, 255));
         QPainter p(&m_silhouette);
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::black);

@@ -74,6 +74,11 @@ enum : int {
     IDB_RETURN = 158,
     IDB_DISABLED = 159,
 };
+// The faces of the buttons and the palette's colour table, all on the
+// first window.
+inline constexpr int kFaceBitmaps[] = {
+    IDB_PALETTE, IDB_RESET,    IDB_ERASE,     IDB_OPEN, IDB_QUIT,   IDB_SAVE,    IDB_PRESSED,
+    IDB_FILL_ON, IDB_FILL_OFF, IDB_NEXT_PAGE, IDB_UNDO, IDB_RETURN, IDB_DISABLED};
 
 // Control ids of the dialog.
 enum : int {

@@ -3,6 +3,7 @@
 #include "simulations/graphs/framework/model/constant_entry.h"
 
 #include "simulations/common/close_request.h"
+#include "simulations/common/png_image.h"
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -94,7 +95,9 @@ void CMyView::SetCursorShape(int index) {
     const CursorResource& cursor = m_program.cursors[std::clamp(index, 0, 4)];
     m_cursorShown = index;
     QPixmap picture;
-    if (const auto png = m_module.Find("cursor", cursor.id); png && picture.loadFromData(*png))
+    if (const auto png = m_module.Find("cursor", cursor.id))
+        picture = QPixmap::fromImage(common::DecodePng(*png));
+    if (!picture.isNull())
         setCursor(QCursor(picture, cursor.hotSpot.x(), cursor.hotSpot.y()));
     else
         unsetCursor();

@@ -6,10 +6,24 @@ namespace simulations::graphs {
 
 namespace {
 
-inline void plot(QImage& dest, int x, int y, QRgb colour) {
-    if (x >= 0 && y >= 0 && x < dest.width() && y < dest.height())
-        reinterpret_cast<QRgb*>(dest.scanLine(y))[x] = colour;
-}
+// Points on a surface, clipped to it; its pixels are taken once (a
+// scanLine a point would ask every time whether they are shared).
+class Plotter {
+public:
+    explicit Plotter(QImage& dest)
+        : m_bits(dest.bits()), m_stride(dest.bytesPerLine()), m_width(dest.width()),
+          m_height(dest.height()) {}
+    void operator()(int x, int y, QRgb colour) const {
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+            reinterpret_cast<QRgb*>(m_bits + static_cast<qsizetype>(y) * m_stride)[x] = colour;
+    }
+
+private:
+    uchar* m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+};
 
 } // namespace
 
@@ -28,13 +42,14 @@ void GdiRectangle(QImage& dest, int left, int top, int right, int bottom, QRgb p
         return;
     if (brush)
         FillArea(dest, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), *brush);
+    const Plotter plot(dest);
     for (int x = left; x < right; ++x) {
-        plot(dest, x, top, pen);
-        plot(dest, x, bottom - 1, pen);
+        plot(x, top, pen);
+        plot(x, bottom - 1, pen);
     }
     for (int y = top; y < bottom; ++y) {
-        plot(dest, left, y, pen);
-        plot(dest, right - 1, y, pen);
+        plot(left, y, pen);
+        plot(right - 1, y, pen);
     }
 }
 
@@ -46,8 +61,9 @@ void GdiLine(QImage& dest, int x1, int y1, int x2, int y2, QRgb pen) {
     int error = dx + dy;
     int x = x1;
     int y = y1;
+    const Plotter plot(dest);
     while (x != x2 || y != y2) {
-        plot(dest, x, y, pen);
+        plot(x, y, pen);
         const int e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;

@@ -61,7 +61,9 @@ bool GraphScreenBase::InitSurfaces() {
     m_skin = skinBitmap.surface().convertToFormat(QImage::Format_RGB32);
     m_back = QImage(640, 480, QImage::Format_RGB32);
     m_back.fill(Qt::white);
-    m_window = m_back;
+    // The window surface is the back buffer's first copy, at the end of the
+    // start: until then nothing is shown.
+    m_window = QImage();
     m_panel = QImage(356, 100, QImage::Format_RGB32);
     m_panel.fill(Qt::white);
     for (int j = 0; j < 4; ++j)

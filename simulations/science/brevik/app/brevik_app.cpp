@@ -60,8 +60,11 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
     m_sound.emplace();
     g_bTopSwitch = common::HasTopSwitch(common::CommandLineText(argc, argv));
     m_frame = std::make_unique<CMainFrame>(*this, std::move(module));
-    m_frame->show();
+    // The view is laid out and drawn before the frame shows, as the shell
+    // command updates it first: buttons placed before they show need no
+    // size of their own worked out from their texts.
     m_frame->activeView()->OnInitialUpdate();
+    m_frame->show();
     m_frame->RegisterWindow();
     qApp->installEventFilter(this);
     return true;

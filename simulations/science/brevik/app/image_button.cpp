@@ -1,5 +1,7 @@
 #include "simulations/science/brevik/app/image_button.h"
 
+#include "simulations/common/raster.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -54,7 +56,7 @@ void CImageButton::paintEvent(QPaintEvent* event) {
         QPainter p(this);
         QImage picture;
         if (const std::optional<QByteArray> data = m_module->Find("bitmap", ShownBitmap())) {
-            picture = QImage::fromData(*data);
+            picture = common::DecodeSurface(*data);
         }
         if (!picture.isNull()) {
             p.drawImage(rect(), picture);

@@ -2,8 +2,6 @@
 
 #include "simulations/science/brevik/app/brevik_app.h"
 
-#include "simulations/common/sound_device.h"
-
 #include "platform/japanese_ui.h"
 
 #include <QApplication>
@@ -12,7 +10,6 @@ int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
-    simulations::common::PrepareSoundDevice();
     simulations::brevik::CBrevikApp brevik;
     if (!brevik.InitInstance(argc, argv)) {
         return 0;

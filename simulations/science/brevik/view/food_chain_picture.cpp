@@ -1,5 +1,7 @@
 #include "simulations/science/brevik/view/food_chain_picture.h"
 
+#include "platform/fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -67,9 +69,9 @@ void SunkenFrame(QPainter& p, int l, int t, int r, int b) {
     Line(p, l + 2, b - 2, r - 2, b - 2);
 }
 
-QFont JapaneseFont(const QStringList& families, int pixels, int weight, bool italic) {
-    QFont font;
-    font.setFamilies(families);
+// The Windows face through the one table of the mapped fonts.
+QFont JapaneseFont(const char* windowsFace, int pixels, int weight, bool italic) {
+    QFont font(platform::mapFontFamily(QString::fromUtf8(windowsFace)));
     font.setPixelSize(pixels);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
@@ -78,8 +80,7 @@ QFont JapaneseFont(const QStringList& families, int pixels, int weight, bool ita
 
 // The banner of the k-th period grows with k.
 QFont BannerFont(int k) {
-    return JapaneseFont({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("Noto Serif CJK JP")},
-                        k <= 13 ? 2 * k + 22 : 48, 800, true);
+    return JapaneseFont("ＭＳ Ｐ明朝", k <= 13 ? 2 * k + 22 : 48, 800, true);
 }
 
 QString BannerFirstLine() {
@@ -90,9 +91,7 @@ QString BannerFirstLine() {
 
 CFoodChainPicture::CFoodChainPicture()
     : m_image(kViewWidth, kViewHeight, QImage::Format_RGB32),
-      m_fontLabel(
-          JapaneseFont({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")}, 13,
-                       500, false)) {
+      m_fontLabel(JapaneseFont("ＭＳ Ｐゴシック", 13, 500, false)) {
     m_image.fill(kWindow);
 }
 

@@ -2,7 +2,7 @@
 
 #include "simulations/science/solvend/app/solvend_app.h"
 
-#include "simulations/common/sound_device.h"
+#include "simulations/common/decode_ahead.h"
 
 #include "platform/japanese_ui.h"
 
@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
+    // The skin, while the application is made.
+    simulations::common::DecodeAhead("RLEFILE", {simulations::solvend::IDB_SKIN});
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
-    simulations::common::PrepareSoundDevice();
     simulations::solvend::CSolvendApp solvend;
     if (!solvend.InitInstance(argc, argv))
         return 0;

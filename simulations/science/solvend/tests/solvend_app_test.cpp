@@ -160,6 +160,23 @@ TEST_F(SolvendAppTest, SymbolsRedrawThePlacedPartsAndThePalette) {
     Click(kSymbolsButton.toQRect().center());
     EXPECT_EQ(screen().backBuffer().copy(128, 128, 64, 64), cell);
     EXPECT_EQ(screen().backBuffer().copy(576, 0, 64, 288), palette);
+
+    // A carried part shows the tile of the bitmap in use, framed.
+    const auto carried = [this] {
+        Click(PalettePoint(7, 0));
+        Move(CellPoint(4, 4));
+        const QImage tile = screen().backBuffer().copy(256, 256, 64, 64);
+        Click(kClearButton.toQRect().center() + QPoint(0, -60)); // dropped on the panel
+        return tile;
+    };
+    const QImage picture = carried();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 255));
+    Click(kSymbolsButton.toQRect().center());
+    const QImage symbol = carried();
+    EXPECT_NE(symbol, picture);
+    EXPECT_EQ(symbol.pixel(63, 63), qRgb(0, 0, 255));
+    Click(kSymbolsButton.toQRect().center());
+    EXPECT_EQ(carried(), picture);
 }
 
 TEST_F(SolvendAppTest, ClearAndQuitAsk) {

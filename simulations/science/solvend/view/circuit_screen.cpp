@@ -76,11 +76,12 @@ bool CircuitScreen::InitSurfaces() {
         if (!bitmap->Load(m_module, id))
             return false;
     m_pParts = &m_bmpPictures;
-    m_dcParts = common::MakeSurface(768, 192);
-    m_dcSave = common::MakeSurface(640, 480);
+    m_dcSave = common::MakeScratchSurface(640, 480);
     m_dcBack = common::MakeSurface(640, 480);
     m_font = platform::makeFont(QStringLiteral("ＭＳ ゴシック"), -16);
-    BuildPartsBuffer();
+    // The carried parts' tiles are built at the first carry: the start
+    // screen shows none of them.
+    m_partsBuilt = false;
 
     m_pBoard = std::make_unique<CCircuitBoard>(m_debugWalk ? 1 : 0, this);
     if (m_debugWalk)
@@ -124,6 +125,9 @@ void CircuitScreen::OnSetFocus() {
 }
 
 void CircuitScreen::BuildPartsBuffer() {
+    if (m_dcParts.isNull())
+        m_dcParts = common::MakeSurface(768, 192);
+    m_partsBuilt = true;
     m_pParts->BltPart(m_dcParts, 0, 0, 0, 0, 768, 64);
     m_pParts->BltPart(m_dcParts, 0, 64, 0, 128, 768, 64);
     m_pParts->BltPart(m_dcParts, 0, 128, 0, 512, 768, 64);
@@ -183,6 +187,8 @@ void CircuitScreen::DrawPart(int x, int y, int code, bool transparent) {
     if (!transparent) {
         if (!src)
             return;
+        if (!m_partsBuilt)
+            BuildPartsBuffer();
         common::BitBlt(m_dcBack, x, y, 64, 64, m_dcParts, src->x(), src->y());
     } else if (src) {
         m_pParts->BltPart(m_dcBack, x, y, src->x(), src->y() + 64, 64, 64, Rop::SrcPaint);
@@ -216,7 +222,7 @@ void CircuitScreen::RedrawParts() {
 void CircuitScreen::ToggleSymbols() {
     m_bSymbols = !m_bSymbols;
     m_pParts = m_bSymbols ? &m_bmpSymbols : &m_bmpPictures;
-    BuildPartsBuffer();
+    m_partsBuilt = false;
     RedrawParts();
     DrawPanel();
     Invalidate(QRect(0, 0, 640, 480));

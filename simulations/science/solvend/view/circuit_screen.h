@@ -188,9 +188,10 @@ private:
     CellPoint m_ptReadOutCell{-99, -99};
     QRect m_rcReadOut;
     int m_bSwitchedOn = 0;
-    QImage m_dcParts; // 768 x 192: opaque tiles with a blue border, for carrying
-    QImage m_dcBack;  // 640 x 480
-    QImage m_dcSave;  // 640 x 480: what lies under the carried part or the read-out
+    QImage m_dcParts;          // 768 x 192: opaque tiles with a blue border, for carrying
+    bool m_partsBuilt = false; // from the part bitmap in use
+    QImage m_dcBack;           // 640 x 480
+    QImage m_dcSave;           // 640 x 480: what lies under the carried part or the read-out
     int m_nStatusText = 0;
     common::CRleBitmap m_bmpSkin, m_bmpPictures, m_bmpSymbols;
     const common::CRleBitmap* m_pParts = &m_bmpPictures;
