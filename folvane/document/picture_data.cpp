@@ -3,6 +3,7 @@
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/prim.h"
 #include "folvane/document/xfile.h"
+#include "platform/image_reading.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -52,10 +53,9 @@ bool fitsThePool(const QSize& size) {
            size.height() <= PRIM_PICTURE::kMaxHeight;
 }
 
-// A reader of a record's data (which must outlive it). PNG, which binders
-// hold, goes to Qt's own PNG reader where the data begins as a PNG file
-// does: asking every image plugin whether it knows the data loads them all.
-// Other data goes to whichever of Qt's readers recognises it.
+// A reader of a record's data (which must outlive it): PNG, which binders
+// hold, by the PNG reader alone where the data begins as a PNG file does,
+// other data by whichever of Qt's readers recognises it.
 class RecordReader {
 public:
     RecordReader(const uint8_t* data, std::size_t size)
@@ -67,8 +67,7 @@ public:
         reader_.setDevice(&buffer_);
         if (size >= sizeof kPngSignature &&
             std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
-            reader_.setFormat(QByteArrayLiteral("png"));
-            reader_.setAutoDetectImageFormat(false);
+            platform::readOnlyAs(reader_, QByteArrayLiteral("png"));
         }
     }
     QImageReader& operator*() { return reader_; }

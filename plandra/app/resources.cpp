@@ -4,24 +4,19 @@
 #include "plandra/paint/bitmap_dc.h"
 #include "plandra/paint/dib_image.h"
 #include "plandra/paint/paint_types.h"
+#include "platform/image_reading.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace plandra {
 
 namespace {
 
-// One of the tool's own pictures, read by Qt's PNG reader: a reader left to
-// find the format asks every image plugin about the file first, which loads
-// them all.
 QPixmap ReadPicture(const QString& path) {
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(platform::readImageAs(path, QByteArrayLiteral("png")));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
 #include "simulations/common/close_request.h"
-#include "simulations/common/png_image.h"
 
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
+#include "platform/image_reading.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -126,12 +126,14 @@ bool CTangramDlg::OnInitDialog() {
     for (const CursorSpot& spot : kCursors) {
         QPixmap picture;
         if (const std::optional<QByteArray> bytes = m_module.Find("cursor", spot.id))
-            picture = QPixmap::fromImage(common::DecodePng(*bytes));
+            picture = QPixmap::fromImage(platform::readImageAs(*bytes, QByteArrayLiteral("png")));
         m_cursors[spot.id] =
             picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture, spot.x, spot.y);
     }
     if (const std::optional<QByteArray> bytes = m_module.Find("icon", IDI_TANGRAM)) {
-        if (const QPixmap icon = QPixmap::fromImage(common::DecodePng(*bytes)); !icon.isNull())
+        if (const QPixmap icon =
+                QPixmap::fromImage(platform::readImageAs(*bytes, QByteArrayLiteral("png")));
+            !icon.isNull())
             setWindowIcon(QIcon(icon));
     }
 

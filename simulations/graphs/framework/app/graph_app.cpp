@@ -3,8 +3,8 @@
 #include "simulations/graphs/framework/model/constant_entry.h"
 
 #include "simulations/common/close_request.h"
-#include "simulations/common/png_image.h"
 
+#include "platform/image_reading.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 
@@ -96,7 +96,7 @@ void CMyView::SetCursorShape(int index) {
     m_cursorShown = index;
     QPixmap picture;
     if (const auto png = m_module.Find("cursor", cursor.id))
-        picture = QPixmap::fromImage(common::DecodePng(*png));
+        picture = QPixmap::fromImage(platform::readImageAs(*png, QByteArrayLiteral("png")));
     if (!picture.isNull())
         setCursor(QCursor(picture, cursor.hotSpot.x(), cursor.hotSpot.y()));
     else
