@@ -243,7 +243,10 @@ public:
 QStyle* plainButtonsStyle() {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new PlainButtonsStyle(QStyleFactory::create(QApplication::style()->name()));
+        QStyle* application = QApplication::style();
+        if (auto* proxy = qobject_cast<QProxyStyle*>(application))
+            application = proxy->baseStyle();
+        style = new PlainButtonsStyle(QStyleFactory::create(application->name()));
         style->setParent(QCoreApplication::instance());
     }
     return style;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ namespace {
 constexpr const char* kMarker = "VALTO_TEST_FRESH_PROCESS";
 
 } // namespace
+
+bool isMapped(std::string_view part) {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(part) != std::string::npos;
+}
 
 bool inFreshProcess(const Environment& environment) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

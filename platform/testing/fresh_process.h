@@ -10,6 +10,7 @@
 //   }
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // current test selected, waits for it, fails the test when the copy failed
 // or died, and returns false.
 bool inFreshProcess(const Environment& environment);
+
+// Whether this process has a file mapped whose path holds `part` (a
+// library it loaded, say "/imageformats/").
+bool isMapped(std::string_view part);
 
 // A file of an OpenSSL configuration whose default properties ask for a
 // FIPS provider that is not there, so that fetching MD5 fails; made once in

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -50,13 +48,6 @@ TEST(ImageReading, WhatIsNoWholePictureOfTheFormatReadsAsNone) {
     EXPECT_TRUE(readImageAs(QStringLiteral("/nonexistent/picture.png"), "png").isNull());
 }
 
-bool AnImagePluginIsLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find("/imageformats/") != std::string::npos;
-}
-
 TEST(ImageReading, NoImagePluginIsLoadedToReadAPng) {
     if (!test_support::inFreshProcess({}))
         return;
@@ -66,10 +57,10 @@ TEST(ImageReading, NoImagePluginIsLoadedToReadAPng) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    ASSERT_FALSE(AnImagePluginIsLoaded());
+    ASSERT_FALSE(test_support::isMapped("/imageformats/"));
     EXPECT_FALSE(readImageAs(path, "png").isNull());
     EXPECT_FALSE(readImageAs(bytes, "png").isNull());
-    EXPECT_FALSE(AnImagePluginIsLoaded());
+    EXPECT_FALSE(test_support::isMapped("/imageformats/"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/com/activation.h"
 #include "platform/text.h"
 
+#include <openssl/evp.h>
+
 #include <new>
 
 namespace service {
@@ -15,6 +17,11 @@ CipherComponent::CipherComponent() {
 }
 
 CipherComponent::~CipherComponent() = default;
+
+void CipherComponent::Prepare() {
+    EVP_MD_free(EVP_MD_fetch(nullptr, "MD5", nullptr));
+    const CipherComponent component;
+}
 
 bool CipherComponent::CreateInstance() {
     if (cipher)

@@ -20,6 +20,12 @@ public:
     CipherComponent(const CipherComponent&) = delete;
     CipherComponent& operator=(const CipherComponent&) = delete;
 
+    // Readies a first call, on a thread beside a start: the component found
+    // and loaded, and OpenSSL's digests made (the component keys its cipher
+    // by one; OpenSSL's first fetch of a digest reads its configuration and
+    // makes every digest of its providers, milliseconds).
+    static void Prepare();
+
     // True when the component is at hand (created now or before).
     bool CreateInstance();
 

@@ -23,6 +23,18 @@ std::string cipherKey(std::string_view phrase) {
     return std::move(*digest);
 }
 
+// MD5 fetched once: fetched again at each digest, as a digest of
+// `EVP_md5()` is, it costs a hundred times the digest of a short text.
+const EVP_MD* md5Algorithm() {
+    static EVP_MD* const algorithm = [] {
+        EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        if (fetched == nullptr)
+            ERR_clear_error();
+        return fetched;
+    }();
+    return algorithm;
+}
+
 } // namespace
 
 std::string passPhrase() {
@@ -33,9 +45,12 @@ std::string passPhrase() {
 }
 
 std::optional<std::string> md5(std::string_view bytes) {
+    const EVP_MD* algorithm = md5Algorithm();
+    if (algorithm == nullptr)
+        return std::nullopt;
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, algorithm, nullptr) != 1) {
         ERR_clear_error(); // no stale error left for the thread's other OpenSSL users
         return std::nullopt;
     }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <iterator>
+
 namespace dokubox {
 
 namespace {
@@ -95,16 +97,14 @@ QIcon CNodeImageList::Icon(int index) const {
     if (index < 0 || index >= Count()) {
         return {};
     }
-    return icons[static_cast<std::size_t>(index)];
+    QIcon& icon = icons[static_cast<std::size_t>(index)];
+    if (icon.isNull())
+        icon.addPixmap(Draw(kLooks[index], iconSize));
+    return icon;
 }
 
 void CNodeImageList::Load() {
-    icons.clear();
-    for (const IconLook& look : kLooks) {
-        QIcon icon;
-        icon.addPixmap(Draw(look, iconSize));
-        icons.push_back(icon);
-    }
+    icons.assign(std::size(kLooks), QIcon());
 }
 
 } // namespace dokubox

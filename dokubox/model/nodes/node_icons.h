@@ -37,14 +37,16 @@ public:
     explicit CNodeImageList(int iconSize) : iconSize(iconSize) {}
     int IconSize() const { return iconSize; }
     int Count() const { return static_cast<int>(icons.size()); }
-    // Null for an index out of range.
+    // Null for an index out of range; drawn at its first ask (a tree shows
+    // a few of the pictures, and a start waits for none of them).
     QIcon Icon(int index) const;
-    // Draws the 20 pictures at this list's size; needs a QGuiApplication.
+    // Makes the 20 pictures at this list's size; needs a QGuiApplication
+    // when they are asked for.
     void Load();
 
 private:
     int iconSize;
-    std::vector<QIcon> icons;
+    mutable std::vector<QIcon> icons; // a null one is not drawn yet
 };
 
 } // namespace dokubox

@@ -2,7 +2,9 @@
 // main frame on the start-command file named by the command line.
 
 #include "dokubox/shell/app/frame/folder_frame.h"
+#include "dokubox/shell/app/start/client_start.h"
 #include "dokubox/shell/app/start/com_registration.h"
+#include "platform/application_style.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 
@@ -50,8 +52,10 @@ int main(int argc, char** argv) {
         break;
     }
     platform::prepareJapaneseUi();
+    const std::jthread cipher = dokubox::PrepareStartCipher();
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
+    platform::installApplicationStyle();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));
     return RunMainFrame(commandLine);
 }
