@@ -286,6 +286,14 @@ bool CFolderController::ReloadHomeFolder(bool expand) {
     return parts->folderOps.ReloadHomeFolder(expand);
 }
 
+bool CFolderController::LoadHomeFolder(HomeFolderInfo& info) {
+    return parts->folderOps.LoadHomeFolder(info);
+}
+
+bool CFolderController::ShowHomeFolder(const HomeFolderInfo* loaded, bool expand) {
+    return parts->folderOps.ShowHomeFolder(loaded, expand);
+}
+
 bool CFolderController::SaveHomeFolder(CFolderNode* node) {
     return parts->folderOps.SaveHomeFolder(node);
 }

@@ -44,6 +44,7 @@ class CDropIn;
 class CFolderKindList;
 class CFolderOps;
 class CHomeFolderRequest;
+struct HomeFolderInfo;
 class CListPane;
 class CNodeImageList;
 class CServerPathBuilder;
@@ -156,6 +157,11 @@ public:
     // quietly, its item expanded with `expand`); on failure the home node
     // shows nothing.
     bool ReloadHomeFolder(bool expand);
+    // Its two steps, for a start that asks before the tree exists: the
+    // setting asked of the server, then the home node pointed at what came
+    // (nullptr: the ask failed).
+    bool LoadHomeFolder(HomeFolderInfo& info);
+    bool ShowHomeFolder(const HomeFolderInfo* loaded, bool expand);
     // Stores a place that others can see as the user's home; the text of
     // the refusal otherwise.
     bool SaveHomeFolder(CFolderNode* node);

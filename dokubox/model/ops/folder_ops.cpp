@@ -67,9 +67,18 @@ bool CFolderOps::SaveHomeFolder(CFolderNode* node) {
 }
 
 bool CFolderOps::ReloadHomeFolder(bool expand) {
-    auto* home = dynamic_cast<CHomeNode*>(c.GetHomeNode());
     HomeFolderInfo info;
-    if (!c.GetHomeRequest().Load(info)) {
+    const bool loaded = LoadHomeFolder(info);
+    return ShowHomeFolder(loaded ? &info : nullptr, expand);
+}
+
+bool CFolderOps::LoadHomeFolder(HomeFolderInfo& info) {
+    return c.GetHomeRequest().Load(info);
+}
+
+bool CFolderOps::ShowHomeFolder(const HomeFolderInfo* loaded, bool expand) {
+    auto* home = dynamic_cast<CHomeNode*>(c.GetHomeNode());
+    if (loaded == nullptr) {
         if (home != nullptr) {
             home->ClearTarget();
         }
@@ -78,7 +87,7 @@ bool CFolderOps::ReloadHomeFolder(bool expand) {
     if (home == nullptr) {
         return true;
     }
-    home->SetTarget(info);
+    home->SetTarget(*loaded);
     home->Refresh(true);
     if (expand) {
         if (IFolderTreeView* tree = c.GetTreeView()) {

@@ -9,6 +9,7 @@ namespace dokubox {
 
 class CFolderController;
 class CFolderNode;
+struct HomeFolderInfo;
 
 class CFolderOps {
 public:
@@ -21,6 +22,10 @@ public:
     // the refusal otherwise.
     bool SaveHomeFolder(CFolderNode* node);
     bool ReloadHomeFolder(bool expand);
+    // ReloadHomeFolder in its two steps: the setting asked of the server,
+    // then the home node pointed at what came (nullptr: the ask failed).
+    bool LoadHomeFolder(HomeFolderInfo& info);
+    bool ShowHomeFolder(const HomeFolderInfo* loaded, bool expand);
     // The properties dialog of the node; the current folder is listed again
     // when the user changed something. Always true.
     bool ShowProperties(CFolderNode* node, bool fromFileList);

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace dokubox {
 
 CProgressDialog::CProgressDialog(std::string caption, int animationId, Job job)
@@ -69,6 +71,11 @@ void CProgressDialog::StartWorker() {
     if (workerStarted)
         return;
     workerStarted = true;
+    if (whileWaiting) {
+        // Posted ahead of the job's end, which is posted from its thread.
+        QMetaObject::invokeMethod(
+            this, [work = std::exchange(whileWaiting, {})] { work(); }, Qt::QueuedConnection);
+    }
     const bool running = workerThread.Start(
         this,
         [this] {

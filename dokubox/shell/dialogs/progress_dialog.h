@@ -41,6 +41,10 @@ public:
     // 1 when the job returned non-zero, 2 when it returned 0 or its thread
     // could not be started. One dialog runs one job once.
     int DoModal(QWidget* owner);
+    // Work of the user-interface thread for the time the job runs: started
+    // once the job has (the box is on the screen then), before the dialog
+    // ends; call before DoModal. Where the job never starts, it is not run.
+    void SetWorkWhileWaiting(std::function<void()> work) { whileWaiting = std::move(work); }
 
     // IJobProgress, from either thread.
     void SetCaption(const std::string& text) override;
@@ -77,6 +81,7 @@ private:
     void OnUiThread(std::function<void()> change);
 
     Job job;
+    std::function<void()> whileWaiting;
     int result = 0;
     std::atomic<bool> stopFlag{false};
     bool finished = false; // the worker has returned

@@ -1,8 +1,10 @@
 #include "dokubox/shell/app/frame/folder_frame.h"
 
+#include "dokubox/model/core/folder_kind_list.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/model/ops/transfer/drop_in.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/scripts/script_records.h"
 #include "dokubox/shell/app/frame/file_properties_dialog.h"
 #include "dokubox/shell/app/frame/folder_toolbar.h"
 #include "dokubox/shell/app/frame/program_icon.h"
@@ -36,7 +38,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -118,7 +122,6 @@ bool CFolderFrame::Create(std::string commandLine) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setCentralWidget(central);
-    statusBar()->setSizeGripEnabled(true);
 
     if (start.Stopped()) {
         if (!start.cipherProblem.empty()) {
@@ -132,6 +135,62 @@ bool CFolderFrame::Create(std::string commandLine) {
     if (start.binderWindow != 0) {
         SendBinderAnswer(start.binderWindow, WindowAnswer(window.handle()));
     }
+    controller->SetOwnerWindow(this);
+    controller->Initialize(); // without a temporary area the folders can still be browsed
+
+    // Where the tree will show a home node, its setting is asked of the
+    // server first, under its box: the frame is made while the box waits
+    // for the answer.
+    pendingBuild = [this, &start] { BuildFrame(start); };
+    std::optional<HomeFolderInfo> home;
+    const bool showsHome = RootListsHome();
+    if (showsHome) {
+        HomeFolderInfo info;
+        if (controller->LoadHomeFolder(info)) {
+            home = info;
+        }
+    }
+    RunPendingBuild();
+
+    auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());
+    CFolderNode* rootNode = root.get();
+    const TreeItem rootItem = tree->InsertNode(kNoTreeItem, std::move(root));
+    controller->SetRootNode(rootItem != kNoTreeItem ? rootNode : nullptr);
+    list->InsertDefaultColumns();
+
+    tree->ExpandItem(rootItem);
+    tree->SelectItem(rootItem);
+    controller->RefreshCurrentFolder();
+    // The root's listing made the home node: it shows the stored place from
+    // the start.
+    if (showsHome) {
+        controller->ShowHomeFolder(home ? &*home : nullptr, false);
+    }
+
+    commandTimer = new QTimer(this);
+    commandTimer->setInterval(kCommandStateInterval);
+    connect(commandTimer, &QTimer::timeout, this, [this]() { OnTimer(); });
+    commandTimer->start();
+    return true;
+}
+
+bool CFolderFrame::RootListsHome() const {
+    std::vector<FolderKindInfo> places;
+    ListFolderKinds(*controller, NODE_ROOT, places);
+    return std::any_of(places.begin(), places.end(),
+                       [](const FolderKindInfo& place) { return place.kind == NODE_HOME; });
+}
+
+void CFolderFrame::RunPendingBuild() {
+    if (std::function<void()> build = std::exchange(pendingBuild, {})) {
+        build();
+    }
+}
+
+void CFolderFrame::BuildFrame(const ClientStart& start) {
+    QWidget* central = centralWidget();
+    auto* layout = static_cast<QVBoxLayout*>(central->layout());
+    statusBar()->setSizeGripEnabled(true);
 
     toolbarPane = new CFolderToolbarPane(controller.get(), central);
     layout->addWidget(toolbarPane);
@@ -151,32 +210,9 @@ bool CFolderFrame::Create(std::string commandLine) {
     tree->Attach(controller.get());
     list->Attach(controller.get());
     controller->LoadIcons();
-    controller->SetOwnerWindow(this);
     controller->SetTreeView(tree);
     controller->SetListView(list);
     controller->SetSplitter(splitter);
-    controller->Initialize(); // without a temporary area the folders can still be browsed
-
-    auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());
-    CFolderNode* rootNode = root.get();
-    const TreeItem rootItem = tree->InsertNode(kNoTreeItem, std::move(root));
-    controller->SetRootNode(rootItem != kNoTreeItem ? rootNode : nullptr);
-    list->InsertDefaultColumns();
-
-    tree->ExpandItem(rootItem);
-    tree->SelectItem(rootItem);
-    controller->RefreshCurrentFolder();
-    // The root's listing made the home node when the user has an assignment
-    // number: it shows the stored place from the start.
-    if (controller->GetHomeNode() != nullptr) {
-        controller->ReloadHomeFolder(false);
-    }
-
-    commandTimer = new QTimer(this);
-    commandTimer->setInterval(kCommandStateInterval);
-    connect(commandTimer, &QTimer::timeout, this, [this]() { OnTimer(); });
-    commandTimer->start();
-    return true;
 }
 
 void CFolderFrame::BuildPanes() {
@@ -423,6 +459,9 @@ int CFolderFrame::Confirm(const std::string& caption, int defaultAnswer, const s
 
 int CFolderFrame::RunJob(const std::string& caption, int animationId, const Job& job) {
     CProgressDialog dialog(caption, animationId, job);
+    if (pendingBuild) {
+        dialog.SetWorkWhileWaiting([this] { RunPendingBuild(); });
+    }
     return dialog.DoModal(this);
 }
 

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace dokubox {
 
+struct ClientStart;
 class CFileListView;
 class CFolderToolbarPane;
 class CFolderTreeView;
@@ -115,7 +116,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The frame's bars and panes, attached to the controller.
+    void BuildFrame(const ClientStart& start);
     void BuildPanes();
+    // Runs the frame's making when it has not run yet (Create may hand it to
+    // the home setting's box, to run while that waits).
+    void RunPendingBuild();
+    // Whether the root's listing will make a home node.
+    bool RootListsHome() const;
     void OpenWindowEntry();
     // A close asked for by another program: the close the user makes, with
     // the message's wParam.
@@ -131,6 +139,7 @@ private:
     CFolderTreeView* tree = nullptr;
     CFileListView* list = nullptr;
     QTimer* commandTimer = nullptr;
+    std::function<void()> pendingBuild;
     std::function<void()> quitHandler;
     std::uint64_t closeWParam = 0;
     bool toolbarShown = true;
