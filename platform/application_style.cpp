@@ -41,7 +41,8 @@ public:
                                                    : QApplication::isRightToLeft();
         switch (which) {
         case SP_ToolBarHorizontalExtensionButton:
-            return ExtensionArrows(rightToLeft ? "toolbar-ext-h-rtl" : "toolbar-ext-h", {8, 16, 32});
+            return ExtensionArrows(rightToLeft ? "toolbar-ext-h-rtl" : "toolbar-ext-h",
+                                   {8, 16, 32});
         case SP_ToolBarVerticalExtensionButton:
             return ExtensionArrows("toolbar-ext-v", {5, 10, 20});
         default:
