@@ -3,6 +3,14 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -34,18 +42,56 @@ constexpr FaceMapping kFaces[] = {
     {"Tahoma", "IPAPGothic", "Noto Sans CJK JP"},
 };
 
+bool fontconfigHas(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    bool has = false;
+    if (pattern != nullptr && objects != nullptr &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family))) {
+        if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+            has = fonts->nfont > 0;
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects != nullptr)
+        FcObjectSetDestroy(objects);
+    if (pattern != nullptr)
+        FcPatternDestroy(pattern);
+    return has;
+}
+
+std::mutex preparedMutex;
+std::optional<std::vector<std::string>> preparedFamilies; // the first choices installed
+
+// Fonts are not installed while we run: asked once.
+bool isInstalled(const char* family) {
+    {
+        const std::lock_guard lock(preparedMutex);
+        if (preparedFamilies)
+            return std::find(preparedFamilies->begin(), preparedFamilies->end(), family) !=
+                   preparedFamilies->end();
+    }
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(QString::fromUtf8(family));
+}
+
 } // namespace
 
-QString mapFontFamily(const QString& windowsFaceName) {
-    // Asked of the font database once; fonts are not installed while we run.
-    static const QStringList installed = QFontDatabase::families();
+void prepareInstalledFamilies() {
+    std::vector<std::string> found;
     for (const auto& f : kFaces) {
-        if (windowsFaceName.compare(QString::fromUtf8(f.windowsFace), Qt::CaseInsensitive) == 0) {
-            const QString first = QString::fromUtf8(f.family);
-            if (installed.contains(first))
-                return first;
-            return QString::fromUtf8(f.fallback);
-        }
+        if (std::find(found.begin(), found.end(), f.family) == found.end() &&
+            fontconfigHas(f.family))
+            found.emplace_back(f.family);
+    }
+    const std::lock_guard lock(preparedMutex);
+    preparedFamilies = std::move(found);
+}
+
+QString mapFontFamily(const QString& windowsFaceName) {
+    for (const auto& f : kFaces) {
+        if (windowsFaceName.compare(QString::fromUtf8(f.windowsFace), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(isInstalled(f.family) ? f.family : f.fallback);
     }
     return windowsFaceName;
 }

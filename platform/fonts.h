@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Asks fontconfig (initialised) which of the mapped families are installed,
+// so that mapping a face needs not Qt's font database, whose first use lists
+// every installed font. Any thread, before the first mapping; without it
+// the first mapping asks Qt's font database.
+void prepareInstalledFamilies();
 // The installed family to use for a Windows face name (UTF-8 or QString).
 QString mapFontFamily(const QString& windowsFaceName);
 // A QFont for a face name and a pixel height (Windows LOGFONT lfHeight: a

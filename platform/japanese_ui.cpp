@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -79,6 +80,7 @@ public:
             started_ = true;
             thread_ = std::thread([] {
                 FcInit();
+                prepareInstalledFamilies();
                 prepareCp932Tables();
             });
         }
@@ -93,6 +95,32 @@ public:
 private:
     PreparationThread() = default;
     std::mutex mutex_;
+    std::thread thread_;
+    bool started_ = false;
+};
+
+// Qt's font database lists every installed font at its first use, some
+// milliseconds: listed on a thread of its own once the application exists,
+// beside the making of the first window, which waits for it only where it
+// first measures or draws a text (the database's functions are
+// thread-safe). Joined before the application goes.
+class FontListing {
+public:
+    static void Start() {
+        static FontListing listing;
+        if (!listing.thread_.joinable() && !listing.started_) {
+            listing.started_ = true;
+            listing.thread_ = std::thread([] { QFontDatabase::families(); });
+            qAddPostRoutine([] { listing.Join(); });
+        }
+    }
+    ~FontListing() { Join(); }
+
+private:
+    void Join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
     std::thread thread_;
     bool started_ = false;
 };
@@ -150,6 +178,7 @@ bool setUpJapaneseUi() {
         installFontSubstitutions();
         // Dialogs and menus of a Japanese desktop: "MS UI Gothic" at 9 points.
         QGuiApplication::setFont(makeFont(QStringLiteral("MS UI Gothic"), -12));
+        FontListing::Start();
     }
     return translated;
 }
