@@ -344,6 +344,44 @@ TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
     EXPECT_EQ(handled, 1);
 }
 
+TEST(WindowHost, ARequestInPiecesIsAnsweredAndOneCutShortIsNot) {
+    WindowHost host;
+    int handled = 0;
+    host.setHandler(kWmUser + 1,
+                    [&handled](const ReceivedMessage&) -> std::int64_t { return ++handled; });
+    ASSERT_TRUE(host.open("target"));
+    const WindowHandle h = host.handle();
+    WindowMessage m;
+    m.message = kWmUser + 1;
+    const std::string request = window_wire::encodeRequest(window_wire::Kind::Send, m);
+    const auto exchange = [h](std::string_view sent, bool endWriting) {
+        const int fd = connectRaw(*windowDirectory(), h);
+        if (fd < 0)
+            return std::string("<no connection>");
+        for (const char byte : sent) // a byte a write: read in as many pieces as come
+            ::send(fd, &byte, 1, MSG_NOSIGNAL);
+        if (endWriting)
+            ::shutdown(fd, SHUT_WR);
+        std::string reply;
+        char buffer[64];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            reply.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0)
+            reply += "<timed out>";
+        ::close(fd);
+        return reply;
+    };
+    const std::vector<std::string> replies = whileServing([&] {
+        return std::vector<std::string>{exchange(request, false),
+                                        exchange(request.substr(0, request.size() - 3), true)};
+    });
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], window_wire::encodeAnswer(1));
+    EXPECT_EQ(replies[1], "") << "the sender went before its request was whole";
+    EXPECT_EQ(handled, 1);
+}
+
 TEST(WindowHost, AConnectionOfAnotherUserIsNeverServed) {
     if (!test_support::runsAsRoot())
         GTEST_SKIP() << "needs root to run a sender as another user";
