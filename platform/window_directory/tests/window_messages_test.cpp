@@ -74,12 +74,26 @@ int connectRaw(const std::string& dir, WindowHandle handle) {
     return fd;
 }
 
+enum class Writing {
+    Whole,
+    ByteByByte,        // read in as many pieces as come
+    ByteByByteThenEnd, // and the sender's writing side shut after it
+};
+
 // What the window answers on a raw connection before it closes it.
-std::string exchangeRaw(WindowHandle handle, std::string_view request) {
+std::string exchangeRaw(WindowHandle handle, std::string_view request,
+                        Writing writing = Writing::Whole) {
     const int fd = connectRaw(*windowDirectory(), handle);
     if (fd < 0)
         return "<no connection>";
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (writing == Writing::Whole) {
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    } else {
+        for (const char byte : request)
+            ::send(fd, &byte, 1, MSG_NOSIGNAL);
+        if (writing == Writing::ByteByByteThenEnd)
+            ::shutdown(fd, SHUT_WR);
+    }
     std::string reply;
     char buffer[64];
     ssize_t n = 0;
@@ -334,51 +348,15 @@ TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
         std::vector<std::string> out;
         for (const std::string& g : garbled)
             out.push_back(exchangeRaw(h, g));
-        out.push_back(exchangeRaw(h, good));
+        // Cut short by a sender that goes.
+        out.push_back(exchangeRaw(h, good.substr(0, good.size() - 3), Writing::ByteByByteThenEnd));
+        out.push_back(exchangeRaw(h, good, Writing::ByteByByte));
         return out;
     });
-    ASSERT_EQ(replies.size(), garbled.size() + 1);
-    for (std::size_t i = 0; i < garbled.size(); ++i)
+    ASSERT_EQ(replies.size(), garbled.size() + 2);
+    for (std::size_t i = 0; i <= garbled.size(); ++i)
         EXPECT_EQ(replies[i], "") << i; // closed without an answer
     EXPECT_EQ(replies.back(), window_wire::encodeAnswer(1));
-    EXPECT_EQ(handled, 1);
-}
-
-TEST(WindowHost, ARequestInPiecesIsAnsweredAndOneCutShortIsNot) {
-    WindowHost host;
-    int handled = 0;
-    host.setHandler(kWmUser + 1,
-                    [&handled](const ReceivedMessage&) -> std::int64_t { return ++handled; });
-    ASSERT_TRUE(host.open("target"));
-    const WindowHandle h = host.handle();
-    WindowMessage m;
-    m.message = kWmUser + 1;
-    const std::string request = window_wire::encodeRequest(window_wire::Kind::Send, m);
-    const auto exchange = [h](std::string_view sent, bool endWriting) {
-        const int fd = connectRaw(*windowDirectory(), h);
-        if (fd < 0)
-            return std::string("<no connection>");
-        for (const char byte : sent) // a byte a write: read in as many pieces as come
-            ::send(fd, &byte, 1, MSG_NOSIGNAL);
-        if (endWriting)
-            ::shutdown(fd, SHUT_WR);
-        std::string reply;
-        char buffer[64];
-        ssize_t n = 0;
-        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-            reply.append(buffer, static_cast<std::size_t>(n));
-        if (n < 0)
-            reply += "<timed out>";
-        ::close(fd);
-        return reply;
-    };
-    const std::vector<std::string> replies = whileServing([&] {
-        return std::vector<std::string>{exchange(request, false),
-                                        exchange(request.substr(0, request.size() - 3), true)};
-    });
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[0], window_wire::encodeAnswer(1));
-    EXPECT_EQ(replies[1], "") << "the sender went before its request was whole";
     EXPECT_EQ(handled, 1);
 }
 
