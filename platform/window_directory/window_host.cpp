@@ -219,7 +219,8 @@ private:
         }
         connection->complete = true;
         connection->buffer.clear();
-        // A handler that runs a modal loop must not be called again meanwhile.
+        // Nothing more is read: a sender that goes while the handler runs (a
+        // modal loop, say) would wake the loop again and again.
         if (connection->readable != nullptr)
             connection->readable->setEnabled(false);
         ReceivedMessage received;
