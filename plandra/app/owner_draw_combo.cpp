@@ -35,7 +35,6 @@ private:
 
 COwnerDrawCombo::COwnerDrawCombo(QWidget* parent, int itemHeight)
     : QComboBox(parent), itemHeight_(itemHeight) {
-    setItemDelegate(new ItemDelegate(this));
     setFocusPolicy(Qt::NoFocus);
     setMaxVisibleItems(17);
 }
@@ -50,7 +49,21 @@ void COwnerDrawCombo::SetEmptyItems(int count) {
 
 void COwnerDrawCombo::SetItemWidth(int width) {
     itemWidth_ = width;
-    view()->setMinimumWidth(width);
+    if (popupPrepared_)
+        view()->setMinimumWidth(width);
+}
+
+void COwnerDrawCombo::PreparePopup() {
+    if (popupPrepared_)
+        return;
+    popupPrepared_ = true;
+    setItemDelegate(new ItemDelegate(this));
+    view()->setMinimumWidth(itemWidth_);
+}
+
+void COwnerDrawCombo::showPopup() {
+    PreparePopup();
+    QComboBox::showPopup();
 }
 
 int COwnerDrawCombo::ItemWidth() const {

@@ -28,12 +28,19 @@ public:
     int ItemHeight() const { return itemHeight_; }
     int ItemWidth() const;
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The dropped list, its delegate and its width are made at the first
+    // drop: a bar that is made hidden does not pay for them.
+    void PreparePopup();
+
     int itemHeight_;
     int itemWidth_ = 0;
+    bool popupPrepared_ = false;
 };
 
 } // namespace plandra

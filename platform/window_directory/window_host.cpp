@@ -3,12 +3,12 @@
 #include "platform/window_directory/message_wire.h"
 #include "platform/window_directory/window_directory.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -33,7 +33,7 @@ int listenOn(const std::string& path) {
     if (path.size() >= sizeof address.sun_path)
         return -1;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     ::unlink(path.c_str());
@@ -46,14 +46,38 @@ int listenOn(const std::string& path) {
     return fd;
 }
 
-// One incoming request: read it whole, answer it, go.
+// One incoming request: read it whole, answer it, go. The sockets are plain
+// descriptors watched by the event loop: Qt Core alone, for a start pays for
+// every library a program links. The notifier's handler holds the
+// connection, which goes with it.
 struct Connection {
-    QPointer<QLocalSocket> socket;
+    int fd = -1; // non-blocking; -1 once closed
+    QPointer<QSocketNotifier> readable;
     std::string buffer;
     pid_t peerPid = 0;
     bool complete = false;
     bool dispatching = false;
     bool finished = false;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void close() {
+        if (readable != nullptr) {
+            readable->setEnabled(false);
+            readable->deleteLater();
+            readable = nullptr;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
 };
 
 } // namespace
@@ -64,19 +88,19 @@ public:
     ~Listener() override {
         if (registration_.reserved())
             window_wire::removeLocalWindow(registration_.handle());
+        stopListening();
     }
 
     bool start() {
         if (!registration_.reserve())
             return false;
-        const int fd = listenOn(registration_.socketPath());
-        if (fd < 0 || !server_.listen(fd)) {
-            if (fd >= 0)
-                ::close(fd);
+        listenFd_ = listenOn(registration_.socketPath());
+        if (listenFd_ < 0) {
             registration_.release();
             return false;
         }
-        QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { accept(); });
+        accepting_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+        QObject::connect(accepting_, &QSocketNotifier::activated, this, [this] { accept(); });
         window_wire::addLocalWindow(registration_.handle(), std::this_thread::get_id(),
                                     [this](const WindowMessage& m) {
                                         ReceivedMessage received;
@@ -94,7 +118,7 @@ public:
         handlers_.clear();
         if (registration_.reserved())
             window_wire::removeLocalWindow(registration_.handle());
-        server_.close();
+        stopListening();
         registration_.release();
         if (depth_ > 0)
             deleteLater();
@@ -115,50 +139,79 @@ public:
     }
 
 private:
-    void accept() {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            ucred peer{};
-            socklen_t size = sizeof peer;
-            if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                             &peer, &size) != 0 ||
-                peer.uid != ::geteuid()) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            auto connection = std::make_shared<Connection>();
-            connection->socket = socket;
-            connection->peerPid = peer.pid;
-            socket->setParent(this);
-            QObject::connect(socket, &QLocalSocket::readyRead, this,
-                             [this, connection] { read(connection); });
-            // What a poster wrote before it went is read before the end.
-            QObject::connect(socket, &QLocalSocket::disconnected, this, [this, connection] {
-                read(connection);
-                finish(connection);
-            });
-            QTimer::singleShot(kRequestTimeout, socket, [connection] {
-                if (!connection->complete && connection->socket != nullptr)
-                    connection->socket->abort();
-            });
-            QTimer::singleShot(0, this, [this, connection] { read(connection); });
+    void stopListening() {
+        delete accepting_;
+        accepting_ = nullptr;
+        if (listenFd_ >= 0) {
+            ::close(listenFd_);
+            listenFd_ = -1;
         }
     }
 
-    void read(const std::shared_ptr<Connection>& connection) {
-        QLocalSocket* socket = connection->socket;
-        if (socket == nullptr || connection->complete || connection->finished)
+    void accept() {
+        for (;;) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return; // none left (or none to take now)
+            }
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+                peer.uid != ::geteuid()) {
+                ::close(fd);
+                continue;
+            }
+            auto connection = std::make_shared<Connection>();
+            connection->fd = fd;
+            connection->peerPid = peer.pid;
+            connection->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            QObject::connect(connection->readable, &QSocketNotifier::activated, this,
+                             [this, connection] { read(connection); });
+            QTimer::singleShot(kRequestTimeout, connection->readable,
+                               [this, weak = std::weak_ptr<Connection>(connection)] {
+                                   const auto c = weak.lock();
+                                   if (c && !c->complete) {
+                                       c->close();
+                                       finish(c);
+                                   }
+                               });
+        }
+    }
+
+    // Takes what has arrived; true when the peer has closed its end.
+    static bool receive(Connection& connection) {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(connection.fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                connection.buffer.append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+    void read(std::shared_ptr<Connection> connection) {
+        if (connection->fd < 0 || connection->complete || connection->finished)
             return;
-        const QByteArray data = socket->readAll();
-        connection->buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
+        // What a poster wrote before it went is read before the end.
+        const bool ended = receive(*connection);
         window_wire::Request request;
         std::size_t consumed = 0;
         switch (window_wire::parseRequest(connection->buffer, request, consumed)) {
         case window_wire::Parse::NeedMore:
+            if (ended) {
+                connection->close();
+                finish(connection);
+            }
             return;
         case window_wire::Parse::Bad:
             connection->complete = true;
-            socket->abort();
+            connection->close();
             finish(connection);
             return;
         case window_wire::Parse::Complete:
@@ -166,6 +219,10 @@ private:
         }
         connection->complete = true;
         connection->buffer.clear();
+        // Nothing more is read: a sender that goes while the handler runs (a
+        // modal loop, say) would wake the loop again and again.
+        if (connection->readable != nullptr)
+            connection->readable->setEnabled(false);
         ReceivedMessage received;
         static_cast<WindowMessage&>(received) = std::move(request.message);
         received.sent = request.kind == window_wire::Kind::Send;
@@ -173,14 +230,15 @@ private:
         connection->dispatching = true;
         const std::int64_t answer = dispatch(received);
         connection->dispatching = false;
-        if (connection->socket != nullptr && received.sent &&
-            connection->socket->state() == QLocalSocket::ConnectedState) {
+        if (connection->fd >= 0 && received.sent) {
+            // Twelve bytes fit in any socket's buffer; a sender gone meanwhile
+            // is no error.
             const std::string bytes = window_wire::encodeAnswer(answer);
-            connection->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-            connection->socket->flush();
+            while (::send(connection->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 &&
+                   errno == EINTR) {
+            }
         }
-        if (connection->socket != nullptr)
-            connection->socket->disconnectFromServer();
+        connection->close();
         finish(connection);
     }
 
@@ -188,10 +246,7 @@ private:
         if (connection->dispatching || connection->finished)
             return;
         connection->finished = true;
-        if (QLocalSocket* socket = connection->socket) {
-            QObject::disconnect(socket, nullptr, this, nullptr);
-            socket->deleteLater();
-        }
+        connection->close();
     }
 
     std::int64_t dispatch(const ReceivedMessage& message) {
@@ -214,7 +269,8 @@ private:
 
     std::string title_;
     WindowRegistration registration_;
-    QLocalServer server_;
+    int listenFd_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
     std::map<std::uint32_t, Handler> handlers_;
     int depth_ = 0;
 };

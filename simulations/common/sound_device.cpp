@@ -38,20 +38,25 @@ private:
 // answered, none where it did not.
 class SoundDevice::Answer {
 public:
-    Answer()
-        : m_asked(std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
-              if (!platform::sound::soundServerAnswers())
-                  return nullptr;
-              return std::make_unique<VoiceOutput>();
-          })) {}
+    void Ask() {
+        std::call_once(m_askedOnce, [this] {
+            m_asked = std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
+                if (!platform::sound::soundServerAnswers())
+                    return nullptr;
+                return std::make_unique<VoiceOutput>();
+            });
+        });
+    }
 
-    // Waits for the answer the first time.
+    // Asks if nobody has, and waits for the answer the first time.
     SoundOutput* Voice() {
+        Ask();
         std::call_once(m_taken, [this] { m_voice = m_asked.get(); });
         return m_voice.get();
     }
 
 private:
+    std::once_flag m_askedOnce;
     std::future<std::unique_ptr<VoiceOutput>> m_asked;
     std::once_flag m_taken;
     std::unique_ptr<VoiceOutput> m_voice;
@@ -80,8 +85,16 @@ private:
 
 } // namespace
 
-SoundDevice::SoundDevice() : m_answer(std::make_shared<Answer>()) {
+SoundDevice::SoundDevice() : SoundDevice(AskLater{}) {
+    Ask();
+}
+
+SoundDevice::SoundDevice(AskLater) : m_answer(std::make_shared<Answer>()) {
     m_previous = SetSoundOutput(std::make_unique<AnsweredOutput>(m_answer));
+}
+
+void SoundDevice::Ask() {
+    m_answer->Ask();
 }
 
 SoundDevice::~SoundDevice() {

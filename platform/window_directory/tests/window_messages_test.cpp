@@ -74,12 +74,26 @@ int connectRaw(const std::string& dir, WindowHandle handle) {
     return fd;
 }
 
+enum class Writing {
+    Whole,
+    ByteByByte,        // read in as many pieces as come
+    ByteByByteThenEnd, // and the sender's writing side shut after it
+};
+
 // What the window answers on a raw connection before it closes it.
-std::string exchangeRaw(WindowHandle handle, std::string_view request) {
+std::string exchangeRaw(WindowHandle handle, std::string_view request,
+                        Writing writing = Writing::Whole) {
     const int fd = connectRaw(*windowDirectory(), handle);
     if (fd < 0)
         return "<no connection>";
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (writing == Writing::Whole) {
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    } else {
+        for (const char byte : request)
+            ::send(fd, &byte, 1, MSG_NOSIGNAL);
+        if (writing == Writing::ByteByByteThenEnd)
+            ::shutdown(fd, SHUT_WR);
+    }
     std::string reply;
     char buffer[64];
     ssize_t n = 0;
@@ -334,11 +348,13 @@ TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
         std::vector<std::string> out;
         for (const std::string& g : garbled)
             out.push_back(exchangeRaw(h, g));
-        out.push_back(exchangeRaw(h, good));
+        // Cut short by a sender that goes.
+        out.push_back(exchangeRaw(h, good.substr(0, good.size() - 3), Writing::ByteByByteThenEnd));
+        out.push_back(exchangeRaw(h, good, Writing::ByteByByte));
         return out;
     });
-    ASSERT_EQ(replies.size(), garbled.size() + 1);
-    for (std::size_t i = 0; i < garbled.size(); ++i)
+    ASSERT_EQ(replies.size(), garbled.size() + 2);
+    for (std::size_t i = 0; i <= garbled.size(); ++i)
         EXPECT_EQ(replies[i], "") << i; // closed without an answer
     EXPECT_EQ(replies.back(), window_wire::encodeAnswer(1));
     EXPECT_EQ(handled, 1);

@@ -66,6 +66,16 @@ TEST_F(SoundDeviceTest, SynchronousSoundsReturnWhenHeardAsynchronousAtOnce) {
     EXPECT_EQ(recorder.requests().size(), 3u) << "what is heard is recorded as before";
 }
 
+TEST_F(SoundDeviceTest, ADeviceAskedLaterAsksAtItsFirstSound) {
+    SoundDevice device(SoundDevice::AskLater{});
+    const std::int64_t since = Recorder().Frames();
+    ASSERT_TRUE(PlaySoundData(toneWave(0.5), SND_ASYNC));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
+    EXPECT_NEAR(HeardSince(since), 0.5, 0.1);
+    device.Ask(); // asked already: nothing more
+    EXPECT_TRUE(device.audible());
+}
+
 TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     auto device = std::make_unique<SoundDevice>();
     ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC | SND_LOOP));

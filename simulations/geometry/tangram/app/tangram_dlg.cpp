@@ -24,6 +24,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace simulations::tangram {
 
 namespace {
@@ -123,13 +126,6 @@ bool CTangramDlg::OnInitDialog() {
     m_systemMenu->addAction(platform::qsjis(kAboutItem), this,
                             [this] { OnSysCommand(IDM_ABOUTBOX); });
 
-    for (const CursorSpot& spot : kCursors) {
-        QPixmap picture;
-        if (const std::optional<QByteArray> bytes = m_module.Find("cursor", spot.id))
-            picture = QPixmap::fromImage(platform::readImageAs(*bytes, QByteArrayLiteral("png")));
-        m_cursors[spot.id] =
-            picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture, spot.x, spot.y);
-    }
     if (const std::optional<QByteArray> bytes = m_module.Find("icon", IDI_TANGRAM)) {
         if (const QPixmap icon =
                 QPixmap::fromImage(platform::readImageAs(*bytes, QByteArrayLiteral("png")));
@@ -238,8 +234,23 @@ void CTangramDlg::RepaintNow() {
 
 void CTangramDlg::SetCursor(int cursorId) {
     m_cursorId = cursorId;
-    if (const auto it = m_cursors.find(cursorId); it != m_cursors.end())
-        setCursor(it->second);
+    auto it = m_cursors.find(cursorId);
+    if (it == m_cursors.end()) {
+        // Each is made at its first use: a start sets only one.
+        const auto spot =
+            std::find_if(std::begin(kCursors), std::end(kCursors),
+                         [cursorId](const CursorSpot& s) { return s.id == cursorId; });
+        if (spot == std::end(kCursors))
+            return;
+        QPixmap picture;
+        if (const std::optional<QByteArray> bytes = m_module.Find("cursor", cursorId))
+            picture = QPixmap::fromImage(platform::readImageAs(*bytes, QByteArrayLiteral("png")));
+        it = m_cursors
+                 .emplace(cursorId, picture.isNull() ? QCursor(Qt::ArrowCursor)
+                                                     : QCursor(picture, spot->x, spot->y))
+                 .first;
+    }
+    setCursor(it->second);
 }
 
 void CTangramDlg::EnableButton(int controlId, bool enabled) {

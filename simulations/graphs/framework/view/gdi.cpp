@@ -1,5 +1,6 @@
 #include "simulations/graphs/framework/view/gdi.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace simulations::graphs {
@@ -54,6 +55,25 @@ void GdiRectangle(QImage& dest, int left, int top, int right, int bottom, QRgb p
 }
 
 void GdiLine(QImage& dest, int x1, int y1, int x2, int y2, QRgb pen) {
+    // The grids are rows and columns: drawn a run at a time, the same pixels.
+    if (y1 == y2 && x1 != x2) {
+        const int from = std::max(x1 < x2 ? x1 : x2 + 1, 0);
+        const int to = std::min(x1 < x2 ? x2 - 1 : x1, dest.width() - 1);
+        if (y1 >= 0 && y1 < dest.height() && from <= to)
+            std::fill_n(reinterpret_cast<QRgb*>(dest.scanLine(y1)) + from, to - from + 1, pen);
+        return;
+    }
+    if (x1 == x2 && y1 != y2) {
+        const int from = std::max(y1 < y2 ? y1 : y2 + 1, 0);
+        const int to = std::min(y1 < y2 ? y2 - 1 : y1, dest.height() - 1);
+        if (x1 < 0 || x1 >= dest.width() || from > to)
+            return;
+        const qsizetype stride = dest.bytesPerLine();
+        uchar* pixel = dest.bits() + from * stride + x1 * static_cast<qsizetype>(sizeof(QRgb));
+        for (int y = from; y <= to; ++y, pixel += stride)
+            *reinterpret_cast<QRgb*>(pixel) = pen;
+        return;
+    }
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1;

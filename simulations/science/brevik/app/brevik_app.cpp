@@ -57,7 +57,7 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
     if (!m_hSingleInstanceMutex) {
         return false;
     }
-    m_sound.emplace();
+    m_sound.emplace(common::SoundDevice::AskLater{});
     g_bTopSwitch = common::HasTopSwitch(common::CommandLineText(argc, argv));
     m_frame = std::make_unique<CMainFrame>(*this, std::move(module));
     // The view is laid out and drawn before the frame shows, as the shell
@@ -66,6 +66,7 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
     m_frame->activeView()->OnInitialUpdate();
     m_frame->show();
     m_frame->RegisterWindow();
+    common::AfterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
     qApp->installEventFilter(this);
     return true;
 }

@@ -48,6 +48,14 @@ void Line(QPainter& p, int x1, int y1, int x2, int y2) {
     if (sx == 0 && sy == 0) {
         return;
     }
+    if (sx == 0 || sy == 0) {
+        // A row or a column of the pen's pixels: filled as a span, the same
+        // pixels at a fraction of the stroker's cost.
+        p.fillRect(QRect(QPoint(std::min(x1, x2 - sx), std::min(y1, y2 - sy)),
+                         QPoint(std::max(x1, x2 - sx), std::max(y1, y2 - sy))),
+                   p.pen().color());
+        return;
+    }
     p.drawLine(x1, y1, x2 - sx, y2 - sy);
 }
 

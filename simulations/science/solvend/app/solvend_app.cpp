@@ -81,7 +81,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
     m_hSingleInstanceMutex = common::SimulationMutex::Claim(m_settings.window.allowDup);
     if (!m_hSingleInstanceMutex)
         return false;
-    m_sound.emplace();
+    m_sound.emplace(common::SoundDevice::AskLater{});
     m_settings.topSwitch = common::HasTopSwitch(common::CommandLineText(argc, argv));
 
     m_frame = std::make_unique<CMainFrame>(*this, m_settings, std::move(module));
@@ -98,6 +98,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
     }
     m_frame->show();
     m_frame->RegisterWindow();
+    common::AfterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
     return true;
 }
 
