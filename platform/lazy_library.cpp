@@ -12,14 +12,16 @@ namespace platform {
 namespace {
 
 // The handles by library, opened once a process whatever thread asks first.
+// Never destroyed: a thread may still call into a library while the process
+// exits (a probe of the sound server that the exit waits for).
 struct Opened {
     std::mutex mutex;
     std::map<std::string, void*> handles;
 };
 
 Opened& opened() {
-    static Opened o;
-    return o;
+    static Opened* const o = new Opened;
+    return *o;
 }
 
 [[noreturn]] void missing(const std::string& what) {

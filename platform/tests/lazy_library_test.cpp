@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -22,6 +24,24 @@ TEST(LazyLibraryDeathTest, WhatIsMissingEndsTheProgramWithItsName) {
     LazyLibrary math("libm.so.6");
     EXPECT_DEATH(math.Function("valto_no_such_function"),
                  "libm.so.6 has no valto_no_such_function");
+}
+
+// A thread the exit waits for may call into a library after the exit has
+// begun: the handles outlive the static objects of the exit.
+TEST(LazyLibraryDeathTest, ItsFunctionsAreCalledWhileTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Runs after the objects made later are gone.
+            std::atexit([] {
+                LazyLibrary math("libm.so.6");
+                const auto sine = reinterpret_cast<double (*)(double)>(math.Function("sin"));
+                std::_Exit(sine(0.0) == 0.0 ? 7 : 8);
+            });
+            LazyLibrary("libm.so.6").Function("cos");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 } // namespace
