@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include <fcntl.h>
@@ -326,6 +328,75 @@ TEST(WindowHost, AHandlerMayDestroyItsOwnWindowAndStillAnswer) {
     EXPECT_FALSE(findWindow(handle));
     EXPECT_EQ(postWindowMessage(handle, close), MessageStatus::NoSuchWindow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int openDescriptors() {
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Serves this thread's windows until done(); false when it did not come in
+// 5 s, well before a request times out (10 s) and ends its connection anyway.
+template <typename Done> bool serveUntil(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!done() && std::chrono::steady_clock::now() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Half a request, and then its sender goes, the host closes, or a handler
+// closes the host while the connection waits: it is closed unanswered and no
+// descriptor of the window is left.
+TEST(WindowHost, AConnectionLeftHalfWayIsClosedWhoeverEndsIt) {
+    enum class Ends { Sender, Host, HandlerClosingTheHost };
+    for (const Ends ends : {Ends::Sender, Ends::Host, Ends::HandlerClosingTheHost}) {
+        SCOPED_TRACE(static_cast<int>(ends));
+        const int before = openDescriptors();
+        auto host = std::make_unique<WindowHost>();
+        host->setHandler(kWmClose, [&host](const ReceivedMessage&) -> std::int64_t {
+            host->setHandler(kWmClose, {}); // the running handler is let go of, too
+            host.reset();
+            return 1;
+        });
+        ASSERT_TRUE(host->open("half"));
+        const WindowHandle h = host->handle();
+        const int listening = openDescriptors();
+        WindowMessage m;
+        m.message = kWmCopyData;
+        m.copyData = CopyData{0, "never whole"};
+        const std::string request = window_wire::encodeRequest(window_wire::Kind::Send, m);
+        const int fd = connectRaw(*windowDirectory(), h);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, request.data(), request.size() / 2, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size() / 2));
+        ASSERT_TRUE(serveUntil([&] { return openDescriptors() == listening + 2; })); // accepted
+        switch (ends) {
+        case Ends::Sender:
+            ::close(fd);
+            EXPECT_TRUE(serveUntil([&] { return openDescriptors() == listening; }));
+            host.reset();
+            break;
+        case Ends::Host:
+            host.reset();
+            break;
+        case Ends::HandlerClosingTheHost: {
+            WindowMessage close;
+            close.message = kWmClose;
+            const SendResult r = whileServing([&] { return sendWindowMessage(h, close, 20s); });
+            EXPECT_EQ(r.answer, 1);
+            EXPECT_EQ(host, nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            break;
+        }
+        }
+        if (ends != Ends::Sender) {
+            // Closed (reset when the half was left unread), not answered, not held open.
+            char answer[16];
+            const ssize_t n = ::recv(fd, answer, sizeof answer, 0);
+            EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << errno;
+            ::close(fd);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
 }
 
 TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
