@@ -127,6 +127,10 @@ public:
     // material and captions. True on failure (the status is the stream's).
     bool MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame, PasteAttachments& attachments);
 
+    // Starts decoding the pictures of the page on threads beside, in place
+    // of those started for another page (see PRIM_PICTURE::DecodeAhead).
+    void DecodePicturesAhead() const;
+
     // Peel seals in the viewer: whether one is open; closing them all (the
     // viewer's "めくりシールを元に戻す").
     bool AnyPeelSealOpen() const;

@@ -36,7 +36,9 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
     Reset();
 }
 
-CPageDocument::~CPageDocument() = default;
+CPageDocument::~CPageDocument() {
+    DropPicturesDecodedAhead();
+}
 
 void CPageDocument::Reset() {
     pageCount_ = 1;
@@ -207,6 +209,9 @@ int CPageDocument::Open(const std::string& path, int listWidth) {
         return prepared;
     }
     loadKyozai();
+    // The window's first paint shows this page: its pictures decode while
+    // the window is made.
+    page_->DecodePicturesAhead();
     return XFILE_STATUS_OK;
 }
 

@@ -269,6 +269,15 @@ bool CPageData::AddPictureFromPixels(const uint8_t* pixels, int32_t pageWidth, i
     return AddPictureFromBitmap(image, pageWidth, pageHeight, rect);
 }
 
+void CPageData::DecodePicturesAhead() const {
+    DropPicturesDecodedAhead();
+    for (const PRIM_DRAW& frame : pictures) {
+        if (frame.prim.inUse) {
+            frame.picture.DecodeAhead();
+        }
+    }
+}
+
 bool CPageData::AnyPeelSealOpen() const {
     return std::any_of(labels.begin(), labels.end(),
                        [](const PRIM_LABEL& seal) { return seal.prim.inUse && seal.opened; });

@@ -16,7 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace folvane {
@@ -106,7 +109,64 @@ QImage decodePicture(const uint8_t* data, std::size_t size) {
     return image;
 }
 
+// The decodes started ahead: the bytes each decodes and its image. A page
+// holds few pictures and each is taken by its first use, so the list stays
+// short.
+struct AheadDecode {
+    QByteArray png;
+    std::future<QImage> image;
+};
+
+std::mutex aheadMutex;
+std::vector<AheadDecode> aheadDecodes;
+
+std::optional<QImage> takeDecodedAhead(const QByteArray& png) {
+    std::future<QImage> image;
+    {
+        const std::lock_guard lock(aheadMutex);
+        const auto found = std::find_if(aheadDecodes.begin(), aheadDecodes.end(),
+                                        [&png](const AheadDecode& ahead) { return ahead.png == png; });
+        if (found == aheadDecodes.end()) {
+            return std::nullopt;
+        }
+        image = std::move(found->image);
+        aheadDecodes.erase(found);
+    }
+    return image.get();
+}
+
 } // namespace
+
+void DropPicturesDecodedAhead() {
+    std::vector<AheadDecode> dropped;
+    {
+        const std::lock_guard lock(aheadMutex);
+        dropped.swap(aheadDecodes);
+    }
+    // Each future waits for its thread as it goes.
+}
+
+void PRIM_PICTURE::DecodeAhead() const {
+    if (!decodePending) {
+        return;
+    }
+    const std::lock_guard lock(aheadMutex);
+    if (std::any_of(aheadDecodes.begin(), aheadDecodes.end(),
+                    [this](const AheadDecode& ahead) { return ahead.png == readPng; })) {
+        return;
+    }
+    // The thread holds its own reference to the bytes.
+    const QByteArray png = readPng;
+    try {
+        aheadDecodes.push_back({png, std::async(std::launch::async, [png] {
+                                    return decodePicture(
+                                        reinterpret_cast<const uint8_t*>(png.constData()),
+                                        static_cast<std::size_t>(png.size()));
+                                })});
+    } catch (const std::system_error&) {
+        // No thread: Decode() decodes the picture itself.
+    }
+}
 
 void PRIM_PICTURE::TakeBitmap(CanvasBitmapPool* pool) {
     if (pool && !bitmap) {
@@ -122,8 +182,11 @@ void PRIM_PICTURE::Decode() const {
     // the picture holds no more than reading it did.
     auto& self = const_cast<PRIM_PICTURE&>(*this);
     self.decodePending = false;
-    const QImage image = decodePicture(reinterpret_cast<const uint8_t*>(readPng.constData()),
-                                       static_cast<std::size_t>(readPng.size()));
+    std::optional<QImage> ahead = takeDecodedAhead(readPng);
+    const QImage image =
+        ahead ? std::move(*ahead)
+              : decodePicture(reinterpret_cast<const uint8_t*>(readPng.constData()),
+                              static_cast<std::size_t>(readPng.size()));
     if (image.isNull()) {
         self.readPng.clear();
         self.FillWhite(recordWidth, recordHeight);

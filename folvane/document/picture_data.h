@@ -59,6 +59,11 @@ struct PRIM_PICTURE {
     // it.
     void Decode() const;
 
+    // Starts decoding the data read on a thread beside, for a picture about
+    // to be shown; Decode() then takes the pixels decoded from the same
+    // bytes instead of decoding them itself.
+    void DecodeAhead() const;
+
     // The picture becomes w x h white pixels (sizes are held to 1 to 1280
     // by 1 to 1024).
     void FillWhite(int32_t w, int32_t h);
@@ -90,5 +95,8 @@ private:
     // A hash of the size and the pixels in use.
     std::size_t Print() const;
 };
+
+// Waits for the decodes started ahead and drops their pixels unused.
+void DropPicturesDecodedAhead();
 
 } // namespace folvane

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +38,7 @@ void PRIM::Init() {
     selected = 0;
     lock = LOCK_NONE;
     zOrder = cx = cy = width = height = 0;
-    // The link is read up to its first zero unit, so emptying it needs only
-    // that unit (a page reset clears 438 headers).
-    link[0] = 0;
+    link.clear();
     soundIndex = -1;
     fileIndex = -1;
     groupId = 0;
@@ -55,21 +54,11 @@ void PRIM::InitWithRect(const IntRect& rect) {
 }
 
 void PRIM::SetLink(std::u16string_view text) {
-    std::size_t i = 0;
-    for (; i < kLinkLength - 1 && i < text.size() && text[i] != 0; ++i) {
-        link[i] = text[i];
-    }
-    for (; i < kLinkLength; ++i) {
-        link[i] = 0;
-    }
+    link.assign(text.substr(0, std::min(text.find(u'\0'), kLinkLength - 1)));
 }
 
 std::u16string_view PRIM::Link() const {
-    std::size_t n = 0;
-    while (n < kLinkLength && link[n] != 0) {
-        ++n;
-    }
-    return {link.data(), n};
+    return link;
 }
 
 bool PRIM::Write(XFILE& stream) const {
@@ -105,7 +94,7 @@ bool PRIM::Read(XFILE& stream) {
     IntRect r;
     if (stream.GetUShort(lock) || stream.GetInt(zOrder) || stream.GetRect(r) ||
         stream.GetInt(groupId) || stream.GetInt(soundIndex) || stream.GetInt(fileIndex) ||
-        stream.GetWideString(link.data(), kLinkLength) || stream.ExpectString(XFILE_END_MARK)) {
+        stream.GetWideString(link, kLinkLength) || stream.ExpectString(XFILE_END_MARK)) {
         return true;
     }
     cx = HoldCentre(r.left);

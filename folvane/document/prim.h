@@ -80,7 +80,10 @@ struct PRIM {
     int32_t zOrder = 0;
     int32_t cx = 0, cy = 0;
     int32_t width = 0, height = 0;
-    std::array<char16_t, kLinkLength> link{}; // the last unit is always 0
+    // At most kLinkLength - 1 units, never a zero unit. A string, not a
+    // fixed field: every slot of a page has a header, and a page's fields
+    // would be most of the page's memory.
+    std::u16string link;
     int32_t soundIndex = -1;
     int32_t fileIndex = -1;
     int32_t groupId = 0;

@@ -23,6 +23,12 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+int32_t littleEndian32(const uint8_t* b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                                (static_cast<uint32_t>(b[2]) << 16) |
+                                (static_cast<uint32_t>(b[3]) << 24));
+}
+
 } // namespace
 
 XFILE::~XFILE() {
@@ -328,7 +334,20 @@ bool XFILE::GetBool(bool& v) {
     return false;
 }
 
+const uint8_t* XFILE::whole(std::size_t n) const {
+    if (!buffer_ || writing_ || position_ < 0 ||
+        static_cast<std::size_t>(size_ - position_) < n) {
+        return nullptr;
+    }
+    return buffer_.get() + position_;
+}
+
 bool XFILE::GetUShort(uint16_t& v) {
+    if (const uint8_t* p = whole(2)) {
+        v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+        position_ += 2;
+        return false;
+    }
     uint8_t lo = 0, hi = 0;
     if (GetByte(lo) || GetByte(hi)) {
         return true;
@@ -347,15 +366,18 @@ bool XFILE::GetShort(int16_t& v) {
 }
 
 bool XFILE::GetInt(int32_t& v) {
+    if (const uint8_t* p = whole(4)) {
+        v = littleEndian32(p);
+        position_ += 4;
+        return false;
+    }
     uint8_t b[4] = {};
     for (uint8_t& byte : b) {
         if (GetByte(byte)) {
             return true;
         }
     }
-    v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                             (static_cast<uint32_t>(b[2]) << 16) |
-                             (static_cast<uint32_t>(b[3]) << 24));
+    v = littleEndian32(b);
     return false;
 }
 
@@ -527,6 +549,11 @@ bool XFILE::SkipBytes(std::size_t n) {
 }
 
 bool XFILE::ExpectString(std::string_view text) {
+    if (const uint8_t* p = whole(text.size());
+        p && !text.empty() && std::memcmp(p, text.data(), text.size()) == 0) {
+        position_ += static_cast<int32_t>(text.size());
+        return false;
+    }
     std::string read(text.size(), '\0');
     if (GetBytes(read.data(), read.size())) {
         return true;

@@ -138,6 +138,9 @@ private:
     };
     bool checkPut();
     bool checkGet();
+    // The next n bytes of a reader when all of them are there, else null
+    // (the byte-wise reads then find the failure and its status).
+    const uint8_t* whole(std::size_t n) const;
     void setPath(const std::string& path);
     bool writeOut();
 

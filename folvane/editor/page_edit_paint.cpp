@@ -78,6 +78,22 @@ void CPageEditWindow::RenderPage(QImage& buffer) const {
     DrawLinePreview(p);
 }
 
+QImage& CPageEditWindow::PageBuffer() {
+    // Held to the window-wide buffers' size, as they held the page.
+    const int width = std::clamp(PageWidth(), 1, kBufferWidth);
+    const int height = std::clamp(PageHeight(), 1, kBufferHeight);
+    if (pageBuffer_.width() == width && pageBuffer_.height() == height) {
+        return pageBuffer_;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (bytes > pageStoreSize_) {
+        pageStore_ = std::make_unique_for_overwrite<uchar[]>(bytes);
+        pageStoreSize_ = bytes;
+    }
+    pageBuffer_ = QImage(pageStore_.get(), width, height, width * 4, QImage::Format_RGB32);
+    return pageBuffer_;
+}
+
 void CPageEditWindow::RenderPageOverlay(QImage& buffer, const QRect& clip) const {
     QPainter p(&buffer);
     p.setClipRect(clip);
@@ -174,7 +190,7 @@ void CPageEditWindow::SetPreview(bool preview) {
 }
 
 QImage CPageEditWindow::PageImage() const {
-    return compositionBuffer_.copy(0, 0, PageWidth(), PageHeight());
+    return pageBuffer_.copy(0, 0, PageWidth(), PageHeight());
 }
 
 void CPageEditWindow::paintEvent(QPaintEvent* event) {
@@ -208,8 +224,8 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
         toolBackgroundReady_ = false;
         if (!dragBackgroundReady_) {
             DrawFrame(frameBuffer_, client);
-            RenderPage(compositionBuffer_);
-            Copy(compositionBuffer_, pageArea, frameBuffer_, pageAt);
+            RenderPage(PageBuffer());
+            Copy(pageBuffer_, pageArea, frameBuffer_, pageAt);
         }
         Copy(frameBuffer_, client, scratchBuffer_, client.topLeft());
         DrawSelectionFeedback(0, scratchBuffer_);
@@ -221,16 +237,17 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
         // the page is rendered whole, for the page list's thumbnail.
         toolBackgroundReady_ = false;
         dragBackgroundReady_ = false;
-        RenderPage(compositionBuffer_);
+        QImage& page = PageBuffer();
+        RenderPage(page);
         QPainter painter(this);
         painter.setClipRect(dirty);
         DrawFrame(painter);
-        painter.drawImage(pageDirty.topLeft() + pageAt, compositionBuffer_, pageDirty);
+        painter.drawImage(pageDirty.topLeft() + pageAt, page, pageDirty);
         painter.setClipping(false);
         DrawCaretAndComposition(painter);
         painter.end();
         if (fullPaint_) {
-            fullPaint_(compositionBuffer_);
+            fullPaint_(page);
         }
         return;
     }

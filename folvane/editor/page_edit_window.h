@@ -16,8 +16,8 @@
 // A drag or a drawing tool paints through three buffers of 1600 x 1344
 // pixels: the frame buffer keeps the frame and the page as rendered when it
 // began, so that each step copies it and draws only what moves. A plain
-// paint draws the frame straight onto the screen and the page into the
-// composition buffer, which the page list's thumbnail is taken from.
+// paint draws the frame straight onto the screen and the page into a buffer
+// of the page's size, which the page list's thumbnail is taken from.
 //
 // What the left button does with the page, and the drawing and text
 // targets, are the window-free rules of rules/page_gesture.h; the window
@@ -147,6 +147,8 @@ private:
     void DrawFrame(QImage& buffer, const QRect& clip) const;
     void DrawFrame(QPainter& p) const;
     void RenderPage(QImage& buffer) const;
+    // The page buffer for the page's present size.
+    QImage& PageBuffer();
     // The edit target over the kept page, within clip (page pixels).
     void RenderPageOverlay(QImage& buffer, const QRect& clip) const;
     void DrawSelectionFeedback(int mode, QImage& buffer) const;
@@ -173,6 +175,12 @@ private:
     QImage frameBuffer_;
     QImage scratchBuffer_;
     QImage compositionBuffer_;
+    // The page as a full paint renders it, rows of the page's width over a
+    // store that only grows: a paint touches the page's pixels alone, not
+    // the rows of the window-wide buffers (a first paint's fresh memory).
+    std::unique_ptr<uchar[]> pageStore_;
+    std::size_t pageStoreSize_ = 0;
+    QImage pageBuffer_;
     bool dragBackgroundReady_ = false;
     bool toolBackgroundReady_ = false;
     bool preview_ = false;

@@ -140,25 +140,22 @@ void CPageListWindow::PastePage() {
 }
 
 void CPageListWindow::paintEvent(QPaintEvent*) {
+    // Straight onto the screen: the window system's buffer already keeps
+    // the list from showing half drawn.
     const QSize client = viewport()->size();
-    QImage picture(client, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(200, 200, 200));
-    {
-        QPainter graphics(&picture);
-        for (int i = 0; i < document_.pageCount(); ++i) {
-            const int y = EntryTop(i);
-            if (y >= client.height()) {
-                break;
-            }
-            const PageListEntry& entry = document_.entry(i);
-            if (y > -(entry.thumbnailHeight + kEntryGap)) {
-                DrawPageList(graphics, entry, document_.thumbnails(), i, y, client.width(),
-                             i == document_.currentPage());
-            }
+    QPainter graphics(viewport());
+    graphics.fillRect(QRect(QPoint(0, 0), client), QColor(200, 200, 200));
+    for (int i = 0; i < document_.pageCount(); ++i) {
+        const int y = EntryTop(i);
+        if (y >= client.height()) {
+            break;
+        }
+        const PageListEntry& entry = document_.entry(i);
+        if (y > -(entry.thumbnailHeight + kEntryGap)) {
+            DrawPageList(graphics, entry, document_.thumbnails(), i, y, client.width(),
+                         i == document_.currentPage());
         }
     }
-    QPainter painter(viewport());
-    painter.drawImage(0, 0, picture);
 }
 
 } // namespace folvane

@@ -284,16 +284,22 @@ std::string recordOf(const PRIM_PICTURE& picture) {
     return bytes;
 }
 
-// A picture read is written again with the PNG data it was read from, used
-// or not, and with its new pixels once anything changed them.
-TEST(PictureTest, RecordReadIsWrittenAgainUntilItsPixelsChange) {
+// 40 x 30 pixels of noise, which no two encoders compress alike.
+QImage noisePhoto(unsigned seed) {
     QImage photo(40, 30, QImage::Format_RGB32);
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             photo.setPixel(x, y, random() & 0xFFFFFF);
         }
     }
+    return photo;
+}
+
+// A picture read is written again with the PNG data it was read from, used
+// or not, and with its new pixels once anything changed them.
+TEST(PictureTest, RecordReadIsWrittenAgainUntilItsPixelsChange) {
+    const QImage photo = noisePhoto(7);
     // Stored without compression: an encoder of ours would never make
     // these bytes again.
     QByteArray stored;
@@ -394,6 +400,47 @@ TEST(PictureTest, RecordsWithoutUsablePixels) {
         EXPECT_EQ(picture.width, c.width) << c.name;
         EXPECT_EQ(picture.height, c.height) << c.name;
         EXPECT_EQ(countColour(picture, 0x00FFFFFF), c.width * c.height) << c.name;
+    }
+}
+
+TEST(PictureTest, PicturesDecodedAheadAreThoseDecodedInPlace) {
+    const QImage photo = noisePhoto(11);
+    QImage other(24, 16, QImage::Format_RGB32);
+    other.fill(QColor(0x33, 0x66, 0x99));
+    const std::string photoRecord = pictureRecord(40, 30, pngOf(photo));
+    const std::string otherRecord = pictureRecord(24, 16, pngOf(other));
+    const struct {
+        const char* name;
+        std::string aheadOf; // the record whose decode is started ahead
+        std::string shown;   // the record the picture holds when it is used
+    } cases[] = {
+        {"a photo", photoRecord, photoRecord},
+        {"broken PNG data", pictureRecord(30, 20, claimingPng(30, 20) + "IDATxx"),
+         pictureRecord(30, 20, claimingPng(30, 20) + "IDATxx")},
+        {"another picture read since", photoRecord, otherRecord},
+    };
+    for (const auto& c : cases) {
+        Pictures p;
+        const auto read = [&p](const std::string& record) {
+            PRIM_PICTURE picture = p.make(8, 8);
+            XFILE stream;
+            EXPECT_FALSE(stream.OpenReadBytes(record.data(), record.size()));
+            EXPECT_FALSE(picture.Read(stream));
+            return picture;
+        };
+        PRIM_PICTURE inPlace = read(c.shown);
+        PRIM_PICTURE ahead = read(c.aheadOf);
+        ahead.DecodeAhead();
+        if (c.aheadOf != c.shown) {
+            ahead = read(c.shown);
+        }
+        ahead.Decode();
+        inPlace.Decode();
+        EXPECT_TRUE(samePixels(ahead, inPlace)) << c.name;
+        // The same record goes out again: as it came while its pixels are
+        // those it decodes to, else the white picture's.
+        EXPECT_EQ(recordOf(ahead), recordOf(inPlace)) << c.name;
+        DropPicturesDecodedAhead();
     }
 }
 

@@ -93,8 +93,7 @@ TEST(PrimTest, LinkKeepsAtMost999Characters) {
     EXPECT_EQ(back.Link().size(), 999u);
 
     prim.SetLink(std::u16string(1000, u'b'));
-    EXPECT_EQ(prim.Link().size(), 999u);
-    EXPECT_EQ(prim.link.back(), 0);
+    EXPECT_EQ(prim.Link(), std::u16string(999, u'b'));
 }
 
 TEST(PrimTest, EmptySlotAndBrokenRecords) {
