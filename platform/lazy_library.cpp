@@ -2,9 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -12,17 +13,16 @@ namespace platform {
 namespace {
 
 // The handles by library, opened once a process whatever thread asks first.
-// Never destroyed: a thread may still call into a library while the process
-// exits (a probe of the sound server that the exit waits for).
+// Nothing here is ever destroyed or on the heap: a thread may still call
+// into a library while the process exits (a probe of the sound server that
+// the exit waits for), and a library of ours that holds a copy of this
+// table may be unloaded, which leaves nothing behind.
 struct Opened {
-    std::mutex mutex;
-    std::map<std::string, void*> handles;
+    char soname[64]; // a copy: the name's own text may go with its library
+    void* handle;
 };
-
-Opened& opened() {
-    static Opened* const o = new Opened;
-    return *o;
-}
+constinit std::mutex openedMutex;
+constinit std::array<Opened, 32> opened{};
 
 [[noreturn]] void missing(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -32,12 +32,20 @@ Opened& opened() {
 } // namespace
 
 void* LazyLibrary::Handle() {
-    Opened& o = opened();
-    const std::lock_guard lock(o.mutex);
-    const auto [at, added] = o.handles.try_emplace(soname_, nullptr);
-    if (added)
-        at->second = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-    return at->second;
+    const std::lock_guard lock(openedMutex);
+    const std::size_t length = std::strlen(soname_);
+    for (Opened& entry : opened) {
+        if (entry.soname[0] == '\0' && length < sizeof entry.soname) {
+            entry.handle = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+            std::memcpy(entry.soname, soname_, length + 1);
+            return entry.handle;
+        }
+        if (std::strcmp(entry.soname, soname_) == 0)
+            return entry.handle;
+    }
+    // More libraries than the table holds: opened again, which the loader
+    // answers with the same handle.
+    return ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
 }
 
 bool LazyLibrary::Available() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace support::vcrypt {
@@ -26,13 +27,14 @@ std::string cipherKey(std::string_view phrase) {
 // MD5 fetched once: fetched again at each digest, as a digest of
 // `EVP_md5()` is, it costs a hundred times the digest of a short text.
 const EVP_MD* md5Algorithm() {
-    static EVP_MD* const algorithm = [] {
+    // Freed when the library goes (it is loaded and unloaded at run time).
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> algorithm = [] {
         EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
         if (fetched == nullptr)
             ERR_clear_error();
-        return fetched;
+        return std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)>(fetched, &EVP_MD_free);
     }();
-    return algorithm;
+    return algorithm.get();
 }
 
 } // namespace
