@@ -124,8 +124,9 @@ std::optional<QImage> takeDecodedAhead(const QByteArray& png) {
     std::future<QImage> image;
     {
         const std::lock_guard lock(aheadMutex);
-        const auto found = std::find_if(aheadDecodes.begin(), aheadDecodes.end(),
-                                        [&png](const AheadDecode& ahead) { return ahead.png == png; });
+        const auto found =
+            std::find_if(aheadDecodes.begin(), aheadDecodes.end(),
+                         [&png](const AheadDecode& ahead) { return ahead.png == png; });
         if (found == aheadDecodes.end()) {
             return std::nullopt;
         }
@@ -183,10 +184,10 @@ void PRIM_PICTURE::Decode() const {
     auto& self = const_cast<PRIM_PICTURE&>(*this);
     self.decodePending = false;
     std::optional<QImage> ahead = takeDecodedAhead(readPng);
-    const QImage image =
-        ahead ? std::move(*ahead)
-              : decodePicture(reinterpret_cast<const uint8_t*>(readPng.constData()),
-                              static_cast<std::size_t>(readPng.size()));
+    const QImage image = ahead
+                             ? std::move(*ahead)
+                             : decodePicture(reinterpret_cast<const uint8_t*>(readPng.constData()),
+                                             static_cast<std::size_t>(readPng.size()));
     if (image.isNull()) {
         self.readPng.clear();
         self.FillWhite(recordWidth, recordHeight);

@@ -335,8 +335,7 @@ bool XFILE::GetBool(bool& v) {
 }
 
 const uint8_t* XFILE::whole(std::size_t n) const {
-    if (!buffer_ || writing_ || position_ < 0 ||
-        static_cast<std::size_t>(size_ - position_) < n) {
+    if (!buffer_ || writing_ || position_ < 0 || static_cast<std::size_t>(size_ - position_) < n) {
         return nullptr;
     }
     return buffer_.get() + position_;
