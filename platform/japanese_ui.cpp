@@ -108,7 +108,7 @@ class FontListing {
 public:
     static void Start() {
         static FontListing listing;
-        if (!listing.thread_.joinable() && !listing.started_) {
+        if (!listing.started_) {
             listing.started_ = true;
             listing.thread_ = std::thread([] { QFontDatabase::families(); });
             qAddPostRoutine([] { listing.Join(); });

@@ -2,14 +2,15 @@
 // main frame on the start-command file named by the command line.
 
 #include "dokubox/shell/app/frame/folder_frame.h"
-#include "dokubox/shell/app/start/client_start.h"
 #include "dokubox/shell/app/start/com_registration.h"
 #include "platform/application_style.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
+#include "service/cipher/cipher_component.h"
 
 #include <QApplication>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
         break;
     }
     platform::prepareJapaneseUi();
-    const std::jthread cipher = dokubox::PrepareStartCipher();
+    // The start file's reading finds the cipher ready (joined at the end).
+    const std::jthread cipher(&service::CipherComponent::Prepare);
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();

@@ -40,7 +40,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -142,14 +141,9 @@ bool CFolderFrame::Create(std::string commandLine) {
     // server first, under its box: the frame is made while the box waits
     // for the answer.
     pendingBuild = [this, &start] { BuildFrame(start); };
-    std::optional<HomeFolderInfo> home;
     const bool showsHome = RootListsHome();
-    if (showsHome) {
-        HomeFolderInfo info;
-        if (controller->LoadHomeFolder(info)) {
-            home = info;
-        }
-    }
+    HomeFolderInfo home;
+    const bool homeLoaded = showsHome && controller->LoadHomeFolder(home);
     RunPendingBuild();
 
     auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());
@@ -164,7 +158,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     // The root's listing made the home node: it shows the stored place from
     // the start.
     if (showsHome) {
-        controller->ShowHomeFolder(home ? &*home : nullptr, false);
+        controller->ShowHomeFolder(homeLoaded ? &home : nullptr, false);
     }
 
     commandTimer = new QTimer(this);

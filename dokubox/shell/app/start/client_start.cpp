@@ -6,7 +6,6 @@
 #include "dokubox/shell/app/handoff/binder_answers.h"
 #include "dokubox/shell/app/start/start_command.h"
 #include "platform/text.h"
-#include "service/cipher/cipher_component.h"
 #include "service/handoff/handoff_texts.h"
 
 #include <utility>
@@ -15,10 +14,6 @@ namespace dokubox {
 
 const std::string& MainTitleText() {
     return platform::sjis("ヴァルト　カルミナ　ソレイユ　ドクボックス　Version 3.1.1");
-}
-
-std::jthread PrepareStartCipher() {
-    return std::jthread(&service::CipherComponent::Prepare);
 }
 
 ClientStart StartFolderClient(CFolderController& controller, std::string commandLine,

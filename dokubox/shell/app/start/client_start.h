@@ -8,7 +8,6 @@
 #include "platform/window_directory/window_directory.h"
 
 #include <string>
-#include <thread>
 
 namespace dokubox {
 
@@ -45,12 +44,6 @@ struct ProgramFolders {
     std::string program;
     std::string kickFile;
 };
-
-// Readies the cipher component on a thread of its own
-// (service::CipherComponent::Prepare), beside the application's making,
-// for the start file's reading. The thread is joined when the returned one
-// goes.
-std::jthread PrepareStartCipher();
 
 // Reads the start file that `commandLine` names (removing the kick file),
 // checks its keys and stores the values read in the controller, those
