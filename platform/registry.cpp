@@ -12,8 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -27,21 +30,120 @@ std::string hiveFile(Hive hive) {
     return registryDir() + (hive == Hive::LocalMachine ? "/local_machine.db" : "/current_user.db");
 }
 
-// A connection to a hive for one operation, which waits for the hive while
-// other connections keep it busy, up to the operation's deadline.
+// A connection to a hive, which waits for the hive while other connections
+// keep it busy, up to the deadline of the operation it serves.
 struct Connection {
-    explicit Connection(Hive hive)
-        : file(hiveFile(hive)), wait(busyDeadline.load()), deadline(Clock::now() + wait) {}
+    explicit Connection(std::string path) : file(std::move(path)) { StartOperation(); }
     ~Connection() { sqlite3_close(db); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    void StartOperation() {
+        wait = std::chrono::milliseconds(busyDeadline.load());
+        deadline = Clock::now() + wait;
+    }
+
     std::string file;
-    std::chrono::milliseconds wait;
+    std::chrono::milliseconds wait{};
     Clock::time_point deadline;
     sqlite3* db = nullptr;
+    dev_t device = 0; // of the file it was opened on
+    ino_t inode = 0;
 };
-using Db = std::unique_ptr<Connection>;
+
+// The connections a thread keeps between its operations, one a hive file:
+// opening one (the file, its write-ahead log and shared memory, the tables
+// made sure of) and closing it again take most of a millisecond, and a start
+// reads dozens of keys. A kept connection serves only the file it was opened
+// on, in the process that opened it: a hive deleted or replaced since is
+// opened anew; a child of fork() opens its own and leaves its parent's
+// alone (a connection must not cross a fork, nor may the child close it).
+class KeptConnections {
+public:
+    KeptConnections() = default;
+    KeptConnections(const KeptConnections&) = delete;
+    KeptConnections& operator=(const KeptConnections&) = delete;
+    ~KeptConnections() {
+        if (pid_ != ::getpid())
+            leaveToParent();
+        kept_.clear();
+        gone = true;
+    }
+
+    // The thread's connection to the file, or none.
+    std::unique_ptr<Connection> Take(const std::string& file) {
+        if (pid_ != ::getpid())
+            leaveToParent();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if ((*it)->file != file)
+                continue;
+            std::unique_ptr<Connection> c = std::move(*it);
+            kept_.erase(it);
+            struct stat now {};
+            if (::stat(file.c_str(), &now) != 0 || now.st_dev != c->device ||
+                now.st_ino != c->inode)
+                return nullptr; // closed: the hive is not the file it was opened on
+            c->StartOperation();
+            return c;
+        }
+        return nullptr;
+    }
+
+    // Kept for the thread's next operation, unless it left a transaction
+    // open (an operation that failed half-way), which closing undoes.
+    void GiveBack(std::unique_ptr<Connection> c) {
+        if (pid_ != ::getpid() || sqlite3_get_autocommit(c->db) == 0)
+            return;
+        for (const auto& k : kept_) {
+            if (k->file == c->file)
+                return; // one a file: this one was opened beside it
+        }
+        if (kept_.size() == kMaxKept)
+            kept_.erase(kept_.begin()); // the one used longest ago
+        kept_.push_back(std::move(c));
+    }
+
+    // Whether the thread's connections have been closed at its end, after
+    // which its operations open and close their own.
+    static thread_local bool gone;
+
+private:
+    static constexpr std::size_t kMaxKept = 4;
+
+    // The parent's connections stay open and reachable, untouched.
+    void leaveToParent() {
+        static auto* parents = new std::vector<std::unique_ptr<Connection>>;
+        for (auto& c : kept_)
+            parents->push_back(std::move(c));
+        kept_.clear();
+        pid_ = ::getpid();
+    }
+
+    std::vector<std::unique_ptr<Connection>> kept_;
+    pid_t pid_ = ::getpid();
+};
+thread_local bool KeptConnections::gone = false;
+thread_local KeptConnections keptConnections;
+
+// The connection of one operation, borrowed from its thread's kept ones and
+// given back when the operation ends.
+class Db {
+public:
+    explicit Db(std::unique_ptr<Connection> c = nullptr) : c_(std::move(c)) {}
+    Db(Db&&) noexcept = default;
+    Db& operator=(Db&&) = delete;
+    ~Db() {
+        if (c_ && !KeptConnections::gone)
+            keptConnections.GiveBack(std::move(c_));
+    }
+
+    explicit operator bool() const { return c_ != nullptr; }
+    Connection& operator*() const { return *c_; }
+    Connection* operator->() const { return c_.get(); }
+
+private:
+    std::unique_ptr<Connection> c_;
+};
 
 struct StmtFinalizer {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -154,8 +256,8 @@ int execWhileBusy(const Connection& c, const char* sql) {
     }
 }
 
-Db openDb(Hive hive) {
-    auto c = std::make_unique<Connection>(hive);
+std::unique_ptr<Connection> openConnection(std::string file) {
+    auto c = std::make_unique<Connection>(std::move(file));
     int rc = sqlite3_open_v2(c->file.c_str(), &c->db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -177,7 +279,21 @@ Db openDb(Hive hive) {
     // keep the hive whole (a crash loses no committed key; a power cut at
     // most the last ones); writers then wait on each other for far less.
     sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    struct stat opened {};
+    if (::stat(c->file.c_str(), &opened) == 0) {
+        c->device = opened.st_dev;
+        c->inode = opened.st_ino;
+    }
     return c;
+}
+
+Db openDb(Hive hive) {
+    std::string file = hiveFile(hive);
+    if (!KeptConnections::gone) {
+        if (auto kept = keptConnections.Take(file))
+            return Db(std::move(kept));
+    }
+    return Db(openConnection(std::move(file)));
 }
 
 Stmt prepare(const Connection& c, const char* sql, const std::string& what) {

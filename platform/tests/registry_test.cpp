@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -158,6 +159,39 @@ TEST_F(RegistryTest, ConcurrentFirstOpeningsOfAFreshHiveAllSucceed) {
         EXPECT_EQ(RegistryKey::open(hive, "First")->subkeys().size(),
                   static_cast<std::size_t>(kProcesses * kThreads));
     }
+}
+
+// A thread keeps its connection to a hive between operations: a hive that
+// was deleted or replaced by another file since is the one the next
+// operation finds.
+TEST_F(RegistryTest, TheNextOperationFindsTheHiveAsTheFilesNowAre) {
+    const std::string hive = dir_.file("current_user.db");
+    ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, "Kept")->writeText("v", "first"));
+
+    // Replaced: a copy of another hive moved into its place.
+    {
+        test_support::TempDir other{"reg-other"};
+        const test_support::ScopedEnv elsewhere{"VALTO_REGISTRY_DIR", other.path()};
+        ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, "Kept")->writeText("v", "other"));
+        ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, "Elsewhere"));
+        sqlite3* copier = nullptr;
+        ASSERT_EQ(sqlite3_open(other.file("current_user.db").c_str(), &copier), SQLITE_OK);
+        const std::string copy = "VACUUM INTO '" + other.file("copy.db") + "'";
+        EXPECT_EQ(sqlite3_exec(copier, copy.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(copier);
+        for (const char* end : {"", "-wal", "-shm"})
+            std::remove((hive + end).c_str());
+        ASSERT_EQ(std::rename(other.file("copy.db").c_str(), hive.c_str()), 0);
+    }
+    EXPECT_EQ(RegistryKey::open(Hive::CurrentUser, "Kept")->readText("v"), "other");
+    EXPECT_TRUE(RegistryKey::open(Hive::CurrentUser, "Elsewhere"));
+
+    // Deleted: the next write makes a new hive, which holds only it.
+    for (const char* end : {"", "-wal", "-shm"})
+        std::remove((hive + end).c_str());
+    ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, "Fresh"));
+    EXPECT_FALSE(RegistryKey::open(Hive::CurrentUser, "Kept"));
+    EXPECT_FALSE(RegistryKey::open(Hive::CurrentUser, "Elsewhere"));
 }
 
 // While another connection holds the hive for writing, a write waits for

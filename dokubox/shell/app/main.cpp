@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "service/cipher/cipher_component.h"
+#include "service/dav/neon_calls.h"
 
 #include <QApplication>
 #include <string>
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
         break;
     }
     platform::prepareJapaneseUi();
-    // The start file's reading finds the cipher ready (joined at the end).
+    // The start file's reading finds the cipher ready, and the session's
+    // start the WebDAV library loaded (both joined at the end).
     const std::jthread cipher(&service::CipherComponent::Prepare);
+    const std::jthread neon(&service::PrepareNeon);
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();
