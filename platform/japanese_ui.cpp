@@ -1,4 +1,5 @@
 #include "platform/japanese_ui.h"
+#include "platform/beside_threads.h"
 
 #include "platform/fonts.h"
 #include "platform/text.h"
@@ -78,11 +79,11 @@ public:
         const std::lock_guard lock(mutex_);
         if (!started_) {
             started_ = true;
-            thread_ = std::thread([] {
+            thread_ = std::thread(besideStart([] {
                 FcInit();
                 prepareInstalledFamilies();
                 prepareCp932Tables();
-            });
+            }));
         }
     }
     void Wait() {
@@ -110,7 +111,7 @@ public:
         static FontListing listing;
         if (!listing.started_) {
             listing.started_ = true;
-            listing.thread_ = std::thread([] { QFontDatabase::families(); });
+            listing.thread_ = std::thread(besideStart([] { QFontDatabase::families(); }));
             qAddPostRoutine([] { listing.Join(); });
         }
     }

@@ -1,4 +1,5 @@
 #include "folvane/document/picture_data.h"
+#include "platform/beside_threads.h"
 
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/prim.h"
@@ -159,11 +160,12 @@ void PRIM_PICTURE::DecodeAhead() const {
     // The thread holds its own reference to the bytes.
     const QByteArray png = readPng;
     try {
-        aheadDecodes.push_back({png, std::async(std::launch::async, [png] {
-                                    return decodePicture(
-                                        reinterpret_cast<const uint8_t*>(png.constData()),
-                                        static_cast<std::size_t>(png.size()));
-                                })});
+        aheadDecodes.push_back(
+            {png, std::async(std::launch::async, platform::besideStart([png] {
+                                 return decodePicture(
+                                     reinterpret_cast<const uint8_t*>(png.constData()),
+                                     static_cast<std::size_t>(png.size()));
+                             }))});
     } catch (const std::system_error&) {
         // No thread: Decode() decodes the picture itself.
     }

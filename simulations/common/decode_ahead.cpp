@@ -1,4 +1,5 @@
 #include "simulations/common/decode_ahead.h"
+#include "platform/beside_threads.h"
 
 #include "simulations/common/raster.h"
 
@@ -39,17 +40,18 @@ public:
                 work.emplace_back(id, std::move(promise));
             }
         }
-        m_thread = std::thread([module, type = std::move(lower), work = std::move(work)]() mutable {
-            for (auto& [id, promise] : work) {
-                Decoded picture;
-                if (const std::optional<QByteArray> bytes = module.Find(type, id)) {
-                    QImage image = DecodeSurface(*bytes);
-                    if (!image.isNull())
-                        picture = std::move(image);
+        m_thread = std::thread(platform::besideStart(
+            [module, type = std::move(lower), work = std::move(work)]() mutable {
+                for (auto& [id, promise] : work) {
+                    Decoded picture;
+                    if (const std::optional<QByteArray> bytes = module.Find(type, id)) {
+                        QImage image = DecodeSurface(*bytes);
+                        if (!image.isNull())
+                            picture = std::move(image);
+                    }
+                    promise.set_value(std::move(picture));
                 }
-                promise.set_value(std::move(picture));
-            }
-        });
+            }));
     }
 
     Decoded Take(const ResourceModule& module, std::string_view type, int id) {

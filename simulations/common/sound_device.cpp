@@ -1,4 +1,5 @@
 #include "simulations/common/sound_device.h"
+#include "platform/beside_threads.h"
 
 #include "simulations/common/sound.h"
 
@@ -40,11 +41,12 @@ class SoundDevice::Answer {
 public:
     void Ask() {
         std::call_once(m_askedOnce, [this] {
-            m_asked = std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
-                if (!platform::sound::soundServerAnswers())
-                    return nullptr;
-                return std::make_unique<VoiceOutput>();
-            });
+            m_asked = std::async(std::launch::async,
+                                 platform::besideStart([]() -> std::unique_ptr<VoiceOutput> {
+                                     if (!platform::sound::soundServerAnswers())
+                                         return nullptr;
+                                     return std::make_unique<VoiceOutput>();
+                                 }));
         });
     }
 

@@ -4,6 +4,7 @@
 #include "dokubox/shell/app/frame/folder_frame.h"
 #include "dokubox/shell/app/start/com_registration.h"
 #include "platform/application_style.h"
+#include "platform/beside_threads.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "service/cipher/cipher_component.h"
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     // The start file's reading finds the cipher ready, and the session's
     // start the WebDAV library loaded (both joined at the end).
-    const std::jthread cipher(&service::CipherComponent::Prepare);
-    const std::jthread neon(&service::PrepareNeon);
+    const std::jthread cipher(platform::besideStart(&service::CipherComponent::Prepare));
+    const std::jthread neon(platform::besideStart(&service::PrepareNeon));
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();

@@ -1,0 +1,27 @@
+#pragma once
+// The threads a start runs beside the making of its first window (the font
+// configuration, libraries opened ahead, pictures decoded ahead) leave the
+// processor of the thread that made them. A new thread often starts on its
+// maker's processor, and there it takes the processor from the window's
+// thread for milliseconds before the scheduler moves one of them.
+
+#include <sched.h>
+
+#include <utility>
+
+namespace platform {
+
+// Moves the calling thread off processor `cpu` when it runs there and it
+// may run on another; the processors it may run on stay as they were.
+void leaveProcessor(int cpu);
+
+// The work of such a thread: run on it, it leaves the processor of the
+// thread that called this first, then does the work and returns its result.
+template <typename Work> auto besideStart(Work work) {
+    return [cpu = ::sched_getcpu(), work = std::move(work)]() mutable {
+        leaveProcessor(cpu);
+        return work();
+    };
+}
+
+} // namespace platform
