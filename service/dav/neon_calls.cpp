@@ -4,8 +4,6 @@
 // otherwise map before main. They live in this shared library so that a
 // program and every library it loads call the same definitions.
 
-#include "service/dav/neon_calls.h"
-
 #include "platform/lazy_library.h"
 
 #include <ne_207.h>
@@ -32,10 +30,6 @@ constinit platform::LazyLibrary neon(VALTO_NEON_LIBRARY);
 constexpr std::size_t kSessionErrorSize = 512;
 
 } // namespace
-
-void service::PrepareNeon() {
-    neon.Available(); // a missing library fails its first call, as before
-}
 
 // clang-format off
 VALTO_LAZY_FUNCTION(neon, ne_207_parser*, ne_207_create,

@@ -32,11 +32,13 @@ bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
     return true;
 }
 
-bool CHomeFolderRequest::Load(HomeFolderInfo& out) {
+bool CHomeFolderRequest::Load(HomeFolderInfo& out, const std::function<void()>& first) {
     const int result = owner->RunJob(
         platform::sjis("ホーム情報を読み込んでいます..."), kAnimationId,
-        [this](IJobProgress& progress) {
+        [this, &first](IJobProgress& progress) {
             progress.SetText(platform::sjis("ホームフォルダ情報を取得しています・・・"));
+            if (first)
+                first();
             return Exchange(progress, false) ? 1 : 0;
         });
     if (result != 1)

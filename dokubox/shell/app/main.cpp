@@ -8,7 +8,6 @@
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "service/cipher/cipher_component.h"
-#include "service/dav/neon_calls.h"
 
 #include <QApplication>
 #include <string>
@@ -55,10 +54,8 @@ int main(int argc, char** argv) {
         break;
     }
     platform::prepareJapaneseUi();
-    // The start file's reading finds the cipher ready, and the session's
-    // start the WebDAV library loaded (both joined at the end).
+    // The start file's reading finds the cipher ready (joined at the end).
     const std::jthread cipher(platform::besideStart(&service::CipherComponent::Prepare));
-    const std::jthread neon(platform::besideStart(&service::PrepareNeon));
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();

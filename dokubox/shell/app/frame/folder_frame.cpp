@@ -139,11 +139,22 @@ bool CFolderFrame::Create(std::string commandLine) {
 
     // Where the tree will show a home node, its setting is asked of the
     // server first, under its box: the frame is made while the box waits
-    // for the answer.
+    // for the answer. The WebDAV session (the library's socket layer, the
+    // proxy) is started once, before the first request: under the box in
+    // its job, after the box's first paint, so that the box does not wait
+    // for the library's loading; else, or where the job did not run, here.
     pendingBuild = [this, &start] { BuildFrame(start); };
+    bool sessionStarted = false;
+    const auto startSession = [this, &sessionStarted] {
+        controller->GetDavSession().Init(controller->GetStartValues().serverUrl);
+        sessionStarted = true;
+    };
     const bool showsHome = RootListsHome();
     HomeFolderInfo home;
-    const bool homeLoaded = showsHome && controller->LoadHomeFolder(home);
+    const bool homeLoaded = showsHome && controller->LoadHomeFolder(home, startSession);
+    if (!sessionStarted) {
+        startSession();
+    }
     RunPendingBuild();
 
     auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());

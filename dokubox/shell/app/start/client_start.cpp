@@ -50,7 +50,6 @@ ClientStart StartFolderClient(CFolderController& controller, std::string command
     controller.SetUserProfile(profile.userType, profile.loginId, profile.loginPass,
                               profile.userName, profile.grade, profile.classId);
     user.SetKadaiId(LeadingDecimal(profile.kadaiId));
-    controller.GetDavSession().Init(values.serverUrl);
     start.showHomeButton = user.HasKadai();
     if (values.mode == 3 && !controller.IsReplySent()) {
         start.binderWindow = BinderWindow(values.parameters);

@@ -5,6 +5,7 @@
 #include "dokubox/model/core/server_path_builder.h"
 #include "dokubox/model/nodes/home_node.h"
 #include "dokubox/server/scripts/home_folder_request.h"
+#include "dokubox/server/util/debug_log.h"
 #include "dokubox/shell/app/tests/shell_fixture.h"
 #include "dokubox/shell/app/views/shell_commands.h"
 #include "outside/school-scripts/school_scripts_server.h"
@@ -70,6 +71,21 @@ protected:
         return ChildNames(*frame.TreeView(), HomeItem(frame));
     }
 };
+
+// The WebDAV session starts once, before the first request: under the home
+// box in its job, or where no home is shown, in the start itself.
+TEST_F(HomeTest, TheSessionStartsOnceWithOrWithoutTheHomeBox) {
+    for (const auto& [start, values] :
+         std::vector<std::pair<const char*, std::map<std::string, std::string>>>{
+             {"home", HomeValues()}, {"no home", TeacherValues()}}) {
+        const auto frame = Open(values);
+        ASSERT_TRUE(created) << start;
+        const std::string& pending = frame->Controller().GetLog().Pending();
+        const auto first = pending.find("[proxy]\r\nenable=0\r\n");
+        EXPECT_NE(first, std::string::npos) << start;
+        EXPECT_EQ(pending.find("[proxy]", first + 1), std::string::npos) << start;
+    }
+}
 
 TEST_F(HomeTest, ATeacherStoresTheShownFolderAndFindsItAfterARestart) {
     Server().MakeFolder("dx/1/typ/school/kyozai");
