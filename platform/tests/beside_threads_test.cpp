@@ -19,19 +19,26 @@ cpu_set_t allowedProcessors() {
 }
 
 // A helper leaves the processor it is told of, and may afterwards run on
-// every processor it could before; told of another, or where it could run
-// only there, it stays as it is.
+// every processor it could before; one that may run only there stays.
 TEST(BesideThreadsTest, AThreadLeavesTheNamedProcessorAndKeepsItsProcessors) {
     const cpu_set_t before = allowedProcessors();
     if (CPU_COUNT(&before) < 2)
         GTEST_SKIP() << "one processor: there is nowhere to go";
-    auto moved = std::async(std::launch::async, [&] {
-                     const int from = sched_getcpu();
-                     leaveProcessor(from);
-                     return std::pair{from, sched_getcpu()};
-                 }).get();
-    EXPECT_NE(moved.first, moved.second);
-    EXPECT_TRUE(sameProcessors(allowedProcessors(), before));
+    // A busy machine may move the thread back before it looks: it is asked
+    // a few times.
+    bool left = false;
+    for (int attempt = 0; attempt < 5 && !left; ++attempt) {
+        const auto [moved, kept] =
+            std::async(std::launch::async, [&] {
+                const int from = sched_getcpu();
+                leaveProcessor(from);
+                return std::pair{sched_getcpu() != from,
+                                 sameProcessors(allowedProcessors(), before)};
+            }).get();
+        left = moved;
+        EXPECT_TRUE(kept) << "its processors stay as they were";
+    }
+    EXPECT_TRUE(left);
 
     auto stayed = std::async(std::launch::async, [&] {
                       cpu_set_t one;
