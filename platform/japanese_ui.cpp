@@ -1,6 +1,6 @@
 #include "platform/japanese_ui.h"
-#include "platform/beside_threads.h"
 
+#include "platform/beside_threads.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 

@@ -1,9 +1,9 @@
 #include "folvane/document/picture_data.h"
-#include "platform/beside_threads.h"
 
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/prim.h"
 #include "folvane/document/xfile.h"
+#include "platform/beside_threads.h"
 #include "platform/image_reading.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "platform/sound/server_probe.h"
-#include "platform/beside_threads.h"
 
+#include "platform/beside_threads.h"
 #include "platform/sound/sound_libraries.h"
 
 #include <pulse/context.h>

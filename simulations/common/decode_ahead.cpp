@@ -1,9 +1,9 @@
 #include "simulations/common/decode_ahead.h"
-#include "platform/beside_threads.h"
 
 #include "simulations/common/raster.h"
 
 #include "platform/ascii.h"
+#include "platform/beside_threads.h"
 
 #include <algorithm>
 #include <future>

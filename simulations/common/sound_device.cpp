@@ -1,8 +1,8 @@
 #include "simulations/common/sound_device.h"
-#include "platform/beside_threads.h"
 
 #include "simulations/common/sound.h"
 
+#include "platform/beside_threads.h"
 #include "platform/sound/pcm_player.h"
 #include "platform/sound/server_probe.h"
 

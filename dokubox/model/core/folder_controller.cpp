@@ -286,8 +286,8 @@ bool CFolderController::ReloadHomeFolder(bool expand) {
     return parts->folderOps.ReloadHomeFolder(expand);
 }
 
-bool CFolderController::LoadHomeFolder(HomeFolderInfo& info, const std::function<void()>& first) {
-    return parts->folderOps.LoadHomeFolder(info, first);
+bool CFolderController::LoadHomeFolder(HomeFolderInfo& info) {
+    return parts->folderOps.LoadHomeFolder(info);
 }
 
 bool CFolderController::ShowHomeFolder(const HomeFolderInfo* loaded, bool expand) {

@@ -29,7 +29,6 @@
 #include "dokubox/server/scripts/script_request_owner.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -159,10 +158,9 @@ public:
     // shows nothing.
     bool ReloadHomeFolder(bool expand);
     // Its two steps, for a start that asks before the tree exists: the
-    // setting asked of the server (first, when given, runs in the box's job
-    // before the request), then the home node pointed at what came
+    // setting asked of the server, then the home node pointed at what came
     // (nullptr: the ask failed).
-    bool LoadHomeFolder(HomeFolderInfo& info, const std::function<void()>& first = {});
+    bool LoadHomeFolder(HomeFolderInfo& info);
     bool ShowHomeFolder(const HomeFolderInfo* loaded, bool expand);
     // Stores a place that others can see as the user's home; the text of
     // the refusal otherwise.

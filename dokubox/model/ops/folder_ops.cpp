@@ -72,8 +72,8 @@ bool CFolderOps::ReloadHomeFolder(bool expand) {
     return ShowHomeFolder(loaded ? &info : nullptr, expand);
 }
 
-bool CFolderOps::LoadHomeFolder(HomeFolderInfo& info, const std::function<void()>& first) {
-    return c.GetHomeRequest().Load(info, first);
+bool CFolderOps::LoadHomeFolder(HomeFolderInfo& info) {
+    return c.GetHomeRequest().Load(info);
 }
 
 bool CFolderOps::ShowHomeFolder(const HomeFolderInfo* loaded, bool expand) {

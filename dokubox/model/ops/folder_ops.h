@@ -3,7 +3,6 @@
 // tree's selection, the home folder, the properties dialog and the template
 // mark of binder documents.
 
-#include <functional>
 #include <string>
 
 namespace dokubox {
@@ -23,10 +22,9 @@ public:
     // the refusal otherwise.
     bool SaveHomeFolder(CFolderNode* node);
     bool ReloadHomeFolder(bool expand);
-    // ReloadHomeFolder in its two steps: the setting asked of the server
-    // (first, when given, runs in the box's job before the request), then
-    // the home node pointed at what came (nullptr: the ask failed).
-    bool LoadHomeFolder(HomeFolderInfo& info, const std::function<void()>& first = {});
+    // ReloadHomeFolder in its two steps: the setting asked of the server,
+    // then the home node pointed at what came (nullptr: the ask failed).
+    bool LoadHomeFolder(HomeFolderInfo& info);
     bool ShowHomeFolder(const HomeFolderInfo* loaded, bool expand);
     // The properties dialog of the node; the current folder is listed again
     // when the user changed something. Always true.

@@ -32,13 +32,11 @@ bool CHomeFolderRequest::Save(const HomeFolderInfo& home) {
     return true;
 }
 
-bool CHomeFolderRequest::Load(HomeFolderInfo& out, const std::function<void()>& first) {
+bool CHomeFolderRequest::Load(HomeFolderInfo& out) {
     const int result = owner->RunJob(
         platform::sjis("ホーム情報を読み込んでいます..."), kAnimationId,
-        [this, &first](IJobProgress& progress) {
+        [this](IJobProgress& progress) {
             progress.SetText(platform::sjis("ホームフォルダ情報を取得しています・・・"));
-            if (first)
-                first();
             return Exchange(progress, false) ? 1 : 0;
         });
     if (result != 1)

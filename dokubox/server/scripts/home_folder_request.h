@@ -6,7 +6,6 @@
 #include "dokubox/server/crypt/crypt_component.h"
 #include "dokubox/server/scripts/script_records.h"
 
-#include <functional>
 #include <string>
 
 namespace dokubox {
@@ -28,8 +27,7 @@ public:
     // 0x0C) is refused with a warning and nothing is sent.
     bool Save(const HomeFolderInfo& home);
     // Loads the stored record into out; on failure out stays as it was.
-    // first, when given, runs in the box's job before the request.
-    bool Load(HomeFolderInfo& out, const std::function<void()>& first = {});
+    bool Load(HomeFolderInfo& out);
     bool HasHome() const { return info.kind != 0; }
     const HomeFolderInfo& GetInfo() const { return info; }
 

@@ -140,22 +140,18 @@ bool CFolderFrame::Create(std::string commandLine) {
     // Where the tree will show a home node, its setting is asked of the
     // server first, under its box: the frame is made while the box waits
     // for the answer. The WebDAV session (the library's socket layer, the
-    // proxy) is started once, before the first request: under the box in
-    // its job, after the box's first paint, so that the box does not wait
-    // for the library's loading; else, or where the job did not run, here.
+    // proxy) starts once, before the first request: in the box's job, after
+    // the box's first paint, so that the box does not wait for the
+    // library's loading; else, or where the job did not run, here.
     pendingBuild = [this, &start] { BuildFrame(start); };
-    bool sessionStarted = false;
-    const auto startSession = [this, &sessionStarted] {
+    pendingSessionStart = [this] {
         controller->GetDavSession().Init(controller->GetStartValues().serverUrl);
-        sessionStarted = true;
     };
     const bool showsHome = RootListsHome();
     HomeFolderInfo home;
-    const bool homeLoaded = showsHome && controller->LoadHomeFolder(home, startSession);
-    if (!sessionStarted) {
-        startSession();
-    }
-    RunPendingBuild();
+    const bool homeLoaded = showsHome && controller->LoadHomeFolder(home);
+    RunPending(pendingSessionStart);
+    RunPending(pendingBuild);
 
     auto root = std::make_unique<CRootNode>(controller->GetRootName(), controller.get());
     CFolderNode* rootNode = root.get();
@@ -186,9 +182,9 @@ bool CFolderFrame::RootListsHome() const {
                        [](const FolderKindInfo& place) { return place.kind == NODE_HOME; });
 }
 
-void CFolderFrame::RunPendingBuild() {
-    if (std::function<void()> build = std::exchange(pendingBuild, {})) {
-        build();
+void CFolderFrame::RunPending(std::function<void()>& step) {
+    if (std::function<void()> run = std::exchange(step, {})) {
+        run();
     }
 }
 
@@ -463,9 +459,18 @@ int CFolderFrame::Confirm(const std::string& caption, int defaultAnswer, const s
 }
 
 int CFolderFrame::RunJob(const std::string& caption, int animationId, const Job& job) {
-    CProgressDialog dialog(caption, animationId, job);
+    // The start's steps that wait for the first job: the session on its
+    // thread before the job, the frame on this one while the box waits.
+    Job first = job;
+    if (pendingSessionStart) {
+        first = [this, &job](IJobProgress& progress) {
+            RunPending(pendingSessionStart);
+            return job(progress);
+        };
+    }
+    CProgressDialog dialog(caption, animationId, first);
     if (pendingBuild) {
-        dialog.SetWorkWhileWaiting([this] { RunPendingBuild(); });
+        dialog.SetWorkWhileWaiting([this] { RunPending(pendingBuild); });
     }
     return dialog.DoModal(this);
 }

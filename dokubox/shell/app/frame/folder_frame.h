@@ -119,9 +119,9 @@ private:
     // The frame's bars and panes, attached to the controller.
     void BuildFrame(const ClientStart& start);
     void BuildPanes();
-    // Runs the frame's making when it has not run yet (Create may hand it to
-    // the home setting's box, to run while that waits).
-    void RunPendingBuild();
+    // Runs a step of the start when it has not run yet (Create hands the
+    // frame's making and the session's start to the home setting's box).
+    static void RunPending(std::function<void()>& step);
     // Whether the root's listing will make a home node.
     bool RootListsHome() const;
     void OpenWindowEntry();
@@ -140,6 +140,7 @@ private:
     CFileListView* list = nullptr;
     QTimer* commandTimer = nullptr;
     std::function<void()> pendingBuild;
+    std::function<void()> pendingSessionStart; // run on the first job's thread
     std::function<void()> quitHandler;
     std::uint64_t closeWParam = 0;
     bool toolbarShown = true;
