@@ -63,8 +63,8 @@ std::time_t FastRfc1123(const char* t) {
         return -1;
     }
     int month = 0;
-    for (int m = 0; m < 12; ++m) {
-        if (std::strncmp(t + 8, kMonths + 3 * m, 3) == 0) {
+    for (int m = 0; m < 12 && month == 0; ++m) {
+        if (std::memcmp(t + 8, kMonths + 3 * m, 3) == 0) {
             month = m + 1;
         }
     }

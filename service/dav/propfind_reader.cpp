@@ -1,7 +1,6 @@
 #include "service/dav/propfind_reader.h"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
+#include "service/dav/xml_stream.h"
 
 #include <ne_207.h>
 #include <ne_basic.h>
@@ -13,7 +12,7 @@
 namespace service {
 namespace {
 
-constexpr char kDav[] = "DAV:";
+constexpr std::string_view kDav = "DAV:";
 
 enum class State {
     Top,
@@ -45,97 +44,60 @@ bool IsSuccessStatus(std::string_view line) {
     return code[0] == '2' && digits && ends;
 }
 
-bool IsDav(const xmlChar* uri, const xmlChar* local, const char* name) {
-    return uri != nullptr && std::strcmp(reinterpret_cast<const char*>(uri), kDav) == 0 &&
-           std::strcmp(reinterpret_cast<const char*>(local), name) == 0;
+template <std::size_t N>
+bool IsDav(std::string_view uri, std::string_view local, const char (&name)[N]) {
+    return uri.size() == kDav.size() && std::memcmp(uri.data(), kDav.data(), kDav.size()) == 0 &&
+           local.size() == N - 1 && std::memcmp(local.data(), name, N - 1) == 0;
 }
 
 } // namespace
 
-struct PropfindReader::Parser {
-    explicit Parser(PropfindReader& reader) : reader(reader) {
+struct PropfindReader::Parser final : XmlStream::Handler {
+    explicit Parser(PropfindReader& reader) : reader(reader), stream(*this, kMaxDepth) {
         const std::size_t n = reader.names.size();
         response.texts.resize(n);
         response.present.assign(n, false);
         propstat = response;
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &StartElement;
-        sax.endElementNs = &EndElement;
-        sax.characters = &Characters;
-        sax.cdataBlock = &Characters;
-        sax.reference = &Reference;
-        sax.internalSubset = &Subset;
-        sax.externalSubset = &Subset;
-        sax.entityDecl = &Entity;
-        sax.error = &Error;
-        sax.serror = nullptr;
-        context = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
-        if (context != nullptr) {
-            xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+        for (const PropertyName& name : reader.names) {
+            names.push_back({name.nspace, name.name});
         }
     }
-    ~Parser() {
-        if (context != nullptr) {
-            xmlFreeParserCtxt(context);
-        }
-        ne_uri_free(&href);
-    }
+    ~Parser() { ne_uri_free(&href); }
 
     // Feeds one block of the reply; length 0 ends it.
     void Feed(const char* block, std::size_t length) {
-        if (context == nullptr) {
-            Fail("the reply cannot be read");
-            return;
+        if (length == 0) {
+            stream.Finish();
+        } else {
+            stream.Feed(block, length);
         }
-        if (!failed) {
-            xmlParseChunk(context, block, static_cast<int>(length), length == 0 ? 1 : 0);
-            if (!failed && context->wellFormed == 0) {
-                Fail("the reply is no well-formed XML");
-            }
-        }
-    }
-
-    void Fail(const char* why) {
-        if (!failed) {
-            failed = true;
-            reader.error = why;
-            if (context != nullptr) {
-                xmlStopParser(context);
-            }
+        if (stream.Failed() && reader.error.empty()) {
+            reader.error = stream.Error();
         }
     }
 
     State Parent() const { return states.empty() ? State::Top : states.back(); }
 
-    static Parser& Of(void* ctx) { return *static_cast<Parser*>(ctx); }
-
-    static void StartElement(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri,
-                             int, const xmlChar**, int, int, const xmlChar**) {
-        Parser& p = Of(ctx);
-        if (p.states.size() >= kMaxDepth) {
-            p.Fail("the reply is nested too deep");
-            return;
-        }
+    void StartElement(std::string_view uri, std::string_view local) override {
         State next = State::Skipped;
-        switch (p.Parent()) {
+        switch (Parent()) {
         case State::Top:
             next = IsDav(uri, local, "multistatus") ? State::Multistatus : State::Skipped;
             break;
         case State::Multistatus:
             if (IsDav(uri, local, "response")) {
                 next = State::Response;
-                p.StartResponse();
+                StartResponse();
             }
             break;
         case State::Response:
             if (IsDav(uri, local, "href")) {
                 next = State::Href;
-                p.hrefText.clear();
+                hrefText.clear();
             } else if (IsDav(uri, local, "propstat")) {
                 next = State::Propstat;
-                p.propstat.present.assign(p.reader.names.size(), false);
-                p.propstatOk = false;
+                propstat.present.assign(reader.names.size(), false);
+                propstatOk = false;
             }
             break;
         case State::Propstat:
@@ -143,100 +105,79 @@ struct PropfindReader::Parser {
                 next = State::Prop;
             } else if (IsDav(uri, local, "status")) {
                 next = State::PropstatStatus;
-                p.statusText.clear();
+                statusText.clear();
             }
             break;
         case State::Prop:
-            p.property = p.Find(uri, local);
-            if (p.property >= 0) {
+            property = Find(uri, local);
+            if (property >= 0) {
                 next = State::Property;
-                p.propstat.texts[static_cast<std::size_t>(p.property)].clear();
+                propstat.texts[static_cast<std::size_t>(property)].clear();
             }
             break;
         case State::Property:
         case State::PropertyChild: {
             next = State::PropertyChild;
-            std::string& text = p.propstat.texts[static_cast<std::size_t>(p.property)];
+            std::string& text = propstat.texts[static_cast<std::size_t>(property)];
             if (!text.empty()) {
                 text += ' ';
             }
-            text += reinterpret_cast<const char*>(local);
+            text += local;
             break;
         }
         default:
             break;
         }
-        p.states.push_back(next);
+        states.push_back(next);
     }
 
-    static void EndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Parser& p = Of(ctx);
-        if (p.states.empty()) {
+    void EndElement() override {
+        if (states.empty()) {
             return;
         }
-        const State ended = p.states.back();
-        p.states.pop_back();
+        const State ended = states.back();
+        states.pop_back();
         switch (ended) {
         case State::Response:
-            p.EndResponse();
+            EndResponse();
             break;
         case State::Href:
-            p.hrefDone = true;
+            hrefDone = true;
             break;
         case State::Property:
-            p.propstat.present[static_cast<std::size_t>(p.property)] = true;
-            p.property = -1;
+            propstat.present[static_cast<std::size_t>(property)] = true;
+            property = -1;
             break;
         case State::PropstatStatus:
-            p.propstatOk = IsSuccessStatus(p.statusText);
+            propstatOk = IsSuccessStatus(statusText);
             break;
         case State::Propstat:
-            p.EndPropstat();
+            EndPropstat();
             break;
         default:
             break;
         }
     }
 
-    static void Characters(void* ctx, const xmlChar* text, int length) {
-        Parser& p = Of(ctx);
-        const auto* chars = reinterpret_cast<const char*>(text);
-        switch (p.Parent()) {
+    void Text(std::string_view text) override {
+        switch (Parent()) {
         case State::Href:
-            p.hrefText.append(chars, static_cast<std::size_t>(length));
+            hrefText.append(text);
             break;
         case State::Property:
-            p.propstat.texts[static_cast<std::size_t>(p.property)].append(
-                chars, static_cast<std::size_t>(length));
+            propstat.texts[static_cast<std::size_t>(property)].append(text);
             break;
         case State::PropstatStatus:
-            p.statusText.append(chars, static_cast<std::size_t>(length));
+            statusText.append(text);
             break;
         default:
             break;
         }
     }
 
-    // No WebDAV reply declares a document type or entities; one that does
-    // could expand a small reply without bound.
-    static void Reference(void* ctx, const xmlChar*) { Of(ctx).Fail("an entity in the reply"); }
-    static void Subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Of(ctx).Fail("a document type in the reply");
-    }
-    static void Entity(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-        Of(ctx).Fail("an entity in the reply");
-    }
-    static void Error(void* ctx, const char*, ...) {
-        Of(ctx).Fail("the reply is no well-formed XML");
-    }
-
-    int Find(const xmlChar* uri, const xmlChar* local) const {
-        if (uri == nullptr) {
-            return -1;
-        }
-        for (std::size_t i = 0; i < reader.names.size(); ++i) {
-            if (std::strcmp(reinterpret_cast<const char*>(local), reader.names[i].name) == 0 &&
-                std::strcmp(reinterpret_cast<const char*>(uri), reader.names[i].nspace) == 0) {
+    int Find(std::string_view uri, std::string_view local) const {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (local == names[i].name && uri == names[i].nspace) {
                 return static_cast<int>(i);
             }
         }
@@ -266,17 +207,20 @@ struct PropfindReader::Parser {
         if (!hrefDone) {
             return;
         }
-        std::string trimmed = Trimmed(hrefText);
+        // Trimmed in place, so that the path stays terminated.
+        const auto last = hrefText.find_last_not_of(" \t\r\n");
+        hrefText.resize(last == std::string::npos ? 0 : last + 1);
+        const auto first = hrefText.find_first_not_of(" \t\r\n");
+        const char* trimmed = hrefText.c_str() + (first == std::string::npos ? 0 : first);
         // The usual href, a path from the root, needs no parsing.
-        if (!trimmed.empty() && trimmed[0] == '/' && trimmed.find("//") == std::string::npos &&
-            trimmed.find_first_of("?#") == std::string::npos) {
+        if (IsPlainPath(trimmed)) {
             ne_uri plain{};
-            plain.path = trimmed.data();
+            plain.path = const_cast<char*>(trimmed);
             reader.onResponse(plain, response);
             return;
         }
         ne_uri parsed{};
-        if (ne_uri_parse(trimmed.c_str(), &parsed) == 0 && parsed.path != nullptr) {
+        if (ne_uri_parse(trimmed, &parsed) == 0 && parsed.path != nullptr) {
             ne_uri_free(&href);
             std::memset(&href, 0, sizeof href);
             ne_uri_resolve(&reader.base, &parsed, &href);
@@ -287,23 +231,32 @@ struct PropfindReader::Parser {
         ne_uri_free(&parsed);
     }
 
-    static std::string Trimmed(const std::string& text) {
-        const auto first = text.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) {
-            return {};
+    // A path from the root without "//", a query or a fragment.
+    static bool IsPlainPath(const char* path) {
+        if (*path != '/') {
+            return false;
         }
-        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        for (const char* p = path; *p != '\0'; ++p) {
+            if (*p == '?' || *p == '#' || (*p == '/' && p[1] == '/')) {
+                return false;
+            }
+        }
+        return true;
     }
 
     PropfindReader& reader;
-    xmlParserCtxtPtr context = nullptr;
+    XmlStream stream;
+    struct Name {
+        std::string_view nspace;
+        std::string_view name;
+    };
+    std::vector<Name> names; // the asked properties'
     std::vector<State> states;
     Values response; // what the response's good propstats gave
     Values propstat; // what the propstat being read gives
     int property = -1;
     bool propstatOk = false;
     bool hrefDone = false;
-    bool failed = false;
     std::string hrefText;
     std::string statusText;
     ne_uri href{};

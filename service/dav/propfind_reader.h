@@ -1,6 +1,6 @@
 #pragma once
 // A PROPFIND of a fixed list of properties, its 207 reply read as it arrives
-// by libxml2's SAX2 parser: for each response, its href (resolved against the
+// (xml_stream.h): for each response, its href (resolved against the
 // request's URL) and the text of each asked property that came in a 2xx
 // propstat. A listing of thousands of members is the folder client's most
 // frequent request and runs on the window's thread: the reader keeps no
@@ -10,7 +10,7 @@
 // A property with element children (resourcetype) gives the local names of
 // its children, separated by blanks ("collection"). Elements nested deeper
 // than any WebDAV reply goes, entity references and document types fail the
-// reply; the parser reads nothing from the network or the disk.
+// reply.
 
 #include <ne_request.h>
 #include <ne_uri.h>
