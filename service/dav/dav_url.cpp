@@ -153,18 +153,21 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
 bool UnescapeDavPath(std::string_view escaped, std::string& out) {
     out.clear();
     out.reserve(escaped.size());
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] != '%') {
-            out += escaped[i];
-            continue;
+    std::size_t i = 0;
+    while (i < escaped.size()) {
+        const std::size_t percent = escaped.find('%', i);
+        out.append(escaped.substr(i, percent - i));
+        if (percent == std::string_view::npos) {
+            break;
         }
-        const int high = i + 2 < escaped.size() ? platform::hexDigitValue(escaped[i + 1]) : -1;
-        const int low = high >= 0 ? platform::hexDigitValue(escaped[i + 2]) : -1;
+        const int high =
+            percent + 2 < escaped.size() ? platform::hexDigitValue(escaped[percent + 1]) : -1;
+        const int low = high >= 0 ? platform::hexDigitValue(escaped[percent + 2]) : -1;
         if (low < 0) {
             return false;
         }
         out += static_cast<char>(high * 16 + low);
-        i += 2;
+        i = percent + 3;
     }
     return true;
 }

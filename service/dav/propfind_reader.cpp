@@ -6,6 +6,7 @@
 #include <ne_basic.h>
 #include <ne_utils.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -56,7 +57,6 @@ struct PropfindReader::Parser final : XmlStream::Handler {
     explicit Parser(PropfindReader& reader) : reader(reader), stream(*this, kMaxDepth) {
         const std::size_t n = reader.names.size();
         response.texts.resize(n);
-        response.present.assign(n, false);
         propstat = response;
         for (const PropertyName& name : reader.names) {
             names.push_back({name.nspace, name.name});
@@ -96,7 +96,7 @@ struct PropfindReader::Parser final : XmlStream::Handler {
                 hrefText.clear();
             } else if (IsDav(uri, local, "propstat")) {
                 next = State::Propstat;
-                propstat.present.assign(reader.names.size(), false);
+                propstat.present = 0;
                 propstatOk = false;
             }
             break;
@@ -145,7 +145,7 @@ struct PropfindReader::Parser final : XmlStream::Handler {
             hrefDone = true;
             break;
         case State::Property:
-            propstat.present[static_cast<std::size_t>(property)] = true;
+            propstat.present |= 1u << property;
             property = -1;
             break;
         case State::PropstatStatus:
@@ -185,7 +185,7 @@ struct PropfindReader::Parser final : XmlStream::Handler {
     }
 
     void StartResponse() {
-        response.present.assign(reader.names.size(), false);
+        response.present = 0;
         hrefDone = false;
     }
 
@@ -195,11 +195,11 @@ struct PropfindReader::Parser final : XmlStream::Handler {
             return;
         }
         for (std::size_t i = 0; i < reader.names.size(); ++i) {
-            if (propstat.present[i]) {
+            if (propstat.Has(i)) {
                 response.texts[i].swap(propstat.texts[i]);
-                response.present[i] = true;
             }
         }
+        response.present |= propstat.present;
     }
 
     // The href, resolved against the request's URL, for the caller.
@@ -264,6 +264,9 @@ struct PropfindReader::Parser final : XmlStream::Handler {
 
 PropfindReader::PropfindReader(std::span<const PropertyName> names, OnResponse onResponse)
     : names(names), onResponse(std::move(onResponse)) {
+    if (names.size() > kMaxProperties) {
+        std::abort(); // a caller's fault, never a server's
+    }
     body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<propfind xmlns=\"DAV:\"><prop>";
     for (const PropertyName& p : names) {
         body += std::string("<") + p.name + " xmlns=\"" + p.nspace + "\"/>";

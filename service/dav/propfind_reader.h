@@ -15,6 +15,7 @@
 #include <ne_request.h>
 #include <ne_uri.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -34,16 +35,16 @@ public:
     // that did not come (or came in a failed propstat) is absent.
     class Values {
     public:
-        bool Has(std::size_t index) const { return present[index]; }
+        bool Has(std::size_t index) const { return (present >> index & 1u) != 0; }
         // The text, terminated; null when absent.
         const char* Get(std::size_t index) const {
-            return present[index] ? texts[index].c_str() : nullptr;
+            return Has(index) ? texts[index].c_str() : nullptr;
         }
 
     private:
         friend class PropfindReader;
         std::vector<std::string> texts;
-        std::vector<bool> present;
+        std::uint32_t present = 0; // a bit for each property
     };
     using OnResponse = std::function<void(const ne_uri& href, const Values& values)>;
 
@@ -51,6 +52,9 @@ public:
     // properties needs six.
     static constexpr std::size_t kMaxDepth = 32;
 
+    static constexpr std::size_t kMaxProperties = 32;
+
+    // At most kMaxProperties names.
     PropfindReader(std::span<const PropertyName> names, OnResponse onResponse);
     ~PropfindReader();
     PropfindReader(const PropfindReader&) = delete;

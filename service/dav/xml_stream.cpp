@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace service {
 namespace {
 
@@ -78,8 +82,60 @@ const char* SkipUntil(const char* p, const char* end, std::uint8_t classes) {
     return p;
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes at p, those a test marks, as bits.
+template <typename Test> unsigned Marked(const char* p, Test test) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(test(v)));
+}
+
+__m128i InRange(__m128i v, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+
+// The name characters of the table above.
+__m128i NameBytes(__m128i v) {
+    const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i digitOrColon = InRange(v, '0', ':');
+    const __m128i dashOrDot = InRange(v, '-', '.');
+    const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+    const __m128i nonAscii = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    return _mm_or_si128(_mm_or_si128(letter, digitOrColon),
+                        _mm_or_si128(_mm_or_si128(dashOrDot, underscore), nonAscii));
+}
+
+__m128i TextStops(__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+}
+#endif
+
 const char* SkipName(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const unsigned others = ~Marked(p, NameBytes) & 0xFFFFu;
+        if (others != 0) {
+            return p + std::countr_zero(others);
+        }
+        p += 16;
+    }
+#endif
     return Skip(p, end, kNameChar);
+}
+
+// To the next '<' or '&'.
+const char* SkipText(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const unsigned stops = Marked(p, TextStops);
+        if (stops != 0) {
+            return p + std::countr_zero(stops);
+        }
+        p += 16;
+    }
+#endif
+    return SkipUntil(p, end, kTextStop);
 }
 
 const char* SkipSpace(const char* p, const char* end) {
@@ -138,6 +194,21 @@ void AppendUtf8(std::uint32_t c, std::string& out) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// A prefix of up to seven bytes as a number, its length in the top byte;
+// a longer one as kLongPrefix.
+constexpr std::uint64_t kLongPrefix = ~std::uint64_t{0};
+
+std::uint64_t PrefixKey(std::string_view prefix) {
+    if (prefix.size() > 7) {
+        return kLongPrefix;
+    }
+    std::uint64_t key = std::uint64_t{prefix.size()} << 56;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        key |= std::uint64_t{static_cast<unsigned char>(prefix[i])} << (8 * i);
+    }
+    return key;
 }
 
 bool IsXmlChar(std::uint32_t c) {
@@ -210,6 +281,25 @@ bool XmlStream::CheckCharacters(const unsigned char* p, const unsigned char* end
             }
             continue;
         }
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while all are printable ASCII or line
+        // ends and tabs (bytes past 0x7F compare below 0x20 as signed).
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+            const __m128i spacing =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+            const auto stops =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(spacing, control)));
+            if (stops != 0) {
+                p += std::countr_zero(stops);
+                break;
+            }
+            p += 16;
+        }
+#endif
         // Eight bytes at a time while none is below 0x20 or above 0x7F.
         while (end - p >= 8) {
             std::uint64_t w;
@@ -408,7 +498,7 @@ const char* XmlStream::TextRun(const char* p, const char* end) {
         }
     };
     while (p < end && !Failed()) {
-        const char* stop = SkipUntil(p, end, kTextStop);
+        const char* stop = SkipText(p, end);
         if (stop > p) {
             emit(p, stop);
         }
@@ -637,18 +727,22 @@ const char* XmlStream::StartTag(const char* p, const char* end) {
 
 void XmlStream::Close() {
     openNames.resize(open.back().nameStart);
-    bound = open.back().bindings;
+    if (bound != open.back().bindings) {
+        bound = open.back().bindings;
+        ++scope;
+    }
     open.pop_back();
     handler.EndElement();
 }
 
 // One attribute of a start tag; the namespace declarations are bound.
 bool XmlStream::Attribute(std::string_view name, std::string_view raw) {
-    if (raw.find('<') != std::string_view::npos) {
+    const bool plain = SkipText(raw.data(), raw.data() + raw.size()) == raw.data() + raw.size();
+    if (!plain && raw.find('<') != std::string_view::npos) {
         return false;
     }
     std::string_view value = raw;
-    if (raw.find('&') != std::string_view::npos) {
+    if (!plain) {
         scratch.clear();
         std::size_t i = 0;
         while (i < raw.size()) {
@@ -687,21 +781,31 @@ bool XmlStream::Attribute(std::string_view name, std::string_view raw) {
     if (bound == bindings.size()) {
         bindings.emplace_back();
     }
+    bindings[bound].key = PrefixKey(prefix);
     bindings[bound].prefix.assign(prefix);
     bindings[bound].nspace.assign(value);
     ++bound;
+    ++scope;
     return true;
 }
 
 // The namespace a prefix stands for where it is used; an undeclared one is
 // taken as none.
-std::string_view XmlStream::Resolve(std::string_view prefix) const {
+std::string_view XmlStream::Resolve(std::string_view prefix) {
+    const std::uint64_t key = PrefixKey(prefix);
+    // Most elements of a response share the prefix of the one before.
+    if (key == resolved.key && scope == resolved.scope && key != kLongPrefix) {
+        return resolved.nspace;
+    }
+    std::string_view nspace = prefix == "xml" ? kXmlNamespace : std::string_view();
     for (std::size_t i = bound; i-- > 0;) {
-        if (bindings[i].prefix == prefix) {
-            return bindings[i].nspace;
+        if (bindings[i].key == key && (key != kLongPrefix || bindings[i].prefix == prefix)) {
+            nspace = bindings[i].nspace;
+            break;
         }
     }
-    return prefix == "xml" ? kXmlNamespace : std::string_view();
+    resolved = {key, scope, nspace};
+    return nspace;
 }
 
 const char* XmlStream::EndTag(const char* p, const char* end) {

@@ -59,6 +59,7 @@ public:
 
 private:
     struct Binding {
+        std::uint64_t key; // the prefix's, for its lookup
         std::string prefix;
         std::string nspace;
     };
@@ -80,7 +81,7 @@ private:
     void Close();
     void Declaration(std::string_view body);
     bool Attribute(std::string_view name, std::string_view raw);
-    std::string_view Resolve(std::string_view prefix) const;
+    std::string_view Resolve(std::string_view prefix);
 
     Handler& handler;
     const std::size_t maxDepth;
@@ -110,6 +111,14 @@ private:
     std::vector<Open> open;
     std::vector<Binding> bindings; // reused up to `bound`
     std::size_t bound = 0;
+    // Counts the changes of the bindings in scope; the last lookup holds
+    // while they stay.
+    std::uint32_t scope = 0;
+    struct {
+        std::uint64_t key = ~std::uint64_t{0};
+        std::uint32_t scope = 0;
+        std::string_view nspace;
+    } resolved;
     std::string scratch;
 };
 

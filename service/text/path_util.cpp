@@ -129,7 +129,9 @@ bool IsSafePathElement(std::string_view name) {
     }
     for (std::size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
-        const std::size_t length = platform::charLength(name, i);
+        // ASCII is never part of a double-byte character but as its second
+        // byte, which the walk steps over.
+        const std::size_t length = c < 0x80 ? 1 : platform::charLength(name, i);
         if (length == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\')) {
             return false;
         }

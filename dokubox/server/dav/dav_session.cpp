@@ -150,7 +150,7 @@ private:
         if (!service::UnescapeDavPath(uri->path, unescaped)) {
             return false;
         }
-        std::string path;
+        std::string& path = cp932Path;
         if (!platform::tryUtf8ToCp932(unescaped, path)) {
             ++session.unshowable;
             session.LogError("[dav propfind]", "name not shown: " + unescaped);
@@ -245,6 +245,7 @@ private:
     const int depth;
     std::vector<ListedMember>& members;
     std::string unescaped; // of the member at hand
+    std::string cp932Path; // of the member at hand
 };
 
 CDavSession::CDavSession(CDebugLog* log) : log(log) {}

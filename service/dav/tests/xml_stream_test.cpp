@@ -87,6 +87,10 @@ void ExpectEveryCut(const std::string& document, const Outcome& expected) {
     }
 }
 
+// "名前の長い要素": a name of 21 bytes, none of them ASCII.
+const std::string kLongName =
+    "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84\xE8\xA6\x81\xE7\xB4\xA0";
+
 TEST(XmlStream, ReadsRepliesAsServersWriteThem) {
     const struct {
         const char* name;
@@ -114,6 +118,12 @@ TEST(XmlStream, ReadsRepliesAsServersWriteThem) {
         {"attributes of both quotes, with '>' and references inside",
          "<a x='1>2' y = \"&quot;'\" z=\"&#x41;\"\n/>", "{}a()"},
         {"a namespace name given by references", "<D:a xmlns:D=\"D&#x41;V:\"/>", "{DAV:}a()"},
+        {"names and texts longer than sixteen bytes",
+         "<p:Long-Name.With_Each9Kind xmlns:p=\"u\"><" + kLongName +
+             ">a text longer than sixteen bytes &amp; more past it</" + kLongName +
+             "></p:Long-Name.With_Each9Kind>",
+         "{u}Long-Name.With_Each9Kind({}" + kLongName +
+             "([a text longer than sixteen bytes & more past it]))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +170,7 @@ TEST(XmlStream, RefusesWhatNoReplyHolds) {
         {"a prefix unbound", "<a xmlns:p=''/>", notWellFormed},
         {"a name with two colons", "<a:b:c xmlns:a='x'/>", notWellFormed},
         {"a tag without a name", "< a/>", notWellFormed},
+        {"a long name with a character no name holds", "<abcdefghijklmnopq!r/>", notWellFormed},
         {"a declaration not of XML", "<!ELEMENT a ANY><a/>", notWellFormed},
     };
     for (const auto& c : cases) {
