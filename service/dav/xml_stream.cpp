@@ -627,9 +627,16 @@ void XmlStream::Declaration(std::string_view body) {
         Fail(kNotWellFormed);
         return;
     }
+    // Every byte is held to UTF-8 whatever the declaration says: a reply
+    // declared in another ASCII encoding (ISO-8859-1, Shift_JIS) is read
+    // when it is ASCII, which PROPFIND replies are but for unescaped names.
+    // Only the encodings of two or four bytes a character are refused.
     const std::string_view name(p + 1, static_cast<std::size_t>(close - p - 1));
-    if (!EqualsIgnoringCase(name, "utf-8") && !EqualsIgnoringCase(name, "utf8") &&
-        !EqualsIgnoringCase(name, "us-ascii") && !EqualsIgnoringCase(name, "ascii")) {
+    const auto starts = [name](std::string_view head) {
+        return name.size() >= head.size() && EqualsIgnoringCase(name.substr(0, head.size()), head);
+    };
+    if (starts("utf-16") || starts("utf-32") || starts("ucs-") || starts("utf16") ||
+        starts("utf32")) {
         Fail(kEncoding);
     }
 }
@@ -643,9 +650,14 @@ const char* XmlStream::StartTag(const char* p, const char* end) {
     const std::string_view name(q, static_cast<std::size_t>(nameEnd - q));
     std::string_view prefix;
     std::string_view local;
-    if (name.empty() || !IsNameStart(name[0]) || !SplitQName(name, prefix, local)) {
+    if (name.empty() || !IsNameStart(name[0])) {
         Fail(kNotWellFormed);
         return nullptr;
+    }
+    if (!SplitQName(name, prefix, local)) {
+        // As other readers take it: a name in no namespace.
+        prefix = {};
+        local = name;
     }
     const std::size_t mark = bound;
     const auto cut = [this, mark] {
@@ -765,10 +777,11 @@ bool XmlStream::Attribute(std::string_view name, std::string_view raw) {
         prefix = {};
     } else if (name.starts_with("xmlns:")) {
         prefix = name.substr(6);
-        // A prefix cannot be unbound, nor "xmlns" bound.
-        if (prefix.empty() || prefix.find(':') != std::string_view::npos || value.empty() ||
-            prefix == "xmlns") {
-            return false;
+        // Declarations the namespace rules forbid are left aside, as other
+        // readers leave them, but for an empty namespace: the prefix then
+        // stands for none.
+        if (prefix.empty() || prefix.find(':') != std::string_view::npos || prefix == "xmlns") {
+            return true;
         }
     } else {
         return true;

@@ -3,16 +3,19 @@
 // elements with their namespace and local name, and the text between them,
 // handed to a handler as the bytes come, with no document kept.
 //
-// It reads what such replies hold: UTF-8 (or US-ASCII) text, elements with
-// namespace declarations, attributes, the predefined entities and character
+// It reads what such replies hold: UTF-8 text, elements with namespace
+// declarations, attributes, the predefined entities and character
 // references, CDATA sections, comments and processing instructions. It
 // refuses, and stops at, what they never need and what a hostile server
 // could build a reply of: a document type (whose entities could expand a
-// small reply without bound), any other entity, another encoding, nesting
+// small reply without bound), any other entity, UTF-16 or UTF-32, nesting
 // past the given depth, more namespaces in scope than kMaxNamespaces and a
-// tag, comment or section longer than kMaxMarkupBytes. Anything not well-formed fails it too: bytes
-// that are no UTF-8 or no XML characters, end tags that do not match, text or a second element
-// outside the root, a reply that ends inside it.
+// tag, comment or section longer than kMaxMarkupBytes. Anything not
+// well-formed fails it too: bytes that are no UTF-8 or no XML characters,
+// end tags that do not match, text or a second element outside the root, a
+// reply that ends inside it. What only breaks the namespace rules (a
+// declaration they forbid, a name with two colons) is read as other readers
+// read it, and line ends are handed on as they came.
 //
 // A block is scanned once, however it was split: an unfinished tag is kept
 // until its end arrives, and its scan goes on where it stopped.
