@@ -250,7 +250,7 @@ struct PropfindReader::Parser final : XmlStream::Handler {
         std::string_view nspace;
         std::string_view name;
     };
-    std::vector<Name> names; // the asked properties'
+    std::vector<Name> names; // the asked properties, measured once
     std::vector<State> states;
     Values response; // what the response's good propstats gave
     Values propstat; // what the propstat being read gives

@@ -1,5 +1,7 @@
 #include "service/dav/xml_stream.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -161,13 +163,6 @@ bool SplitQName(std::string_view name, std::string_view& prefix, std::string_vie
     local = name.substr(colon + 1);
     return !prefix.empty() && !local.empty() && local.find(':') == std::string_view::npos &&
            IsNameStart(local[0]);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
 }
 
 const char* Find(const char* p, const char* end, std::string_view what) {
@@ -408,8 +403,6 @@ const char* XmlStream::Markup(const char* p, const char* end) {
     case '?': {
         const char* stop = ConstructEnd(p, end);
         if (stop != nullptr) {
-            resume = 0;
-            quote = 0;
             OtherMarkup(std::string_view(p, static_cast<std::size_t>(stop - p)));
         }
         return stop;
@@ -493,7 +486,7 @@ const char* XmlStream::TextRun(const char* p, const char* end) {
         const std::string_view text(from, static_cast<std::size_t>(to - from));
         if (!open.empty()) {
             handler.Text(text);
-        } else if (Skip(from, to, kSpace) != to) {
+        } else if (SkipSpace(from, to) != to) {
             Fail(kNotWellFormed); // text outside the root
         }
     };
@@ -534,18 +527,12 @@ bool XmlStream::Reference(std::string_view ref, std::string& out) {
         std::uint32_t c = 0;
         bool ok = !digits.empty();
         for (const char d : digits) {
-            std::uint32_t v;
-            if (d >= '0' && d <= '9') {
-                v = static_cast<std::uint32_t>(d - '0');
-            } else if (hex && d >= 'a' && d <= 'f') {
-                v = static_cast<std::uint32_t>(d - 'a' + 10);
-            } else if (hex && d >= 'A' && d <= 'F') {
-                v = static_cast<std::uint32_t>(d - 'A' + 10);
-            } else {
+            const int v = platform::hexDigitValue(d);
+            if (v < 0 || v >= (hex ? 16 : 10)) {
                 ok = false;
                 break;
             }
-            c = c * (hex ? 16 : 10) + v;
+            c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
             if (c > 0x10FFFF) {
                 ok = false;
                 break;
@@ -595,7 +582,7 @@ void XmlStream::OtherMarkup(std::string_view whole) {
         const bool spaced = target.size() == body.size() || IsSpace(body[target.size()]);
         if (!IsName(target) || !spaced) {
             Fail(kNotWellFormed);
-        } else if (EqualsIgnoringCase(target, "xml")) {
+        } else if (platform::equalsIgnoringAsciiCase(target, "xml")) {
             if (target != "xml" || !atStart) {
                 Fail(kNotWellFormed);
             } else {
@@ -632,12 +619,11 @@ void XmlStream::Declaration(std::string_view body) {
     // when it is ASCII, which PROPFIND replies are but for unescaped names.
     // Only the encodings of two or four bytes a character are refused.
     const std::string_view name(p + 1, static_cast<std::size_t>(close - p - 1));
-    const auto starts = [name](std::string_view head) {
-        return name.size() >= head.size() && EqualsIgnoringCase(name.substr(0, head.size()), head);
-    };
-    if (starts("utf-16") || starts("utf-32") || starts("ucs-") || starts("utf16") ||
-        starts("utf32")) {
-        Fail(kEncoding);
+    for (const std::string_view wide : {"utf-16", "utf-32", "ucs-", "utf16", "utf32"}) {
+        if (platform::startsWithIgnoringAsciiCase(name, wide)) {
+            Fail(kEncoding);
+            return;
+        }
     }
 }
 
