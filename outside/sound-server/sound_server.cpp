@@ -76,7 +76,18 @@ SoundServer::SoundServer() {
     address_ = "unix:" + dir_ + "/native";
     for (const char* sub : {"/run", "/state", "/config"})
         fs::create_directories(dir_ + sub);
+    try {
+        Start();
+    } catch (const std::runtime_error&) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        throw;
+    }
+}
 
+void SoundServer::Start() {
+    if (pid_ > 0)
+        return;
     const std::string socketArg =
         "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1";
     const std::string sinkArg =
@@ -125,21 +136,20 @@ SoundServer::SoundServer() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const std::string log = LogTail();
+    Stop();
+    throw std::runtime_error("the sound server (pulseaudio) did not start:\n" + log);
+}
+
+void SoundServer::Stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    throw std::runtime_error("the sound server (pulseaudio) did not start:\n" + log);
 }
 
 SoundServer::~SoundServer() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    Stop();
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

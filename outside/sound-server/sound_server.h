@@ -36,6 +36,13 @@ public:
     std::string CookieFile() const { return dir_ + "/cookie"; }
     int ProcessId() const { return pid_; }
 
+    // Kills the daemon and waits until it is gone, as a server that went
+    // away: its clients lose their connections, new ones are refused.
+    void Stop();
+    // Starts the daemon again on the same folder and socket, as a server
+    // that came back; throws as the constructor does.
+    void Start();
+
 private:
     std::string LogTail() const;
 

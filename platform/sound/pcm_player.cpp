@@ -73,6 +73,7 @@ public:
     void stop();
 
 private:
+    void connect();
     bool connected() const;
     void startStream();
     void fill(pa_stream* stream, std::size_t wanted);
@@ -88,6 +89,9 @@ private:
     std::atomic<bool>& m_playing;
     std::unique_ptr<pa_threaded_mainloop, LoopFree> m_loop;
     bool m_running = false; // the loop's thread runs
+    // The connection to the server, or none; a new one is made for the next
+    // sound once it failed, so a server that went away and came back is
+    // heard again.
     std::unique_ptr<pa_context, ContextUnref> m_context;
     // The stream of the sound that plays, or of none; a sound waits for
     // the connection with its source set and no stream yet.
@@ -106,21 +110,11 @@ PcmPlayer::Voice::Voice(std::atomic<bool>& playing)
     if (!m_loop)
         return;
     pa_threaded_mainloop_set_name(m_loop.get(), "valto-sound");
-    // Named after the program's file, as the client library does by itself.
-    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop.get()), nullptr));
-    if (!m_context)
+    if (pa_threaded_mainloop_start(m_loop.get()) < 0)
         return;
-    pa_context_set_state_callback(m_context.get(), onContextState, this);
-    // The server every client finds (PULSE_SERVER, the client configuration,
-    // the user's runtime folder); never one started for us.
-    if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(m_loop.get()) < 0) {
-        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
-        pa_context_disconnect(m_context.get());
-        m_context.reset();
-        return;
-    }
     m_running = true;
+    const LoopLock lock(m_loop.get());
+    connect();
 }
 
 PcmPlayer::Voice::~Voice() {
@@ -129,11 +123,31 @@ PcmPlayer::Voice::~Voice() {
     {
         const LoopLock lock(m_loop.get());
         endSound();
-        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
-        // Ends the streams let go too, running their callbacks now.
-        pa_context_disconnect(m_context.get());
+        if (m_context) {
+            pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
+            // Ends the streams let go too, running their callbacks now.
+            pa_context_disconnect(m_context.get());
+        }
     }
     pa_threaded_mainloop_stop(m_loop.get());
+}
+
+// Lets a failed connection go and makes a new one. Where no server runs the
+// attempt fails at once.
+void PcmPlayer::Voice::connect() {
+    if (m_context) {
+        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
+        pa_context_disconnect(m_context.get());
+        m_context.reset();
+    }
+    // Named after the program's file, as the client library does by itself.
+    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop.get()), nullptr));
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context.get(), onContextState, this);
+    // The server every client finds (PULSE_SERVER, the client configuration,
+    // the user's runtime folder); never one started for us.
+    pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
 void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
@@ -144,7 +158,13 @@ void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
     // before the next one begins.
     endSound();
     const std::uint64_t sound = ++m_begun;
-    if (!source || !source->format().valid() || !connected()) {
+    if (!source || !source->format().valid()) {
+        m_ended = sound;
+        return;
+    }
+    if (!connected())
+        connect();
+    if (!connected()) {
         m_ended = sound;
         return;
     }

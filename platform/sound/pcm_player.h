@@ -5,7 +5,8 @@
 // that plays, as the Windows calls the programs were written for do.
 //
 // Make a player where soundServerAnswers() said yes; without a server it
-// plays nothing and every call returns at once.
+// plays nothing and every call returns at once. A sound played after the
+// server went away connects again, so a server that came back is heard.
 
 #include "platform/sound/pcm_source.h"
 

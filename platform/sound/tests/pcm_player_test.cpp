@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -238,12 +239,28 @@ TEST_F(PcmPlayerTest, OnlyTheLastOfQuickReplacementsPlaysOn) {
     EXPECT_GE(spans().back().seconds(), 0.27) << "the last sound is heard whole";
 }
 
-TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoes) {
-    auto server = std::make_unique<outside::SoundServer>();
-    const std::string listening = std::getenv("PULSE_SERVER");
-    ::setenv("PULSE_SERVER", server->Address().c_str(), 1);
+// A server of the test's own, named to the voices made and the sounds played
+// meanwhile; the server every other test hears is named again at the end.
+class OwnServer {
+public:
+    OwnServer() : listening_(std::getenv("PULSE_SERVER")) {
+        ::setenv("PULSE_SERVER", server_.Address().c_str(), 1);
+    }
+    ~OwnServer() { ::setenv("PULSE_SERVER", listening_.c_str(), 1); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    outside::SoundServer& operator*() { return server_; }
+    outside::SoundServer* operator->() { return &server_; }
+
+private:
+    outside::SoundServer server_;
+    std::string listening_;
+};
+
+TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoesAndIsHeardAgainOnceItIsBack) {
+    OwnServer server;
     PcmPlayer player;
-    ::setenv("PULSE_SERVER", listening.c_str(), 1);
 
     std::promise<void> returned;
     std::thread waiter([&] {
@@ -252,7 +269,7 @@ TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoes) {
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.playing(); },
                                 static_cast<int>(outside::kSoundStartDeadline.count())));
-    server.reset();
+    server->Stop();
     const bool ended = returned.get_future().wait_for(10s) == std::future_status::ready;
     if (!ended)
         player.stop();
@@ -262,6 +279,16 @@ TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoes) {
     const auto start = Clock::now();
     player.playToEnd(tone({30.0, 440, 22050, 1, 16}));
     EXPECT_LT(Clock::now() - start, 10s) << "without its server the voice is silent";
+
+    // The server back on the same socket: the next sound reaches it.
+    server->Start();
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    player.playToEnd(tone({0.3, 440, 22050, 1, 16}));
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline))
+        << "a sound after the server came back is heard";
+    ASSERT_TRUE(recorder.WaitForSilence(100ms, outside::kSoundStartDeadline));
+    EXPECT_NEAR(recorder.SecondsHeard(), 0.3, 0.03);
 }
 
 TEST_F(PcmPlayerTest, BrokenSourcesPlayNothing) {
