@@ -5,10 +5,12 @@
 // box is recorded and answered from a queue (then with its default).
 
 #include "folvane/app/binder_app.h"
+#include "folvane/app/frame/main_frame.h"
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/testing/document_fixture.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/message_box.h"
 #include "platform/testing/recorded_message_boxes.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <deque>
@@ -32,6 +35,26 @@ namespace folvane::test {
 using platform::sjis;
 using platform::test_support::ScopedEnv;
 using platform::test_support::TempDir;
+
+// One question of two choices, the left and the right half of a 650 x 400
+// page; the left one is right.
+inline const std::string kHalves = R"(ansStyle=1; aCNT=1; scrHeight=400; aSEC[0]=2; aCorrect[0]="1";
+aLEFT[0]=0; aTOP[0]=0; aWIDTH[0]=325; aHEIGHT[0]=400; aCHOICE[0]="A";
+aLEFT[1]=325; aTOP[1]=0; aWIDTH[1]=325; aHEIGHT[1]=400; aCHOICE[1]="B";)";
+
+// After each of the first `count` pages a question page of the halves, each
+// of its own material; the last page is current.
+inline void InsertHalvesPages(DocumentFixture& writer, int count) {
+    CPageDocument& doc = *writer.document;
+    const int pages = doc.pageCount();
+    for (int i = 0; i < count; ++i) {
+        const std::u16string id = u"kq65432" + std::u16string(1, char16_t(u'1' + i));
+        writer.AddMaterial(id, kHalves);
+        ASSERT_EQ(doc.GoToPage(i), 0);
+        ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
+    }
+    ASSERT_EQ(doc.pageCount(), pages + count);
+}
 
 class BinderAppTest : public ::testing::Test {
 protected:
@@ -77,6 +100,26 @@ protected:
         }
         EXPECT_EQ(document.Save(path), 0);
         return path;
+    }
+
+    // A cover page with a shape, then two question pages of the halves
+    // (650 x 400 pixels).
+    static std::string WriteQuestionBinder(const std::string& path) {
+        DocumentFixture writer;
+        CPageDocument& doc = *writer.document;
+        EXPECT_TRUE(doc.page().AddShape({200, 200, 240, 160}, 4));
+        InsertHalvesPages(writer, 2);
+        EXPECT_EQ(doc.Save(path), 0);
+        return path;
+    }
+
+    // Until the thumbnail pass that follows an opening has run; whether it
+    // has.
+    static bool ThumbnailsDrawn(const CMainFrame& frame) {
+        for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
+            QTest::qWait(20);
+        }
+        return !frame.ThumbnailsPending();
     }
 
     // The run folders in the state folder (names).

@@ -178,10 +178,7 @@ TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {
     };
     EXPECT_EQ(waitBoxes(), (std::vector<QString>{platform::qsjis("サムネイルの準備中です")}));
     EXPECT_TRUE(frame.ThumbnailsPending());
-    for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
-        QTest::qWait(20);
-    }
-    EXPECT_FALSE(frame.ThumbnailsPending());
+    EXPECT_TRUE(ThumbnailsDrawn(frame));
     EXPECT_TRUE(waitBoxes().empty());
     CPageDocument& document = *binder.Document();
     for (int i = 0; i < 3; ++i) {

@@ -1,12 +1,13 @@
 // The editor's preview from the main window's tool bar, as a teacher tries a
 // binder with questions: the viewer plays it while the editor shows no
 // page, the score dialog follows, and the editor comes back on its page
-// with every answer of the preview forgotten.
+// with every answer of the preview forgotten, in the pages it saves too.
 
-#include "app_fixture.h"
+#include "file_fixture.h"
 
 #include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/main_frame.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/study/mondai_result_dialog.h"
 #include "folvane/app/viewer/viewer_dialog.h"
@@ -20,17 +21,12 @@
 #include <QTest>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace folvane::test {
 namespace {
-
-// One question of two choices, the left and the right half of the page; the
-// left one is right.
-const std::string kHalves = R"(ansStyle=1; aCNT=1; scrHeight=400; aSEC[0]=2; aCorrect[0]="1";
-aLEFT[0]=0; aTOP[0]=0; aWIDTH[0]=325; aHEIGHT[0]=400; aCHOICE[0]="A";
-aLEFT[1]=325; aTOP[1]=0; aWIDTH[1]=325; aHEIGHT[1]=400; aCHOICE[1]="B";)";
 
 // Whether the picture holds nothing but white.
 bool AllWhite(const QImage& picture) {
@@ -44,34 +40,59 @@ bool AllWhite(const QImage& picture) {
     return true;
 }
 
+// What a viewer leaves in a binder's pages, as a second document reads the
+// file: per page the question panel's choice and judgement and each peel
+// seal's opening.
+struct PlayedPage {
+    int32_t chosen = 0;
+    int judged = 0;
+    std::vector<int> opened;
+    friend bool operator==(const PlayedPage&, const PlayedPage&) = default;
+    friend void PrintTo(const PlayedPage& page, std::ostream* out) {
+        *out << "{chosen " << page.chosen << ", judged " << page.judged << ", opened "
+             << ::testing::PrintToString(page.opened) << "}";
+    }
+};
+std::vector<PlayedPage> ReadPlayed(const std::string& path) {
+    DocumentFixture reader;
+    CPageDocument& doc = *reader.document;
+    EXPECT_EQ(doc.Open(path, CPageDocument::kDefaultListWidth), 0) << path;
+    std::vector<PlayedPage> pages;
+    for (int n = 0; n < doc.pageCount(); ++n) {
+        EXPECT_EQ(doc.GoToPage(n), 0);
+        const CPageData& page = doc.page();
+        PlayedPage played{page.questions[0].chosen, page.questions[0].judged, {}};
+        for (const PRIM_LABEL& seal : page.labels) {
+            if (seal.prim.inUse) {
+                played.opened.push_back(seal.opened);
+            }
+        }
+        pages.push_back(played);
+    }
+    return pages;
+}
+
 class PreviewTest : public BinderAppTest {
 protected:
-    // A cover page with a shape, then two question pages.
-    std::string WriteQuestionBinder() {
-        DocumentFixture writer;
-        CPageDocument& doc = *writer.document;
-        EXPECT_TRUE(doc.page().AddShape({200, 200, 240, 160}, 4));
-        for (int i = 0; i < 2; ++i) {
-            const std::u16string id = u"kq65432" + std::u16string(1, char16_t(u'1' + i));
-            writer.AddMaterial(id, kHalves);
-            EXPECT_EQ(doc.GoToPage(i), 0);
-            EXPECT_EQ(doc.InsertQuestionPage(id, 1), 0);
+    // The preview button of the file bar, clicked.
+    static void ClickPreview(CChildView& view) {
+        CabsToolBar& files = *view.ToolBar(kFileBar);
+        int preview = -1;
+        for (int i = 0; i < files.buttons().count(); ++i) {
+            preview = files.buttons()[i].command == kCmdPreview ? i : preview;
         }
-        EXPECT_EQ(doc.pageCount(), 3);
-        const std::string path = scratch.file("questions.qvx");
-        EXPECT_EQ(doc.Save(path), 0);
-        return path;
+        ASSERT_GE(preview, 0);
+        QTest::mouseClick(
+            &files, Qt::LeftButton, {},
+            files.buttons().ButtonRect(preview, files.width(), files.ButtonSize()).center());
     }
 };
 
 TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
     Ce_fovinaApp binder(Probe());
-    ASSERT_TRUE(binder.InitInstance(WriteQuestionBinder()));
+    ASSERT_TRUE(binder.InitInstance(WriteQuestionBinder(scratch.file("questions.qvx"))));
     CMainFrame& frame = *binder.MainFrame();
-    for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
-        QTest::qWait(20);
-    }
-    ASSERT_FALSE(frame.ThumbnailsPending());
+    ASSERT_TRUE(ThumbnailsDrawn(frame));
     CPageDocument& document = *binder.Document();
     CChildView& view = frame.View();
 
@@ -117,15 +138,7 @@ TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
         });
         click(CFovinaViewerDialog::kClose);
     });
-    CabsToolBar& files = *view.ToolBar(kFileBar);
-    int preview = -1;
-    for (int i = 0; i < files.buttons().count(); ++i) {
-        preview = files.buttons()[i].command == kCmdPreview ? i : preview;
-    }
-    ASSERT_GE(preview, 0);
-    QTest::mouseClick(
-        &files, Qt::LeftButton, {},
-        files.buttons().ButtonRect(preview, files.width(), files.ButtonSize()).center());
+    ClickPreview(view);
 
     EXPECT_TRUE(editorBlank);
     EXPECT_EQ(Texts(), std::vector<std::string>{
@@ -147,6 +160,81 @@ TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
     EXPECT_EQ(document.context().outputFlag, 0);
     EXPECT_FALSE(view.PageEdit()->Preview());
     EXPECT_FALSE(AllWhite(view.PageEdit()->grab().toImage()));
+    binder.ExitInstance();
+}
+
+// Two pages with a question panel of four boxes (the first one right), the
+// first page with a peel seal above its panel.
+std::string WritePanelBinder(const std::string& path) {
+    DocumentFixture writer;
+    CPageDocument& doc = *writer.document;
+    for (int n = 0; n < 2; ++n) {
+        if (n > 0) {
+            EXPECT_EQ(doc.AppendBlankPage(), 0);
+        }
+        EXPECT_TRUE(doc.page().AddQuestionPanel({360, 400, 600, 80}));
+    }
+    EXPECT_EQ(doc.GoToPage(0), 0);
+    EXPECT_TRUE(doc.page().AddPeelSeal({360, 150, 200, 100}));
+    EXPECT_EQ(doc.Save(path), 0);
+    return path;
+}
+
+// The teacher tries the binder in the preview, answering one panel right
+// and one wrong and peeling the seal, and saves it afterwards: the file is
+// the one a save before the preview wrote, with nothing answered, judged
+// or peeled in it.
+TEST_F(PreviewTest, ASaveAfterThePreviewWritesWhatASaveBeforeItWrote) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(WritePanelBinder(scratch.file("panels.qvx"))));
+    CMainFrame& frame = *binder.MainFrame();
+    CPageDocument& document = *binder.Document();
+    const auto save = [&](const std::string& path) {
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, path); });
+        EXPECT_TRUE(frame.OnCommand(kCmdSaveLocal));
+        EXPECT_TRUE(dialog.ran);
+    };
+    const std::string before = scratch.file("before.qvx");
+    save(before);
+    const std::vector<PlayedPage> untouched{{-1, 0, {0}}, {-1, 0, {}}};
+    ASSERT_EQ(ReadPlayed(before), untouched);
+
+    std::vector<PlayedPage> played;
+    WhenModal([&](QWidget& window) {
+        auto* viewer = dynamic_cast<CFovinaViewerDialog*>(&window);
+        ASSERT_NE(viewer, nullptr) << window.metaObject()->className();
+        CFovinaViewerStatic& canvas = viewer->Canvas();
+        const auto at = [&](int x, int y) {
+            const double scale = canvas.width() / double(viewer->Scroll().pageWidth);
+            QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(int(x * scale), int(y * scale)));
+        };
+        // The seal peeled and the first (right) box on the first page, the
+        // second (wrong) box on the second.
+        at(360, 150);
+        at(135, 400);
+        const CPageData& first = document.page();
+        played.push_back(
+            {first.questions[0].chosen, first.questions[0].judged, {first.labels[0].opened}});
+        const auto click = [viewer](int id) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(viewer->ControlById(id)),
+                              Qt::LeftButton);
+        };
+        click(CFovinaViewerDialog::kNext);
+        at(285, 400);
+        played.push_back({document.page().questions[0].chosen, 0, {}});
+        WhenModal([](QWidget& score) { ClickButton(score, 2); }); // "とじる"
+        click(CFovinaViewerDialog::kClose);
+    });
+    ClickPreview(frame.View());
+    // The preview did answer and peel.
+    ASSERT_EQ(played, (std::vector<PlayedPage>{{0, 0, {1}}, {1, 0, {}}}));
+
+    const std::string after = scratch.file("after.qvx");
+    save(after);
+    EXPECT_EQ(ReadPlayed(after), untouched);
+    EXPECT_TRUE(platform::test_support::readFile(after) == platform::test_support::readFile(before))
+        << "the files differ";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"ほぞんしました", "ほぞんしました"}));
     binder.ExitInstance();
 }
 

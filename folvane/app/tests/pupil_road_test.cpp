@@ -54,12 +54,6 @@ constexpr int kStepMs = 30000;
 const char* const kBinderName = "かけ算ドリル.qvx";
 const char* const kClassBox = "sys/1/typ/school/3/2/folvane/";
 
-// One question of two choices, the left and the right half of the page; the
-// left one is right.
-const std::string kHalves = R"(ansStyle=1; aCNT=1; scrHeight=400; aSEC[0]=2; aCorrect[0]="1";
-aLEFT[0]=0; aTOP[0]=0; aWIDTH[0]=325; aHEIGHT[0]=400; aCHOICE[0]="A";
-aLEFT[1]=325; aTOP[1]=0; aWIDTH[1]=325; aHEIGHT[1]=400; aCHOICE[1]="B";)";
-
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kStepMs) {
     return WaitUntil(condition, milliseconds);
 }
@@ -117,12 +111,7 @@ protected:
         link.linkType = LINK_DATA;
         link.prim.fileIndex = 0;
         doc.page().DeselectAll();
-        for (int i = 0; i < 3; ++i) {
-            const std::u16string id = u"kq65432" + std::u16string(1, char16_t(u'1' + i));
-            writer.AddMaterial(id, kHalves);
-            ASSERT_EQ(doc.GoToPage(i), 0);
-            ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
-        }
+        InsertHalvesPages(writer, 3);
         ASSERT_EQ(doc.pageCount(), 4);
         const std::string saved = root + "/binder.qvx";
         ASSERT_EQ(doc.Save(saved), 0);

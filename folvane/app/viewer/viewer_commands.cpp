@@ -38,9 +38,11 @@ bool ViewerCommands::Run(int command) {
         score.DoModal();
     }
     view_.LayoutInPlace();
-    // What the preview answered is no part of the binder: the page the
-    // viewer left shows its questions unanswered again, and so does every
-    // page the thumbnails load.
+    // What the preview answered is no part of the binder: every page's
+    // question panel and peel seals are set back as the viewer's start set
+    // them, the page the viewer left shows its questions unanswered again,
+    // and so does every page the thumbnails load.
+    document_.CountQuestions();
     document_.ClearAllAnswers();
     document_.LoadCurrentKyozai();
     view_.RefreshAll();
