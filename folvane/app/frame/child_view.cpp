@@ -300,7 +300,9 @@ void CChildView::PrepareThumbnails() {
         pageEdit_->repaint();
         pageList_->viewport()->repaint();
     }
+    // The pass may have laid the pad out for another page's size.
     document_.GoToPage(0);
+    LayoutChildren(width(), height(), true);
     RefreshAll();
     pagePad_->viewport()->repaint();
     pageEdit_->repaint();

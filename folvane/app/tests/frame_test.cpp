@@ -204,6 +204,31 @@ TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {
     binder.ExitInstance();
 }
 
+// A binder whose question pages are smaller than its first page: once the
+// thumbnails are drawn, the editor is back on the first page with the page's
+// frame whole, its outline and its shadow right of and below the page.
+TEST_F(BinderAppTest, AfterTheThumbnailsTheFirstPageHasItsWholeFrame) {
+    Ce_fovinaApp binder(Probe());
+    ASSERT_TRUE(binder.InitInstance(WriteQuestionBinder(scratch.file("questions.qvx"))));
+    CMainFrame& frame = *binder.MainFrame();
+    ASSERT_TRUE(ThumbnailsDrawn(frame));
+    CPageDocument& document = *binder.Document();
+    ASSERT_EQ(document.currentPage(), 0);
+    const int w = document.GetPageWidth();
+    const int h = document.GetPageHeight();
+    ASSERT_EQ(QSize(w, h), QSize(720, 540)) << "a page larger than the question pages";
+    CPageEditWindow& edit = *frame.View().PageEdit();
+    const QImage shown = edit.grab().toImage();
+    SaveScreenshot(edit, "folvane_first_page_after_thumbnails.png");
+    // The outline one pixel beyond the page, the shadow six beyond it.
+    const int m = CPageEditWindow::kMargin;
+    for (const QPoint at : {QPoint(m + w, m + h / 2), QPoint(m + w + 6, m + h / 2),
+                            QPoint(m + w / 2, m + h), QPoint(m + w / 2, m + h + 6)}) {
+        EXPECT_EQ(shown.pixel(at) & 0xffffff, 0u) << at.x() << "," << at.y();
+    }
+    binder.ExitInstance();
+}
+
 // A damaged binder: on its first pages every float of every kind is 1e30,
 // -1e30 or just beyond what an object can have, on its last every
 // coordinate, size, width and spacing is the largest integer. It opens, each
@@ -226,10 +251,7 @@ TEST_F(BinderAppTest, ABinderOfDamagedNumbersOpensSelectsAndDraws) {
     Ce_fovinaApp binder(Probe());
     ASSERT_TRUE(binder.InitInstance(path));
     CMainFrame& frame = *binder.MainFrame();
-    for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
-        QTest::qWait(20);
-    }
-    ASSERT_FALSE(frame.ThumbnailsPending());
+    ASSERT_TRUE(ThumbnailsDrawn(frame));
     CChildView& view = frame.View();
     CPageDocument& document = *binder.Document();
     ASSERT_EQ(document.pageCount(), 4);
