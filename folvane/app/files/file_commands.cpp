@@ -229,7 +229,6 @@ void FileCommands::OpenLocal() {
         location.documentPath.SetLocalFile(path);
         location.hasSaveLocation = true;
     }
-    location.onServer = false;
     ShowOpenedBinder();
 }
 
@@ -293,7 +292,6 @@ void FileCommands::SaveLocal() {
     SaveLocation& location = app_.saveLocation;
     location.documentPath.SetLocalFile(path);
     location.hasSaveLocation = true;
-    location.onServer = false;
 }
 
 void FileCommands::Overwrite() {
@@ -306,7 +304,7 @@ void FileCommands::Overwrite() {
         FailSave();
         return;
     }
-    if (location.onServer) {
+    if (location.documentPath.IsServerLocation()) {
         handOff_->Overwrite();
         return;
     }

@@ -231,8 +231,6 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
     if (!SaveLocalCopy(location, local)) {
         return;
     }
-    SaveLocation& saved = app_.saveLocation;
-    saved.documentPath.SetServerLocation(location);
     const char* failure = nullptr;
     {
         const platform::ScopedWaitCursor wait;
@@ -246,12 +244,14 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
         }
     }
     if (failure != nullptr) {
+        // Not saved there: an overwrite still goes where the binder was.
         ShowMessageByKind(&frame_, 1, platform::sjis(failure));
         FailSave();
         return;
     }
+    SaveLocation& saved = app_.saveLocation;
+    saved.documentPath.SetServerLocation(location);
     saved.hasSaveLocation = true;
-    saved.onServer = true;
     ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
     document_.SetModified(false);
 }
@@ -283,7 +283,6 @@ void ServerHandOff::OpenFromLocation(const std::string& location) {
     }
     // What was read of a file that failed is never uploaded over it.
     opened.hasSaveLocation = status == 0;
-    opened.onServer = status == 0;
     document_.SetModified(true);
     view.LayoutChildren(view.width(), view.height(), true);
     view.ShowPage(0);

@@ -68,7 +68,6 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
     view_->LayoutChildren(width(), height(), false);
     view_->RefreshAll();
     app_.saveLocation.hasSaveLocation = false;
-    app_.saveLocation.onServer = false;
     // Other programs reach the binder through its entry; without one it
     // still works.
     window_.Open(*this);

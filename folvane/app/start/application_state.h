@@ -17,12 +17,12 @@ namespace folvane {
 class MciSound;
 
 // Where the open binder was opened from or saved to (the file commands keep
-// it): its path (a local file, or the server location), whether it has one
-// that overwriting may use, and whether that is on the server.
+// it): its path (a local file, or the server location, which the path
+// knows) and whether it has one that overwriting may use. Both change
+// together, and only with an open or a save that succeeded.
 struct SaveLocation {
     DocumentPath documentPath;
     bool hasSaveLocation = false;
-    bool onServer = false;
     // The running hand-off to the folder client is a save (or an open).
     bool serverSave = false;
     // The folder client's frame, as its "+HWND+" answer gave it.

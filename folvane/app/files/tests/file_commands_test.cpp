@@ -74,7 +74,6 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     EXPECT_EQ(Location().documentPath.Utf8(), path);
     EXPECT_FALSE(Location().documentPath.IsServerLocation());
     EXPECT_TRUE(Location().hasSaveLocation);
-    EXPECT_FALSE(Location().onServer);
     EXPECT_FALSE(document->modified());
 
     // New: asked first; No keeps the pages, Yes empties and forgets the place.

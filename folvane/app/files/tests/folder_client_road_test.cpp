@@ -274,7 +274,7 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     EXPECT_EQ(Location().documentPath.Cp932(),
               server->DavUrl(sjis("sys/1/usr/teacher/folvane/単元1.qvx")));
     EXPECT_TRUE(Location().documentPath.IsServerLocation());
-    EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+    EXPECT_TRUE(Location().hasSaveLocation);
 
     // A page changed, then saved as a template under a new name: "ここへ保存"
     // in the same box, the name typed into the save-name dialog.

@@ -9,6 +9,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/document/page_document.h"
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "outside/school-server/school_server_core.h"
 #include "platform/base64.h"
@@ -132,7 +133,7 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     EXPECT_EQ(TemplateFlag(url), 1);
     EXPECT_EQ(Location().documentPath.Cp932(), url);
     EXPECT_TRUE(Location().documentPath.IsServerLocation());
-    EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+    EXPECT_TRUE(Location().hasSaveLocation);
     EXPECT_NE(Location().folderClientWindow, 0);
     EXPECT_FALSE(document->modified());
 
@@ -174,7 +175,7 @@ TEST_F(ServerHandOffTest, AfterAFailedLocalOpenTheNextSaveNamesTheServerLocation
         ASSERT_TRUE(frame->OnCommand(kCmdOpenLocal));
         ASSERT_TRUE(dialog.ran);
     }
-    EXPECT_FALSE(Location().hasSaveLocation || Location().onServer);
+    EXPECT_FALSE(Location().hasSaveLocation);
 
     boxes.clear();
     Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
@@ -183,6 +184,36 @@ TEST_F(ServerHandOffTest, AfterAFailedLocalOpenTheNextSaveNamesTheServerLocation
     EXPECT_NE(got.find("\nOriginalPath=" + platform::cp932ToUtf8(url) + "\n"), std::string::npos)
         << got;
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+}
+
+// A binder saved on the computer, then a server save that fails: it was not
+// saved there, so an overwrite writes the computer's file again.
+TEST_F(ServerHandOffTest, AFailedServerSaveLeavesTheOverwriteWhereTheBinderWasSaved) {
+    Start();
+    ASSERT_TRUE(document->page().AddShape({100, 100, 80, 60}, 4));
+    const std::string local = scratch.file("unit1.qvx");
+    {
+        WhileModal<QFileDialog> dialog([&](QFileDialog& d) { AnswerFileDialog(d, local); });
+        ASSERT_TRUE(frame->OnCommand(kCmdSaveLocal));
+        ASSERT_TRUE(dialog.ran);
+    }
+    // A folder the server does not have: the upload is refused.
+    Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(Url("gone/unit1.qvx")));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"ほぞんしました", "保存に失敗しました(1)"}));
+    EXPECT_EQ(Location().documentPath.Utf8(), local);
+    EXPECT_FALSE(Location().documentPath.IsServerLocation());
+
+    boxes.clear();
+    ASSERT_EQ(document->AppendBlankPage(), 0);
+    document->SetModified(true);
+    ASSERT_TRUE(frame->OnCommand(kCmdOverwrite));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+    EXPECT_FALSE(document->modified());
+    DocumentFixture reader;
+    ASSERT_EQ(reader.document->Open(local, CPageDocument::kDefaultListWidth), 0);
+    EXPECT_EQ(reader.document->pageCount(), 2);
+    EXPECT_FALSE(server->Exists("gone/unit1.qvx"));
 }
 
 TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATemplate) {
@@ -195,7 +226,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
         EXPECT_TRUE(boxes.empty()) << Texts()[0];
         EXPECT_EQ(document->pageCount(), 3);
         EXPECT_TRUE(document->modified()) << "closing asks to save";
-        EXPECT_TRUE(Location().hasSaveLocation && Location().onServer);
+        EXPECT_TRUE(Location().hasSaveLocation && Location().documentPath.IsServerLocation());
         EXPECT_TRUE(frame->ThumbnailsPending());
 
         ASSERT_NE(binder->FolderDialog().SetTemplate(server->ServerUrl(), url,
