@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <set>
@@ -26,6 +27,9 @@ public:
         : server_(server), login_(login), profile_(new QWebEngineProfile()),
           page_(new QWebEnginePage(profile_)) {
         profile_->setHttpAcceptLanguage(QStringLiteral("ja"));
+        // The window shows no page icon; fetched, it goes to the server
+        // without the login and comes back refused.
+        page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         setPage(page_);
         setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(page_, &QWebEnginePage::authenticationRequired, this,

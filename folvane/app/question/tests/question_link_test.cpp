@@ -374,6 +374,14 @@ TEST_F(QuestionBrowserTest, TeacherPicksOnTheTeacherPage) {
         EXPECT_EQ(line.find(SchoolServer::kTeacherPassword), std::string::npos) << line;
     }
     EXPECT_EQ(pages.size(), 2u) << ::testing::PrintToString(Server().AccessLog());
+    // Only the first request meets the server's challenge; the window asks
+    // for nothing that goes without the login (a page icon).
+    int refused = 0;
+    for (const std::string& line : Server().AccessLog()) {
+        refused += line.find("\" 401") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.find("favicon"), std::string::npos) << line;
+    }
+    EXPECT_EQ(refused, 1) << ::testing::PrintToString(Server().AccessLog());
 
     Click(*dialog, "button1");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
