@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <utility>
 
 #include <fcntl.h>
@@ -13,12 +14,14 @@
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The handler only writes a byte into the pair; the notifier on its other
 // end serves it on the event loop.
 int g_pair[2] = {-1, -1};
 volatile std::sig_atomic_t g_requested = 0;
+// What each signal did before the watch, put back when it goes.
+struct sigaction g_before[std::size(kSignals)];
 
 void OnSignal(int) {
     const int saved = errno;
@@ -51,8 +54,13 @@ TerminationWatch::TerminationWatch(std::function<void()> onSignal)
     action.sa_handler = &OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals) {
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], nullptr, &g_before[i]);
+        // A program started with the signal ignored (nohup, a job in the
+        // background of a shell without job control) keeps ignoring it.
+        if (g_before[i].sa_handler != SIG_IGN) {
+            ::sigaction(kSignals[i], &action, nullptr);
+        }
     }
 }
 
@@ -60,8 +68,8 @@ TerminationWatch::~TerminationWatch() {
     if (!notifier_) {
         return;
     }
-    for (const int signal : kSignals) {
-        std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &g_before[i], nullptr);
     }
     notifier_.reset();
     ::close(g_pair[0]);

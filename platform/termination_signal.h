@@ -1,9 +1,10 @@
 #pragma once
-// SIGTERM and SIGHUP (a logout, the second step of titlekill) turned into a
-// call on the event loop's thread, so that a program ends through its own
-// exit steps, its files removed, instead of dying where it stood. One watch
-// at a time in a process; the signals take their default action again when
-// it goes.
+// SIGTERM and SIGHUP (a logout, the second step of titlekill) and SIGINT
+// (Ctrl+C in a terminal) turned into a call on the event loop's thread, so
+// that a program ends through its own exit steps, its files removed, instead
+// of dying where it stood. A signal the process was started ignoring stays
+// ignored. One watch at a time in a process; the signals do what they did
+// before again when it goes.
 
 #include <functional>
 #include <memory>

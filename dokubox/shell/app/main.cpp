@@ -7,6 +7,7 @@
 #include "platform/beside_threads.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
+#include "platform/termination_signal.h"
 #include "service/cipher/cipher_component.h"
 
 #include <QApplication>
@@ -28,11 +29,20 @@ std::string CommandLine(int argc, char** argv) {
 }
 
 int RunMainFrame(const std::string& commandLine) {
+    // A logout, titlekill's second step or Ctrl+C ends every loop, and the
+    // frame goes with its instance folder as after a close.
+    const platform::TerminationWatch termination([] { QCoreApplication::exit(0); });
     dokubox::CFolderFrame frame;
     // The close ends the loop (the frame's window going does not).
     QApplication::setQuitOnLastWindowClosed(false);
     frame.SetQuitHandler([] { QCoreApplication::exit(0); });
-    if (!frame.Create(commandLine)) {
+    const bool created = frame.Create(commandLine);
+    // A signal served during the start ended its loops already; the frame's
+    // loop would forget it.
+    if (termination.Requested()) {
+        return 0;
+    }
+    if (!created) {
         return 1; // the start file was refused, and the user told
     }
     frame.show();

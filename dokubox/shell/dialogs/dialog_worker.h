@@ -3,6 +3,7 @@
 // has returned, reports the end to the dialog's thread by a queued call.
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -20,9 +21,14 @@ public:
     bool Start(QObject* receiver, std::function<void()> job, std::function<void()> finished);
     // Waits for the thread; call once finished has run.
     void Join();
+    // Waits for the job's end while this thread serves its events, the
+    // questions the job asks it among them: for a dialog whose loop the
+    // program's quit ended before the job did.
+    void JoinServing();
 
 private:
     std::thread thread;
+    std::atomic<bool> ended{false};
 };
 
 } // namespace dokubox

@@ -54,6 +54,13 @@ int CProgressDialog::DoModal(QWidget* owner) {
     CentreOver(this, owner);
     QTimer::singleShot(kStartDelayMs, this, [this] { StartWorker(); });
     const int ended = exec();
+    if (!finished) {
+        // The program quits under the dialog: the job is stopped, and its
+        // questions answered until it has returned; nothing is to follow it.
+        stopFlag = true;
+        workerThread.JoinServing();
+        return 2;
+    }
     ReactivateOwner(owner);
     return ended;
 }

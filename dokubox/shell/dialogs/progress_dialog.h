@@ -38,8 +38,9 @@ public:
     CProgressDialog(std::string caption, int animationId, Job job);
     ~CProgressDialog() override;
 
-    // 1 when the job returned non-zero, 2 when it returned 0 or its thread
-    // could not be started. One dialog runs one job once.
+    // 1 when the job returned non-zero, 2 when it returned 0, its thread
+    // could not be started or the program quit while it ran (the job is
+    // stopped then and waited for). One dialog runs one job once.
     int DoModal(QWidget* owner);
     // Work of the user-interface thread for the time the job runs: started
     // once the job has (the box is on the screen then), before the dialog

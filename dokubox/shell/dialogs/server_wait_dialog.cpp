@@ -89,6 +89,12 @@ int CServerWaitDialog::DoModal(QWidget* parent) {
     QTimer::singleShot(kStartDelayMs, this, [this] { StartWorker(); });
     QTimer::singleShot(kShowDelayMs, this, [this] { ShowOverParent(); });
     loop.exec(QEventLoop::DialogExec);
+    if (!done) {
+        // The program quits under the box: the call's questions are answered
+        // until it has returned; nothing is to follow it.
+        workerThread.JoinServing();
+        exitCode = 2;
+    }
 
     qApp->removeEventFilter(this);
     running = false;

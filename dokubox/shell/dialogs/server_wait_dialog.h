@@ -41,8 +41,9 @@ public:
     void SetCaption(const std::string& text) { caption = text; }
     void SetMessage(const std::string& text) { message = text; }
 
-    // Runs the call; 1 when it returned non-zero, 2 when it returned 0 or its
-    // thread could not be started. One dialog runs one call once.
+    // Runs the call; 1 when it returned non-zero, 2 when it returned 0, its
+    // thread could not be started or the program quit while it ran (the call
+    // is waited for then). One dialog runs one call once.
     int DoModal(QWidget* parent);
 
     // For the call: questions and boxes to the user-interface thread.

@@ -213,21 +213,26 @@ TEST_F(ProgramTest, ASecondViewerStartIsPlayedByTheViewerThatIsOpen) {
     EXPECT_EQ(viewerDocument.host.submittedStatuses, (std::vector<int>{-2, -2}));
 }
 
-// A binder ended by SIGTERM (a logout, titlekill's second step) goes as a
-// close without saving goes: nothing asked, its folders removed.
-TEST_F(ProgramTest, ABinderEndedBySigtermRemovesItsFolders) {
+// A binder ended by a signal (a logout, titlekill's second step, Ctrl+C in a
+// terminal) goes as a close without saving goes: nothing asked, its folders
+// removed.
+TEST_F(ProgramTest, ABinderEndedByASignalRemovesItsFolders) {
     const std::string binder = WriteBinder(scratch.file("three.qvx"), 3);
-    QProcess process;
-    process.start(FOLVANE_PROGRAM, {QString::fromStdString(binder)});
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
-    ASSERT_EQ(RunFolders().size(), 1u);
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(platform::test_support::waitForEnd(process, 20000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(RunFolders().empty());
-    EXPECT_FALSE(fs::exists(StateFolder() + "/@FvWork$Dir@"));
-    EXPECT_EQ(BoxLog(), "");
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        QProcess process;
+        platform::test_support::withDefaultSignals(process);
+        process.start(FOLVANE_PROGRAM, {QString::fromStdString(binder)});
+        ASSERT_TRUE(WaitFor([&] { return Frames().size() == 1; })) << BoxLog();
+        ASSERT_EQ(RunFolders().size(), 1u);
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(platform::test_support::waitForEnd(process, 20000)) << signal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(process.exitCode(), 0) << signal;
+        EXPECT_TRUE(RunFolders().empty()) << signal;
+        EXPECT_FALSE(fs::exists(StateFolder() + "/@FvWork$Dir@")) << signal;
+        EXPECT_EQ(BoxLog(), "") << signal;
+        ASSERT_TRUE(WaitFor([&] { return Frames().empty(); })) << signal;
+    }
 }
 
 // A binder killed outright leaves its run folder; the next start removes it

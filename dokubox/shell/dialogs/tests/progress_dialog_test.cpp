@@ -3,6 +3,8 @@
 
 #include "dokubox/shell/dialogs/progress_dialog.h"
 #include "platform/message_box.h"
+#include "platform/testing/fresh_process.h"
+#include "quit_while_asking.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -98,6 +100,29 @@ TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(openAfterKeys);
     EXPECT_TRUE(workerReturned) << "the dialog ended before its worker returned";
+}
+
+// The program's quit (a signal, another program's close) ends every loop,
+// the dialog's too, while the job runs and asks: the dialog stops the job and
+// answers its questions until it has returned.
+TEST_F(ProgressDialogTest, TheProgramsQuitStopsTheJobAndServesItsQuestionsUntilItEnds) {
+    if (!platform::test_support::inFreshProcess({})) {
+        return;
+    }
+    QuitWhileAsking quit;
+    std::atomic<bool> sawCancel{false};
+    CProgressDialog dialog("caption", 211, [&](IJobProgress& self) {
+        self.Boxes().Confirm("caption", platform::BoxYes, "first?");
+        while (!self.IsCancelled()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        sawCancel = true;
+        self.Boxes().Confirm("caption", platform::BoxYes, "second?");
+        return 1;
+    });
+    EXPECT_EQ(dialog.DoModal(&owner), 2);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(quit.questions, 2);
 }
 
 TEST_F(ProgressDialogTest, ProgressCallsFromTheWorkerReachTheDialog) {

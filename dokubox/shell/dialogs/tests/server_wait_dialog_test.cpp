@@ -3,7 +3,9 @@
 
 #include "dokubox/shell/dialogs/server_wait_dialog.h"
 
+#include "platform/testing/fresh_process.h"
 #include "platform/text.h"
+#include "quit_while_asking.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -189,6 +191,28 @@ TEST_F(ServerWaitDialogTest, CallAsksTheUserThroughTheInterfaceThread) {
     EXPECT_EQ(answer, platform::BoxNo);
     EXPECT_EQ(boxThread, std::this_thread::get_id());
     EXPECT_NE(callThread, std::this_thread::get_id());
+}
+
+// The program's quit ends the box's loop while the call runs and asks: the
+// box answers the call's questions until it has returned.
+TEST_F(ServerWaitDialogTest, TheProgramsQuitServesTheCallsQuestionsUntilItEnds) {
+    if (!platform::test_support::inFreshProcess({})) {
+        return;
+    }
+    QuitWhileAsking quit;
+    CServerWaitDialog dialog(
+        215,
+        [](CServerWaitDialog* self, void*) {
+            platform::MessageBoxRequest request;
+            request.text = "continue?";
+            request.buttons = platform::BoxButtons::YesNo;
+            self->Ui().ask(request);
+            self->Ui().ask(request);
+            return 1;
+        },
+        nullptr);
+    EXPECT_EQ(dialog.DoModal(&owner), 2);
+    EXPECT_EQ(quit.questions, 2);
 }
 
 } // namespace

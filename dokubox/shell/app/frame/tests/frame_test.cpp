@@ -1,6 +1,7 @@
 // The main frame started from start files, against the test school server.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/shell/app/open/server_file_opener.h"
 #include "dokubox/shell/app/tests/shell_fixture.h"
 #include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <fstream>
 
 namespace dokubox::test {
@@ -20,6 +22,40 @@ protected:
     static std::string ReadAll(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The program on a teacher's start file; its window once it is listed
+    // (0 when it never is).
+    platform::WindowHandle StartProgram(QProcess& program) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(root + "/boxes.log"));
+        program.setProcessEnvironment(env);
+        platform::test_support::withDefaultSignals(program);
+        program.start(QString::fromUtf8(DOKUBOX_PROGRAM),
+                      {QString::fromStdString(WriteStartFile(TeacherValues()))});
+        platform::WindowHandle window = 0;
+        WaitFor(
+            [&] {
+                for (const platform::WindowInfo& w : platform::listWindows()) {
+                    if (w.pid == program.processId()) {
+                        window = w.handle;
+                    }
+                }
+                return window != 0;
+            },
+            20000);
+        return window;
+    }
+    std::string InstanceBase() const {
+        return root + "/tmp/dokubox-" + std::to_string(::geteuid());
+    }
+    Names InstanceFolders() const {
+        Names found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(InstanceBase(), ec)) {
+            found.push_back(entry.path().filename().string());
+        }
+        return found;
     }
 };
 
@@ -79,34 +115,11 @@ TEST_F(FrameTest, ProgramEndsAfterTheNumberedMessage) {
 // closes; nothing of a school's files stays in the temporary folder.
 TEST_F(FrameTest, AClosedClientLeavesNothingInTheTemporaryFolder) {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(root + "/boxes.log"));
-    program.setProcessEnvironment(env);
-    program.start(QString::fromUtf8(DOKUBOX_PROGRAM),
-                  {QString::fromStdString(WriteStartFile(TeacherValues()))});
-    platform::WindowHandle window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const platform::WindowInfo& w : platform::listWindows()) {
-                if (w.pid == program.processId()) {
-                    window = w.handle;
-                }
-            }
-            return window != 0;
-        },
-        20000));
-    const std::string base = root + "/tmp/dokubox-" + std::to_string(::geteuid());
-    auto instanceFolders = [&] {
-        Names found;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-            found.push_back(entry.path().filename().string());
-        }
-        return found;
-    };
-    ASSERT_TRUE(WaitFor([&] { return instanceFolders() == Names{"VTDX_TMP0"}; }));
+    const platform::WindowHandle window = StartProgram(program);
+    ASSERT_NE(window, 0);
+    ASSERT_TRUE(WaitFor([&] { return InstanceFolders() == Names{"VTDX_TMP0"}; }));
     // As a download leaves them: a file and a folder tree, one part read-only.
-    const std::string folder = base + "/VTDX_TMP0";
+    const std::string folder = InstanceBase() + "/VTDX_TMP0";
     std::ofstream(folder + "/授業メモ.docx", std::ios::binary) << std::string(100000, 'd');
     std::filesystem::create_directories(folder + "/教材/写真");
     std::ofstream(folder + "/教材/写真/a.jpg") << "jpeg";
@@ -118,7 +131,26 @@ TEST_F(FrameTest, AClosedClientLeavesNothingInTheTemporaryFolder) {
     EXPECT_EQ(platform::postWindowMessage(window, close), platform::MessageStatus::Delivered);
     ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(instanceFolders().empty());
+    EXPECT_TRUE(InstanceFolders().empty());
+}
+
+// A logout (SIGHUP, SIGTERM), titlekill's second step (SIGTERM) and Ctrl+C in
+// a terminal (SIGINT) end the client as a close does: the viewer's start
+// file with the pupil's login goes with the instance folder.
+TEST_F(FrameTest, AClientEndedByASignalLeavesNothingInTheTemporaryFolder) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        QProcess program;
+        ASSERT_NE(StartProgram(program), 0) << signal;
+        ASSERT_TRUE(WaitFor([&] { return InstanceFolders() == Names{"VTDX_TMP0"}; }));
+        const std::string startFile = InstanceBase() + "/VTDX_TMP0/" + kViewerHandOffName;
+        std::ofstream(startFile, std::ios::binary) << "LoginPass=pw";
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+        ASSERT_TRUE(platform::test_support::waitForEnd(program, 20000)) << signal;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(program.exitCode(), 0) << signal;
+        EXPECT_FALSE(std::filesystem::exists(startFile)) << signal;
+        EXPECT_TRUE(InstanceFolders().empty()) << signal;
+    }
 }
 
 TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {
