@@ -1,8 +1,11 @@
 // The desk tool on a full-HD screen (Qt's offscreen platform): a pen stroke
 // of 200 points drawn through the presentation frame, each point timed from
 // its mouse event until the frame's backing store holds the new picture;
-// then the JPEG export of the screen. Each figure is printed beside the
-// floor of the same work measured in the same run, with their ratio:
+// then the JPEG export of the screen. The stroke starts a moment after the
+// presentation's screen has first painted, as a teacher's would; its press,
+// the first of the presentation above all, saves the screen for the undo.
+// Each figure is printed beside the floor of the same work measured in the
+// same run, with their ratio:
 //   pen point       a bare window as large as the frame, whose mouse moves
 //                   ask for the same areas the frame painted and fill them:
 //                   the event loop, the paint and the backing store alone
@@ -133,8 +136,18 @@ int Run(int rounds) {
         return 1;
     }
     CMainFrame* frame = app.Frame();
-    frame->StartPresentation();
-    QApplication::processEvents();
+    {
+        // The teacher's pen comes down a moment after the screen shows.
+        PaintCounter shown;
+        frame->installEventFilter(&shown);
+        frame->StartPresentation();
+        while (shown.paints == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        frame->removeEventFilter(&shown);
+        const auto painted = Clock::now();
+        while (MsSince(painted) < 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     // Each point from its event until the window painted it.
     const auto strokeOn = [rounds](QWidget* window, PaintCounter& counter,
@@ -190,6 +203,8 @@ int Run(int rounds) {
         firstFloor.push_back(floor[i]);
     }
     Report("  of which the press (undo copy)", first, firstFloor, "every point under 4 ms");
+    std::printf("%-32s %7.3f ms  floor %7.3f ms  (goal under 4 ms)\n",
+                "  the presentation's first press", first.front(), firstFloor.front());
 
     const QTemporaryDir folder;
     const std::string path = QDir(folder.path()).filePath("screen.jpg").toStdString();

@@ -7,6 +7,7 @@
 #include "plandra/app/tool_menu.h"
 #include "plandra/app/tray_icon.h"
 #include "plandra/paint/paint_manager.h"
+#include "platform/first_paint.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -172,6 +173,7 @@ void CMainFrame::StartPresentation() {
         Engine().SetBackground(&capture_);
     }
     presenting_ = true;
+    PrepareUndoAfterPaint();
     show();
     raise();
     activateWindow();
@@ -179,6 +181,10 @@ void CMainFrame::StartPresentation() {
     cmdBar_->show();
     cmdBar_->raise();
     cmdBar_->UpdateCommandUI();
+}
+
+void CMainFrame::PrepareUndoAfterPaint() {
+    platform::afterFirstPaint(*this, [this] { Engine().PrepareUndoState(); });
 }
 
 void CMainFrame::StopPresentation() {

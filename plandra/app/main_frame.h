@@ -74,6 +74,9 @@ private:
     void Route(PaintMsg id, unsigned wParam, std::uint32_t lParam);
     void RouteMouse(PaintMsg id, const QMouseEvent* event);
     void PlaceFullScreen(const QRect& rect);
+    // The undo picture of the next stroke, made once the next paint has
+    // gone to the screen rather than by the stroke's press.
+    void PrepareUndoAfterPaint();
     void DrawPresentationMarks(QPainter& painter) const;
     void ShowToolMenu(const QPoint& globalPosition);
     void EraseToCapture();

@@ -90,6 +90,7 @@ void CMainFrame::EraseToCapture() {
     if (CBitmapDC* canvas = Engine().GetCanvasBitmap(this))
         canvas->BitBlt(0, 0, canvas->GetWidth(), canvas->GetHeight(), capture_, 0, 0);
     update();
+    PrepareUndoAfterPaint();
 }
 
 void CMainFrame::BlankPage() {

@@ -34,9 +34,7 @@ void CPaintHistory::Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) cons
         stack.pop_back();
 }
 
-void CPaintHistory::Save(const CBitmapDC& canvas) {
-    if (!canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0)
-        return;
+std::unique_ptr<CBitmapDC> CPaintHistory::TakeSpare() {
     // Snapshots are whole screens: the one a full stack drops, or a redo
     // snapshot that the save empties, takes the new picture.
     std::unique_ptr<CBitmapDC> spare = TakeOldest(undo_);
@@ -44,6 +42,22 @@ void CPaintHistory::Save(const CBitmapDC& canvas) {
         spare = std::move(redo_.back());
         redo_.pop_back();
     }
+    return spare;
+}
+
+void CPaintHistory::Prepare(const CBitmapDC& canvas) {
+    if (ready_ || !canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0 ||
+        static_cast<int>(undo_.size()) >= depth_ || !redo_.empty())
+        return;
+    ready_ = Snapshot(canvas);
+}
+
+void CPaintHistory::Save(const CBitmapDC& canvas) {
+    if (!canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0)
+        return;
+    std::unique_ptr<CBitmapDC> spare = TakeSpare();
+    if (!spare)
+        spare = std::move(ready_);
     auto snapshot = Snapshot(canvas, std::move(spare));
     if (!snapshot)
         return;

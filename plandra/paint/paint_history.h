@@ -18,9 +18,19 @@ public:
     bool CanRedo() const { return !redo_.empty(); }
     int UndoCount() const { return static_cast<int>(undo_.size()); }
     int RedoCount() const { return static_cast<int>(redo_.size()); }
-    void ClearUndo() { undo_.clear(); }
+    // The undo stack goes with the picture made ready for the next save.
+    void ClearUndo() {
+        undo_.clear();
+        ready_.reset();
+    }
     void ClearRedo() { redo_.clear(); }
 
+    // Makes the picture of the canvas's size that the next save copies the
+    // canvas into, when that save would have to make one: its memory taken
+    // and written now, out of the way of the press that saves. Nothing when
+    // a snapshot is there to be reused or the canvas is empty.
+    void Prepare(const CBitmapDC& canvas);
+    bool Prepared() const { return ready_ != nullptr; }
     // Keeps a snapshot of the canvas for an undo; empties the redo stack.
     void Save(const CBitmapDC& canvas);
     // Puts the newest undo snapshot back, keeping the canvas for a redo.
@@ -37,11 +47,15 @@ private:
     void Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) const;
     // The snapshot a push would drop from a full stack, to be reused.
     std::unique_ptr<CBitmapDC> TakeOldest(Stack& stack) const;
+    // A snapshot a save may copy into: the oldest of a full undo stack, else
+    // the oldest redo snapshot (the save empties that stack).
+    std::unique_ptr<CBitmapDC> TakeSpare();
     void Step(CBitmapDC& canvas, Stack& from, Stack& to);
 
     int depth_ = 1;
     Stack undo_;
     Stack redo_;
+    std::unique_ptr<CBitmapDC> ready_; // see Prepare
 };
 
 } // namespace plandra

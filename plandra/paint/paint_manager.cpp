@@ -252,6 +252,11 @@ void CPaintManager::SaveUndoState() {
         currentCanvas_->history.Save(currentCanvas_->bitmap);
 }
 
+void CPaintManager::PrepareUndoState() {
+    if (currentCanvas_)
+        currentCanvas_->history.Prepare(currentCanvas_->bitmap);
+}
+
 void CPaintManager::Undo(IPaintWindow* window) {
     GetCurrentTool()->OnDeactivate();
     IPaintWindow* target = window ? window : currentWindow_;

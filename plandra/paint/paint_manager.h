@@ -139,6 +139,9 @@ public:
     // Hands the picture to the stamp tool; 0 without one.
     int SetStamp(const CStampImage& stamp);
     void SaveUndoState();
+    // Readies the current canvas's history for its next save (see
+    // CPaintHistory::Prepare): work for the time after the screen is drawn.
+    void PrepareUndoState();
     void Undo(IPaintWindow* window = nullptr);
     void Redo(IPaintWindow* window = nullptr);
     void SetHistoryDepth(int depth);

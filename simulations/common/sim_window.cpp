@@ -4,50 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 namespace simulations::common {
-
-namespace {
-
-// Watches the paints of every widget until one of the window's comes: the
-// window itself paints nothing where its children cover it.
-class FirstPaintWatch final : public QObject {
-public:
-    FirstPaintWatch(QWidget& window, std::function<void()> then)
-        : QObject(&window), m_window(&window), m_then(std::move(then)) {
-        qApp->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window) {
-            m_done = true;
-            qApp->removeEventFilter(this);
-            // The whole window is painted and shown in this same sync.
-            QTimer::singleShot(0, m_window, std::move(m_then));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    std::function<void()> m_then;
-    bool m_done = false;
-};
-
-} // namespace
-
-void AfterFirstPaint(QWidget& window, std::function<void()> then) {
-    new FirstPaintWatch(window, std::move(then));
-}
 
 void ApplyWindowSwitches(QWidget& frame, const WindowSwitches& switches, bool topSwitch) {
     Qt::WindowFlags flags = Qt::Window;

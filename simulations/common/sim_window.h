@@ -39,11 +39,6 @@ void PlaceFixedWindow(QWidget& frame, QSize client, bool hasCaption);
 // the question.
 void AnswerCloseRequest(QWidget& frame, int& closeRequested);
 
-// Calls then once the window has first painted (after the paint, from the
-// event loop): work a start need not do before its first frame. Nothing
-// happens if the window goes first.
-void AfterFirstPaint(QWidget& window, std::function<void()> then);
-
 // The main window's entry in the window directory: its handle and title, so
 // that an outside launcher finds it, WM_CLOSE, which closes it as its close
 // box does (the quit question included), and the close request's way in.

@@ -155,6 +155,34 @@ TEST_F(PresentationTest, EraseGoesBackToThePhotoForGood) {
     EXPECT_FALSE(Action(2)->isEnabled());
 }
 
+// The first stroke of a presentation, and the first after the screen went
+// back to its photo, find their undo picture made once the screen was drawn;
+// the undo brings back exactly what was there before the stroke.
+TEST_F(PresentationTest, TheFirstStrokesUndoPictureIsMadeOnceTheScreenIsDrawn) {
+    const CPaintHistory* history = nullptr;
+    const auto strokeAndUndo = [&](const char* when) {
+        ASSERT_TRUE(WaitFor([&] { return history->Prepared(); })) << when;
+        const QImage before = Canvas().Image().copy();
+        Drag({{100, 100}, {200, 150}, {300, 120}});
+        EXPECT_FALSE(history->Prepared()) << when << ": the press took it";
+        ASSERT_EQ(Canvas().GetPixel(200, 150), kRed) << when;
+        ClickAction(0);
+        EXPECT_EQ(Canvas().Image(), before) << when;
+        ClickAction(1);
+        EXPECT_EQ(Canvas().GetPixel(200, 150), kRed) << when;
+    };
+    for (const char* when : {"first presentation", "next presentation"}) {
+        Start();
+        history = &Engine().FindCanvas(frame)->history;
+        strokeAndUndo(when);
+        answers = {platform::BoxYes};
+        ClickAction(2);
+        strokeAndUndo("after going back to the photo");
+        ClickAction(5);
+        EXPECT_FALSE(history->Prepared()) << "nothing kept between presentations";
+    }
+}
+
 TEST_F(PresentationTest, EndingForgetsTheDrawingButKeepsTheTools) {
     Start();
     QTest::mouseClick(bar->ToolBar()->ButtonOf(32776), Qt::LeftButton); // line

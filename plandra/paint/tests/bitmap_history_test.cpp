@@ -203,5 +203,59 @@ TEST_F(HistoryTest, NothingIsKeptOfAnEmptyCanvas) {
     EXPECT_TRUE(history.CanUndo()) << "an undo into no canvas changes nothing";
 }
 
+// A picture made ready ahead takes the canvas as it is at the save, not as
+// it was when prepared; the save uses it up.
+TEST_F(HistoryTest, APreparedPictureTakesTheCanvasAsItIsAtTheSave) {
+    history.Prepare(canvas);
+    ASSERT_TRUE(history.Prepared());
+    Paint(0x000002);
+    history.Save(canvas);
+    EXPECT_FALSE(history.Prepared());
+    Paint(0x000003);
+    history.Undo(canvas);
+    EXPECT_EQ(Shown(), 0x000002u);
+    history.Redo(canvas);
+    EXPECT_EQ(Shown(), 0x000003u);
+
+    // A canvas resized after the preparation is kept whole.
+    CPaintHistory resized;
+    resized.Prepare(canvas);
+    canvas.Resize(12, 10);
+    canvas.FillRect(QRect(0, 0, 12, 10), 0x000004);
+    resized.Save(canvas);
+    Paint(0x000005);
+    resized.Undo(canvas);
+    EXPECT_EQ(canvas.Size(), QSize(12, 10));
+    EXPECT_EQ(canvas.GetPixel(11, 9), 0x000004u);
+}
+
+TEST_F(HistoryTest, NothingIsPreparedWhereTheSaveHasAPictureOrNoCanvas) {
+    CPaintHistory full; // the save reuses the snapshot the full stack drops
+    full.Save(canvas);
+    CPaintHistory undone; // the save reuses the redo snapshot it drops
+    undone.Save(canvas);
+    undone.Undo(canvas);
+    CPaintHistory empty;
+    const CBitmapDC none;
+    const struct {
+        const char* what;
+        CPaintHistory& history;
+        const CBitmapDC& canvas;
+    } cases[] = {{"full", full, canvas}, {"undone", undone, canvas}, {"empty", empty, none}};
+    for (const auto& c : cases) {
+        c.history.Prepare(c.canvas);
+        EXPECT_FALSE(c.history.Prepared()) << c.what;
+    }
+
+    // Emptied with the undo stack, by a clear or a new depth.
+    for (const auto& empty :
+         {+[](CPaintHistory& h) { h.ClearUndo(); }, +[](CPaintHistory& h) { h.SetDepth(2); }}) {
+        CPaintHistory prepared;
+        prepared.Prepare(canvas);
+        empty(prepared);
+        EXPECT_FALSE(prepared.Prepared());
+    }
+}
+
 } // namespace
 } // namespace plandra::test

@@ -2,6 +2,7 @@
 
 #include "simulations/common/close_request.h"
 
+#include "platform/first_paint.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
@@ -66,7 +67,7 @@ bool CBrevikApp::InitInstance(int argc, const char* const* argv, common::Resourc
     m_frame->activeView()->OnInitialUpdate();
     m_frame->show();
     m_frame->RegisterWindow();
-    common::AfterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
+    platform::afterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
     qApp->installEventFilter(this);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "simulations/common/close_request.h"
 #include "simulations/common/sim_window.h"
 
+#include "platform/first_paint.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 
@@ -98,7 +99,7 @@ bool CSolvendApp::InitInstance(int argc, const char* const* argv, common::Resour
     }
     m_frame->show();
     m_frame->RegisterWindow();
-    common::AfterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
+    platform::afterFirstPaint(*m_frame, [this] { m_sound->Ask(); });
     return true;
 }
 

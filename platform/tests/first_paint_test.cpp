@@ -1,4 +1,4 @@
-#include "simulations/common/sim_window.h"
+#include "platform/first_paint.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace simulations::common {
+namespace platform {
 namespace {
 
 class Counted : public QWidget {
@@ -24,14 +24,14 @@ protected:
     }
 };
 
-TEST(AfterFirstPaint, RunsOnceAfterAChildCoveringTheWindowHasPainted) {
+TEST(FirstPaint, RunsOnceAfterAChildCoveringTheWindowHasPainted) {
     QWidget window;
     window.resize(120, 80);
     auto* cover = new Counted(&window);
     cover->setGeometry(0, 0, 120, 80);
     int calls = 0;
     int paintsAtCall = -1;
-    AfterFirstPaint(window, [&] {
+    afterFirstPaint(window, [&] {
         ++calls;
         paintsAtCall = cover->paints;
     });
@@ -48,10 +48,10 @@ TEST(AfterFirstPaint, RunsOnceAfterAChildCoveringTheWindowHasPainted) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(AfterFirstPaint, AWindowGoneBeforeItsPaintCallsNothing) {
+TEST(FirstPaint, AWindowGoneBeforeItsPaintCallsNothing) {
     int calls = 0;
     auto window = std::make_unique<QWidget>();
-    AfterFirstPaint(*window, [&] { ++calls; });
+    afterFirstPaint(*window, [&] { ++calls; });
     window.reset();
     Counted other;
     other.resize(50, 50);
@@ -62,4 +62,4 @@ TEST(AfterFirstPaint, AWindowGoneBeforeItsPaintCallsNothing) {
 }
 
 } // namespace
-} // namespace simulations::common
+} // namespace platform
