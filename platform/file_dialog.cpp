@@ -1,5 +1,7 @@
 #include "platform/file_dialog.h"
 
+#include "platform/file_size.h"
+
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QFileDialog>
@@ -7,7 +9,6 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -16,6 +17,7 @@ namespace {
 
 // The columns of the detail view: name, size, type, date.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
 QLocale japanese() {
@@ -37,7 +39,7 @@ protected:
         if (index.column() == kDateColumn)
             option->text = japanese().toString(files->lastModified(index), QLocale::ShortFormat);
         else if (index.column() == kSizeColumn && !files->isDir(index))
-            option->text = japanese().formattedDataSize(files->size(index));
+            option->text = QString::fromStdString(fileSizeInKB(files->size(index)));
     }
 };
 
@@ -61,15 +63,13 @@ void fitDetails(QFileDialog& dialog) {
     auto* texts = new JapaneseFileDetails(details);
     details->setItemDelegateForColumn(kSizeColumn, texts);
     details->setItemDelegateForColumn(kDateColumn, texts);
-    // The widest date, with the margins a view puts around a cell's text.
-    const QString date =
-        japanese().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
-    const int margin =
-        details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+    // Size, type and date as wide as their texts, whatever an earlier
+    // dialog left; the names take what is left.
     QHeaderView* header = details->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->resizeSection(kDateColumn, details->fontMetrics().horizontalAdvance(date) + 4 * margin);
+    for (const int column : {kSizeColumn, kTypeColumn, kDateColumn})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -143,42 +144,58 @@ TEST(JapaneseUi, FileAndColourDialogsSpeakJapanese) {
     EXPECT_THAT(EnglishStandardButtons(colour), IsEmpty());
 }
 
-// Keeps the text of every item-view cell it draws, by column, for the row
-// whose first cell reads `row`.
+// Keeps the text of every item-view cell it draws, by the row's first text
+// and the column, and which of them the cell cuts.
 class DrawnCells : public QProxyStyle {
 public:
-    explicit DrawnCells(QString row) : row_(std::move(row)) {}
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-        if (element == CE_ItemViewItem && cell != nullptr &&
-            cell->index.siblingAtColumn(0).data().toString() == row_)
-            texts[cell->index.column()] = cell->text.toStdString();
+        if (element == CE_ItemViewItem && cell != nullptr) {
+            const std::string row = cell->index.siblingAtColumn(0).data().toString().toStdString();
+            texts[row][cell->index.column()] = cell->text.toStdString();
+            // The room the style leaves the text, which it elides beyond.
+            const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const int room = subElementRect(SE_ItemViewItemText, cell, widget).width() - 2 * margin;
+            if (cell->fontMetrics.horizontalAdvance(cell->text) > room)
+                cut.push_back(cell->text.toStdString());
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
-    mutable std::map<int, std::string> texts;
-
-private:
-    QString row_;
+    mutable std::map<std::string, std::map<int, std::string>> texts;
+    mutable std::vector<std::string> cut;
 };
 
 // Qt's file dialog writes a file's size and date with the machine's locale:
-// under LANG=C "3 bytes" and "16 Dec 2026 15:54:00". Its date column, sized
-// for an English date, also cut a Japanese one once a user had widened the
+// under LANG=C "3 bytes" and "16 Dec 2026 15:54:00"; its sizes in KiB where
+// the folder client's list writes KB. Its columns, of fixed widths, cut the
+// texts ("12.…KiB", "Wi…画像"), the date's too once a user had widened the
 // name column (Qt keeps the columns for the next dialog).
-TEST(JapaneseUi, TheFileDialogShowsJapaneseDatesWhole) {
+TEST(JapaneseUi, TheFileDialogShowsEveryDetailWholeInJapanese) {
     const test_support::TempDir settings;
     if (!test_support::inFreshProcess(
             {{"LC_ALL", "C"}, {"LANG", "C"}, {"XDG_CONFIG_HOME", settings.path()}}))
         return;
     test_support::TempDir folder;
-    const std::string file = folder.file("名簿.csv");
-    std::ofstream(file) << "1,2";
-    QFile touched(QString::fromStdString(file));
-    ASSERT_TRUE(touched.open(QIODevice::Append));
-    ASSERT_TRUE(touched.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(15, 54)),
-                                    QFileDevice::FileModificationTime));
-    touched.close();
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        const char* size;
+    } files[] = {
+        {"名簿.csv", 3, "1 KB"},
+        {"写真.jpg", 12800, "13 KB"},
+        {"絵.bmp", 132000, "129 KB"},
+        {"授業.pdf", 2600000, "2540 KB"},
+    };
+    for (const auto& file : files) {
+        const std::string path = folder.file(file.name);
+        std::ofstream(path) << std::string(file.bytes, 'x');
+        QFile touched(QString::fromStdString(path));
+        ASSERT_TRUE(touched.open(QIODevice::Append));
+        ASSERT_TRUE(touched.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(15, 54)),
+                                        QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("資料")));
     const auto open = [&](QFileDialog& dialog, QSize size) {
         dialog.setDirectory(QString::fromStdString(folder.path()));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -195,31 +212,36 @@ TEST(JapaneseUi, TheFileDialogShowsJapaneseDatesWhole) {
         details->header()->resizeSection(0, 500);
     }
     QFileDialog dialog;
-    QTreeView* details = open(dialog, QSize(560, 400));
+    QTreeView* details = open(dialog, QSize(640, 400));
     ASSERT_NE(details, nullptr);
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    QModelIndex date;
     // The dialog reads the folder on a thread of its own.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            date = model->index(QString::fromStdString(file)).siblingAtColumn(3);
-            return date.isValid() && model->lastModified(date).isValid();
+            const QModelIndex shown = model->index(QString::fromStdString(folder.path()));
+            return model->rowCount(shown) == 5 &&
+                   std::all_of(std::begin(files), std::end(files), [&](const auto& file) {
+                       const QModelIndex date =
+                           model->index(QString::fromStdString(folder.file(file.name)), 3);
+                       return date.isValid() && model->lastModified(date).isValid();
+                   });
         },
         20000));
-    DrawnCells drawn(QString::fromUtf8("名簿.csv"));
+    DrawnCells drawn;
     details->setStyle(&drawn);
     details->viewport()->grab();
     details->setStyle(nullptr);
-    EXPECT_EQ(
-        drawn.texts,
-        (std::map<int, std::string>{
-            {0, "名簿.csv"}, {1, "3 バイト"}, {2, "CSV ドキュメント"}, {3, "2026/12/16 15:54"}}));
-    const int margins =
-        2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
-    EXPECT_GE(details->visualRect(date).width() - margins,
-              details->fontMetrics().horizontalAdvance(QString::fromStdString(drawn.texts[3])))
-        << "the date whole";
+    for (const auto& file : files) {
+        const std::map<int, std::string>& row = drawn.texts[file.name];
+        ASSERT_EQ(row.size(), 4u) << file.name;
+        EXPECT_EQ(row.at(1), file.size) << file.name;
+        EXPECT_EQ(row.at(3), "2026/12/16 15:54") << file.name;
+    }
+    EXPECT_EQ(drawn.texts["名簿.csv"][2], "CSV ドキュメント");
+    EXPECT_EQ(drawn.texts["資料"][1], "") << "a folder has no size";
+    EXPECT_THAT(drawn.cut, IsEmpty());
+    const QModelIndex date = model->index(QString::fromStdString(folder.file("名簿.csv")), 3);
     EXPECT_LE(details->visualRect(date).right(), details->viewport()->width()) << "in sight";
     EXPECT_GT(details->visualRect(date.siblingAtColumn(0)).width(), 100) << "room for names";
 }

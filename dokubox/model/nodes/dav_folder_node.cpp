@@ -13,6 +13,7 @@
 #include "dokubox/server/util/display_text.h"
 #include "dokubox/server/util/file_names.h"
 #include "dokubox/server/util/shell_info.h"
+#include "platform/file_size.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
@@ -248,7 +249,7 @@ std::string CDavItemNode::GetColumnText(int column) const {
     case 0:
         return GetName();
     case 1:
-        return IsFolder() ? std::string() : FormatFileSizeKB(GetSize());
+        return IsFolder() ? std::string() : platform::fileSizeInKB(GetSize());
     case 2:
         return IsFolder() ? platform::sjis("フォルダ") : std::string();
     case 3:

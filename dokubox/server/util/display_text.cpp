@@ -79,11 +79,6 @@ void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize
     service::CopyStringSafe(buffer, text, bufferSize);
 }
 
-std::string FormatFileSizeKB(std::uint32_t size) {
-    const std::uint64_t kb = (static_cast<std::uint64_t>(size) + 1023) / 1024;
-    return service::FormatString("%llu KB", static_cast<unsigned long long>(kb));
-}
-
 int CompareTextForSort(std::string_view a, std::string_view b) {
     const int result = platform::compareForSort(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);

@@ -16,8 +16,6 @@ std::string FormatDateTimeShort(std::int64_t time);
 
 // "1.0 KB (1,536 ﾊﾞｲﾄ)" above 1024 bytes, "1024 ﾊﾞｲﾄ" up to it.
 void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize);
-// The size in KB rounded up: "0 KB", "1 KB", "2 KB" ...
-std::string FormatFileSizeKB(std::uint32_t size);
 
 // -1 when a sorts first, 1 when b does, 0 when they are level. Ignores case,
 // kana type, width, symbols and non-spacing marks ("abc" and "ＡＢＣ" are level).

@@ -40,14 +40,6 @@ TEST(FormatFileSizeTest, LongIsBoundedByTheBuffer) {
     EXPECT_STREQ(buffer, "2.0 MB ");
 }
 
-TEST(FormatFileSizeTest, Kilobytes) {
-    EXPECT_EQ(FormatFileSizeKB(0), "0 KB");
-    EXPECT_EQ(FormatFileSizeKB(1), "1 KB");
-    EXPECT_EQ(FormatFileSizeKB(1024), "1 KB");
-    EXPECT_EQ(FormatFileSizeKB(1025), "2 KB");
-    EXPECT_EQ(FormatFileSizeKB(4294967295u), "4194304 KB");
-}
-
 class DateTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
