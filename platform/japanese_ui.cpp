@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -27,13 +28,16 @@ namespace {
 const char* const kTranslatorName = "platform-qtbase-ja";
 const char* const kSupplementName = "platform-qtbase-ja-supplement";
 
-// The texts of Qt's dialogs that Qt's Japanese translation lacks (Qt 6.4),
-// in the words of a Japanese desktop's print dialog. Asked only when that
-// translation has no answer, so a later one that has its own wins.
+// The texts of Qt's dialogs that Qt's Japanese translation lacks or leaves
+// English (Qt 6.4), in the words of a Japanese desktop's print dialog. Asked
+// before that translation, it answers with its own only where that one has
+// none or the English text, so a later one that has its own wins.
 class QtJapaneseSupplement final : public QTranslator {
 public:
-    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
-                      int /*n*/) const override {
+    explicit QtJapaneseSupplement(QTranslator* qt) : qt_(qt) {}
+
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
         static const struct {
             const char* context;
             const char* source;
@@ -52,18 +56,36 @@ public:
              "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
              "ページ番号かページの範囲を、コンマで区切って指定します。範囲は二つの番号をハイフン"
              "でつなぎます。例えば 3,5-7,9 では 3、5、6、7、9 ページを印刷します。"},
+            // The paper sizes among the properties' page settings.
+            {"QPageSize", "A3 Extra", "A3 エクストラ"},
+            {"QPageSize", "A4 Extra", "A4 エクストラ"},
+            {"QPageSize", "A4 Plus", "A4 プラス"},
+            {"QPageSize", "A4 Small", "A4 スモール"},
+            {"QPageSize", "A5 Extra", "A5 エクストラ"},
+            {"QPageSize", "B5 Extra", "B5 エクストラ"},
+            {"QPageSize", "Super A", "スーパー A"},
+            {"QPageSize", "Super B", "スーパー B"},
             {"QAbstractFileIconProvider", "Folder", "フォルダ"},
             {"QAbstractFileIconProvider", "Drive", "ドライブ"},
         };
         if (context == nullptr || source == nullptr)
             return {};
         for (const auto& text : kTexts) {
-            if (std::strcmp(context, text.context) == 0 && std::strcmp(source, text.source) == 0)
-                return QString::fromUtf8(text.japanese);
+            if (std::strcmp(context, text.context) != 0 || std::strcmp(source, text.source) != 0)
+                continue;
+            if (qt_ != nullptr) {
+                const QString qt = qt_->translate(context, source, disambiguation, n);
+                if (!qt.isEmpty() && qt != QString::fromUtf8(source))
+                    return qt;
+            }
+            return QString::fromUtf8(text.japanese);
         }
-        return {};
+        return {}; // Qt's translation is asked next
     }
     bool isEmpty() const override { return false; }
+
+private:
+    QPointer<QTranslator> qt_;
 };
 
 // The thread of prepareJapaneseUi(), joined before the font database is
@@ -145,18 +167,15 @@ bool loadQtJapanese() {
         return true;
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);
-    if (app->findChild<QTranslator*>(QString::fromLatin1(kSupplementName),
-                                     Qt::FindDirectChildrenOnly) == nullptr) {
-        // Installed first, so asked after Qt's own translation.
-        auto* supplement = new QtJapaneseSupplement;
-        supplement->setParent(app);
-        supplement->setObjectName(QString::fromLatin1(kSupplementName));
-        QCoreApplication::installTranslator(supplement);
-    }
     auto* translator = new QTranslator(app);
-    if (!translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          qtTranslationsFolder())) {
+    const bool loaded = translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                         qtTranslationsFolder());
+    if (loaded) {
+        translator->setObjectName(QString::fromLatin1(kTranslatorName));
+        QCoreApplication::installTranslator(translator);
+    } else {
         delete translator;
+        translator = nullptr;
         static bool told = false;
         if (!told) {
             std::fprintf(stderr,
@@ -165,11 +184,16 @@ bool loadQtJapanese() {
                          qUtf8Printable(qtTranslationsFolder()));
             told = true;
         }
-        return false;
     }
-    translator->setObjectName(QString::fromLatin1(kTranslatorName));
-    QCoreApplication::installTranslator(translator);
-    return true;
+    if (app->findChild<QTranslator*>(QString::fromLatin1(kSupplementName),
+                                     Qt::FindDirectChildrenOnly) == nullptr) {
+        // Installed last, so asked first.
+        auto* supplement = new QtJapaneseSupplement(translator);
+        supplement->setParent(app);
+        supplement->setObjectName(QString::fromLatin1(kSupplementName));
+        QCoreApplication::installTranslator(supplement);
+    }
+    return loaded;
 }
 
 bool setUpJapaneseUi() {

@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -247,9 +248,10 @@ TEST(JapaneseUi, TheFileDialogShowsEveryDetailWholeInJapanese) {
 }
 
 // Qt's Japanese translation lacks a few texts of the print dialog; the
-// set-up adds them. A text that is a Latin word alone is English.
+// set-up adds them. A text of Latin words alone is English; abbreviations
+// ("ANSI C", "JIS B5") are written so in Japanese too.
 std::vector<std::string> EnglishTexts(const QWidget& window) {
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][a-z]{2}"));
     static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{9FFF}]"));
     QStringList texts;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
@@ -262,6 +264,10 @@ std::vector<std::string> EnglishTexts(const QWidget& window) {
             texts << button->text();
         if (const auto* group = qobject_cast<const QGroupBox*>(widget))
             texts << group->title();
+        if (const auto* choices = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < choices->count(); ++i)
+                texts << choices->itemText(i);
+        }
         if (const auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
                 texts << tabs->tabText(i);
