@@ -118,7 +118,11 @@ std::optional<HostPort> ParseHostPort(std::string_view text) {
     std::string scheme;
     std::string_view rest = SplitScheme(text, scheme);
     rest = rest.substr(0, rest.find('/'));
-    return SplitAuthority(rest);
+    auto result = SplitAuthority(rest);
+    if (result) {
+        result->scheme = std::move(scheme);
+    }
+    return result;
 }
 
 std::optional<std::string> EscapeDavPath(std::string_view cp932Path) {

@@ -26,6 +26,7 @@ int DefaultPortOf(std::string_view scheme);
 std::optional<DavUrl> ParseDavUrl(std::string_view url);
 
 struct HostPort {
+    std::string scheme; // lower case; empty when the text has none
     std::string host;
     int port = 0; // 0 when the text has none
 };

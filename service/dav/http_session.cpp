@@ -128,7 +128,8 @@ void ServerLogin::SetServer(std::string_view hostPort) {
     port = 0;
     if (const auto parsed = ParseHostPort(hostPort)) {
         host = platform::toLowerAscii(parsed->host);
-        port = parsed->port;
+        port = parsed->port != 0 || parsed->scheme.empty() ? parsed->port
+                                                           : DefaultPortOf(parsed->scheme);
     }
 }
 
@@ -151,7 +152,7 @@ bool ServerLogin::IsServer(const DavUrl& url) const {
     if (host.empty() || platform::toLowerAscii(url.host) != host) {
         return false;
     }
-    return port == 0 || port == url.port;
+    return url.port == (port != 0 ? port : DefaultPortOf(url.scheme));
 }
 
 NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options) {

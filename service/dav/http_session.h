@@ -39,9 +39,11 @@ struct NeRequestDeleter {
 };
 using NeRequestPtr = std::unique_ptr<ne_request, NeRequestDeleter>;
 
-// A server ("host[:port]") and the login its challenges get. No other
-// server ever sees the login: a URL naming another host, or another port
-// when one was given, is sent without it.
+// A server ("[scheme://]host[:port]") and the login its challenges get. No
+// other server ever sees the login: a URL naming another host or another
+// port is sent without it. A server named without a port is at the default
+// port of its scheme, or, without a scheme too, of the URL's (80 for http,
+// 443 for https).
 class ServerLogin {
 public:
     // Challenges answered in one request before it fails with the server's
@@ -66,7 +68,7 @@ public:
 private:
     Credentials credentials;
     std::string host; // lower case; empty: no server
-    int port = 0;     // 0: any port of that host
+    int port = 0;     // 0: the default port of the URL's scheme
     int challenges = kDefaultChallenges;
 };
 

@@ -8,6 +8,14 @@
 #include "service/text/text_util.h"
 
 namespace support::utility {
+namespace {
+
+// Update servers are asked over http: a server named without a port is at 80.
+int PortOf(const service::HostPort& server) {
+    return server.port != 0 ? server.port : 80;
+}
+
+} // namespace
 
 bool UtilitySettings::IsUpdateServer(std::string_view hostPort) const {
     const auto asked = service::ParseHostPort(hostPort);
@@ -17,7 +25,7 @@ bool UtilitySettings::IsUpdateServer(std::string_view hostPort) const {
     for (const std::string& entry : updateServers) {
         const auto allowed = service::ParseHostPort(entry);
         if (allowed && platform::equalsIgnoringAsciiCase(allowed->host, asked->host) &&
-            (allowed->port == 0 || allowed->port == (asked->port == 0 ? 80 : asked->port))) {
+            PortOf(*allowed) == PortOf(*asked)) {
             return true;
         }
     }

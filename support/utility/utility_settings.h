@@ -34,7 +34,7 @@ struct UtilitySettings {
     std::string installerPublisherKey;
 
     // Whether an update server ("host[:port]") may be asked: one of the
-    // listed ones (a listed host without a port allows every port of it).
+    // listed ones (a host without a port is at port 80).
     bool IsUpdateServer(std::string_view hostPort) const;
 };
 

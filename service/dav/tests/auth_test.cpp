@@ -59,8 +59,15 @@ TEST(ServerLogin, NamesOneServer) {
     } cases[] = {
         {"127.0.0.1:8080", "http://127.0.0.1:8080/x", true},
         {"127.0.0.1:8080", "http://127.0.0.1:8081/x", false},
-        {"127.0.0.1", "http://127.0.0.1:9999/x", true}, // no port: any port of the host
+        // No port: the scheme's default, the URL's when the server has none.
+        {"127.0.0.1", "http://127.0.0.1:9999/x", false},
+        {"127.0.0.1", "http://127.0.0.1/x", true},
         {"School.Example", "http://school.EXAMPLE/x", true},
+        {"school.example", "https://school.example/x", true},
+        {"school.example", "http://school.example:443/x", false},
+        {"https://school.example", "https://school.example:443/x", true},
+        {"https://school.example", "http://school.example/x", false},
+        {"http://school.example/dav/", "http://school.example:8080/x", false},
         {"http://school.example:80/dav/", "http://school.example/x", true},
         {"school.example", "http://school.example.evil/x", false},
         {"school.example", "http://evil.example/x", false},
@@ -74,24 +81,42 @@ TEST(ServerLogin, NamesOneServer) {
     }
 }
 
-// The login used to go to whatever host a URL named.
+// The login used to go to whatever host a URL named, and a server named
+// without a port to every port of its host.
 TEST(ServerLogin, CredentialsGoOnlyToTheirServer) {
-    FakeHttpPeer foreign(PeerScript::reply(kChallenge));
-    ServerLogin login;
-    login.SetCredentials("teacher", "secret");
-    login.SetServer("127.0.0.1:1"); // some other server
-    EXPECT_EQ(Get(foreign, login), 401);
-    ASSERT_EQ(foreign.requests().size(), 1u);
-    EXPECT_FALSE(foreign.requests()[0].header("Authorization"));
-
-    FakeHttpPeer school(PeerScript::reply(kChallenge));
-    login.SetServer(school.hostPort());
-    EXPECT_EQ(Get(school, login), 401);
-    const auto requests = school.requests();
-    // The first request and four answered challenges.
-    ASSERT_EQ(requests.size(), 1u + ServerLogin::kDefaultChallenges);
-    EXPECT_FALSE(requests[0].header("Authorization"));
-    EXPECT_EQ(requests[1].header("Authorization"), "Basic dGVhY2hlcjpzZWNyZXQ=");
+    FakeHttpPeer first(PeerScript::reply(kChallenge));
+    FakeHttpPeer second(PeerScript::reply(kChallenge));
+    const struct {
+        std::string server;
+        bool firstAnswered;
+        bool secondAnswered;
+    } cases[] = {
+        {"127.0.0.1:1", false, false}, // some other server
+        {"127.0.0.1", false, false},   // port 80
+        {first.hostPort(), true, false},
+        {second.url("/dav/"), false, true},
+    };
+    for (const auto& c : cases) {
+        ServerLogin login;
+        login.SetCredentials("teacher", "secret");
+        login.SetServer(c.server);
+        for (const auto& [peer, answered] :
+             {std::pair<const FakeHttpPeer*, bool>{&first, c.firstAnswered},
+              {&second, c.secondAnswered}}) {
+            const std::size_t before = peer->requests().size();
+            EXPECT_EQ(Get(*peer, login), 401);
+            const auto requests = peer->requests();
+            // The first request and, when it answers, four answered challenges.
+            ASSERT_EQ(requests.size() - before,
+                      answered ? 1u + ServerLogin::kDefaultChallenges : 1u)
+                << c.server << " to " << peer->hostPort();
+            EXPECT_FALSE(requests[before].header("Authorization"));
+            if (answered) {
+                EXPECT_EQ(requests[before + 1].header("Authorization"),
+                          "Basic dGVhY2hlcjpzZWNyZXQ=");
+            }
+        }
+    }
 }
 
 TEST(ServerLogin, ARefusedLoginIsTriedAsOftenAsSetAndItsPageIsTheReply) {

@@ -50,18 +50,21 @@ TEST(ParseDavUrlTest, RefusesTextsWithoutHostOrPath) {
 TEST(ParseHostPortTest, ReadsNamesAndNumericAddresses) {
     const struct {
         const char* text;
+        const char* scheme;
         const char* host;
         int port;
     } cases[] = {
-        {"proxyhost:3128", "proxyhost", 3128},
-        {"127.0.0.1:3128", "127.0.0.1", 3128},
-        {"proxyhost", "proxyhost", 0},
-        {"http://proxy.example:8080/", "proxy.example", 8080},
-        {"[::1]:3128", "::1", 3128},
+        {"proxyhost:3128", "", "proxyhost", 3128},
+        {"127.0.0.1:3128", "", "127.0.0.1", 3128},
+        {"proxyhost", "", "proxyhost", 0},
+        {"http://proxy.example:8080/", "http", "proxy.example", 8080},
+        {"HTTPS://school.example", "https", "school.example", 0},
+        {"[::1]:3128", "", "::1", 3128},
     };
     for (const auto& c : cases) {
         const auto hp = service::ParseHostPort(c.text);
         ASSERT_TRUE(hp) << c.text;
+        EXPECT_EQ(hp->scheme, c.scheme) << c.text;
         EXPECT_EQ(hp->host, c.host) << c.text;
         EXPECT_EQ(hp->port, c.port) << c.text;
     }

@@ -236,7 +236,8 @@ TEST(UpdateSettings, OnlyListedUpdateServersAreAsked) {
     EXPECT_TRUE(settings.IsUpdateServer("update.example:8080"));
     EXPECT_FALSE(settings.IsUpdateServer("update.example"));
     EXPECT_TRUE(settings.IsUpdateServer("school.example"));
-    EXPECT_TRUE(settings.IsUpdateServer("school.example:81"));
+    EXPECT_TRUE(settings.IsUpdateServer("school.example:80"));
+    EXPECT_FALSE(settings.IsUpdateServer("school.example:81")); // the login goes to no other port
     EXPECT_FALSE(settings.IsUpdateServer("evil.example"));
     EXPECT_FALSE(settings.IsUpdateServer(""));
 }
