@@ -98,6 +98,28 @@ void parseHead(HttpRequest& request) {
     }
 }
 
+// The body length the head declares; 0 without one or with a malformed one.
+std::size_t declaredLength(const HttpRequest& request) {
+    if (const auto field = request.header("Content-Length")) {
+        try {
+            return std::stoul(*field);
+        } catch (const std::exception&) {
+        }
+    }
+    return 0;
+}
+
+// "METHOD /target HTTP/1.x".
+bool isRequestLine(const HttpRequest& request) {
+    const std::string& line = request.requestLine;
+    const std::size_t version = line.rfind(" HTTP/1.");
+    return !request.method.empty() &&
+           std::all_of(request.method.begin(), request.method.end(),
+                       [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+           request.target.rfind('/', 0) == 0 && version != std::string::npos &&
+           version == request.method.size() + 1 + request.target.size();
+}
+
 } // namespace
 
 std::optional<std::string> HttpRequest::header(std::string_view name) const {
@@ -160,6 +182,12 @@ PeerScript PeerScript::stallReading(std::size_t n, std::chrono::milliseconds pau
     PeerScript script(Kind::StallReading, std::move(bytes));
     script.stallAt_ = n;
     script.interval_ = pause;
+    return script;
+}
+
+PeerScript PeerScript::answerBeforeBody(std::string early, std::string then) {
+    PeerScript script(Kind::BeforeBody, std::move(early));
+    script.chunk_ = std::move(then);
     return script;
 }
 
@@ -245,24 +273,38 @@ public:
         return true;
     }
 
+    // Reads the head of a request; false when the connection ended first
+    // (the head holds what came).
+    bool readHead(HttpRequest& request) {
+        std::size_t headEnd;
+        while ((headEnd = data_.find("\r\n\r\n")) == std::string::npos) {
+            if (data_.size() > kMaxHead || !receive(data_)) {
+                request.head = std::exchange(data_, {});
+                parseHead(request);
+                return false;
+            }
+        }
+        request.head = data_.substr(0, headEnd + 4);
+        parseHead(request);
+        data_.erase(0, headEnd + 4);
+        return true;
+    }
+
+    // Takes n bytes of what the client sends, or all until it stops.
+    void skip(std::size_t n) {
+        while (data_.size() < n && receive(data_)) {
+        }
+        data_.erase(0, std::min(n, data_.size()));
+    }
+
     // Reads one request: the head, then a Content-Length or chunked body;
     // with a stall, it stops reading for that long once stallAt bytes of a
     // Content-Length body are there.
     HttpRequest readRequest(std::size_t stallAt = std::string::npos,
                             std::chrono::milliseconds stall = {}) {
         HttpRequest request;
-        std::string data;
-        std::size_t headEnd;
-        while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (data.size() > kMaxHead || !receive(data)) {
-                request.head = data;
-                parseHead(request);
-                return request;
-            }
-        }
-        request.head = data.substr(0, headEnd + 4);
-        parseHead(request);
-        data.erase(0, headEnd + 4);
+        if (!readHead(request))
+            return request;
         // As an HTTP/1.1 server does: a client that waits before its body
         // is told to send it.
         if (const auto expect = request.header("Expect");
@@ -272,28 +314,22 @@ public:
 
         const auto coding = request.header("Transfer-Encoding");
         if (coding && ::strcasecmp(coding->c_str(), "chunked") == 0) {
-            request.complete = readChunked(data, request.body);
+            request.complete = readChunked(data_, request.body);
             return request;
         }
-        std::size_t length = 0;
-        if (const auto field = request.header("Content-Length")) {
-            try {
-                length = std::stoul(*field);
-            } catch (const std::exception&) {
-                length = 0;
-            }
-        }
-        while (data.size() < length) {
-            if (data.size() >= stallAt) {
+        const std::size_t length = declaredLength(request);
+        while (data_.size() < length) {
+            if (data_.size() >= stallAt) {
                 stallAt = std::string::npos;
                 if (!pause(stall))
                     break;
             }
-            if (!receive(data))
+            if (!receive(data_))
                 break;
         }
-        request.complete = data.size() >= length;
-        request.body = data.substr(0, length);
+        request.complete = data_.size() >= length;
+        request.body = data_.substr(0, length);
+        data_.erase(0, std::min(length, data_.size()));
         return request;
     }
 
@@ -337,6 +373,7 @@ private:
 
     int fd_;
     int wake_;
+    std::string data_; // arrived, not read as a request yet
 };
 
 FakeHttpPeer::FakeHttpPeer(PeerScript fallback) : fallback_(std::move(fallback)) {
@@ -437,17 +474,32 @@ void FakeHttpPeer::handle(int fd) {
         return;
     }
     PeerConnection connection(fd, wakeRead_);
+    if (script->kind_ == PeerScript::Kind::BeforeBody) {
+        HttpRequest first;
+        if (!connection.readHead(first)) {
+            if (!first.head.empty())
+                keep(std::move(first));
+            return;
+        }
+        const std::size_t length = declaredLength(first);
+        keep(std::move(first));
+        if (!connection.send(script->bytes_))
+            return;
+        connection.skip(length); // the body it still waits for
+        HttpRequest next = connection.readRequest();
+        if (next.head.empty()) // the client went away
+            return;
+        const bool isRequest = isRequestLine(next);
+        keep(std::move(next));
+        connection.send(isRequest ? script->chunk_ : httpResponse(400, ""));
+        return;
+    }
     HttpRequest request = script->kind_ == PeerScript::Kind::StallReading
                               ? connection.readRequest(script->stallAt_, script->interval_)
                               : connection.readRequest();
     const bool requestComplete = request.complete;
-    if (!request.head.empty()) { // a client that sent nothing made no request
-        {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(std::move(request));
-        }
-        changed_.notify_all();
-    }
+    if (!request.head.empty()) // a client that sent nothing made no request
+        keep(std::move(request));
 
     switch (script->kind_) {
     case PeerScript::Kind::Reply:
@@ -480,8 +532,17 @@ void FakeHttpPeer::handle(int fd) {
         break;
     }
     case PeerScript::Kind::CloseAtOnce:
+    case PeerScript::Kind::BeforeBody:
         break;
     }
+}
+
+void FakeHttpPeer::keep(HttpRequest request) {
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+    }
+    changed_.notify_all();
 }
 
 } // namespace platform::test_support

@@ -3,8 +3,9 @@
 // gets what the test scripted for it (a whole reply, a reply cut off, an
 // endless or trickling body, garbage, silence, an immediate close), and every
 // request it read is kept for the test to look at. One request per
-// connection; the peer closes the connection after its reply. It serves on
-// a thread of its own, one connection at a time.
+// connection (but for answerBeforeBody); the peer closes the connection
+// after its reply. It serves on a thread of its own, one connection at a
+// time.
 
 #include <chrono>
 #include <condition_variable>
@@ -58,10 +59,17 @@ public:
     // when the whole request arrived, answers with the bytes.
     static PeerScript stallReading(std::size_t n, std::chrono::milliseconds pause,
                                    std::string bytes);
+    // As a server that refuses a request before its body (a challenge):
+    // reads the head alone and answers with early at once, without "100
+    // Continue", keeping the connection open; then takes as many bytes as
+    // the head declared as that body, whatever they are, and reads the next
+    // request of the connection, answered with then when it is one (else
+    // with 400). The first request is kept without its body.
+    static PeerScript answerBeforeBody(std::string early, std::string then);
 
 private:
     friend class FakeHttpPeer;
-    enum class Kind { Reply, Endless, Trickle, Silent, CloseAtOnce, StallReading };
+    enum class Kind { Reply, Endless, Trickle, Silent, CloseAtOnce, StallReading, BeforeBody };
     PeerScript(Kind kind, std::string bytes) : kind_(kind), bytes_(std::move(bytes)) {}
 
     Kind kind_;
@@ -104,6 +112,7 @@ public:
 private:
     void serve();
     void handle(int fd);
+    void keep(HttpRequest request);
     bool stopping() const;
 
     int listener_ = -1;

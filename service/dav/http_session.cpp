@@ -107,6 +107,18 @@ void OnPreSend(ne_request*, void* userdata, ne_buffer* header) {
     own.sentAhead = true;
 }
 
+// A request that waited for "100 Continue" and was answered otherwise than
+// with success may have been answered before its body went out: the server
+// may still wait for that body and would read the next request on the
+// connection (the answer to its challenge) as its rest. The next request
+// takes a fresh connection.
+int OnAnswered(ne_request* request, void*, const ne_status* status) {
+    if (status->klass != 2 && ne_get_request_flag(request, NE_REQFLAG_EXPECT100) > 0) {
+        ne_close_connection(ne_get_session(request));
+    }
+    return NE_OK;
+}
+
 void DeleteLogin(void* userdata) {
     auto* own = static_cast<SessionLogin*>(userdata);
     own->login.ForgetCredentials();
@@ -170,6 +182,8 @@ NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options) {
         // Host name and validity are checked by the library; never switched off.
         ne_ssl_trust_default_ca(session.get());
     }
+    // Ahead of the login's hooks, which end the round when they answer.
+    ne_hook_post_send(session.get(), &OnAnswered, nullptr);
     if (options.login != nullptr && options.login->IsServer(url)) {
         auto* own = new SessionLogin{*options.login,
                                      url.scheme + "://" + platform::toLowerAscii(url.host) + ":" +

@@ -3,7 +3,9 @@
 // programs goes through: one place that opens neon sessions, so that each
 // gets the proxy, the login (answered only for its own server), TLS verified
 // against the system's authorities and the time-outs of a connect and of a
-// single read. What a whole request may take is held by RequestDeadline and
+// single read. A request that waited for "100 Continue" and was refused
+// leaves its connection (the server may still wait there for the body).
+// What a whole request may take is held by RequestDeadline and
 // ConnectionWatch; see HttpExchange and DispatchDavRequest. The programs
 // take their sessions from the process's SessionPool (session_pool.h).
 //

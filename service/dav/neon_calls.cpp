@@ -62,6 +62,7 @@ VALTO_LAZY_FUNCTION(neon, int, ne_end_request, (ne_request* req), (req))
 VALTO_LAZY_FUNCTION(neon, void, ne_fill_proxy_uri, (ne_session* sess, ne_uri* uri), (sess, uri))
 VALTO_LAZY_FUNCTION(neon, void, ne_fill_server_uri, (ne_session* sess, ne_uri* uri), (sess, uri))
 VALTO_LAZY_FUNCTION(neon, const char*, ne_get_error, (ne_session* sess), (sess))
+VALTO_LAZY_FUNCTION(neon, int, ne_get_request_flag, (ne_request* req, ne_request_flag flag), (req, flag))
 VALTO_LAZY_FUNCTION(neon, const char*, ne_get_response_header, (ne_request* req, const char* name), (req, name))
 VALTO_LAZY_FUNCTION(neon, ne_session*, ne_get_session, (const ne_request* req), (req))
 VALTO_LAZY_FUNCTION(neon, void*, ne_get_session_private, (ne_session* sess, const char* id), (sess, id))
@@ -70,6 +71,8 @@ VALTO_LAZY_FUNCTION(neon, int, ne_has_support, (int feature), (feature))
 VALTO_LAZY_FUNCTION(neon, void, ne_hook_create_request, (ne_session* sess, ne_create_request_fn fn, void* userdata),
                     (sess, fn, userdata))
 VALTO_LAZY_FUNCTION(neon, void, ne_hook_destroy_session, (ne_session* sess, ne_destroy_sess_fn fn, void* userdata),
+                    (sess, fn, userdata))
+VALTO_LAZY_FUNCTION(neon, void, ne_hook_post_send, (ne_session* sess, ne_post_send_fn fn, void* userdata),
                     (sess, fn, userdata))
 VALTO_LAZY_FUNCTION(neon, void, ne_hook_pre_send, (ne_session* sess, ne_pre_send_fn fn, void* userdata),
                     (sess, fn, userdata))

@@ -2,6 +2,7 @@
 // challenges one request answers, what a refused login leaves, and how
 // often the sessions of a process meet their server's challenge.
 
+#include "service/dav/dav_request.h"
 #include "service/dav/http_exchange.h"
 #include "service/dav/http_session.h"
 #include "service/dav/session_pool.h"
@@ -286,6 +287,40 @@ TEST(SessionPool, ALoginSentAheadAndRefusedIsTriedAsOftenAsSet) {
                       std::vector<std::string>{"Basic dGVhY2hlcjp3cm9uZw=="}) // teacher:wrong
                 << challenges << " " << i;
         }
+    }
+}
+
+// A server that refuses an upload before it takes the body (a challenge)
+// may keep the connection open and still wait for that body: the answer to
+// the challenge, sent on that connection, was read as the rest of the body
+// and refused (400), and the first upload of a process failed. Whether the
+// body waited for "100 Continue" or went out with the head, the answer is
+// taken whole.
+TEST(ServerLogin, AnUploadChallengedBeforeItsBodyIsAnsweredWhole) {
+    const std::string challenge = "HTTP/1.1 401 Unauthorized\r\n"
+                                  "WWW-Authenticate: Basic realm=\"school\"\r\n"
+                                  "Content-Length: 0\r\n\r\n";
+    const std::string body = "a small file";
+    for (const bool expectContinue : {true, false}) {
+        SCOPED_TRACE(expectContinue ? "100-continue" : "the body with the head");
+        FakeHttpPeer school;
+        school.then(PeerScript::answerBeforeBody(challenge, httpResponse(201, "")))
+            .then(PeerScript::reply(httpResponse(201, "")));
+        const ServerLogin login = LoginFor(school, "teacher", "secret");
+        SessionOptions options;
+        options.login = &login;
+        const NeSessionPtr session = OpenHttpSession(UrlOf(school), options);
+        const NeRequestPtr put(ne_request_create(session.get(), "PUT", "/dav/a.txt"));
+        ne_set_request_body_buffer(put.get(), body.data(), body.size());
+        ne_set_request_flag(put.get(), NE_REQFLAG_EXPECT100, expectContinue ? 1 : 0);
+        const DavReply reply = DispatchDavRequest(session.get(), put.get());
+        EXPECT_EQ(reply.httpStatus, 201) << reply.errorText;
+        const auto requests = school.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_TRUE(Authorizations(requests[0]).empty());
+        EXPECT_EQ(requests[1].requestLine, "PUT /dav/a.txt HTTP/1.1");
+        EXPECT_EQ(Authorizations(requests[1]), std::vector<std::string>{kTeacherBasic});
+        EXPECT_EQ(requests[1].body, body);
     }
 }
 
