@@ -1,7 +1,6 @@
 #include "simulations/equations/engine/decimal.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace simulations::equations {
 
@@ -75,15 +74,21 @@ std::optional<int> Decimal::ToInt() const {
 }
 
 std::string Decimal::Text() const {
+    // Written by hand rather than formatted: an expansion writes every
+    // number it makes.
     const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld.%04lld", static_cast<long long>(magnitude / kScale),
-                  static_cast<long long>(magnitude % kScale));
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
+    std::string text = std::to_string(magnitude / kScale);
+    std::int64_t fraction = magnitude % kScale;
+    if (fraction == 0)
+        return text;
+    char digits[kPlaces];
+    for (int i = kPlaces - 1; i >= 0; --i, fraction /= 10)
+        digits[i] = static_cast<char>('0' + fraction % 10);
+    int length = kPlaces;
+    while (digits[length - 1] == '0')
+        --length;
+    text += '.';
+    text.append(digits, static_cast<std::size_t>(length));
     return text;
 }
 

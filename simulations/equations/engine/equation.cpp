@@ -294,6 +294,7 @@ void CEquExp::CollectDenominatorLcm(int* lcm) const {
 }
 
 void CEquExp::Expand() {
+    const ExpansionBound bound;
     m_pLeft->Expand();
     m_pRight->Expand();
     for (CExp* side : {m_pLeft.get(), m_pRight.get()})

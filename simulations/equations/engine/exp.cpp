@@ -16,6 +16,26 @@ void ClearDeferredTerms() {
     deferredTerms.clear();
 }
 
+namespace {
+
+// The live terms when the expansion under way began; -1 when none is.
+long long expansionStart = -1;
+
+} // namespace
+
+ExpansionBound::ExpansionBound() : m_nPreviousStart(expansionStart) {
+    expansionStart = CExp::LiveTerms();
+}
+
+ExpansionBound::~ExpansionBound() {
+    expansionStart = m_nPreviousStart;
+}
+
+void CheckExpansionGrowth() {
+    if (expansionStart >= 0 && CExp::LiveTerms() - expansionStart > kMaxExpansionTerms)
+        Abort(EquationStatus::Overflow);
+}
+
 int ClampDegree(long long degree) {
     return static_cast<int>(std::clamp<long long>(degree, -kDegreeLimit, kDegreeLimit));
 }

@@ -33,11 +33,13 @@ struct DegreeRange {
 
 class CExp {
 public:
-    virtual ~CExp() = default;
+    virtual ~CExp() { --s_nLiveTerms; }
     CExp(const CExp&) = delete;
     CExp& operator=(const CExp&) = delete;
 
     ExpKind kind() const { return m_kind; }
+    // The terms alive in the process.
+    static long long LiveTerms() { return s_nLiveTerms; }
 
     // Type tests.
     bool AsEquExp() const { return m_kind == ExpKind::Equation; }
@@ -134,7 +136,7 @@ public:
     [[nodiscard]] ExpPtr ReplaceBy(ExpPtr replacement, bool marksChange = true);
 
 protected:
-    explicit CExp(ExpKind kind) : m_kind(kind) {}
+    explicit CExp(ExpKind kind) : m_kind(kind) { ++s_nLiveTerms; }
     // What Arrange does: tidies in place and returns a term that has to
     // take this term's place, or null.
     virtual ExpPtr ArrangeReplacement() { return nullptr; }
@@ -144,6 +146,7 @@ protected:
     bool m_bNegative = false;
 
 private:
+    inline static long long s_nLiveTerms = 0;
     const ExpKind m_kind;
     CExp* m_pParent = nullptr;
 };
@@ -174,6 +177,31 @@ inline int termsChanged = 0;
 // by TakeTerms and the numerator views of GetNumerator.
 inline std::vector<ExpPtr> deferredTerms;
 void ClearDeferredTerms();
+
+// The most terms an expansion of an equation may add to it: twice what an
+// entry can ask for. The 1023 characters of an entry hold two sums of 509
+// terms together at most, so the largest product typed has 254 times 255
+// terms, 129,540 terms once each is an X term with its coefficient; the
+// ninth power of a sum of three terms adds fewer than 60,000. Past the
+// bound (a sum of seven terms to the eighth power would have 5,764,801
+// terms) the expansion is refused as an overflow instead of being built.
+inline constexpr long long kMaxExpansionTerms = 1 << 18;
+
+// Bounds what the expansions below add to the tree while it lives; an
+// equation's Expand holds one.
+class ExpansionBound {
+public:
+    ExpansionBound();
+    ~ExpansionBound();
+    ExpansionBound(const ExpansionBound&) = delete;
+    ExpansionBound& operator=(const ExpansionBound&) = delete;
+
+private:
+    long long m_nPreviousStart;
+};
+// The overflow message and UserAbort once the expansion under way has added
+// more than kMaxExpansionTerms terms; nothing outside an ExpansionBound.
+void CheckExpansionGrowth();
 
 // Degrees saturate here, so that towers of powers never wrap.
 inline constexpr int kDegreeLimit = 1 << 20;

@@ -74,14 +74,18 @@ void CMultiExp::Expand() {
         return;
     }
     if (m_pLeft->GetTermCount() == 1 && m_pRight->GetTermCount() == 1) {
-        ReplaceAndReduce(MultiplyTerms(*m_pLeft, *m_pRight));
+        ExpPtr product = MultiplyTerms(*m_pLeft, *m_pRight);
+        CheckExpansionGrowth();
+        ReplaceAndReduce(std::move(product));
         return;
     }
     // Every term of the left factor times every term of the right one.
     auto sum = std::make_unique<CIntExp>();
     for (const CExp* a : std::as_const(*m_pLeft).Terms())
-        for (const CExp* b : std::as_const(*m_pRight).Terms())
+        for (const CExp* b : std::as_const(*m_pRight).Terms()) {
             sum->AppendTerm(Arranged(MultiplyTerms(*a, *b)));
+            CheckExpansionGrowth();
+        }
     ReplaceAndReduce(std::move(sum));
 }
 
@@ -196,8 +200,11 @@ void CPowExp::Expand() {
     // a base of several terms is bracketed in each copy.
     const auto copy = [this] { return BracketIfSeveral(m_pBase->Copy()); };
     ExpPtr product = copy();
-    for (int i = 1; i < m_nExponent; ++i)
+    for (int i = 1; i < m_nExponent; ++i) {
+        CheckExpansionGrowth();
         product = MultiplyBy(std::move(product), copy());
+    }
+    CheckExpansionGrowth();
     if (IsNegative())
         product->Negate();
     ExpPtr self = ReplaceBy(std::move(product));

@@ -42,10 +42,19 @@ std::vector<ExpPtr> CIntExp::ReleaseTerms() {
 }
 
 std::size_t CIntExp::IndexOf(const CExp* term) const {
-    for (std::size_t i = 0; i < m_terms.size(); ++i)
-        if (m_terms[i].get() == term)
+    // Passes walk a sum from left to right, and a term that gives way asks
+    // for its own place: the search starts where the last one ended, so
+    // that a pass over a long sum stays linear.
+    const std::size_t n = m_terms.size();
+    const std::size_t start = m_nLastIndex < n ? m_nLastIndex : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = start + k < n ? start + k : start + k - n;
+        if (m_terms[i].get() == term) {
+            m_nLastIndex = i;
             return i;
-    return m_terms.size();
+        }
+    }
+    return n;
 }
 
 void CIntExp::VisitTerms(const std::function<void(CExp&)>& pass) {
@@ -241,13 +250,20 @@ void CIntExp::Survey() const {
         m_terms[i]->Survey();
         if (SolveSurvey.likeVarTerms)
             continue;
+        // The first like partner says all that the term's pairs can say, and
+        // a constant term says nothing new once like constants were found:
+        // a long sum of numbers is surveyed in one walk.
+        const bool constant = NumeratorIsConstant(*m_terms[i]);
+        if (constant && SolveSurvey.likeConstTerms)
+            continue;
         for (std::size_t j = i + 1; j < m_terms.size(); ++j) {
             if (!AreLike(*m_terms[i], *m_terms[j]))
                 continue;
-            if (NumeratorIsConstant(*m_terms[i]))
+            if (constant)
                 SolveSurvey.likeConstTerms = 1;
             else
                 SolveSurvey.likeVarTerms = 1;
+            break;
         }
     }
     // A zero number among other terms is work for the calculation, which

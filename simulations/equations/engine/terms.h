@@ -104,6 +104,8 @@ private:
     bool HoldsZeroAmongOthers() const;
 
     std::vector<ExpPtr> m_terms;
+    // Where IndexOf found the last term it was asked for.
+    mutable std::size_t m_nLastIndex = 0;
 };
 
 // A product of exactly two factors.

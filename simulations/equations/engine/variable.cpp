@@ -118,8 +118,10 @@ void CVarExp::Expand() {
     if (m_pCoefficient->GetTermCount() > 1) {
         // (a + b)X is aX + bX.
         auto sum = std::make_unique<CIntExp>();
-        for (const CExp* term : std::as_const(*m_pCoefficient).Terms())
+        for (const CExp* term : std::as_const(*m_pCoefficient).Terms()) {
             sum->AppendTerm(Arranged(std::make_unique<CVarExp>(m_nPower, term->Copy())));
+            CheckExpansionGrowth();
+        }
         ExpPtr self = ReplaceBy(std::move(sum));
         return;
     }

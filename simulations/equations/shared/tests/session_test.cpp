@@ -90,6 +90,25 @@ protected:
         return session.equation() ? ToText(*session.equation()) : "(none)";
     }
 
+    // A sum of seven terms to the eighth power as the coefficient of X: its
+    // expansion would have 5,764,801 terms. The first manual expansion
+    // turns the power into a product of brackets, the second one, which
+    // would multiply them out, is refused with the overflow message and
+    // the equation discarded; the list keeps its steps.
+    void ExpectTheSecondManualExpansionRefused() {
+        Enter("(1+2+3+4+5+6+7)^[8 ]X=1 ");
+        EXPECT_EQ(session.OnSolveStep(ID_STEP_EXPAND), 1);
+        EXPECT_TRUE(messages.texts().empty());
+        ASSERT_TRUE(session.equation());
+        const std::vector<std::string> before = Lines();
+        EXPECT_EQ(session.OnSolveStep(ID_STEP_EXPAND), 1);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{test_support::kOverflowText});
+        EXPECT_EQ(session.equation(), nullptr);
+        EXPECT_TRUE(session.solved());
+        EXPECT_EQ(Lines(), before);
+        EXPECT_FALSE(session.UpdateControls("x").manual);
+    }
+
     RecordedMessages messages;
     QueuedValues values;
     CStepList steps;
@@ -261,6 +280,26 @@ TEST_F(SessionTest, AModelRefusalDiscardsTheEquationAndKeepsTheList) {
     EXPECT_EQ(messages.texts().back(), test_support::kOverflowText);
     EXPECT_TRUE(session.solved());
     EXPECT_GE(Lines().size(), before.size());
+}
+
+TEST_F(SessionTest, ARunawayExpansionIsRefusedAndTheEquationDiscarded) {
+    ExpectTheSecondManualExpansionRefused();
+
+    // The automatic solver alike, and the next equation solves.
+    steps.Clear();
+    messages.clear();
+    Enter("(1+2+3+4+5+6+7)^[8 ]X=1 ");
+    session.OnAutoSolve();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{test_support::kOverflowText});
+    EXPECT_EQ(session.equation(), nullptr);
+    EXPECT_FALSE(session.UpdateControls("x").autoSolve);
+    Enter("2X=6 ");
+    session.OnAutoSolve();
+    EXPECT_EQ(Current(), "X=3");
+}
+
+TEST_F(AppliedSessionTest, ARunawayExpansionIsRefusedAndTheEquationDiscarded) {
+    ExpectTheSecondManualExpansionRefused();
 }
 
 TEST_F(AppliedSessionTest, TheStepThatSolvesAddsTheAnswerLine) {

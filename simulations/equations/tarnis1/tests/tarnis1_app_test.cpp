@@ -237,6 +237,40 @@ TEST_F(Tarnis1Test, AStepThatLeavesNoChoiceClosesTheManualDialog) {
     EXPECT_FALSE(view()->button(ID_MANUAL_SOLVE)->isEnabled());
 }
 
+TEST_F(Tarnis1Test, ARunawayExpansionShowsTheOverflowAndTheProgramGoesOn) {
+    ASSERT_TRUE(Start());
+    // A sum of seven terms to the eighth power as the coefficient of X,
+    // whose expansion would have 5,764,801 terms.
+    const char* runaway = "(1+2+3+4+5+6+7){F3}8{F3}x=1";
+    const std::vector<std::string> overflow = {
+        "[データオーバーフロー]"
+        "\n計算の結果，値が許容範囲を超えました。この方程式は計算できません。"};
+    EnterEquation(ID_EDIT_EQUATION, runaway);
+    ASSERT_NE(Current(), "(none)");
+    Press(ID_AUTO_SOLVE);
+    EXPECT_EQ(BoxTexts(), overflow);
+    EXPECT_EQ(Current(), "(none)");
+    EXPECT_FALSE(view()->button(ID_AUTO_SOLVE)->isEnabled());
+
+    // By hand, a power of a power of ... of a sum, whose copies alone would
+    // be millions of terms: かっこをはずします is refused alike, and the
+    // dialog closes with the equation.
+    boxes.clear();
+    EnterEquation(ID_EDIT_EQUATION,
+                  "{F5}x=(((((2+3){F3}9{F3}){F3}9{F3}){F3}9{F3}){F3}9{F3}){F3}9{F3}");
+    ASSERT_NE(Current(), "(none)");
+    script.Then([&](QWidget* manual) { Choose(manual, "かっこをはずします"); });
+    Press(ID_MANUAL_SOLVE);
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(BoxTexts(), overflow);
+    EXPECT_EQ(Current(), "(none)");
+
+    EnterEquation(ID_EDIT_EQUATION, "{F5}2x=6");
+    Press(ID_AUTO_SOLVE);
+    EXPECT_EQ(Current(), "X=3");
+}
+
 TEST_F(Tarnis1Test, SlotsSaveAndLoadThroughTheDialog) {
     ASSERT_TRUE(Start());
     EnterEquation(ID_EDIT_EQUATION, "2x=6");
