@@ -26,6 +26,30 @@ bool AreLike(const CExp& a, const CExp& b) {
     return a.IsLikeTerm(b);
 }
 
+// AddLikeTerms(u, t) for a u that the caller drops once they combine. A
+// fraction gives up its numerator and denominator rather than copying
+// them, and a numerator that is a sum takes t's numerator at its end: a
+// long run of like fractions collects in linear time, into the same tree.
+ExpPtr AddLikeInto(CExp& u, const CExp& t) {
+    auto* fraction = exp_cast<CFractExp>(&u);
+    const CExp* denominator = t.GetDenominator();
+    if (!fraction || !denominator || !fraction->denominator()->IsEqual(*denominator))
+        return AddLikeTerms(u, t);
+    ExpPtr right = t.GetNumerator()->Copy();
+    if (t.IsNegative())
+        right->Negate();
+    ExpPtr left = fraction->ReplaceChild(fraction->numerator(), CMonoExp::Make(0));
+    ExpPtr own = fraction->ReplaceChild(fraction->denominator(), CMonoExp::Make(1));
+    if (u.IsNegative())
+        left->Negate();
+    auto* sum = exp_cast<CIntExp>(left.get());
+    if (!sum || sum->IsNegative())
+        return CFractExp::Make(CExp::MakeSum(std::move(left), std::move(right)), std::move(own));
+    for (ExpPtr& term : CExp::TakeTerms(std::move(right)))
+        sum->AppendTerm(std::move(term));
+    return CFractExp::Make(std::move(left), std::move(own));
+}
+
 } // namespace
 
 void CIntExp::AppendTerm(ExpPtr term) {
@@ -153,7 +177,7 @@ void CIntExp::CombineLikeTerms() {
             ExpPtr& term = pending[next];
             bool combined = false;
             for (std::size_t j = 0; j < gathered.size(); ++j) {
-                ExpPtr sum = AddLikeTerms(*gathered[j], *term);
+                ExpPtr sum = AddLikeInto(*gathered[j], *term);
                 if (!sum)
                     continue;
                 if (IsZeroNumber(*sum))

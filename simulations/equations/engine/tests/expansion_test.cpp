@@ -6,6 +6,7 @@
 #include "simulations/equations/engine/equation_entry.h"
 
 #include "simulations/equations/engine/exp_text.h"
+#include "simulations/equations/engine/numbers.h"
 #include "simulations/equations/engine/tests/equation_fixture.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,26 @@ TEST(Expansion, RunawaysAreRefusedAsOverflowsByTheSolverAndByHand) {
         EXPECT_EQ(status, EquationStatus::Overflow);
         EXPECT_EQ(messages.texts(), std::vector<std::string>{test_support::kOverflowText});
     }
+}
+
+TEST(Expansion, ALongRunOfLikeFractionsCollectsIntoOne) {
+    // The power multiplies out to 65,536 fractions over 7^8, which collect
+    // into one fraction without copying its growing numerator each time.
+    const auto equation =
+        test_support::ParseEquation("X=([[1 ]/[7 ]]+[[2 ]/[7 ]]+[[3 ]/[7 ]]+[[4 ]/[7 ]])^[8 ]");
+    ASSERT_TRUE(equation);
+    equation->Expand();
+    equation->Expand();
+    ASSERT_EQ(equation->right()->GetTermCount(), 65536);
+    equation->CollectLikeTerms();
+    ClearDeferredTerms();
+    const auto* fraction = exp_cast<CFractExp>(equation->right());
+    ASSERT_TRUE(fraction);
+    EXPECT_EQ(fraction->numerator()->GetTermCount(), 65536);
+    EXPECT_EQ(ToText(*fraction->denominator()), "5764801");
+    equation->Calculate();
+    ClearDeferredTerms();
+    EXPECT_EQ(ToText(*equation), "X=100000000/5764801");
 }
 
 TEST(Expansion, TheLargestExpansionsOfAnEntryStillSolve) {
