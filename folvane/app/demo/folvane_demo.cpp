@@ -2,6 +2,13 @@
 // binder's document and opens the binder program on it, with a private data
 // folder, as a teacher finds a binder on the computer. The binder and the
 // folder go when the program ends.
+//
+// With --school it starts the test school server on 127.0.0.1 with the demo
+// school instead and opens the binder signed in as its teacher, as the
+// school's page starts it, so that the binder's server commands go to the
+// folder client. The registry is the machine's own (VALTO_REGISTRY_DIR, or
+// the per-user one), used as it is: the demo tries that machine's set-up,
+// the cipher component and the associations.
 
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/document_context.h"
@@ -10,11 +17,16 @@
 #include "folvane/document/shape.h"
 #include "outside/demo/demo_program.h"
 #include "outside/installer/installer.h"
+#include "outside/school-scripts/demo_school.h"
+#include "outside/school-scripts/school_scripts_server.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "service/cipher/enciphered_parameter_file.h"
+#include "service/handoff/handoff_texts.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -79,12 +91,38 @@ bool WriteDemoBinder(const std::string& work, const std::string& path) {
     return document.GoToPage(0) == 0 && document.Save(path) == 0;
 }
 
+// The demo school's server, and the binder on a start command of its
+// teacher.
+int RunOnSchool(const std::string& work) {
+    const std::string programDir = platform::programDir();
+    outside::SchoolServer server(outside::WithSchoolScripts());
+    outside::PutDemoSchool(server);
+    service::EncipheredParameterFile start(service::kBinderEditorStartMagic);
+    start.values = outside::DemoStartValues(server, /*pupil=*/false);
+    // The folder client's own start mode: the binder's hand-off names its own.
+    start.values.erase("Mode");
+    const std::string startFile = work + "/start.kSR3fvt";
+    if (!start.Write(startFile)) {
+        std::cerr << "folvane-demo: the start command cannot be written; is the cipher "
+                     "component registered (valto-regsvr "
+                  << programDir << "/libValtoCrypt.so)?\n";
+        return 1;
+    }
+    std::cout << "folvane-demo: school server at " << server.DavUrl()
+              << "\nfolvane-demo: opening the binder as the school's teacher; close it to end "
+                 "the demo"
+              << std::endl;
+    return outside::RunDemoProgram(programDir + "/folvane", {startFile});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        std::cerr << "usage: folvane-demo\n"
-                     "  Opens the binder program on a demo binder of three pages.\n";
+    const bool school = argc == 2 && std::strcmp(argv[1], "--school") == 0;
+    if (argc > 1 && !school) {
+        std::cerr << "usage: folvane-demo [--school]\n"
+                     "  Opens the binder program on a demo binder of three pages, or with\n"
+                     "  --school signed in to a demo school's server on 127.0.0.1.\n";
         return 2;
     }
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
@@ -102,6 +140,17 @@ int main(int argc, char** argv) {
     }
     const std::string work = made;
     ::setenv("VALTO_DATA_DIR", (work + "/data").c_str(), 1);
+    if (school) {
+        int result = 1;
+        try {
+            result = RunOnSchool(work);
+        } catch (const std::exception& error) {
+            std::cerr << "folvane-demo: " << error.what() << "\n";
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(work, ignored);
+        return result;
+    }
     ::setenv("VALTO_REGISTRY_DIR", (work + "/registry").c_str(), 1);
     // Viewer start files open in this binder, as after an installation.
     outside::registerAssociation(".ksrfvw", platform::programDir() + "/folvane");
