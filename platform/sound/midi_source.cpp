@@ -1,13 +1,10 @@
 #include "platform/sound/midi_source.h"
 
-#include <fluidsynth.h>
+#include "platform/sound/sound_libraries.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <mutex>
-#include <optional>
 #include <unistd.h>
 
 namespace platform::sound {
@@ -20,84 +17,22 @@ constexpr int kTailLimitFrames = kRate * 2;
 // Of 32767: below this a rendered block counts as silence.
 constexpr int kInaudible = 16;
 
-// FluidSynth, opened when the first MIDI file is asked for: a program that
-// plays none never loads it (with the libraries it brings, tens of
-// milliseconds of every start).
-struct FluidSynth {
-    decltype(&new_fluid_settings) newSettings;
-    decltype(&delete_fluid_settings) deleteSettings;
-    decltype(&fluid_settings_setnum) settingsSetnum;
-    decltype(&fluid_settings_setint) settingsSetint;
-    decltype(&new_fluid_synth) newSynth;
-    decltype(&delete_fluid_synth) deleteSynth;
-    decltype(&fluid_synth_sfload) synthSfload;
-    decltype(&fluid_synth_write_s16) synthWriteS16;
-    decltype(&fluid_synth_get_active_voice_count) synthActiveVoiceCount;
-    decltype(&new_fluid_player) newPlayer;
-    decltype(&delete_fluid_player) deletePlayer;
-    decltype(&fluid_player_add) playerAdd;
-    decltype(&fluid_player_play) playerPlay;
-    decltype(&fluid_player_get_status) playerStatus;
-    decltype(&fluid_player_get_total_ticks) playerTotalTicks;
-    decltype(&fluid_player_get_current_tick) playerCurrentTick;
-    decltype(&fluid_is_midifile) isMidiFile;
-    decltype(&fluid_set_log_function) setLogFunction;
-};
-
-template <typename Function> bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-// Null when the library or one of its functions is missing (no MIDI then).
-const FluidSynth* fluidSynth() {
-    static const std::optional<FluidSynth> opened = []() -> std::optional<FluidSynth> {
-        void* library = ::dlopen(VALTO_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        FluidSynth f{};
-        if (!library || !resolve(library, "new_fluid_settings", f.newSettings) ||
-            !resolve(library, "delete_fluid_settings", f.deleteSettings) ||
-            !resolve(library, "fluid_settings_setnum", f.settingsSetnum) ||
-            !resolve(library, "fluid_settings_setint", f.settingsSetint) ||
-            !resolve(library, "new_fluid_synth", f.newSynth) ||
-            !resolve(library, "delete_fluid_synth", f.deleteSynth) ||
-            !resolve(library, "fluid_synth_sfload", f.synthSfload) ||
-            !resolve(library, "fluid_synth_write_s16", f.synthWriteS16) ||
-            !resolve(library, "fluid_synth_get_active_voice_count", f.synthActiveVoiceCount) ||
-            !resolve(library, "new_fluid_player", f.newPlayer) ||
-            !resolve(library, "delete_fluid_player", f.deletePlayer) ||
-            !resolve(library, "fluid_player_add", f.playerAdd) ||
-            !resolve(library, "fluid_player_play", f.playerPlay) ||
-            !resolve(library, "fluid_player_get_status", f.playerStatus) ||
-            !resolve(library, "fluid_player_get_total_ticks", f.playerTotalTicks) ||
-            !resolve(library, "fluid_player_get_current_tick", f.playerCurrentTick) ||
-            !resolve(library, "fluid_is_midifile", f.isMidiFile) ||
-            !resolve(library, "fluid_set_log_function", f.setLogFunction))
-            return std::nullopt;
-        // FluidSynth writes its complaints to the terminal; a program has
-        // none. The library stays for the life of the process.
-        for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            f.setLogFunction(level, nullptr, nullptr);
-        return f;
-    }();
-    return opened ? &*opened : nullptr;
-}
-
 struct SettingsFree {
-    const FluidSynth* f;
+    const FluidSynthApi* f;
     void operator()(fluid_settings_t* s) const { f->deleteSettings(s); }
 };
 struct SynthFree {
-    const FluidSynth* f;
+    const FluidSynthApi* f;
     void operator()(fluid_synth_t* s) const { f->deleteSynth(s); }
 };
 struct PlayerFree {
-    const FluidSynth* f;
+    const FluidSynthApi* f;
     void operator()(fluid_player_t* p) const { f->deletePlayer(p); }
 };
 
 class MidiSource final : public PcmSource {
 public:
-    MidiSource(const FluidSynth& fluid, std::string path)
+    MidiSource(const FluidSynthApi& fluid, std::string path)
         : m_f(fluid), m_path(std::move(path)), m_settings(nullptr, {&fluid}),
           m_synth(nullptr, {&fluid}), m_player(nullptr, {&fluid}) {}
 
@@ -156,7 +91,7 @@ private:
                m_f.playerPlay(m_player.get()) == FLUID_OK;
     }
 
-    const FluidSynth& m_f;
+    const FluidSynthApi& m_f;
     std::string m_path;
     // Declared in the order they depend on each other: freed the other way.
     std::unique_ptr<fluid_settings_t, SettingsFree> m_settings;
@@ -179,7 +114,8 @@ std::string generalMidiSoundFont() {
 }
 
 std::unique_ptr<PcmSource> makeMidiSource(const std::string& path) {
-    const FluidSynth* fluid = fluidSynth();
+    // FluidSynth is opened when the first MIDI file is asked for.
+    const FluidSynthApi* fluid = fluidSynthApi();
     if (!fluid || !fluid->isMidiFile(path.c_str()))
         return nullptr;
     return std::make_unique<MidiSource>(*fluid, path);

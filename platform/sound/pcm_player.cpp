@@ -1,10 +1,6 @@
 #include "platform/sound/pcm_player.h"
 
-#include <pulse/channelmap.h>
-#include <pulse/context.h>
-#include <pulse/operation.h>
-#include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
+#include "platform/sound/sound_libraries.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,29 +19,34 @@ constexpr pa_usec_t kStartUs = 200'000;
 // The server asks for more once this much was played.
 constexpr pa_usec_t kRefillUs = 50'000;
 
+// The client library, once the voice found it opened.
+const PulseApi& pa() {
+    return *pulseApi();
+}
+
 struct LoopFree {
-    void operator()(pa_threaded_mainloop* m) const { pa_threaded_mainloop_free(m); }
+    void operator()(pa_threaded_mainloop* m) const { pa().threadedMainloopFree(m); }
 };
 struct ContextUnref {
-    void operator()(pa_context* c) const { pa_context_unref(c); }
+    void operator()(pa_context* c) const { pa().contextUnref(c); }
 };
 struct StreamUnref {
-    void operator()(pa_stream* s) const { pa_stream_unref(s); }
+    void operator()(pa_stream* s) const { pa().streamUnref(s); }
 };
 // Cancelling makes sure that the operation's callback is not called any more.
 struct OperationCancel {
     void operator()(pa_operation* o) const {
-        pa_operation_cancel(o);
-        pa_operation_unref(o);
+        pa().operationCancel(o);
+        pa().operationUnref(o);
     }
 };
 
 class LoopLock {
 public:
     explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
-        pa_threaded_mainloop_lock(m_loop);
+        pa().threadedMainloopLock(m_loop);
     }
-    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    ~LoopLock() { pa().threadedMainloopUnlock(m_loop); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
@@ -106,11 +107,11 @@ private:
 };
 
 PcmPlayer::Voice::Voice(std::atomic<bool>& playing)
-    : m_playing(playing), m_loop(pa_threaded_mainloop_new()) {
+    : m_playing(playing), m_loop(pulseApi() ? pa().threadedMainloopNew() : nullptr) {
     if (!m_loop)
         return;
-    pa_threaded_mainloop_set_name(m_loop.get(), "valto-sound");
-    if (pa_threaded_mainloop_start(m_loop.get()) < 0)
+    pa().threadedMainloopSetName(m_loop.get(), "valto-sound");
+    if (pa().threadedMainloopStart(m_loop.get()) < 0)
         return;
     m_running = true;
     const LoopLock lock(m_loop.get());
@@ -124,30 +125,30 @@ PcmPlayer::Voice::~Voice() {
         const LoopLock lock(m_loop.get());
         endSound();
         if (m_context) {
-            pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
+            pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
             // Ends the streams let go too, running their callbacks now.
-            pa_context_disconnect(m_context.get());
+            pa().contextDisconnect(m_context.get());
         }
     }
-    pa_threaded_mainloop_stop(m_loop.get());
+    pa().threadedMainloopStop(m_loop.get());
 }
 
 // Lets a failed connection go and makes a new one. Where no server runs the
 // attempt fails at once.
 void PcmPlayer::Voice::connect() {
     if (m_context) {
-        pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
-        pa_context_disconnect(m_context.get());
+        pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
+        pa().contextDisconnect(m_context.get());
         m_context.reset();
     }
     // Named after the program's file, as the client library does by itself.
-    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop.get()), nullptr));
+    m_context.reset(pa().contextNew(pa().threadedMainloopGetApi(m_loop.get()), nullptr));
     if (!m_context)
         return;
-    pa_context_set_state_callback(m_context.get(), onContextState, this);
+    pa().contextSetStateCallback(m_context.get(), onContextState, this);
     // The server every client finds (PULSE_SERVER, the client configuration,
     // the user's runtime folder); never one started for us.
-    pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    pa().contextConnect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
 void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
@@ -171,10 +172,10 @@ void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
     m_source = std::move(source);
     m_format = m_source->format();
     m_sourceEnded = false;
-    if (pa_context_get_state(m_context.get()) == PA_CONTEXT_READY)
+    if (pa().contextGetState(m_context.get()) == PA_CONTEXT_READY)
         startStream();
     while (toEnd && m_ended < sound)
-        pa_threaded_mainloop_wait(m_loop.get());
+        pa().threadedMainloopWait(m_loop.get());
 }
 
 void PcmPlayer::Voice::stop() {
@@ -183,28 +184,28 @@ void PcmPlayer::Voice::stop() {
     const LoopLock lock(m_loop.get());
     endSound();
     while (m_retiring > 0)
-        pa_threaded_mainloop_wait(m_loop.get());
+        pa().threadedMainloopWait(m_loop.get());
 }
 
 bool PcmPlayer::Voice::connected() const {
-    return m_context && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get()));
+    return m_context && PA_CONTEXT_IS_GOOD(pa().contextGetState(m_context.get()));
 }
 
 void PcmPlayer::Voice::startStream() {
     const pa_sample_spec spec = sampleSpec(m_format);
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    m_stream.reset(pa_stream_new(m_context.get(), "sound", &spec, &map));
+    pa().channelMapInitExtend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    m_stream.reset(pa().streamNew(m_context.get(), "sound", &spec, &map));
     if (!m_stream)
         return endSound();
-    pa_stream_set_state_callback(m_stream.get(), onStreamState, this);
-    pa_stream_set_write_callback(m_stream.get(), onWrite, this);
+    pa().streamSetStateCallback(m_stream.get(), onStreamState, this);
+    pa().streamSetWriteCallback(m_stream.get(), onWrite, this);
     const auto bytes = [&spec](pa_usec_t us) {
-        return static_cast<std::uint32_t>(pa_usec_to_bytes(us, &spec));
+        return static_cast<std::uint32_t>(pa().usecToBytes(us, &spec));
     };
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes(kBufferUs), bytes(kStartUs),
                               bytes(kRefillUs), static_cast<std::uint32_t>(-1)};
-    if (pa_stream_connect_playback(m_stream.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+    if (pa().streamConnectPlayback(m_stream.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0)
         endSound();
 }
@@ -218,22 +219,22 @@ void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
     while (wanted >= frame) {
         void* data = nullptr;
         std::size_t room = wanted;
-        if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
+        if (pa().streamBeginWrite(stream, &data, &room) < 0 || !data)
             return endSound();
         room = std::min(room, wanted);
         room -= room % frame;
         const std::size_t got = room ? m_source->read(static_cast<char*>(data), room) : 0;
         if (got == 0) {
-            pa_stream_cancel_write(stream);
+            pa().streamCancelWrite(stream);
             if (room == 0)
                 return;
             m_sourceEnded = true;
-            m_drain.reset(pa_stream_drain(stream, onDrained, this));
+            m_drain.reset(pa().streamDrain(stream, onDrained, this));
             if (!m_drain)
                 endSound();
             return;
         }
-        if (pa_stream_write(stream, data, got, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        if (pa().streamWrite(stream, data, got, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return endSound();
         m_playing = true;
         wanted -= std::min(got, wanted);
@@ -249,41 +250,41 @@ void PcmPlayer::Voice::endSound() {
     m_source.reset();
     m_playing = false;
     m_ended = m_begun;
-    pa_threaded_mainloop_signal(m_loop.get(), 0);
+    pa().threadedMainloopSignal(m_loop.get(), 0);
 }
 
 // The stream is disconnected once the server has made it (at once where it
 // has) and freed once the server has let it go; until then it holds only
 // the count of such streams.
 void PcmPlayer::Voice::retire(pa_stream* stream) {
-    pa_stream_set_write_callback(stream, nullptr, nullptr);
-    pa_stream_set_state_callback(stream, onRetiredState, this);
+    pa().streamSetWriteCallback(stream, nullptr, nullptr);
+    pa().streamSetStateCallback(stream, onRetiredState, this);
     ++m_retiring;
     onRetiredState(stream, this);
 }
 
 void PcmPlayer::Voice::onRetiredState(pa_stream* stream, void* self) {
     auto* voice = static_cast<Voice*>(self);
-    switch (pa_stream_get_state(stream)) {
+    switch (pa().streamGetState(stream)) {
     case PA_STREAM_CREATING:
         return;
     case PA_STREAM_READY:
-        pa_stream_disconnect(stream);
+        pa().streamDisconnect(stream);
         return;
     case PA_STREAM_UNCONNECTED:
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
         break;
     }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_unref(stream);
+    pa().streamSetStateCallback(stream, nullptr, nullptr);
+    pa().streamUnref(stream);
     --voice->m_retiring;
-    pa_threaded_mainloop_signal(voice->m_loop.get(), 0);
+    pa().threadedMainloopSignal(voice->m_loop.get(), 0);
 }
 
 void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
     auto* voice = static_cast<Voice*>(self);
-    const pa_context_state_t state = pa_context_get_state(context);
+    const pa_context_state_t state = pa().contextGetState(context);
     if (state == PA_CONTEXT_READY && voice->m_source && !voice->m_stream)
         voice->startStream();
     else if (!PA_CONTEXT_IS_GOOD(state))
@@ -292,7 +293,7 @@ void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
 
 void PcmPlayer::Voice::onStreamState(pa_stream* stream, void* self) {
     auto* voice = static_cast<Voice*>(self);
-    if (stream == voice->m_stream.get() && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    if (stream == voice->m_stream.get() && !PA_STREAM_IS_GOOD(pa().streamGetState(stream)))
         voice->endSound();
 }
 
@@ -305,7 +306,7 @@ void PcmPlayer::Voice::onDrained(pa_stream* stream, int, void* self) {
     if (stream != voice->m_stream.get())
         return;
     // Done, so nothing to cancel.
-    pa_operation_unref(voice->m_drain.release());
+    pa().operationUnref(voice->m_drain.release());
     voice->endSound();
 }
 

@@ -3,9 +3,6 @@
 #include "platform/beside_threads.h"
 #include "platform/sound/sound_libraries.h"
 
-#include <pulse/context.h>
-#include <pulse/mainloop.h>
-
 #include <future>
 #include <memory>
 #include <mutex>
@@ -16,29 +13,33 @@ namespace platform::sound {
 namespace {
 
 struct ProbeLoopFree {
-    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
+    const PulseApi* api;
+    void operator()(pa_mainloop* m) const { api->mainloopFree(m); }
 };
 struct ContextDisconnect {
+    const PulseApi* api;
     void operator()(pa_context* c) const {
-        pa_context_disconnect(c);
-        pa_context_unref(c);
+        api->contextDisconnect(c);
+        api->contextUnref(c);
     }
 };
 
 bool ask(std::chrono::milliseconds limit) {
     // Without the client library no server can be reached.
-    if (!PulseLibrary().Available())
+    const PulseApi* api = pulseApi();
+    if (!api)
         return false;
-    const std::unique_ptr<pa_mainloop, ProbeLoopFree> loop(pa_mainloop_new());
+    const std::unique_ptr<pa_mainloop, ProbeLoopFree> loop(api->mainloopNew(), {api});
     if (!loop)
         return false;
     const std::unique_ptr<pa_context, ContextDisconnect> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "valto-probe"));
-    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        api->contextNew(api->mainloopGetApi(loop.get()), "valto-probe"), {api});
+    if (!context ||
+        api->contextConnect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const pa_context_state_t state = pa_context_get_state(context.get());
+        const pa_context_state_t state = api->contextGetState(context.get());
         if (state == PA_CONTEXT_READY)
             return true;
         if (!PA_CONTEXT_IS_GOOD(state))
@@ -47,8 +48,8 @@ bool ask(std::chrono::milliseconds limit) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        if (pa_mainloop_prepare(loop.get(), static_cast<int>(left.count())) < 0 ||
-            pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
+        if (api->mainloopPrepare(loop.get(), static_cast<int>(left.count())) < 0 ||
+            api->mainloopPoll(loop.get()) < 0 || api->mainloopDispatch(loop.get()) < 0)
             return false;
     }
 }

@@ -9,7 +9,8 @@
 
 namespace platform::sound {
 
-// nullptr when the file is missing or no sound file libsndfile can read.
+// nullptr when the file is missing, is no sound file libsndfile can read, or
+// libsndfile cannot be opened.
 std::unique_ptr<PcmSource> makeSoundFileSource(const std::string& path);
 
 } // namespace platform::sound
