@@ -461,6 +461,14 @@ void SchoolServer::PutFile(std::string_view relPath, std::string_view content) {
     Own(path);
 }
 
+void SchoolServer::MakeSparseFile(std::string_view relPath, std::uint64_t bytes) {
+    const std::string path = LocalPath(relPath);
+    fs::create_directories(fs::path(path).parent_path());
+    WriteWhole(path, {});
+    fs::resize_file(path, bytes);
+    Own(path);
+}
+
 void SchoolServer::MakeFolder(std::string_view relPath) {
     const std::string path = LocalPath(relPath);
     fs::create_directories(path);

@@ -18,6 +18,7 @@
 // lies below TMPDIR when they can enter it, else below /tmp.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -84,6 +85,8 @@ public:
     // Files and folders straight into the document root, parents created.
     // Paths are UTF-8 and relative to the WebDAV root (or to pub).
     void PutFile(std::string_view relPath, std::string_view content);
+    // A file of that many zero bytes that takes no room on the disk.
+    void MakeSparseFile(std::string_view relPath, std::uint64_t bytes);
     void MakeFolder(std::string_view relPath);
     void PutPubFile(std::string_view relPath, std::string_view content);
     // A file of the question bank: relPath below "/sw/kyozai/".

@@ -23,7 +23,7 @@ public:
     bool IsFolder() const override { return true; }
     std::uint32_t GetCreationTime() const override { return 0; }
     std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int, const std::string&) const override { return false; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
@@ -101,7 +101,7 @@ public:
     bool IsFolder() const override { return false; }
     std::uint32_t GetCreationTime() const override { return binderEntry.creationTime; }
     std::uint32_t GetModifiedTime() const override { return binderEntry.creationTime; }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int, const std::string&) const override { return false; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;

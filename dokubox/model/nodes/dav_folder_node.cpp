@@ -235,8 +235,8 @@ std::uint32_t CDavItemNode::GetModifiedTime() const {
     return static_cast<std::uint32_t>(entry.modifiedTime);
 }
 
-std::uint32_t CDavItemNode::GetSize() const {
-    return static_cast<std::uint32_t>(entry.size);
+std::uint64_t CDavItemNode::GetSize() const {
+    return static_cast<std::uint64_t>(entry.size);
 }
 
 void CDavItemNode::ShowInListView() {

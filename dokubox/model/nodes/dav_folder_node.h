@@ -50,7 +50,7 @@ public:
     bool IsFolder() const override { return true; }
     std::uint32_t GetCreationTime() const override { return 0; }
     std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
@@ -101,7 +101,7 @@ public:
     bool IsFolder() const override;
     std::uint32_t GetCreationTime() const override;
     std::uint32_t GetModifiedTime() const override;
-    std::uint32_t GetSize() const override;
+    std::uint64_t GetSize() const override;
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;

@@ -323,7 +323,7 @@ std::uint32_t CNodeRef::GetCreationTime() const {
 std::uint32_t CNodeRef::GetModifiedTime() const {
     return Get() ? Get()->GetModifiedTime() : 0;
 }
-std::uint32_t CNodeRef::GetSize() const {
+std::uint64_t CNodeRef::GetSize() const {
     return Get() ? Get()->GetSize() : 0;
 }
 int CNodeRef::GetIconIndex() const {

@@ -52,7 +52,7 @@ public:
     virtual bool IsFolder() const = 0;
     virtual std::uint32_t GetCreationTime() const = 0;
     virtual std::uint32_t GetModifiedTime() const = 0;
-    virtual std::uint32_t GetSize() const = 0;
+    virtual std::uint64_t GetSize() const = 0;
     // Whether an item of that kind from that address may be pasted, dropped
     // or saved here. Kind 0 stands for a local file.
     virtual bool CanAccept(int sourceKind, const std::string& sourceUrl) const = 0;
@@ -171,7 +171,7 @@ public:
     bool UpdateFromContent(int index, const CContentList& content) const;
     std::uint32_t GetCreationTime() const;
     std::uint32_t GetModifiedTime() const;
-    std::uint32_t GetSize() const;
+    std::uint64_t GetSize() const;
     int GetIconIndex() const;
     int GetTreeIconIndex(bool expanded) const;
     bool CanCreateFolder() const;

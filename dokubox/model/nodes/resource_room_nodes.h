@@ -40,7 +40,7 @@ public:
     bool IsFolder() const override { return true; }
     std::uint32_t GetCreationTime() const override { return 0; }
     std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int sourceKind, const std::string&) const override {
         return ResourceRoomAccepts(sourceKind);
     }
@@ -73,7 +73,7 @@ public:
     bool IsFolder() const override { return item.isFolder != 0; }
     std::uint32_t GetCreationTime() const override;
     std::uint32_t GetModifiedTime() const override { return GetCreationTime(); }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int sourceKind, const std::string&) const override {
         return ResourceRoomAccepts(sourceKind);
     }

@@ -20,7 +20,7 @@ public:
     bool IsFolder() const override { return true; }
     std::uint32_t GetCreationTime() const override { return 0; }
     std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint32_t GetSize() const override { return 0; }
+    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int, const std::string&) const override { return false; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;

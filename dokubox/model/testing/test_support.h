@@ -79,7 +79,7 @@ inline void SignInToServer(CFolderController& controller, const std::string& hos
     controller.SetUserProfile(teacher ? "1" : "2", "t", "p", "T", "1", "1");
 }
 
-inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint32_t size = 0) {
+inline DavEntry MakeEntry(const std::string& name, bool folder, std::uint64_t size = 0) {
     DavEntry entry;
     entry.flags = folder ? 1 : 0;
     entry.size = static_cast<decltype(entry.size)>(size);

@@ -27,7 +27,7 @@ struct DavEntry {
     std::uint32_t creationTime = 0;
     std::uint32_t modifiedTime = 0;
     std::uint32_t flags = 0;
-    std::int32_t size = 0;
+    std::int64_t size = 0;       // bytes; never below 0
     char name[kTextSize] = {};   // last path element, code page 932
     char author[kTextSize] = {}; // decoded "auther" property, code page 932
 

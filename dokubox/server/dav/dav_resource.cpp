@@ -22,11 +22,10 @@ namespace dokubox {
 namespace {
 
 // The bytes a download of the entry may bring: its listed size, or the
-// ceiling when the listing gave none. The listing's field holds sizes of 2 to
-// 4 GB wrapped below zero; read unsigned, they are whole again.
+// ceiling when the listing gave none.
 std::uint64_t ListedBytes(const DavEntry& entry) {
-    return entry.size != 0 ? static_cast<std::uint32_t>(entry.size)
-                           : CDavSession::kMaxUnlistedFileBytes;
+    return entry.size > 0 ? static_cast<std::uint64_t>(entry.size)
+                          : CDavSession::kMaxUnlistedFileBytes;
 }
 
 } // namespace

@@ -57,7 +57,7 @@ struct CDavSession::ListedMember {
     std::uint32_t creationTime = 0;
     std::uint32_t modifiedTime = 0;
     std::uint32_t flags = 0;
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     std::string name;   // already cut to fit
     std::string author; // already cut to fit
 };
@@ -208,7 +208,7 @@ private:
             member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
         }
         if (const char* v = values.Get(kLength)) {
-            member.size = static_cast<std::int32_t>(std::strtol(v, nullptr, 10));
+            member.size = std::max<long long>(std::strtoll(v, nullptr, 10), 0);
         }
         if (const char* v = values.Get(kResourceType)) {
             if (std::strstr(v, "collection") != nullptr) {

@@ -5,6 +5,7 @@
 #include "service/text/text_util.h"
 
 #include <ctime>
+#include <string>
 
 namespace dokubox {
 namespace {
@@ -15,17 +16,10 @@ bool ToLocalTime(std::int64_t time, std::tm& out) {
 }
 
 // Groups of three digits: 1536 -> "1,536".
-std::string GroupedByteCount(std::uint32_t size) {
-    std::string text;
-    std::uint32_t rest = size;
-    for (const std::uint32_t divisor : {1000000000u, 1000000u, 1000u, 1u}) {
-        const std::uint32_t quotient = rest / divisor;
-        rest %= divisor;
-        if (!text.empty()) {
-            text += service::FormatString(",%03u", quotient);
-        } else if (quotient != 0 || divisor == 1) {
-            text += service::FormatString("%u", quotient);
-        }
+std::string GroupedByteCount(std::uint64_t size) {
+    std::string text = std::to_string(size);
+    for (std::size_t at = text.size(); at > 3; at -= 3) {
+        text.insert(at - 3, 1, ',');
     }
     return text;
 }
@@ -54,10 +48,10 @@ std::string FormatDateTimeShort(std::int64_t time) {
                                  tm.tm_mday, tm.tm_hour, tm.tm_min);
 }
 
-void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize) {
+void FormatFileSizeLong(std::uint64_t size, char* buffer, std::size_t bufferSize) {
     const std::string& bytes = platform::sjis("ﾊﾞｲﾄ");
     const char* unit = bytes.c_str();
-    std::uint32_t value = size;
+    std::uint64_t value = size;
     // A whole number of units (a shift), so the decimal is always 0.
     if (size > 1073741824u) {
         unit = "GB";

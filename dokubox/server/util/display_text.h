@@ -15,7 +15,7 @@ void FormatDateTimeLong(std::int64_t time, char* buffer, std::size_t bufferSize)
 std::string FormatDateTimeShort(std::int64_t time);
 
 // "1.0 KB (1,536 ﾊﾞｲﾄ)" above 1024 bytes, "1024 ﾊﾞｲﾄ" up to it.
-void FormatFileSizeLong(std::uint32_t size, char* buffer, std::size_t bufferSize);
+void FormatFileSizeLong(std::uint64_t size, char* buffer, std::size_t bufferSize);
 
 // -1 when a sorts first, 1 when b does, 0 when they are level. Ignores case,
 // kana type, width, symbols and non-spacing marks ("abc" and "ＡＢＣ" are level).

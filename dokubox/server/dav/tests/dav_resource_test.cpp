@@ -13,11 +13,14 @@
 #include <fcntl.h>
 #include <ne_props.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace dav_test {
 namespace {
@@ -105,6 +108,65 @@ TEST_F(DavServerTest, TheTraceNamesLocalPathsInTheLogsEncoding) {
               std::string::npos)
         << logged;
     EXPECT_EQ(logged.find("授業メモ"), std::string::npos) << "UTF-8 bytes in the log";
+}
+
+constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+
+// Sizes beyond 2 GB used to wrap in the listing's record: 3 GB were listed
+// below zero and 5 GB as 1 GB.
+TEST_F(DavServerTest, FilesBeyondTwoGigabytesAreListedAtTheirSize) {
+    Server().MakeSparseFile("big/3g.mp4", 3 * kGiB);
+    Server().MakeSparseFile("big/5g.mp4", 5 * kGiB);
+    Server().PutFile("big/small.txt", "12345");
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(Url("big/"), list), 0);
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"3g.mp4", "5g.mp4", "small.txt"}));
+    EXPECT_EQ(list[0].size, 3 * kGiB);
+    EXPECT_EQ(list[1].size, 5 * kGiB);
+    EXPECT_EQ(list[2].size, 5);
+    dokubox::DavEntry entry;
+    ASSERT_EQ(session.StatPath(Url("big/5g.mp4"), entry), 0);
+    EXPECT_EQ(entry.size, 5 * kGiB);
+}
+
+// Whether a file other than `target` in its folder holds bytes: the
+// download's temporary file, once the body arrives.
+bool BytesBeside(const std::string& target) {
+    const std::filesystem::path path(target);
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        if (file.path() != path && file.file_size(error) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A download is bounded by the listed size, so a 5 GB file was refused at
+// once: its reply was longer than the 1 GB of the wrapped size. The test
+// stops the download once its first bytes are on the disk.
+TEST_F(DavServerTest, TheDownloadOfAFileBeyondFourGigabytesTakesItsReply) {
+    Server().MakeSparseFile("big/5g.mp4", 5 * kGiB);
+    platform::test_support::TempDir local{"dav-get"};
+    const std::string target = local.path() + "/5g.mp4";
+    std::ofstream(target) << "old content";
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    int status = dokubox::kDavOk;
+    std::thread download([&] {
+        const dokubox::CDavSession::CancelScope scope(session, &stop);
+        status = session.GetFile(target, Url("big/5g.mp4"));
+        ended = true;
+    });
+    bool arrived = false;
+    while (!ended && !(arrived = BytesBeside(target))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop = true;
+    download.join();
+    EXPECT_TRUE(arrived) << "the download was refused before its body came";
+    EXPECT_EQ(status, dokubox::kDavNotFound);
+    EXPECT_EQ(ReadLocal(target), "old content");
 }
 
 TEST_F(DavServerTest, GetFileOfAMissingUrlOrIntoAMissingFolderGivesOne) {

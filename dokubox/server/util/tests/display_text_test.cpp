@@ -14,7 +14,7 @@ namespace {
 
 TEST(FormatFileSizeTest, Long) {
     struct Case {
-        std::uint32_t size;
+        std::uint64_t size;
         std::string expected;
     };
     const Case cases[] = {
@@ -26,6 +26,9 @@ TEST(FormatFileSizeTest, Long) {
         {3000000, "2.0 MB (3,000,000 ﾊﾞｲﾄ)"},
         {1000000, "976.0 KB (1,000,000 ﾊﾞｲﾄ)"},
         {4294967295u, "3.0 GB (4,294,967,295 ﾊﾞｲﾄ)"},
+        // Beyond 32 bits: a lesson video, and more than a thousand GB.
+        {5368709120u, "5.0 GB (5,368,709,120 ﾊﾞｲﾄ)"},
+        {1500000000000u, "1396.0 GB (1,500,000,000,000 ﾊﾞｲﾄ)"},
     };
     for (const Case& c : cases) {
         char buffer[64];

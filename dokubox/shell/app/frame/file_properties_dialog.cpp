@@ -25,7 +25,7 @@ QString ControlName(int id) {
     return QString("control%1").arg(id);
 }
 
-QString SizeText(std::uint32_t bytes) {
+QString SizeText(std::uint64_t bytes) {
     char buffer[128] = {};
     FormatFileSizeLong(bytes, buffer, sizeof buffer);
     return platform::toQString(buffer);
@@ -135,7 +135,7 @@ void CFilePropertiesDialog::Load() {
     DavEntry entry;
     if (!path.empty() && controller->GetDavSession().StatPath(path, entry) == kDavOk) {
         if (!folder) {
-            size->setText(SizeText(static_cast<std::uint32_t>(entry.size)));
+            size->setText(SizeText(static_cast<std::uint64_t>(entry.size)));
         }
         created->setText(TimeText(entry.creationTime));
         modified->setText(TimeText(entry.modifiedTime));

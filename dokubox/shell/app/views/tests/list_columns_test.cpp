@@ -13,7 +13,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-DavEntry Entry(const std::string& name, bool folder, std::uint32_t size, std::uint32_t time) {
+DavEntry Entry(const std::string& name, bool folder, std::int64_t size, std::uint32_t time) {
     DavEntry entry;
     entry.flags = folder ? 1 : 0;
     entry.size = size;
@@ -36,7 +36,7 @@ public:
 
 class ListColumnsTest : public ::testing::Test {
 protected:
-    void Add(const std::string& name, bool folder, std::uint32_t size, std::uint32_t time,
+    void Add(const std::string& name, bool folder, std::int64_t size, std::uint32_t time,
              std::vector<std::string> texts = {}) {
         nodes.push_back(std::make_unique<TextNode>(Entry(name, folder, size, time), &controller,
                                                    std::move(texts)));
@@ -87,6 +87,21 @@ TEST_F(ListColumnsTest, FileColumnsPutFoldersFirstAscendingAndLastDescending) {
         EXPECT_EQ(Sorted(LIST_COLUMNS_FILES, c.column, c.ascending), c.expected)
             << "column " << c.column << (c.ascending ? " ascending" : " descending");
     }
+}
+
+// Sizes used to be cut to 32 bits: 5 GB sorted and showed as 1 GB.
+TEST_F(ListColumnsTest, SizesBeyondFourGigabytesSortAndShowWhole) {
+    constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+    Add("5g.mp4", false, 5 * kGiB, 0);
+    Add("3g.mp4", false, 3 * kGiB, 0);
+    Add("2g.mp4", false, 2 * kGiB, 0);
+    Add("small.txt", false, 1000, 0);
+    EXPECT_EQ(Sorted(LIST_COLUMNS_FILES, 1, true),
+              (Names{"small.txt", "2g.mp4", "3g.mp4", "5g.mp4"}));
+    EXPECT_EQ(Sorted(LIST_COLUMNS_FILES, 1, false),
+              (Names{"5g.mp4", "3g.mp4", "2g.mp4", "small.txt"}));
+    const CDavItemNode video(NODE_DAV_FILE, Entry("5g.mp4", false, 5 * kGiB, 0), &controller);
+    EXPECT_EQ(video.GetColumnText(1), "5242880 KB");
 }
 
 TEST_F(ListColumnsTest, ResourceRoomAndBinderColumnsCompareTheirTexts) {

@@ -101,6 +101,23 @@ protected:
         const auto* label = dialog->findChild<QLabel*>(QString("control%1").arg(id));
         return label != nullptr ? label->text() : QString("<none>");
     }
+    // Picks "プロパティ" from the item's menu and hands the dialog it opens to
+    // `use`, which closes it.
+    static void WithProperties(const Spot& item,
+                               const std::function<void(CFilePropertiesDialog*)>& use) {
+        bool shown = false;
+        WhileModal([&] { ASSERT_TRUE(RightClickMenu(item, "プロパティ").picked); },
+                   [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<CFilePropertiesDialog*>(modal);
+                       if (dialog == nullptr) {
+                           return false;
+                       }
+                       shown = true;
+                       use(dialog);
+                       return true;
+                   });
+        EXPECT_TRUE(shown);
+    }
 
     TreeItem school = kNoTreeItem;
 };
@@ -252,29 +269,19 @@ TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {
                               const QAbstractItemView* view = list.CurrentView();
                               return view->visualRect(view->model()->index(row, 0)).center();
                           }};
-        bool shown = false;
-        WhileModal([&] { ASSERT_TRUE(RightClickMenu(binder, "プロパティ").picked); },
-                   [&](QWidget* modal) {
-                       auto* dialog = qobject_cast<CFilePropertiesDialog*>(modal);
-                       if (dialog == nullptr) {
-                           return false;
-                       }
-                       shown = true;
-                       EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("book.qvx のプロパティ"));
-                       EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
-                                 QString::fromUtf8("2.0 KB (3,000 ﾊﾞｲﾄ)"));
-                       EXPECT_NE(Field(dialog, CFilePropertiesDialog::IdCreated),
-                                 QString::fromUtf8("(不明)"));
-                       auto* box = dialog->findChild<QCheckBox*>(
-                           QString("control%1").arg(CFilePropertiesDialog::IdTemplate));
-                       EXPECT_EQ(box->isVisible(), teacher);
-                       if (box->isVisible()) {
-                           QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-                       }
-                       QTest::mouseClick(Button(dialog, "OK"), Qt::LeftButton);
-                       return true;
-                   });
-        EXPECT_TRUE(shown);
+        WithProperties(binder, [&](CFilePropertiesDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("book.qvx のプロパティ"));
+            EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
+                      QString::fromUtf8("2.0 KB (3,000 ﾊﾞｲﾄ)"));
+            EXPECT_NE(Field(dialog, CFilePropertiesDialog::IdCreated), QString::fromUtf8("(不明)"));
+            auto* box = dialog->findChild<QCheckBox*>(
+                QString("control%1").arg(CFilePropertiesDialog::IdTemplate));
+            EXPECT_EQ(box->isVisible(), teacher);
+            if (box->isVisible()) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            }
+            QTest::mouseClick(Button(dialog, "OK"), Qt::LeftButton);
+        });
         ASSERT_EQ(controller.GetDavSession().StatPath(SchoolUrl("book.qvx"), entry), kDavOk);
         EXPECT_EQ(entry.IsTemplate(), teacher ? 1 : 0);
         EXPECT_EQ(Requests("PROPPATCH").size(), teacher ? 1u : 0u);
@@ -285,35 +292,42 @@ TEST_F(OpsTest, PropertiesOfAFolderShowItAsOneAndRenameIt) {
     Server().PutFile(SchoolPath("old/x.txt"), "x");
     const auto frame = OpenOnSchool();
     CFolderTreeView& tree = *frame->TreeView();
-    bool shown = false;
-    WhileModal([&] { ASSERT_TRUE(RightClickMenu(SchoolChild(tree, "old"), "プロパティ").picked); },
-               [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<CFilePropertiesDialog*>(modal);
-                   if (dialog == nullptr) {
-                       return false;
-                   }
-                   shown = true;
-                   EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdType),
-                             QString::fromUtf8("サーバーフォルダ"));
-                   EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
-                             QString::fromUtf8("0 ﾊﾞｲﾄ"));
-                   EXPECT_FALSE(dialog
-                                    ->findChild<QCheckBox*>(
-                                        QString("control%1").arg(CFilePropertiesDialog::IdTemplate))
-                                    ->isVisible());
-                   auto* name = dialog->findChild<QLineEdit*>(
-                       QString("control%1").arg(CFilePropertiesDialog::IdName));
-                   EXPECT_TRUE(name->isEnabled());
-                   name->setFocus();
-                   QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                   QTest::keyClicks(name, "renamed");
-                   QTest::keyClick(name, Qt::Key_Return); // the default button
-                   return true;
-               });
-    EXPECT_TRUE(shown);
+    WithProperties(SchoolChild(tree, "old"), [](CFilePropertiesDialog* dialog) {
+        EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdType),
+                  QString::fromUtf8("サーバーフォルダ"));
+        EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize), QString::fromUtf8("0 ﾊﾞｲﾄ"));
+        EXPECT_FALSE(
+            dialog
+                ->findChild<QCheckBox*>(QString("control%1").arg(CFilePropertiesDialog::IdTemplate))
+                ->isVisible());
+        auto* name =
+            dialog->findChild<QLineEdit*>(QString("control%1").arg(CFilePropertiesDialog::IdName));
+        EXPECT_TRUE(name->isEnabled());
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "renamed");
+        QTest::keyClick(name, Qt::Key_Return); // the default button
+    });
     EXPECT_TRUE(Server().Exists(SchoolPath("renamed/x.txt")));
     EXPECT_FALSE(Server().Exists(SchoolPath("old")));
     EXPECT_EQ(ChildNames(tree, school), (Names{"renamed"}));
+}
+
+// A 5 GB lesson video used to be shown as 1 GB in the list and the dialog.
+TEST_F(OpsTest, TheListAndThePropertiesShowAFileBeyondFourGigabytesWhole) {
+    Server().MakeSparseFile(SchoolPath("video.mp4"), std::uint64_t{5} << 30);
+    const auto frame = OpenOnSchool();
+    CFileListView& list = *frame->ListView();
+    list.SetViewStyle(LIST_STYLE_DETAILS);
+    QApplication::processEvents();
+    const QAbstractItemModel* rows = list.DetailsView()->model();
+    EXPECT_EQ(rows->data(rows->index(ListRow(list, "video.mp4"), 1)).toString(),
+              QString::fromUtf8("5242880 KB"));
+    WithProperties(ListItem(list, "video.mp4"), [](CFilePropertiesDialog* dialog) {
+        EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
+                  QString::fromUtf8("5.0 GB (5,368,709,120 ﾊﾞｲﾄ)"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
 }
 
 TEST_F(OpsTest, FrameDeleteCommandGoesToThePaneWithTheFocus) {
