@@ -129,42 +129,43 @@ TEST_F(DavServerTest, FilesBeyondTwoGigabytesAreListedAtTheirSize) {
     EXPECT_EQ(entry.size, 5 * kGiB);
 }
 
-// Whether a file other than `target` in its folder holds bytes: the
-// download's temporary file, once the body arrives.
-bool BytesBeside(const std::string& target) {
+// Whether a file other than `target` in its folder holds more than `bytes`:
+// the download's temporary file, as the body arrives.
+bool MoreBeside(const std::string& target, std::uintmax_t bytes) {
     const std::filesystem::path path(target);
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        if (file.path() != path && file.file_size(error) > 0) {
+        const std::uintmax_t size = file.file_size(error);
+        if (file.path() != path && !error && size > bytes) {
             return true;
         }
     }
     return false;
 }
 
-// A download is bounded by the listed size, so a 5 GB file was refused at
-// once: its reply was longer than the 1 GB of the wrapped size. The test
-// stops the download once its first bytes are on the disk.
-TEST_F(DavServerTest, TheDownloadOfAFileBeyondFourGigabytesTakesItsReply) {
-    Server().MakeSparseFile("big/5g.mp4", 5 * kGiB);
+// A download is bounded by the listed size, which was cut to 32 bits: a file
+// of 4 GB and 1000 bytes was refused after 1000 bytes (a 5 GB one after
+// 1 GB). The test stops the download once a megabyte is on the disk.
+TEST_F(DavServerTest, TheDownloadOfAFileBeyondFourGigabytesIsBoundedByItsWholeSize) {
+    Server().MakeSparseFile("big/4g.bin", 4 * kGiB + 1000);
     platform::test_support::TempDir local{"dav-get"};
-    const std::string target = local.path() + "/5g.mp4";
+    const std::string target = local.path() + "/4g.bin";
     std::ofstream(target) << "old content";
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     int status = dokubox::kDavOk;
     std::thread download([&] {
         const dokubox::CDavSession::CancelScope scope(session, &stop);
-        status = session.GetFile(target, Url("big/5g.mp4"));
+        status = session.GetFile(target, Url("big/4g.bin"));
         ended = true;
     });
     bool arrived = false;
-    while (!ended && !(arrived = BytesBeside(target))) {
+    while (!ended && !(arrived = MoreBeside(target, 1 << 20))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     stop = true;
     download.join();
-    EXPECT_TRUE(arrived) << "the download was refused before its body came";
+    EXPECT_TRUE(arrived) << "the download ended before a megabyte came";
     EXPECT_EQ(status, dokubox::kDavNotFound);
     EXPECT_EQ(ReadLocal(target), "old content");
 }
