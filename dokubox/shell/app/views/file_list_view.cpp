@@ -21,8 +21,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedLayout>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace dokubox {
 
@@ -151,8 +154,22 @@ CFolderController* CFileListView::GetController() const {
 
 void CFileListView::InsertDefaultColumns() {
     model->SetColumns(ColumnLayout(LIST_COLUMNS_FILES));
-    for (std::size_t i = 0; i < model->Columns().size(); ++i) {
-        detailsView->setColumnWidth(static_cast<int>(i), model->Columns()[i].width);
+    SetColumnWidths(model->Columns());
+}
+
+void CFileListView::SetColumnWidths(const std::vector<ListColumnLayout>& layout) {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        int width = layout[i].width;
+        if (!layout[i].widest.empty()) {
+            // What the delegate asks for an item of that text.
+            QStyleOptionViewItem item;
+            item.initFrom(detailsView);
+            item.features = QStyleOptionViewItem::HasDisplay;
+            item.text = platform::toQString(layout[i].widest);
+            width =
+                std::max(width, detailsView->itemDelegate()->sizeHint(item, QModelIndex()).width());
+        }
+        detailsView->setColumnWidth(static_cast<int>(i), width);
     }
 }
 
@@ -184,9 +201,7 @@ void CFileListView::SetColumns(int mode) {
         return;
     }
     model->SetColumns(layout);
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        detailsView->setColumnWidth(static_cast<int>(i), layout[i].width);
-    }
+    SetColumnWidths(layout);
     m_columns.SetMode(mode);
 }
 

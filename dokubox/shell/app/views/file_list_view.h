@@ -123,6 +123,8 @@ public:
     QListView* IconView() const { return iconView; }
 
 private:
+    // The layout's widths, each widened to show its column's widest text.
+    void SetColumnWidths(const std::vector<ListColumnLayout>& layout);
     // Copy, paste or delete of the selection.
     void OnSelectionCommand(int command);
     // Opens the editor on the row; with a text, the editor starts with it.

@@ -8,8 +8,9 @@ namespace dokubox {
 
 namespace {
 
-ListColumnLayout Column(const char* utf8Header, int width, ColumnAlign align) {
-    return {platform::sjis(utf8Header), width, align};
+ListColumnLayout Column(const char* utf8Header, int width, ColumnAlign align,
+                        std::string widest = {}) {
+    return {platform::sjis(utf8Header), width, align, std::move(widest)};
 }
 
 int FolderFlag(const CFolderNode* node) {
@@ -41,7 +42,8 @@ int Sign(long long value) {
 const std::vector<ListColumnLayout>& ColumnLayout(int mode) {
     static const std::vector<ListColumnLayout> files = {
         Column("名前", 300, ColumnAlign::Left),
-        Column("サイズ", 70, ColumnAlign::Right),
+        // The size of a file up to 95 GB.
+        Column("サイズ", 70, ColumnAlign::Right, "99999999 KB"),
         Column("種類", 70, ColumnAlign::Left),
         Column("更新日時", 120, ColumnAlign::Left),
     };

@@ -22,6 +22,9 @@ struct ListColumnLayout {
     std::string header; // code page 932
     int width;          // pixels
     ColumnAlign align;
+    // A text the column is never too narrow for, whatever the font (code
+    // page 932); empty when the width alone counts.
+    std::string widest = {};
 };
 
 // The layout of LIST_COLUMN_MODE 0 to 2; empty for any other value.

@@ -313,16 +313,24 @@ TEST_F(OpsTest, PropertiesOfAFolderShowItAsOneAndRenameIt) {
     EXPECT_EQ(ChildNames(tree, school), (Names{"renamed"}));
 }
 
-// A 5 GB lesson video used to be shown as 1 GB in the list and the dialog.
+// A 5 GB lesson video used to be shown as 1 GB in the list and the dialog;
+// the size column cut the texts of files from 1 GB on.
 TEST_F(OpsTest, TheListAndThePropertiesShowAFileBeyondFourGigabytesWhole) {
     Server().MakeSparseFile(SchoolPath("video.mp4"), std::uint64_t{5} << 30);
+    Server().MakeSparseFile(SchoolPath("year.mp4"), std::uint64_t{50} << 30);
     const auto frame = OpenOnSchool();
     CFileListView& list = *frame->ListView();
     list.SetViewStyle(LIST_STYLE_DETAILS);
     QApplication::processEvents();
-    const QAbstractItemModel* rows = list.DetailsView()->model();
+    const QTreeView* details = list.DetailsView();
+    const QAbstractItemModel* rows = details->model();
     EXPECT_EQ(rows->data(rows->index(ListRow(list, "video.mp4"), 1)).toString(),
               QString::fromUtf8("5242880 KB"));
+    EXPECT_EQ(rows->data(rows->index(ListRow(list, "year.mp4"), 1)).toString(),
+              QString::fromUtf8("52428800 KB"));
+    // The width each row's text needs in the column, the delegate's margins included.
+    const int needed = static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(1);
+    EXPECT_GE(details->columnWidth(1), needed) << "size texts cut";
     WithProperties(ListItem(list, "video.mp4"), [](CFilePropertiesDialog* dialog) {
         EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
                   QString::fromUtf8("5.0 GB (5,368,709,120 ﾊﾞｲﾄ)"));
