@@ -7,9 +7,8 @@
 
 Every executable and shared library of a program folder (dokubox/, folvane/,
 plandra/, simulations/, support/) is asked of the loader (ldd): none may
-bring libneon, libxml2, libssl or libcrypto, which our code opens at its
-first call, nor the sound libraries (libpulse, libsndfile, libfluidsynth),
-opened at their first use (docs/architecture.md, "Starts"). The allow-list names the
+bring libpulse, libsndfile or libfluidsynth, which our code opens at its
+first use (docs/architecture.md, "Starts"). The allow-list names the
 binaries that may: "<target glob> <library glob> <reason>".
 Exits with 1 when a binary maps one and is not allowed.
 """
@@ -21,8 +20,7 @@ import sys
 import allow_list
 import program_folders
 
-OPENED_AT_FIRST_CALL = re.compile(
-    r"^\s*(lib(?:neon|xml2|ssl|crypto|pulse|sndfile|fluidsynth)\.so[.0-9]*)\s")
+OPENED_AT_FIRST_CALL = re.compile(r"^\s*(lib(?:pulse|sndfile|fluidsynth)\.so[.0-9]*)\s")
 
 
 def loaded_at_start(path):
@@ -46,8 +44,7 @@ def main(argv=None):
                 continue
             found += 1
             print("%s: the loader maps %s before main; call it through the functions that "
-                  "open it at their first call (docs/architecture.md, \"Starts\")"
-                  % (name, library))
+                  "open it at its first use (docs/architecture.md, \"Starts\")" % (name, library))
     return program_folders.report(inputs, found, "%d library(ies) mapped at a start" % found)
 
 

@@ -141,8 +141,8 @@ bool CFolderFrame::Create(std::string commandLine) {
     // server first, under its box: the frame is made while the box waits
     // for the answer. The WebDAV session (the library's socket layer, the
     // proxy) starts once, before the first request: in the box's job, after
-    // the box's first paint, so that the box does not wait for the
-    // library's loading; else, or where the job did not run, here.
+    // the box's first paint, so that the box does not wait for it; else,
+    // or where the job did not run, here.
     pendingBuild = [this, &start] { BuildFrame(start); };
     pendingSessionStart = [this] {
         controller->GetDavSession().Init(controller->GetStartValues().serverUrl);
