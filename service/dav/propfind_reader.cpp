@@ -1,6 +1,7 @@
 #include "service/dav/propfind_reader.h"
 
-#include "service/dav/xml_stream.h"
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <ne_207.h>
 #include <ne_basic.h>
@@ -8,12 +9,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace service {
 namespace {
 
-constexpr std::string_view kDav = "DAV:";
+constexpr char kDav[] = "DAV:";
+
+// Blocks smaller than this are gathered before they go to the parser.
+constexpr std::size_t kMinChunk = 16 * 1024;
 
 enum class State {
     Top,
@@ -45,139 +50,290 @@ bool IsSuccessStatus(std::string_view line) {
     return code[0] == '2' && digits && ends;
 }
 
-template <std::size_t N>
-bool IsDav(std::string_view uri, std::string_view local, const char (&name)[N]) {
-    return uri.size() == kDav.size() && std::memcmp(uri.data(), kDav.data(), kDav.size()) == 0 &&
-           local.size() == N - 1 && std::memcmp(local.data(), name, N - 1) == 0;
+const char* Chars(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+// A name the reader looks for, with its entry in the parser's dictionary.
+struct Name {
+    const char* text;
+    const xmlChar* entry = nullptr;
+};
+
+// The parser's global tables, made once before any thread parses.
+void InitLibxml2() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
 }
 
 } // namespace
 
-struct PropfindReader::Parser final : XmlStream::Handler {
-    explicit Parser(PropfindReader& reader) : reader(reader), stream(*this, kMaxDepth) {
+// The reply through libxml2's SAX2 push parser, which checks it is
+// well-formed and its UTF-8 (replies in another declared encoding are
+// decoded to UTF-8), with its own bounds on names, texts and a construct's
+// length. The handlers refuse document types and entities.
+struct PropfindReader::Parser {
+    explicit Parser(PropfindReader& reader) : reader(reader) {
         const std::size_t n = reader.names.size();
         response.texts.resize(n);
         propstat = response;
+        InitLibxml2();
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &StartElement;
+        sax.endElementNs = &EndElement;
+        sax.characters = &Characters;
+        sax.ignorableWhitespace = &Characters;
+        sax.cdataBlock = &Characters;
+        sax.reference = &Reference;
+        sax.internalSubset = &Subset;
+        sax.externalSubset = &Subset;
+        sax.entityDecl = &Entity;
+        sax.serror = &Error;
+        context = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        if (context != nullptr) {
+            xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+        }
         for (const PropertyName& name : reader.names) {
-            names.push_back({name.nspace, name.name});
+            asked.push_back({{name.nspace}, {name.name}});
+        }
+        for (Name* name : {&tags.dav, &tags.multistatus, &tags.response, &tags.href, &tags.propstat,
+                           &tags.prop, &tags.status}) {
+            Intern(*name);
+        }
+        for (auto& [nspace, local] : asked) {
+            Intern(nspace);
+            Intern(local);
         }
     }
-    ~Parser() { ne_uri_free(&href); }
-
-    // Feeds one block of the reply; length 0 ends it.
-    void Feed(const char* block, std::size_t length) {
-        if (length == 0) {
-            stream.Finish();
-        } else {
-            stream.Feed(block, length);
+    ~Parser() {
+        if (context != nullptr) {
+            xmlFreeParserCtxt(context);
         }
-        if (stream.Failed() && reader.error.empty()) {
-            reader.error = stream.Error();
+        ne_uri_free(&href);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // Feeds one block of the reply; length 0 ends it. The parser looks for
+    // the end of an unfinished construct from its start again with each
+    // chunk, so small blocks are gathered until they are at least as long
+    // as what it holds unfinished: a reply arriving a byte at a time costs
+    // no more than one arriving whole.
+    void Feed(const char* block, std::size_t length) {
+        if (failed) {
+            return;
+        }
+        if (context == nullptr) {
+            Fail("the reply cannot be read");
+            return;
+        }
+        if (length == 0) {
+            if (!pending.empty()) {
+                Push(pending.data(), pending.size());
+                pending.clear();
+            }
+            Push(nullptr, 0, true);
+            return;
+        }
+        if (pending.empty() && Enough(length)) {
+            Push(block, length);
+            return;
+        }
+        pending.append(block, length);
+        if (Enough(pending.size())) {
+            Push(pending.data(), pending.size());
+            pending.clear();
+        }
+    }
+
+    bool Enough(std::size_t gathered) const {
+        const xmlParserInputPtr input = context->input;
+        const std::size_t unfinished =
+            input != nullptr && input->cur != nullptr && input->end != nullptr
+                ? static_cast<std::size_t>(input->end - input->cur)
+                : 0;
+        return gathered >= kMinChunk && gathered >= unfinished;
+    }
+
+    void Push(const char* bytes, std::size_t length, bool last = false) {
+        // The reply's bound keeps a chunk far below what an int holds.
+        xmlParseChunk(context, bytes, static_cast<int>(length), last ? 1 : 0);
+        if (!failed && context->wellFormed == 0) {
+            Fail("the reply is no well-formed XML");
+        }
+    }
+
+    void Fail(const std::string& why) {
+        if (!failed) {
+            failed = true;
+            reader.error = why;
+            if (context != nullptr) {
+                xmlStopParser(context);
+            }
         }
     }
 
     State Parent() const { return states.empty() ? State::Top : states.back(); }
 
-    void StartElement(std::string_view uri, std::string_view local) override {
+    static Parser& Of(void* ctx) { return *static_cast<Parser*>(ctx); }
+
+    // libxml2 hands element and namespace names from its dictionary, where
+    // equal names are one entry: a name is compared by its address, or by
+    // its text should a parser hand names from elsewhere.
+    void Intern(Name& name) const {
+        if (context != nullptr && context->dict != nullptr) {
+            name.entry =
+                xmlDictLookup(context->dict, reinterpret_cast<const xmlChar*>(name.text), -1);
+        }
+    }
+    bool FromDictionary(const xmlChar* name) const {
+        return name == nullptr ||
+               (context->dict != nullptr && xmlDictOwns(context->dict, name) == 1);
+    }
+    bool Is(const xmlChar* got, const Name& wanted) const {
+        return got != nullptr &&
+               (got == wanted.entry || (!interned && std::strcmp(Chars(got), wanted.text) == 0));
+    }
+    bool IsDav(const xmlChar* uri, const xmlChar* local, const Name& name) const {
+        return Is(uri, tags.dav) && Is(local, name);
+    }
+
+    static void StartElement(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri,
+                             int, const xmlChar**, int, int, const xmlChar**) {
+        Parser& p = Of(ctx);
+        if (p.states.size() >= kMaxDepth) {
+            p.Fail("the reply is nested too deep");
+            return;
+        }
         State next = State::Skipped;
-        switch (Parent()) {
+        switch (p.Parent()) {
         case State::Top:
-            next = IsDav(uri, local, "multistatus") ? State::Multistatus : State::Skipped;
+            p.interned = p.FromDictionary(local) && p.FromDictionary(uri);
+            next = p.IsDav(uri, local, p.tags.multistatus) ? State::Multistatus : State::Skipped;
             break;
         case State::Multistatus:
-            if (IsDav(uri, local, "response")) {
+            if (p.IsDav(uri, local, p.tags.response)) {
                 next = State::Response;
-                StartResponse();
+                p.StartResponse();
             }
             break;
         case State::Response:
-            if (IsDav(uri, local, "href")) {
+            if (p.IsDav(uri, local, p.tags.href)) {
                 next = State::Href;
-                hrefText.clear();
-            } else if (IsDav(uri, local, "propstat")) {
+                p.hrefText.clear();
+            } else if (p.IsDav(uri, local, p.tags.propstat)) {
                 next = State::Propstat;
-                propstat.present = 0;
-                propstatOk = false;
+                p.propstat.present = 0;
+                p.propstatOk = false;
             }
             break;
         case State::Propstat:
-            if (IsDav(uri, local, "prop")) {
+            if (p.IsDav(uri, local, p.tags.prop)) {
                 next = State::Prop;
-            } else if (IsDav(uri, local, "status")) {
+            } else if (p.IsDav(uri, local, p.tags.status)) {
                 next = State::PropstatStatus;
-                statusText.clear();
+                p.statusText.clear();
             }
             break;
         case State::Prop:
-            property = Find(uri, local);
-            if (property >= 0) {
+            p.property = p.Find(uri, local);
+            if (p.property >= 0) {
                 next = State::Property;
-                propstat.texts[static_cast<std::size_t>(property)].clear();
+                p.propstat.texts[static_cast<std::size_t>(p.property)].clear();
             }
             break;
         case State::Property:
         case State::PropertyChild: {
             next = State::PropertyChild;
-            std::string& text = propstat.texts[static_cast<std::size_t>(property)];
+            std::string& text = p.propstat.texts[static_cast<std::size_t>(p.property)];
             if (!text.empty()) {
                 text += ' ';
             }
-            text += local;
+            text += Chars(local);
             break;
         }
         default:
             break;
         }
-        states.push_back(next);
+        p.states.push_back(next);
     }
 
-    void EndElement() override {
-        if (states.empty()) {
+    static void EndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Parser& p = Of(ctx);
+        if (p.states.empty()) {
             return;
         }
-        const State ended = states.back();
-        states.pop_back();
+        const State ended = p.states.back();
+        p.states.pop_back();
         switch (ended) {
         case State::Response:
-            EndResponse();
+            p.EndResponse();
             break;
         case State::Href:
-            hrefDone = true;
+            p.hrefDone = true;
             break;
         case State::Property:
-            propstat.present |= 1u << property;
-            property = -1;
+            p.propstat.present |= 1u << p.property;
+            p.property = -1;
             break;
         case State::PropstatStatus:
-            propstatOk = IsSuccessStatus(statusText);
+            p.propstatOk = IsSuccessStatus(p.statusText);
             break;
         case State::Propstat:
-            EndPropstat();
+            p.EndPropstat();
             break;
         default:
             break;
         }
     }
 
-    void Text(std::string_view text) override {
-        switch (Parent()) {
+    static void Characters(void* ctx, const xmlChar* text, int length) {
+        Parser& p = Of(ctx);
+        const std::string_view chars(Chars(text), static_cast<std::size_t>(length));
+        switch (p.Parent()) {
         case State::Href:
-            hrefText.append(text);
+            p.hrefText.append(chars);
             break;
         case State::Property:
-            propstat.texts[static_cast<std::size_t>(property)].append(text);
+            p.propstat.texts[static_cast<std::size_t>(p.property)].append(chars);
             break;
         case State::PropstatStatus:
-            statusText.append(text);
+            p.statusText.append(chars);
             break;
         default:
             break;
         }
     }
 
-    int Find(std::string_view uri, std::string_view local) const {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (local == names[i].name && uri == names[i].nspace) {
+    // No WebDAV reply declares a document type or entities; one that does
+    // could expand a small reply without bound.
+    static void Reference(void* ctx, const xmlChar*) { Of(ctx).Fail("an entity in the reply"); }
+    static void Subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Of(ctx).Fail("a document type in the reply");
+    }
+    static void Entity(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+        Of(ctx).Fail("an entity in the reply");
+    }
+    // What breaks only the namespace rules (an undeclared prefix) is read as
+    // neon reads it; a fatal error fails the reply.
+    static void Error(void* ctx, xmlErrorPtr error) {
+        if (error != nullptr && error->level == XML_ERR_FATAL) {
+            std::string why = "the reply is no well-formed XML";
+            if (error->message != nullptr) {
+                std::string_view message(error->message);
+                while (!message.empty() && message.back() == '\n') {
+                    message.remove_suffix(1);
+                }
+                why += " (line " + std::to_string(error->line) + ": " + std::string(message) + ")";
+            }
+            Of(ctx).Fail(why);
+        }
+    }
+
+    int Find(const xmlChar* uri, const xmlChar* local) const {
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (Is(local, asked[i].second) && Is(uri, asked[i].first)) {
                 return static_cast<int>(i);
             }
         }
@@ -204,7 +360,7 @@ struct PropfindReader::Parser final : XmlStream::Handler {
 
     // The href, resolved against the request's URL, for the caller.
     void EndResponse() {
-        if (!hrefDone) {
+        if (!hrefDone || failed) {
             return;
         }
         // Trimmed in place, so that the path stays terminated.
@@ -245,18 +401,26 @@ struct PropfindReader::Parser final : XmlStream::Handler {
     }
 
     PropfindReader& reader;
-    XmlStream stream;
-    struct Name {
-        std::string_view nspace;
-        std::string_view name;
-    };
-    std::vector<Name> names; // the asked properties, measured once
+    xmlParserCtxtPtr context = nullptr;
+    struct {
+        Name dav{kDav};
+        Name multistatus{"multistatus"};
+        Name response{"response"};
+        Name href{"href"};
+        Name propstat{"propstat"};
+        Name prop{"prop"};
+        Name status{"status"};
+    } tags;
+    std::vector<std::pair<Name, Name>> asked; // namespace and name of each property
+    bool interned = false;                    // the names come from the dictionary
+    std::string pending;                      // blocks gathered for the next chunk
     std::vector<State> states;
     Values response; // what the response's good propstats gave
     Values propstat; // what the propstat being read gives
     int property = -1;
     bool propstatOk = false;
     bool hrefDone = false;
+    bool failed = false;
     std::string hrefText;
     std::string statusText;
     ne_uri href{};
@@ -278,19 +442,27 @@ PropfindReader::~PropfindReader() {
     ne_uri_free(&base);
 }
 
-void PropfindReader::Prepare(ne_request* request, const ne_uri& requestUrl, int depth) {
+void PropfindReader::Begin(const ne_uri& requestUrl) {
     ne_uri_free(&base);
     ne_uri_copy(&base, &requestUrl);
+    error.clear();
     parser = std::make_unique<Parser>(*this);
-    ne_add_response_body_reader(request, ne_accept_207, &Read, this);
+}
+
+void PropfindReader::Take(const char* block, std::size_t length) {
+    parser->Feed(block, length);
+}
+
+void PropfindReader::Prepare(ne_request* request, const ne_uri& requestUrl, int depth) {
+    Begin(requestUrl);
+    ne_add_response_body_reader(request, ne_accept_207, &ReadBlock, this);
     ne_add_depth_header(request, depth == 0 ? NE_DEPTH_ZERO : NE_DEPTH_ONE);
     ne_add_request_header(request, "Content-Type", "application/xml");
     ne_set_request_body_buffer(request, body.data(), body.size());
 }
 
-int PropfindReader::Read(void* userdata, const char* block, std::size_t length) {
-    auto* self = static_cast<PropfindReader*>(userdata);
-    self->parser->Feed(block, length);
+int PropfindReader::ReadBlock(void* userdata, const char* block, std::size_t length) {
+    static_cast<PropfindReader*>(userdata)->Take(block, length);
     return 0;
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // A PROPFIND of a fixed list of properties, its 207 reply read as it arrives
-// (xml_stream.h): for each response, its href (resolved against the
-// request's URL) and the text of each asked property that came in a 2xx
-// propstat. A listing of thousands of members is the folder client's most
-// frequent request and runs on the window's thread: the reader keeps no
-// document, no property set and no string per element, only the values of
-// the response at hand.
+// by libxml2's SAX2 push parser: for each response, its href (resolved
+// against the request's URL) and the text of each asked property that came
+// in a 2xx propstat. A listing of thousands of members is the folder
+// client's most frequent request and runs on the window's thread: the reader
+// keeps no document, no property set and no string per element, only the
+// values of the response at hand.
 //
 // A property with element children (resourcetype) gives the local names of
 // its children, separated by blanks ("collection"). Elements nested deeper
-// than any WebDAV reply goes, entity references and document types fail the
-// reply.
+// than any WebDAV reply goes, entity references, document types and anything
+// not well-formed fail the reply; the parser reads nothing from the network
+// or the disk.
 
 #include <ne_request.h>
 #include <ne_uri.h>
@@ -64,7 +65,12 @@ public:
     // 1) and reads its 207 reply; `base` resolves relative hrefs. The request
     // is the caller's to dispatch and destroy; the reader must outlive it.
     void Prepare(ne_request* request, const ne_uri& base, int depth);
-    // After the dispatch of a 207 reply: whether its markup failed, and why.
+    // Reads a reply body without a request, as Prepare's body reader does:
+    // Begin, each block as it came, then an empty block for the end.
+    void Begin(const ne_uri& base);
+    void Take(const char* block, std::size_t length);
+    // After the dispatch of a 207 reply (or the body's end): whether its
+    // markup failed, and why.
     bool Failed() const { return !error.empty(); }
     const std::string& Error() const { return error; }
 
@@ -72,7 +78,7 @@ public:
 
 private:
     friend struct Parser;
-    static int Read(void* userdata, const char* block, std::size_t length);
+    static int ReadBlock(void* userdata, const char* block, std::size_t length);
 
     std::span<const PropertyName> names;
     OnResponse onResponse;

@@ -1,5 +1,6 @@
-// PROPFIND replies read as they arrive: the values of each response, and
-// replies built to exhaust memory or the parser.
+// PROPFIND replies read as they arrive: the values of each response however
+// the reply was cut into blocks, what fails a reply, and replies built to
+// exhaust memory or the parser.
 
 #include "service/dav/dav_request.h"
 #include "service/dav/testing/dav_replies.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace service {
@@ -52,6 +54,158 @@ Listing List(const PeerScript& script) {
 
 bool Listed(const Listing& listing) {
     return listing.reply.neonResult == NE_OK && listing.reply.httpStatus == 207;
+}
+
+// The reader fed a body directly, as the request's body reader feeds it.
+struct Body {
+    std::string responses; // "path{value|value|-}" for each
+    std::string error;     // empty when the reply was read
+};
+
+Body ReadBody(std::string_view body, const std::vector<std::size_t>& blocks) {
+    ne_uri base{};
+    base.scheme = const_cast<char*>("http");
+    base.host = const_cast<char*>("127.0.0.1");
+    base.port = 80;
+    base.path = const_cast<char*>("/dav/a/");
+    Body read;
+    PropfindReader reader(
+        kNames, [&read](const ne_uri& href, const PropfindReader::Values& values) {
+            read.responses.append(href.path).append("{");
+            for (std::size_t i = 0; i < std::size(kNames); ++i) {
+                read.responses.append(i > 0 ? "|" : "").append(values.Has(i) ? values.Get(i) : "-");
+            }
+            read.responses += "}";
+        });
+    reader.Begin(base);
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < body.size(); ++i) {
+        const std::size_t n =
+            std::min(blocks.empty() ? body.size() : blocks[i % blocks.size()], body.size() - at);
+        reader.Take(body.data() + at, n);
+        at += n;
+    }
+    reader.Take(nullptr, 0);
+    read.error = reader.Error();
+    return read;
+}
+
+// The body whole, cut in two at every place, and in blocks of a few sizes
+// (byte by byte, and about the size the reader gathers for its parser).
+std::vector<std::vector<std::size_t>> Cuts(std::string_view body) {
+    std::vector<std::vector<std::size_t>> cuts{{}, {1}, {7}, {4096}, {16383}, {16385}, {1, 20000}};
+    for (std::size_t cut = 1; cut < body.size() && body.size() < 4096; ++cut) {
+        cuts.push_back({cut, body.size()});
+    }
+    return cuts;
+}
+
+// A response whose propstat gives the properties with 200.
+std::string Response(const std::string& href, const std::string& props) {
+    return "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop>" + props +
+           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+}
+
+TEST(PropfindReader, ReadsRepliesAsServersWriteThemHoweverTheyAreCut) {
+    // Enough members that the reply passes the reader's gathered chunks.
+    std::string many;
+    std::string manyRead;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "/dav/a/\xE5\x90\x8D-" + std::to_string(i);
+        many += Response(name, "<D:getcontentlength>" + std::to_string(i) +
+                                   "</D:getcontentlength><D:resourcetype/>");
+        manyRead += name + "{-|" + std::to_string(i) + "|}";
+    }
+    const struct {
+        const char* name;
+        std::string body;
+        std::string responses;
+    } cases[] = {
+        {"prefixes declared on each response, as Apache writes them",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<D:multistatus xmlns:D=\"DAV:\" xmlns:ns0=\"DAV:\">\n"
+         "<D:response xmlns:lp1=\"DAV:\">\n<D:href>/dav/a/sub/</D:href>\n<D:propstat>\n<D:prop>\n"
+         "<lp1:resourcetype><D:collection/></lp1:resourcetype>\n"
+         "<lp1:creationdate>2026-01-02T03:04:05Z</lp1:creationdate>\n</D:prop>\n"
+         "<D:status>HTTP/1.1 200 OK</D:status>\n</D:propstat>\n</D:response>\n"
+         "</D:multistatus>\n",
+         "/dav/a/sub/{2026-01-02T03:04:05Z|-|collection}"},
+        {"a default namespace, references, CDATA and comments in values",
+         "<multistatus xmlns=\"DAV:\"><response><href> /dav/a/b&amp;c.txt\n</href><propstat>"
+         "<prop><getcontentlength>1<!-- x -->2<![CDATA[3]]>&#52;</getcontentlength>"
+         "<creationdate xmlns=\"other:\">no</creationdate></prop>"
+         "<status>HTTP/1.1 200 OK</status></propstat></response></multistatus>",
+         "/dav/a/b&c.txt{-|1234|-}"},
+        {"a reply declared in another encoding, handed on in UTF-8",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><D:multistatus xmlns:D=\"DAV:\">" +
+             Response("/dav/a/caf\xE9", "<D:getcontentlength>5</D:getcontentlength>") +
+             "</D:multistatus>",
+         "/dav/a/caf\xC3\xA9{-|5|-}"},
+        {"many members", Multistatus(many), manyRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::vector<std::size_t>& cut : Cuts(c.body)) {
+            const Body read = ReadBody(c.body, cut);
+            ASSERT_EQ(read.error, "") << "cut " << (cut.empty() ? 0 : cut[0]);
+            ASSERT_EQ(read.responses, c.responses) << "cut " << (cut.empty() ? 0 : cut[0]);
+        }
+    }
+}
+
+TEST(PropfindReader, RefusesWhatNoListingHolds) {
+    const std::string notWellFormed = "the reply is no well-formed XML";
+    const auto inside = [](const std::string& value) {
+        return Multistatus(
+            Response("/dav/a/x", "<D:getcontentlength>" + value + "</D:getcontentlength>"));
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        std::string error; // what the error begins with
+    } cases[] = {
+        {"a document type",
+         "<!DOCTYPE m [<!ENTITY e \"x\">]><D:multistatus xmlns:D=\"DAV:\">&e;</D:multistatus>",
+         "a document type in the reply"},
+        {"an entity never declared", inside("&e;"), notWellFormed},
+        {"an attribute given twice", "<D:multistatus xmlns:D=\"DAV:\" a='1' a='2'/>",
+         notWellFormed},
+        {"an end tag of another element", inside("<D:x></D:y>"), notWellFormed},
+        {"a root never closed", "<D:multistatus xmlns:D=\"DAV:\"><D:response>", notWellFormed},
+        {"text past the root", Multistatus("") + "x", notWellFormed},
+        {"nothing", "", notWellFormed},
+        {"an overlong encoding", inside("\xC0\xAF"), notWellFormed},
+        {"a lone continuation byte", inside("\x80"), notWellFormed},
+        {"a surrogate", inside("\xED\xA0\x80"), notWellFormed},
+        {"a sequence cut by the end", Multistatus("") + "\xE3\x81", notWellFormed},
+        {"a control character", inside("\x01"), notWellFormed},
+        {"a zero byte",
+         inside(std::string("1\0"
+                            "2",
+                            3)),
+         notWellFormed},
+        {"a reference to a zero", inside("&#0;"), notWellFormed},
+        {"UTF-16 without a byte order mark", std::string("<\0m\0/\0>\0", 8), notWellFormed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::vector<std::size_t>& cut :
+             {std::vector<std::size_t>{}, std::vector<std::size_t>{1}}) {
+            const Body read = ReadBody(c.body, cut);
+            EXPECT_EQ(read.error.substr(0, c.error.size()), c.error) << read.error;
+            EXPECT_EQ(read.responses, "");
+        }
+    }
+}
+
+// The parser looks for the end of an unfinished construct from its start
+// with each chunk: fed a long tag a byte at a time, it would not end in any
+// time (the reader gathers the bytes instead).
+TEST(PropfindReader, ATagArrivingAByteAtATimeIsRead) {
+    const std::string body = Multistatus("<D:response><D:href a=\"" + std::string(1 << 20, '>') +
+                                         "\">/dav/a/x</D:href>"
+                                         "</D:response>");
+    EXPECT_EQ(ReadBody(body, {1}).responses, "/dav/a/x{-|-|-}");
 }
 
 TEST(PropfindReader, GivesTheValuesOfEachResponse) {
