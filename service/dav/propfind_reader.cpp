@@ -210,7 +210,14 @@ struct PropfindReader::Parser {
         switch (p.Parent()) {
         case State::Top:
             p.interned = p.FromDictionary(local) && p.FromDictionary(uri);
-            next = p.IsDav(uri, local, p.tags.multistatus) ? State::Multistatus : State::Skipped;
+            // Whatever else a 207 carries (a proxy's page) lists nothing:
+            // it is no empty folder.
+            if (!p.IsDav(uri, local, p.tags.multistatus)) {
+                p.Fail("the reply is no multistatus but <" +
+                       std::string(std::string_view(Chars(local)).substr(0, 40)) + ">");
+                return;
+            }
+            next = State::Multistatus;
             break;
         case State::Multistatus:
             if (p.IsDav(uri, local, p.tags.response)) {

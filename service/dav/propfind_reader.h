@@ -8,10 +8,11 @@
 // values of the response at hand.
 //
 // A property with element children (resourcetype) gives the local names of
-// its children, separated by blanks ("collection"). Elements nested deeper
-// than any WebDAV reply goes, entity references, document types and anything
-// not well-formed fail the reply; the parser reads nothing from the network
-// or the disk.
+// its children, separated by blanks ("collection"). A reply whose root is no
+// DAV:multistatus (a proxy's page sent with 207), elements nested deeper than
+// any WebDAV reply goes, entity references, document types and anything not
+// well-formed fail the reply; the parser reads nothing from the network or
+// the disk.
 
 #include <ne_request.h>
 #include <ne_uri.h>

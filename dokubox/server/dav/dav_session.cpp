@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 namespace dokubox {
 namespace {
@@ -79,6 +80,8 @@ public:
     // of an earlier attempt.
     service::DavReply Run(ne_session* neon, const std::string& escapedPath) {
         members.clear();
+        names.clear();
+        names.reserve(members.capacity());
         return service::DispatchPropfind(
             neon, escapedPath, depth, kProps,
             [this](const ne_uri& href, const service::PropfindReader::Values& values) {
@@ -129,6 +132,11 @@ private:
     void OnResponse(const ne_uri& uri, const service::PropfindReader::Values& values) {
         ListedMember member;
         if (!MemberName(&uri, member.name) || !ReadProperties(values, member)) {
+            return;
+        }
+        // A member the reply gives again (under another spelling of its
+        // href, say) is listed once, as it came first.
+        if (!names.insert(member.name).second) {
             return;
         }
         TakeTexts(values, member);
@@ -244,8 +252,9 @@ private:
     const service::DavUrl& url;
     const int depth;
     std::vector<ListedMember>& members;
-    std::string unescaped; // of the member at hand
-    std::string cp932Path; // of the member at hand
+    std::unordered_set<std::string> names; // of the members, whole
+    std::string unescaped;                 // of the member at hand
+    std::string cp932Path;                 // of the member at hand
 };
 
 CDavSession::CDavSession(CDebugLog* log) : log(log) {}

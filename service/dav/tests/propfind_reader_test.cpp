@@ -155,6 +155,7 @@ TEST(PropfindReader, ReadsRepliesAsServersWriteThemHoweverTheyAreCut) {
 
 TEST(PropfindReader, RefusesWhatNoListingHolds) {
     const std::string notWellFormed = "the reply is no well-formed XML";
+    const std::string noMultistatus = "the reply is no multistatus but <";
     const auto inside = [](const std::string& value) {
         return Multistatus(
             Response("/dav/a/x", "<D:getcontentlength>" + value + "</D:getcontentlength>"));
@@ -186,6 +187,9 @@ TEST(PropfindReader, RefusesWhatNoListingHolds) {
          notWellFormed},
         {"a reference to a zero", inside("&#0;"), notWellFormed},
         {"UTF-16 without a byte order mark", std::string("<\0m\0/\0>\0", 8), notWellFormed},
+        {"a proxy's page", "<html><body><p>Sign in.</p></body></html>", noMultistatus + "html>"},
+        {"a multistatus of another namespace", "<multistatus xmlns='urn:x'/>", noMultistatus},
+        {"a multistatus of no namespace", "<multistatus/>", noMultistatus},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,10 +10,13 @@
 #include "dokubox/server/dav/dav_session.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/text.h"
+#include "service/dav/testing/dav_replies.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -206,6 +209,43 @@ TEST_F(DavNodesTest, DeletedCurrentFolderMovesTheViewToItsParent) {
     EXPECT_TRUE(controller.RefreshCurrentFolder());
     EXPECT_EQ(controller.GetCurrentFolder(), folder);
     EXPECT_TRUE(tree.ChildNames(folderItem).empty());
+}
+
+// A 207 reply that is no multistatus (a misconfigured proxy's page) used to
+// be listed as an empty folder: the folder looked empty, and a rename found
+// no name in it that the new one could clash with.
+TEST(DavNodesPageTest, AFolderWhoseReplyIsNoMultistatusIsNotShownEmpty) {
+    using platform::test_support::FakeHttpPeer;
+    using platform::test_support::PeerScript;
+    using service::test_support::Member;
+    FakeHttpPeer server(PeerScript::reply(platform::test_support::httpResponse(
+        207, "<html><body><p>Sign in to use the network.</p></body></html>",
+        "Content-Type: text/html\r\n")));
+    test::ControllerWithViews views;
+    test::SignInToServer(views.controller, server.hostPort(), outside::SchoolServer::kTeacher,
+                         outside::SchoolServer::kTeacherPassword, true);
+    const std::string url = views.controller.GetPathBuilder().GetSchoolSharedPath();
+    const std::string path = url.substr(url.find('/', std::strlen("http://")));
+    server.then(PeerScript::reply(service::test_support::XmlReply(
+        207, service::test_support::Multistatus(Member(path) + Member(path + "a.doc") +
+                                                Member(path + "b.doc")))));
+    auto node =
+        std::make_unique<CSchoolSharedFolderNode>(S("校内共有のフォルダ"), url, &views.controller);
+    views.tree.SelectItem(views.tree.InsertNode(kNoTreeItem, std::move(node)));
+    ASSERT_TRUE(views.controller.RefreshCurrentFolder());
+    ASSERT_EQ(views.list.Names(), (Names{"a.doc", "b.doc"}));
+
+    EXPECT_FALSE(views.controller.RefreshCurrentFolder());
+    EXPECT_EQ(views.frame.boxes, (Names{S("アクセスに失敗しました。")}));
+    EXPECT_EQ(views.list.Names(), (Names{"a.doc", "b.doc"}));
+
+    views.frame.boxes.clear();
+    bool editAgain = true;
+    EXPECT_FALSE(views.list.GetItemNode(0)->Rename("b.doc", &editAgain));
+    EXPECT_EQ(views.frame.boxes, (Names{S("アクセスに失敗しました。")}));
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.method, "PROPFIND");
+    }
 }
 
 } // namespace

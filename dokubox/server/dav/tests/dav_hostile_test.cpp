@@ -3,6 +3,7 @@
 // that fail.
 
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "platform/testing/fake_http_peer.h"
 #include "platform/testing/temp_dir.h"
 #include "service/dav/testing/dav_replies.h"
@@ -120,6 +121,42 @@ TEST(ListingReplyTest, NoCallerGetsANameThatIsNoSafeMemberOfTheListedFolder) {
     EXPECT_EQ(session.UnshowableCount(), 5);
     dokubox::DavEntry entry;
     EXPECT_EQ(session.StatPath(server.url("/dav/a/other.txt"), entry), dokubox::kDavNotFound);
+}
+
+// A 207 reply that is no multistatus (a proxy's page) used to be listed as
+// an empty folder, and the clash checks found no name in it.
+TEST(ListingReplyTest, AReplyThatIsNoMultistatusFailsTheListing) {
+    platform::test_support::TempDir temp;
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", temp.path()};
+    platform::test_support::ScopedEnv level{"VALTO_DEBUG_LOG", "1"};
+    FakeHttpPeer server(PeerScript::reply(
+        httpResponse(207, "<html><body><p>Sign in to use the network.</p></body></html>",
+                     "Content-Type: text/html\r\n")));
+    dokubox::CDebugLog log("dokubox test log");
+    dokubox::CDavSession session(&log);
+    dokubox::DavEntryList list{dokubox::DavEntry{}};
+    EXPECT_EQ(session.ListFolder(server.url("/dav/a/"), list), dokubox::kDavFailed);
+    EXPECT_TRUE(list.empty());
+    dokubox::DavEntry entry;
+    EXPECT_EQ(session.FindInParentListing(server.url("/dav/a/b.txt"), entry), dokubox::kDavFailed);
+    const std::string logged = "[dav propfind]\r\nthe reply is no multistatus but <html>\r\n";
+    EXPECT_EQ(platform::test_support::readFile(log.OutputPath()), logged + logged);
+}
+
+TEST(ListingReplyTest, AMemberSentTwiceIsListedOnce) {
+    FakeHttpPeer server;
+    server.then(PeerScript::reply(Response(
+        207, Multistatus(Member("/dav/a/") + Member("/dav/a/b.txt", 1) + Member("/dav/a/c/", 2) +
+                         Member("/dav/a/b.txt", 3) + Member(server.url("/dav/a/%62.txt"), 4) +
+                         Member("/dav/a/c", 5)))));
+    dokubox::CDavSession session(nullptr);
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), dokubox::kDavOk);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].name, "b.txt");
+    EXPECT_EQ(list[0].size, 1);
+    EXPECT_STREQ(list[1].name, "c");
+    EXPECT_EQ(list[1].size, 2);
 }
 
 std::ptrdiff_t EntriesIn(const std::string& folder) {

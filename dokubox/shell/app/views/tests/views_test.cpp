@@ -4,6 +4,7 @@
 #include "dokubox/server/dav/dav_session.h"
 #include "dokubox/shell/app/tests/shell_fixture.h"
 #include "dokubox/shell/app/views/shell_commands.h"
+#include "platform/testing/fake_http_peer.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -409,11 +410,19 @@ TEST_F(ViewsTest, RightClickOnBlankSpaceLetsGoOfTheSelection) {
 TEST_F(ViewsTest, FolderThatCannotBeListedSaysWhyOnce) {
     const std::string downServer =
         "http://127.0.0.1:" + std::to_string(outside::FreeLoopbackPort());
+    // A proxy that answers everything with its own page, sent with 207.
+    platform::test_support::FakeHttpPeer proxyPage(
+        platform::test_support::PeerScript::reply(platform::test_support::httpResponse(
+            207, "<html><body><p>Sign in to use the network.</p></body></html>",
+            "Content-Type: text/html\r\n")));
+    const std::string pageServer = "http://" + proxyPage.hostPort();
     const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
         {"AuthPass", "wrong", "アクセス権限がありません。"},
         {"ServerURL", downServer.c_str(), "アクセスに失敗しました。"},
+        {"ServerURL", pageServer.c_str(), "アクセスに失敗しました。"},
     };
     for (const auto& [key, value, text] : cases) {
+        SCOPED_TRACE(value);
         auto values = TeacherValues();
         values[key] = value;
         const auto frame = Open(values);
