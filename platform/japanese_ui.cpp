@@ -1,6 +1,5 @@
 #include "platform/japanese_ui.h"
 
-#include "platform/beside_threads.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 
@@ -101,11 +100,11 @@ public:
         const std::lock_guard lock(mutex_);
         if (!started_) {
             started_ = true;
-            thread_ = std::thread(besideStart([] {
+            thread_ = std::thread([] {
                 FcInit();
                 prepareInstalledFamilies();
                 prepareCp932Tables();
-            }));
+            });
         }
     }
     void Wait() {
@@ -133,7 +132,7 @@ public:
         static FontListing listing;
         if (!listing.started_) {
             listing.started_ = true;
-            listing.thread_ = std::thread(besideStart([] { QFontDatabase::families(); }));
+            listing.thread_ = std::thread([] { QFontDatabase::families(); });
             qAddPostRoutine([] { listing.Join(); });
         }
     }

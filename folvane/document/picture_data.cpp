@@ -3,7 +3,6 @@
 #include "folvane/document/canvas_bitmap_pool.h"
 #include "folvane/document/prim.h"
 #include "folvane/document/xfile.h"
-#include "platform/beside_threads.h"
 #include "platform/image_reading.h"
 
 #include <QBuffer>
@@ -160,12 +159,11 @@ void PRIM_PICTURE::DecodeAhead() const {
     // The thread holds its own reference to the bytes.
     const QByteArray png = readPng;
     try {
-        aheadDecodes.push_back(
-            {png, std::async(std::launch::async, platform::besideStart([png] {
-                                 return decodePicture(
-                                     reinterpret_cast<const uint8_t*>(png.constData()),
-                                     static_cast<std::size_t>(png.size()));
-                             }))});
+        aheadDecodes.push_back({png, std::async(std::launch::async, [png] {
+                                    return decodePicture(
+                                        reinterpret_cast<const uint8_t*>(png.constData()),
+                                        static_cast<std::size_t>(png.size()));
+                                })});
     } catch (const std::system_error&) {
         // No thread: Decode() decodes the picture itself.
     }

@@ -3,7 +3,6 @@
 #include "simulations/common/raster.h"
 
 #include "platform/ascii.h"
-#include "platform/beside_threads.h"
 
 #include <algorithm>
 #include <future>
@@ -40,18 +39,17 @@ public:
                 work.emplace_back(id, std::move(promise));
             }
         }
-        m_thread = std::thread(platform::besideStart(
-            [module, type = std::move(lower), work = std::move(work)]() mutable {
-                for (auto& [id, promise] : work) {
-                    Decoded picture;
-                    if (const std::optional<QByteArray> bytes = module.Find(type, id)) {
-                        QImage image = DecodeSurface(*bytes);
-                        if (!image.isNull())
-                            picture = std::move(image);
-                    }
-                    promise.set_value(std::move(picture));
+        m_thread = std::thread([module, type = std::move(lower), work = std::move(work)]() mutable {
+            for (auto& [id, promise] : work) {
+                Decoded picture;
+                if (const std::optional<QByteArray> bytes = module.Find(type, id)) {
+                    QImage image = DecodeSurface(*bytes);
+                    if (!image.isNull())
+                        picture = std::move(image);
                 }
-            }));
+                promise.set_value(std::move(picture));
+            }
+        });
     }
 
     Decoded Take(const ResourceModule& module, std::string_view type, int id) {

@@ -2,7 +2,6 @@
 
 #include "simulations/common/sound.h"
 
-#include "platform/beside_threads.h"
 #include "platform/sound/pcm_player.h"
 #include "platform/sound/server_probe.h"
 
@@ -41,12 +40,11 @@ class SoundDevice::Answer {
 public:
     void Ask() {
         std::call_once(m_askedOnce, [this] {
-            m_asked = std::async(std::launch::async,
-                                 platform::besideStart([]() -> std::unique_ptr<VoiceOutput> {
-                                     if (!platform::sound::soundServerAnswers())
-                                         return nullptr;
-                                     return std::make_unique<VoiceOutput>();
-                                 }));
+            m_asked = std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
+                if (!platform::sound::soundServerAnswers())
+                    return nullptr;
+                return std::make_unique<VoiceOutput>();
+            });
         });
     }
 

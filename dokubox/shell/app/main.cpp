@@ -4,7 +4,6 @@
 #include "dokubox/shell/app/frame/folder_frame.h"
 #include "dokubox/shell/app/start/com_registration.h"
 #include "platform/application_style.h"
-#include "platform/beside_threads.h"
 #include "platform/fonts.h"
 #include "platform/japanese_ui.h"
 #include "platform/termination_signal.h"
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
     }
     platform::prepareJapaneseUi();
     // The start file's reading finds the cipher ready (joined at the end).
-    const std::jthread cipher(platform::besideStart(&service::CipherComponent::Prepare));
+    const std::jthread cipher(&service::CipherComponent::Prepare);
     QApplication app(argc, argv);
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();
