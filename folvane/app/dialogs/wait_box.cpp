@@ -4,9 +4,12 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace folvane {
 namespace {
@@ -37,6 +40,40 @@ private:
     QString text_;
 };
 
+// Quits the loop at the window's first exposure.
+class ExposureWatch : public QObject {
+public:
+    explicit ExposureWatch(QEventLoop& loop) : loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject* window, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(window)->isExposed()) {
+            loop_.quit();
+        }
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+// A window is drawn only once the window system has exposed it, which it
+// does when it maps the window (a window manager some moments after the
+// show): until then the box waits, at most a second, serving no input.
+// Qt paints it at the exposure.
+void WaitUntilExposed(QWidget& box) {
+    QWindow* window = box.windowHandle();
+    if (window == nullptr || window->isExposed()) {
+        return;
+    }
+    QEventLoop loop;
+    ExposureWatch watch(loop);
+    window->installEventFilter(&watch);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    window->removeEventFilter(&watch);
+}
+
 } // namespace
 
 CWaitDlgBox::~CWaitDlgBox() {
@@ -54,7 +91,7 @@ int CWaitDlgBox::Show(const std::string& text) {
     const QSize size = screen != nullptr ? screen->size() : QSize(kWidth, kHeight);
     box->setGeometry((size.width() - kWidth) / 2, (size.height() - kHeight) / 2, kWidth, kHeight);
     box->show();
-    box->repaint(); // the thread that shows it goes on working
+    WaitUntilExposed(*box); // the thread that shows it goes on working
     window_ = box;
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/testing/xvfb_server.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_host.h"
 
@@ -21,7 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace folvane {
@@ -61,6 +65,26 @@ TEST(MessageByKind, IconAndButtonsByKind) {
     }
 }
 
+// Counts the paints of the wait box while its window is exposed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(int& count) : count_(count) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && widget != nullptr &&
+            widget->objectName() == "waitBox" && widget->windowHandle() != nullptr &&
+            widget->windowHandle()->isExposed()) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    int& count_;
+};
+
 TEST(WaitBox, ShowsItsTextCentredOnThePrimaryScreen) {
     CWaitDlgBox box;
     ASSERT_EQ(box.Show(""), 0);
@@ -90,6 +114,50 @@ TEST(WaitBox, ShowsItsTextCentredOnThePrimaryScreen) {
     EXPECT_EQ(box.Window()->windowTitle(), platform::qsjis("サムネイルの準備中です"));
     box.DestroyWindow();
     EXPECT_EQ(box.Window(), nullptr);
+}
+
+// On a desktop the window manager maps a shown window some moments later,
+// and a window is drawn only once it is mapped and exposed. Here the test is
+// the window manager: it holds the maps of top-level windows and maps the box
+// only once the start goes on serving events after the show.
+TEST(WaitBox, IsDrawnBeforeTheStartGoesOnWhenTheWindowManagerMapsItLate) {
+    if (!platform::test_support::onVirtualScreen(1024, 768)) {
+        return;
+    }
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(
+        xcb_connect(nullptr, nullptr), xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(manager.get()), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager.get())).data->root;
+    const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    ASSERT_EQ(xcb_request_check(manager.get(),
+                                xcb_change_window_attributes_checked(manager.get(), root,
+                                                                     XCB_CW_EVENT_MASK, &redirect)),
+              nullptr);
+
+    // Qt serves events once inside a show of a splash-like window; the map
+    // comes at the round after that.
+    bool mapped = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == "waitBox") {
+                    xcb_map_window(manager.get(), static_cast<xcb_window_t>(window->winId()));
+                    xcb_flush(manager.get());
+                    mapped = true;
+                }
+            }
+        });
+    });
+    int paintsOnScreen = 0;
+    PaintWatch watch(paintsOnScreen);
+    qApp->installEventFilter(&watch);
+
+    CWaitDlgBox box;
+    ASSERT_EQ(box.Show(sjis("フォルヴァンを起動しています…")), 0);
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(box.Window()->windowHandle()->isExposed());
+    EXPECT_GE(paintsOnScreen, 1);
 }
 
 TEST(LocationDialogs, EachButtonGivesItsChoice) {
