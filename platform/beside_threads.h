@@ -1,9 +1,7 @@
 #pragma once
-// The threads a start runs beside the making of its first window (the font
-// configuration, libraries opened ahead, pictures decoded ahead) leave the
-// processor of the thread that made them. A new thread often starts on its
-// maker's processor, and there it takes the processor from the window's
-// thread for milliseconds before the scheduler moves one of them.
+// The sound server's probe, a thread a start runs beside the making of its
+// first window, leaves the processor of the thread that made it (the other
+// start helpers no longer do; this goes with the probe's use of it).
 
 #include <sched.h>
 

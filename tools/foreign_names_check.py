@@ -2,7 +2,6 @@
 """Lists the functions our binaries export under another library's names.
 
     foreign_names_check.py --binaries build/valto-binaries.txt
-                           --bare build/bin/valto_bare_program
                            --allow tools/foreign-names-allow.txt
 
 The binaries file has one "<target>=<file>" a line (the build writes it):
@@ -10,9 +9,9 @@ every program and shared library of the build. A function a binary exports
 (`nm -D --defined-only`, kinds T and i) that a library outside the build
 also exports takes that library's calls in the process, its own included;
 the libraries looked at are those the loader maps for any of the binaries
-(ldd). What the toolchain puts into every program (the bare program's
-exports: a sanitizer's interceptors) is left out. The allow-list names the
-known ones being removed: "<target glob> <name glob> <reason>".
+(ldd); weak definitions (C++ inline functions, a sanitizer's interceptors)
+are left out. The allow-list names the known ones being removed:
+"<target glob> <name glob> <reason>".
 Exits with 1 when a binary exports such a name and is not allowed.
 """
 
@@ -54,7 +53,6 @@ def mapped_libraries(path):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binaries", required=True)
-    parser.add_argument("--bare", required=True)
     parser.add_argument("--allow", action="append", default=[])
     args = parser.parse_args(argv)
     entries, errors = allow_list.read_all(args.allow, "the target, the name")
@@ -73,11 +71,10 @@ def main(argv=None):
             for name in names:
                 owner.setdefault(name, libraries[library])
         exports = dict(zip(targets, pool.map(exported_functions, [files[t] for t in targets])))
-    toolchain = exported_functions(args.bare)
 
     found = 0
     for target in targets:
-        for name in sorted(exports[target] - toolchain):
+        for name in sorted(exports[target]):
             if name not in owner or allow_list.first_match(entries, target, name):
                 continue
             found += 1

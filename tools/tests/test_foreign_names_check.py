@@ -27,7 +27,6 @@ class BuildRun(unittest.TestCase):
         self.build_library("libtaker.so", 'extern "C" const char* zlibVersion() { return "x"; }\n'
                            'extern "C" int shared() { return 1; }\n', ["-lz"])
         self.build_library("libother.so", 'extern "C" int shared() { return 2; }\n', [])
-        self.bare = self.build_program("bare", "int main() { return 0; }\n", [])
         program = self.build_program(
             "program", 'extern "C" int shared();\nint main() { return shared(); }\n',
             ["-L" + self.dir, "-ltaker", "-lother"])
@@ -54,7 +53,7 @@ class BuildRun(unittest.TestCase):
     def run_check(self, allow_text):
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
-            rc = foreign_names_check.main(["--binaries", self.binaries, "--bare", self.bare,
+            rc = foreign_names_check.main(["--binaries", self.binaries,
                                            "--allow", self.write("allow.txt", allow_text)])
         return rc, out.getvalue()
 
