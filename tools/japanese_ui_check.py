@@ -49,7 +49,7 @@ def main(argv=None):
             continue
         path = files.get(name)
         if path is None:
-            errors.append("%s: not in %s" % (name, args.binaries))
+            errors.append("%s: not in %s" % (name, inputs.binaries))
             continue
         if not sets_up_japanese(path):
             found += 1

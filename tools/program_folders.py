@@ -61,6 +61,7 @@ class Inputs:
     errors: list  # what is wrong in them
     graph: dict  # the target graph
     files: dict  # the binaries' files by target
+    binaries: str  # the file that lists them
 
 
 def read_inputs(doc, fields, argv):
@@ -77,7 +78,7 @@ def read_inputs(doc, fields, argv):
         graph = json.load(f)
     with open(args.binaries, encoding="utf-8") as f:
         files = dict(line.strip().split("=", 1) for line in f if "=" in line)
-    return Inputs(entries, errors, graph, files)
+    return Inputs(entries, errors, graph, files, args.binaries)
 
 
 def report(inputs, found, summary):

@@ -37,7 +37,7 @@ def main(argv=None):
     for name in program_folders.binaries(graph):
         path = files.get(name)
         if path is None:
-            errors.append("%s: not in %s" % (name, args.binaries))
+            errors.append("%s: not in %s" % (name, inputs.binaries))
             continue
         for library in loaded_at_start(path):
             if allow_list.first_match(entries, name, library):

@@ -1,6 +1,5 @@
 #include "platform/sound/server_probe.h"
 
-#include "platform/beside_threads.h"
 #include "platform/sound/sound_libraries.h"
 
 #include <future>
@@ -72,8 +71,7 @@ void startSoundServerProbe() {
     StartedProbe& probe = startedProbe();
     const std::lock_guard lock(probe.mutex);
     if (!probe.answer)
-        probe.answer =
-            std::async(std::launch::async, besideStart([] { return ask(kProbeLimit); })).share();
+        probe.answer = std::async(std::launch::async, [] { return ask(kProbeLimit); }).share();
 }
 
 bool soundServerAnswers(std::chrono::milliseconds limit) {

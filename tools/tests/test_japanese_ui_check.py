@@ -69,9 +69,10 @@ class ProgramRun(unittest.TestCase):
             f.write(text)
         return path
 
-    def run_check(self, binaries, allow=""):
+    def run_check(self, binaries, allow="", unbuilt=()):
         graph = {"root": ROOT, "targets": [
-            target(name, "simulations/x/" + name, links=["Qt6::Widgets"]) for name in binaries]}
+            target(name, "simulations/x/" + name, links=["Qt6::Widgets"])
+            for name in [*binaries, *unbuilt]]}
         args = ["--graph", self.write("graph.json", json.dumps(graph)),
                 "--binaries", self.write("binaries.txt", "".join(
                     "%s=%s\n" % (name, path) for name, path in binaries.items())),
@@ -96,6 +97,13 @@ class ProgramRun(unittest.TestCase):
         self.assertNotIn("japanese:", out)
         code, out = self.run_check({"english": english}, "english * draws at build time\n")
         self.assertEqual((code, out), (0, ""))
+
+    def test_a_program_missing_from_the_binaries_list_is_named(self):
+        japanese = self.build("japanese", "namespace platform { bool setUpJapaneseUi() "
+                                          "{ return true; } }\n")
+        code, out = self.run_check({"japanese": japanese}, unbuilt=["lost"])
+        self.assertEqual(code, 1)
+        self.assertIn("lost: not in ", out)
 
 
 if __name__ == "__main__":
