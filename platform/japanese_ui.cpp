@@ -28,9 +28,10 @@ const char* const kTranslatorName = "platform-qtbase-ja";
 const char* const kSupplementName = "platform-qtbase-ja-supplement";
 
 // The texts of Qt's dialogs that Qt's Japanese translation lacks or leaves
-// English (Qt 6.4), in the words of a Japanese desktop's print dialog. Asked
-// before that translation, it answers with its own only where that one has
-// none or the English text, so a later one that has its own wins.
+// English, or half English (Qt 6.4), in the words of a Japanese desktop's
+// print dialog. Asked before that translation, it answers with its own only
+// where that one has none, the English text or the half English one it is
+// known for, so a later one that has its own wins.
 class QtJapaneseSupplement final : public QTranslator {
 public:
     explicit QtJapaneseSupplement(QTranslator* qt) : qt_(qt) {}
@@ -41,6 +42,7 @@ public:
             const char* context;
             const char* source;
             const char* japanese;
+            const char* halfEnglish = nullptr; // what Qt's translation says
         } kTexts[] = {
             {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
@@ -64,6 +66,10 @@ public:
             {"QPageSize", "B5 Extra", "B5 エクストラ"},
             {"QPageSize", "Super A", "スーパー A"},
             {"QPageSize", "Super B", "スーパー B"},
+            {"QPageSize", "Legal Extra", "リーガル エクストラ", "リーガル Extra"},
+            {"QPageSize", "Letter Extra", "レター エクストラ", "レター Extra"},
+            {"QPageSize", "Letter Plus", "レター プラス", "レター Plus"},
+            {"QPageSize", "Letter Small", "レター スモール", "レター Small"},
             {"QAbstractFileIconProvider", "Folder", "フォルダ"},
             {"QAbstractFileIconProvider", "Drive", "ドライブ"},
         };
@@ -74,7 +80,8 @@ public:
                 continue;
             if (qt_ != nullptr) {
                 const QString qt = qt_->translate(context, source, disambiguation, n);
-                if (!qt.isEmpty() && qt != QString::fromUtf8(source))
+                if (!qt.isEmpty() && qt != QString::fromUtf8(source) &&
+                    (text.halfEnglish == nullptr || qt != QString::fromUtf8(text.halfEnglish)))
                     return qt;
             }
             return QString::fromUtf8(text.japanese);

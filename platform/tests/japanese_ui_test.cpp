@@ -247,12 +247,12 @@ TEST(JapaneseUi, TheFileDialogShowsEveryDetailWholeInJapanese) {
     EXPECT_GT(details->visualRect(date.siblingAtColumn(0)).width(), 100) << "room for names";
 }
 
-// Qt's Japanese translation lacks a few texts of the print dialog; the
-// set-up adds them. A text of Latin words alone is English; abbreviations
-// ("ANSI C", "JIS B5") are written so in Japanese too.
+// Qt's Japanese translation lacks a few texts of the print dialog, and
+// leaves a few half English ("レター Extra"); the set-up adds them. A text
+// with a Latin word is English, beside Japanese too; abbreviations ("ANSI
+// C", "JIS B5") are written so in Japanese too.
 std::vector<std::string> EnglishTexts(const QWidget& window) {
     static const QRegularExpression word(QStringLiteral("[A-Za-z][a-z]{2}"));
-    static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{9FFF}]"));
     QStringList texts;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&window))
@@ -275,7 +275,7 @@ std::vector<std::string> EnglishTexts(const QWidget& window) {
     }
     std::vector<std::string> english;
     for (const QString& text : texts) {
-        if (text.contains(word) && !text.contains(japanese))
+        if (text.contains(word))
             english.push_back(text.toStdString());
     }
     return english;
