@@ -7,6 +7,7 @@
 #include "folvane/document/flashcard_captions.h"
 #include "folvane/document/kyozai_data.h"
 #include "folvane/document/prim_kinds.h"
+#include "folvane/document/text_attribute.h"
 
 #include <array>
 #include <cstdint>
@@ -191,7 +192,7 @@ public:
     // the document changed (an object not fully locked was visited, or a
     // lock changed).
     int32_t GetSelectionInfo(SelectionInfo& info) const;
-    bool ApplySelectionInfo(const SelectionInfo& info, int textAttribute);
+    bool ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute);
 
     // Dragging the selection (tracker.cpp); items has room for kPageSlots
     // entries and the end entry.

@@ -132,7 +132,7 @@ public:
     // changed something.
     void MoveSelectionBy(int32_t dx, int32_t dy);
     void DeleteSelection(bool keepFullyLocked);
-    void ApplySelectionInfo(const SelectionInfo& info, int textAttribute);
+    void ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute);
 
     // Whether a peel seal of the current page is open.
     bool AnyPeelSealOpen() const { return page_->AnyPeelSealOpen(); }

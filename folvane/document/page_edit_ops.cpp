@@ -237,7 +237,7 @@ void CPageDocument::DeleteSelection(bool keepFullyLocked) {
     }
 }
 
-void CPageDocument::ApplySelectionInfo(const SelectionInfo& info, int textAttribute) {
+void CPageDocument::ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute) {
     if (page_->ApplySelectionInfo(info, textAttribute)) {
         modified_ = 1;
     }

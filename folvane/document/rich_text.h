@@ -8,6 +8,7 @@
 #include "folvane/document/rich_text_font.h"
 #include "folvane/document/slot_record.h"
 #include "folvane/document/stated_value.h"
+#include "folvane/document/text_attribute.h"
 #include "folvane/document/value_helpers.h"
 
 #include <array>
@@ -277,11 +278,10 @@ public:
     int PasteFromClipboard();
     static int ReadClipboardText(std::string& out);
 
-    // The one attribute of a formatting command (code 1 size, 2 face, 3
-    // italic, 4 bold, 5 underline, 6 colour, 7 frame style, 9 writing
-    // direction, 10 alignment, 13 line pitch) from the selection's summary.
+    // The one attribute of a formatting command from the selection's
+    // summary; the alignment also with any other while the frame is edited.
     void ApplySelectionAttribute(DocumentContext& context, const PRIM_PARAM_RichTEXT& info,
-                                 int code);
+                                 TextAttribute attribute);
     // The frame's shown attributes from the character at a plain caret; the
     // context's text colour follows it.
     void SyncAttributesFromCaret(DocumentContext& context);

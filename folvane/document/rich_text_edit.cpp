@@ -559,47 +559,48 @@ int PRIM_RichTEXT::PasteFromClipboard() {
 // Attribute commands.
 
 void PRIM_RichTEXT::ApplySelectionAttribute(DocumentContext& context,
-                                            const PRIM_PARAM_RichTEXT& info, int code) {
+                                            const PRIM_PARAM_RichTEXT& info,
+                                            TextAttribute attribute) {
     const bool caretShown = context.caret.visible();
     if (caretShown) {
         EndImeComposition(context);
         context.caret.Hide();
     }
-    switch (code) {
-    case 1:
+    switch (attribute) {
+    case TextAttribute::Size:
         ApplyPointSize(info.pointSize);
         break;
-    case 2:
+    case TextAttribute::Face:
         ApplyFaceName(info.faceName);
         break;
-    case 3:
+    case TextAttribute::Italic:
         ApplyItalic(info.italic);
         break;
-    case 4:
+    case TextAttribute::Bold:
         ApplyBold(info.bold);
         break;
-    case 5:
+    case TextAttribute::Underline:
         ApplyUnderline(info.underline);
         break;
-    case 6:
+    case TextAttribute::TextColour:
         ApplyColor(info.color, 0);
         break;
-    case 7:
+    case TextAttribute::FrameAndBackground:
         info.backColor.ApplyTo(backColor);
         info.lineColor.ApplyTo(lineColor);
         info.drawBorder.ApplyTo(drawBorder);
         info.fillBackground.ApplyTo(fillBackground);
         break;
-    case 9:
+    case TextAttribute::VerticalWriting:
         info.vertical.ApplyTo(vertical);
         break;
     default:
         break;
     }
-    if (info.align.state == 1 && (editing || code == 10)) {
+    if (info.align.state == 1 && (editing || attribute == TextAttribute::Alignment)) {
         align = info.align.value;
     }
-    if (info.lineSpacing.state == 1 && code == 13) {
+    if (info.lineSpacing.state == 1 && attribute == TextAttribute::LineSpacing) {
         linePitch = info.lineSpacing.value;
     }
     if (caretShown) {

@@ -79,7 +79,7 @@ int32_t CPageData::GetSelectionInfo(SelectionInfo& info) const {
     return info.kind;
 }
 
-bool CPageData::ApplySelectionInfo(const SelectionInfo& info, int textAttribute) {
+bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute) {
     bool changed = false;
     ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
         PRIM& p = slot.prim;

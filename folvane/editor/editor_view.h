@@ -17,13 +17,4 @@ public:
     virtual void EditShapeProperties(SelectionInfo& info) = 0;
 };
 
-// What a window that carries commands out answers: whether it has built a
-// command's handler, and the command itself (true when it was handled).
-class CommandTarget {
-public:
-    virtual ~CommandTarget() = default;
-    virtual bool IsCommandBuilt(int command) const = 0;
-    virtual bool OnCommand(int command) = 0;
-};
-
 } // namespace folvane

@@ -86,7 +86,7 @@ bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo
         return false;
     }
     if (confirmed) {
-        document.ApplySelectionInfo(info, 0);
+        document.ApplySelectionInfo(info, TextAttribute::AllMarked);
     }
     return true;
 }

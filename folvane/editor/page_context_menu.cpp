@@ -260,7 +260,7 @@ void PageContextMenu::Lock(int value) {
     SelectionInfo info;
     info.lock.Set(static_cast<uint16_t>(value));
     document_.SetModified(true);
-    document_.ApplySelectionInfo(info, 0);
+    document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
     Refresh();
 }
 
@@ -298,7 +298,7 @@ void PageContextMenu::EditLink(bool remove) {
         if (dialogs_->ConfirmLinkRemoval(&window_.MenuOwner(), link)) {
             SelectionInfo info;
             info.link.state = 1;
-            document_.ApplySelectionInfo(info, 0);
+            document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
         }
         return;
     }
@@ -307,7 +307,7 @@ void PageContextMenu::EditLink(bool remove) {
         info.link.state = 1;
         const std::size_t length = std::min(link.size(), info.link.value.size() - 1);
         std::copy_n(link.begin(), length, info.link.value.begin());
-        document_.ApplySelectionInfo(info, 0);
+        document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
     }
     Refresh();
 }
@@ -323,14 +323,14 @@ void PageContextMenu::EditFile(bool remove) {
         if (dialogs_->RemoveFile(&window_.MenuOwner(), number)) {
             SelectionInfo info;
             info.fileIndex.Set(-1);
-            document_.ApplySelectionInfo(info, 0);
+            document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
         }
         return;
     }
     if (dialogs_->AttachFile(&window_.MenuOwner(), number)) {
         SelectionInfo info;
         info.fileIndex.Set(number);
-        document_.ApplySelectionInfo(info, 0);
+        document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
     }
     Refresh();
 }
@@ -346,14 +346,14 @@ void PageContextMenu::EditSound(bool remove) {
         if (dialogs_->RemoveSound(&window_.MenuOwner(), number)) {
             SelectionInfo info;
             info.soundIndex.Set(-1);
-            document_.ApplySelectionInfo(info, 0);
+            document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
         }
         return;
     }
     if (dialogs_->AttachSound(&window_.MenuOwner(), number)) {
         SelectionInfo info;
         info.soundIndex.Set(number);
-        document_.ApplySelectionInfo(info, 0);
+        document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
     }
     Refresh();
 }

@@ -4,6 +4,7 @@
 #include "folvane/app/files/page_output.h"
 #include "folvane/app/files/rules/file_rules.h"
 #include "folvane/app/files/server_handoff.h"
+#include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/rules/frame_rules.h"

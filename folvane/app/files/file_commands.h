@@ -6,7 +6,7 @@
 // one for its frame and hands it to the view, whose command table offers
 // these commands to it.
 
-#include "folvane/app/frame/child_view.h"
+#include "folvane/editor/command_family.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ class PageOutput;
 class ServerHandOff;
 struct ApplicationState;
 
-class FileCommands : public ViewCommands {
+class FileCommands : public CommandFamily {
 public:
     FileCommands(CMainFrame& frame, CPageDocument& document, ApplicationState& app,
                  const FolderDialogClient& library);

@@ -2,6 +2,7 @@
 
 #include "folvane/app/files/file_commands.h"
 #include "folvane/app/files/rules/file_rules.h"
+#include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/application_state.h"

@@ -21,8 +21,9 @@ namespace {
 
 // The selection's kind section has no such attribute: old text, which never
 // stays on a page, and strike-through of text frames.
-int StyleCode(const FormatCommandSpec& spec, int32_t kind) {
-    return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleCode(spec.style) : 0;
+TextAttribute StyleAttribute(const FormatCommandSpec& spec, int32_t kind) {
+    return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleAttribute(spec.style)
+                                      : TextAttribute::AllMarked;
 }
 
 } // namespace
@@ -69,10 +70,10 @@ bool FormatCommands::Run(int command) {
             if (StatedValue<float>* size = SizeOf(info, kind)) {
                 size->Set(static_cast<float>(spec->value));
             }
-            Apply(info, 1);
+            Apply(info, TextAttribute::Size);
         } else {
             SetFace(info, kind, platform::sjis(FaceMenuName(spec->value)));
-            Apply(info, 2);
+            Apply(info, TextAttribute::Face);
         }
         return true;
     default:
@@ -91,7 +92,7 @@ bool FormatCommands::Run(int command) {
     case FormatAction::LineSpacing:
         info.text.lineSpacing.Set(spec->value > 0 ? WiderLineSpacing(info.text.lineSpacing)
                                                   : NarrowerLineSpacing(info.text.lineSpacing));
-        Apply(info, 13);
+        Apply(info, TextAttribute::LineSpacing);
         break;
     case FormatAction::TextColour:
         ChooseTextColour(info, kind);
@@ -132,8 +133,8 @@ bool FormatCommands::RefusedByLock(const SelectionInfo& info) const {
     return true;
 }
 
-void FormatCommands::Apply(const SelectionInfo& info, int code) {
-    document_.ApplySelectionInfo(info, code);
+void FormatCommands::Apply(const SelectionInfo& info, TextAttribute attribute) {
+    document_.ApplySelectionInfo(info, attribute);
     view_.RefreshAll();
 }
 
@@ -141,16 +142,16 @@ void FormatCommands::Toggle(const FormatCommandSpec& spec, SelectionInfo& info, 
     if (StatedValue<uint8_t>* style = StyleOf(info, kind, spec.style)) {
         folvane::Toggle(*style);
     }
-    Apply(info, StyleCode(spec, kind));
+    Apply(info, StyleAttribute(spec, kind));
 }
 
 void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind) {
     if (kind == PRIM_KIND_RICHTEXT) {
         info.text.align.Set(static_cast<int16_t>(spec.value));
-        Apply(info, 10);
+        Apply(info, TextAttribute::Alignment);
     } else if (kind == PRIM_KIND_BALLOON) {
         info.balloon.align.Set(spec.value);
-        Apply(info, 0);
+        Apply(info, TextAttribute::AllMarked);
     }
 }
 
@@ -162,7 +163,7 @@ void FormatCommands::ChooseSize(SelectionInfo& info, int32_t kind) {
     CFontPointDialog popup(size->state == 1 ? size->value : 0.0f, owner_);
     if (popup.TrackPopup() == 1) {
         size->Set(popup.size);
-        Apply(info, 1);
+        Apply(info, TextAttribute::Size);
     }
 }
 

@@ -5,6 +5,9 @@
 // into every selected object that is not fully locked; the view refreshes
 // after each. A command for another kind than the selection's does nothing.
 
+#include "folvane/document/text_attribute.h"
+#include "folvane/editor/command_family.h"
+
 #include <cstdint>
 
 class QWidget;
@@ -16,15 +19,15 @@ class EditorView;
 struct FormatCommandSpec;
 struct SelectionInfo;
 
-class FormatCommands {
+class FormatCommands : public CommandFamily {
 public:
     // owner: the window the pop-ups and dialogs belong to.
     FormatCommands(CPageDocument& document, EditorView& view, QWidget* owner);
 
     static bool Builds(int command);
     // True when the command was one of these.
-    bool Run(int command);
-    bool IsEnabled(int command) const;
+    bool Run(int command) override;
+    bool IsEnabled(int command) const override;
 
     // The shape properties: its command and the double click on a shape.
     void EditShapeProperties(SelectionInfo& info);
@@ -32,7 +35,7 @@ public:
 private:
     // The full-lock refusal; true when the selection is fully locked.
     bool RefusedByLock(const SelectionInfo& info) const;
-    void Apply(const SelectionInfo& info, int code);
+    void Apply(const SelectionInfo& info, TextAttribute attribute);
     void Toggle(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
     void Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
     void ChooseSize(SelectionInfo& info, int32_t kind);

@@ -76,7 +76,7 @@ void FormatCommands::ChooseTextColour(SelectionInfo& info, int32_t kind) {
         CColorStdDialog dialog(owner_, StartColour(*colour));
         if (dialog.DoModal() == 1) {
             colour->Set(dialog.GetColor());
-            document_.ApplySelectionInfo(info, 0);
+            document_.ApplySelectionInfo(info, TextAttribute::AllMarked);
         }
         view_.RefreshAll();
         return;
@@ -86,7 +86,7 @@ void FormatCommands::ChooseTextColour(SelectionInfo& info, int32_t kind) {
         CColorStdDialog dialog(owner_, StartColour(*colour));
         if (dialog.DoModal() == 1) {
             colour->Set(dialog.GetColor());
-            document_.ApplySelectionInfo(info, 6);
+            document_.ApplySelectionInfo(info, TextAttribute::TextColour);
         }
         // The rich-text bar shows what the dialog held, chosen or not.
         document_.context().lastTextColor = dialog.GetColor();
@@ -110,7 +110,7 @@ void FormatCommands::EditFrameAndBackground(SelectionInfo& info) {
             TakeChip(dialog.frameColor, text.lineColor);
             TakeChip(dialog.backgroundColor, text.backColor);
             TakeChip(dialog.thirdColor, text.color);
-            document_.ApplySelectionInfo(info, 7);
+            document_.ApplySelectionInfo(info, TextAttribute::FrameAndBackground);
         }
     }
     view_.RefreshAll();
@@ -121,7 +121,7 @@ void FormatCommands::EditCardColours(SelectionInfo& info, int32_t kind) {
                                                   : static_cast<CardSelection&>(info.balloon);
     CFukidasiBackgroundPropertyDialog dialog(owner_);
     if (EditChipColours(dialog, {&card.textColour, &card.lineColour, &card.fillColour})) {
-        Apply(info, 0);
+        Apply(info, TextAttribute::AllMarked);
     }
 }
 
@@ -132,7 +132,7 @@ void FormatCommands::ChooseBalloonKind(SelectionInfo& info) {
     // OK with no kind checked leaves the notes' own.
     if (dialog.DoModal() == 1 && dialog.m_kind >= 0) {
         type.Set(dialog.m_kind);
-        Apply(info, 0);
+        Apply(info, TextAttribute::AllMarked);
     }
 }
 
@@ -142,7 +142,7 @@ void FormatCommands::EditQuestionColours(SelectionInfo& info) {
     CMondaiColorDialog dialog(owner_);
     if (EditChipColours(dialog,
                         {&question.lineColour, &question.boxColour, &question.panelColour})) {
-        Apply(info, 0);
+        Apply(info, TextAttribute::AllMarked);
     }
 }
 
@@ -160,7 +160,7 @@ void FormatCommands::EditShapeProperties(SelectionInfo& info) {
         return;
     }
     TakeShapeDialog(dialog.values, info.shape);
-    Apply(info, 0);
+    Apply(info, TextAttribute::AllMarked);
 }
 
 void FormatCommands::EditPictureFrame(SelectionInfo& info) {
@@ -170,7 +170,7 @@ void FormatCommands::EditPictureFrame(SelectionInfo& info) {
         return;
     }
     TakePictureDialog(dialog.values, info.frame);
-    Apply(info, 0);
+    Apply(info, TextAttribute::AllMarked);
 }
 
 } // namespace folvane

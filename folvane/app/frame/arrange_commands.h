@@ -5,21 +5,23 @@
 // refuses to turn or mirror; a selection that is fully locked as a whole
 // refuses to restack. The page decides per object for several.
 
+#include "folvane/editor/command_family.h"
+
 namespace folvane {
 
 class CChildView;
 class CPageData;
 class CPageDocument;
 
-class ArrangeCommands {
+class ArrangeCommands : public CommandFamily {
 public:
     ArrangeCommands(CChildView& view, CPageDocument& document);
 
     static bool Builds(int command);
     // True when the command was one of these.
-    bool Run(int command);
+    bool Run(int command) override;
     // What the arrangement bar offers for the selection.
-    bool IsEnabled(int command) const;
+    bool IsEnabled(int command) const override;
 
 private:
     // The lock rule of turning and mirroring; true when it refused.

@@ -33,6 +33,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace folvane {
 
 namespace {
@@ -77,9 +79,64 @@ constexpr std::array kContextBars = {kTextBar,     kRichTextBar, kPeelSealBar,
 
 } // namespace
 
+// Copy, cut and paste of the selection or the edited text.
+class ClipboardCommands final : public CommandFamily {
+public:
+    explicit ClipboardCommands(EditorKeys& keys) : keys_(keys) {}
+
+    static bool Builds(int command) {
+        return command == kCmdCopy || command == kCmdCut || command == kCmdPaste;
+    }
+    bool IsEnabled(int command) const override { return Builds(command); }
+    bool Run(int command) override {
+        switch (command) {
+        case kCmdCopy:
+            keys_.Copy();
+            return true;
+        case kCmdCut:
+            keys_.Cut();
+            return true;
+        case kCmdPaste:
+            keys_.Paste();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    EditorKeys& keys_;
+};
+
+namespace {
+
+// The family a member of the view holds, made by the view or handed to it.
+template <auto member> CommandFamily* HeldFamily(const CChildView& view) {
+    const auto& held = view.*member;
+    if constexpr (requires { held.get(); }) {
+        return held.get();
+    } else {
+        return held;
+    }
+}
+
+} // namespace
+
+const CChildView::CommandFamilyRow CChildView::kCommandFamilies[] = {
+    {&ViewerCommands::Builds, &HeldFamily<&CChildView::viewer_>},
+    {&IsFileCommand, &HeldFamily<&CChildView::fileCommands_>},
+    {&FormatCommands::Builds, &HeldFamily<&CChildView::format_>},
+    {&ObjectCommands::Builds, &HeldFamily<&CChildView::objects_>},
+    {&ArrangeCommands::Builds, &HeldFamily<&CChildView::arrange_>},
+    {&DrawToolCommands::Builds, &HeldFamily<&CChildView::drawTools_>},
+    {&PageCommands::Builds, &HeldFamily<&CChildView::pages_>},
+    {&ClipboardCommands::Builds, &HeldFamily<&CChildView::clipboard_>},
+};
+
 CChildView::CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app)
     : QWidget(frame), document_(document), app_(app),
-      format_(std::make_unique<FormatCommands>(document, *this, this)) {
+      format_(std::make_unique<FormatCommands>(document, *this, this)),
+      viewer_(std::make_unique<ViewerCommands>(document, app, *this, this)) {
     setObjectName("childView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -132,6 +189,7 @@ void CChildView::CreatePageWindows() {
     pageEdit_->SetKeyWindow(this);
     pagePad_->SetEditWindow(pageEdit_);
     keys_ = std::make_unique<EditorKeys>(document_, *pageEdit_, *this, *this);
+    clipboard_ = std::make_unique<ClipboardCommands>(*keys_);
     objects_ = std::make_unique<ObjectCommands>(document_, *pageEdit_, *this, *this);
     arrange_ = std::make_unique<ArrangeCommands>(*this, document_);
     drawTools_ = std::make_unique<DrawToolCommands>(*this, document_);
@@ -313,77 +371,32 @@ void CChildView::PrepareThumbnails() {
     }
 }
 
+std::span<const CChildView::CommandFamilyRow> CChildView::CommandFamilies() {
+    return kCommandFamilies;
+}
+
 bool CChildView::IsCommandBuilt(int command) {
-    if (ObjectCommands::Builds(command) || FormatCommands::Builds(command) ||
-        IsFileCommand(command) || ViewerCommands::Builds(command)) {
-        return true;
+    return std::ranges::any_of(
+        kCommandFamilies, [command](const CommandFamilyRow& row) { return row.builds(command); });
+}
+
+CommandFamily* CChildView::FamilyFor(int command) const {
+    for (const CommandFamilyRow& row : kCommandFamilies) {
+        if (row.builds(command)) {
+            return row.family(*this);
+        }
     }
-    switch (command) {
-    case kCmdCopy:
-    case kCmdCut:
-    case kCmdPaste:
-        return true;
-    default:
-        return ArrangeCommands::Builds(command) || DrawToolCommands::Builds(command) ||
-               PageCommands::Builds(command);
-    }
+    return nullptr;
 }
 
 bool CChildView::OnCommand(int command) {
-    if (ViewerCommands::Builds(command)) {
-        return viewerCommands_.Run(command);
-    }
-    if (IsFileCommand(command)) {
-        return fileCommands_ != nullptr && fileCommands_->Run(command);
-    }
-    if (FormatCommands::Builds(command)) {
-        return format_->Run(command);
-    }
-    if (!IsCommandBuilt(command) || keys_ == nullptr) {
-        return false;
-    }
-    if (ObjectCommands::Builds(command)) {
-        return objects_->Run(command);
-    }
-    if (arrange_->Run(command) || drawTools_->Run(command) || pages_->Run(command)) {
-        return true;
-    }
-    switch (command) {
-    case kCmdCopy:
-        keys_->Copy();
-        break;
-    case kCmdCut:
-        keys_->Cut();
-        break;
-    case kCmdPaste:
-        keys_->Paste();
-        break;
-    default:
-        return false;
-    }
-    return true;
+    CommandFamily* family = FamilyFor(command);
+    return family != nullptr && family->Run(command);
 }
 
 bool CChildView::IsCommandEnabled(int command) const {
-    if (IsFileCommand(command)) {
-        return fileCommands_ != nullptr && fileCommands_->IsEnabled(command);
-    }
-    if (ObjectCommands::Builds(command)) {
-        return objects_ != nullptr && objects_->IsEnabled(command);
-    }
-    if (ArrangeCommands::Builds(command)) {
-        return arrange_ != nullptr && arrange_->IsEnabled(command);
-    }
-    if (DrawToolCommands::Builds(command)) {
-        return drawTools_ != nullptr && drawTools_->IsEnabled(command);
-    }
-    if (PageCommands::Builds(command)) {
-        return pages_ != nullptr && pages_->IsEnabled(command);
-    }
-    if (FormatCommands::Builds(command)) {
-        return format_->IsEnabled(command);
-    }
-    return IsCommandBuilt(command);
+    const CommandFamily* family = FamilyFor(command);
+    return family != nullptr && family->IsEnabled(command);
 }
 
 QImage CChildView::StandAloneBanner() {

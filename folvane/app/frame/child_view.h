@@ -8,6 +8,7 @@
 
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/viewer/viewer_commands.h"
+#include "folvane/editor/command_family.h"
 
 #include <QImage>
 #include <QWidget>
@@ -15,11 +16,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace folvane {
 
 class ArrangeCommands;
 class CabsToolBar;
+class ClipboardCommands;
 class DrawToolCommands;
 class PageCommands;
 class CPageDocument;
@@ -30,15 +33,6 @@ class FormatCommands;
 class CPageListWindow;
 class CPagePadWindow;
 struct ApplicationState;
-
-// Commands carried by a part of the program above the view (the file
-// commands), which the application hands to it.
-class ViewCommands {
-public:
-    virtual ~ViewCommands() = default;
-    virtual bool Run(int command) = 0;
-    virtual bool IsEnabled(int command) const = 0;
-};
 
 class CChildView : public QWidget, public PreviewView {
 public:
@@ -95,7 +89,17 @@ public:
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
     static bool IsCommandBuilt(int command);
-    void SetFileCommands(ViewCommands* commands) { fileCommands_ = commands; }
+    // The file commands are carried by the application, which hands them in.
+    void SetFileCommands(CommandFamily* commands) { fileCommands_ = commands; }
+
+    // The view's command families in the order they are asked: what each
+    // builds and the family that answers (null until it is made). A command
+    // goes to the first family that builds it.
+    struct CommandFamilyRow {
+        bool (*builds)(int command);
+        CommandFamily* (*family)(const CChildView& view);
+    };
+    static std::span<const CommandFamilyRow> CommandFamilies();
 
     // The banner of the stand-alone mode (picture 258, 289 x 36).
     static QImage StandAloneBanner();
@@ -116,6 +120,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    static const CommandFamilyRow kCommandFamilies[];
+    // The family that takes the command; null when none builds it or that
+    // one is not made yet.
+    CommandFamily* FamilyFor(int command) const;
     void LoadPageBar();
 
     CPageDocument& document_;
@@ -130,12 +138,13 @@ private:
     std::unique_ptr<DrawToolCommands> drawTools_;
     std::unique_ptr<PageCommands> pages_;
     std::unique_ptr<FormatCommands> format_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
     // The kind of the selection the tool bars were last set for.
     int lastSelectionKind_ = 0;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
-    ViewCommands* fileCommands_ = nullptr;
-    ViewerCommands viewerCommands_{document_, app_, *this, this};
+    CommandFamily* fileCommands_ = nullptr;
+    std::unique_ptr<ViewerCommands> viewer_;
 };
 
 } // namespace folvane

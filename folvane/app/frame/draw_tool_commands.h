@@ -5,6 +5,8 @@
 // is selected; the dropper remembers the tool it interrupts, once, and the
 // page edit window returns to it after the pick.
 
+#include "folvane/editor/command_family.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,7 +16,7 @@ namespace folvane {
 class CChildView;
 class CPageDocument;
 
-class DrawToolCommands {
+class DrawToolCommands : public CommandFamily {
 public:
     // The colour dialog: the start colour in, the chosen one out (nothing
     // when cancelled).
@@ -24,8 +26,8 @@ public:
 
     // The line colour runs only once a chooser is given.
     static bool Builds(int command);
-    bool Run(int command);
-    bool IsEnabled(int command) const;
+    bool Run(int command) override;
+    bool IsEnabled(int command) const override;
 
     void SetColourChooser(ColourChooser chooser) { chooseColour_ = std::move(chooser); }
 

@@ -6,6 +6,8 @@
 // mode of "ずけい". Each new object is selected and the view refreshed; a
 // full page gives its kind's message and changes nothing.
 
+#include "folvane/editor/command_family.h"
+
 #include <QPointer>
 
 #include <cstdint>
@@ -20,20 +22,20 @@ class CPageEditWindow;
 class EditorView;
 struct IntRect;
 
-class ObjectCommands {
+class ObjectCommands : public CommandFamily {
 public:
     // owner is the child view: the boxes' owner; its top-level window is
     // hidden while a capture runs.
     ObjectCommands(CPageDocument& document, CPageEditWindow& editWindow, EditorView& view,
                    QWidget& owner);
-    ~ObjectCommands();
+    ~ObjectCommands() override;
     ObjectCommands(const ObjectCommands&) = delete;
     ObjectCommands& operator=(const ObjectCommands&) = delete;
 
     static bool Builds(int command);
     // True when the command was one of these.
-    bool Run(int command);
-    bool IsEnabled(int command) const;
+    bool Run(int command) override;
+    bool IsEnabled(int command) const override;
 
     // The capture in progress, null when none.
     CCaptureWindow* Capture() const;

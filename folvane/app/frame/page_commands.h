@@ -5,6 +5,8 @@
 // keeps the page list's cached thumbnails with their pages and shows the
 // page that results; a binder holds at most 100 pages.
 
+#include "folvane/editor/command_family.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@ namespace folvane {
 class CChildView;
 class CPageDocument;
 
-class PageCommands {
+class PageCommands : public CommandFamily {
 public:
     // The question selection dialog: the chosen material (code page 932),
     // nothing when cancelled.
@@ -24,8 +26,8 @@ public:
 
     // The question-page commands run only once a chooser is given.
     static bool Builds(int command);
-    bool Run(int command);
-    bool IsEnabled(int command) const;
+    bool Run(int command) override;
+    bool IsEnabled(int command) const override;
 
     void SetQuestionChooser(QuestionChooser chooser) { chooseQuestion_ = std::move(chooser); }
 

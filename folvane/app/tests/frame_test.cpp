@@ -26,8 +26,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace folvane::test {
@@ -160,6 +163,20 @@ TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
     walkShownButtons("drawing");
     EXPECT_GT(walked, 200); // every selection showed its bars
     binder.ExitInstance();
+}
+
+// The view asks its command families in one order; what a command does must
+// not depend on it: no command is built by two families.
+TEST(ChildViewCommandsTest, NoCommandBelongsToTwoFamilies) {
+    const std::span<const CChildView::CommandFamilyRow> families = CChildView::CommandFamilies();
+    ASSERT_FALSE(families.empty());
+    for (int command = 0; command <= std::numeric_limits<uint16_t>::max(); ++command) {
+        const auto builders =
+            std::ranges::count_if(families, [command](const CChildView::CommandFamilyRow& row) {
+                return row.builds(command);
+            });
+        EXPECT_LE(builders, 1) << command;
+    }
 }
 
 TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {

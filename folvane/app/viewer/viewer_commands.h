@@ -7,6 +7,7 @@
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page_document.h"
+#include "folvane/editor/command_family.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/rules/command_ids.h"
 
@@ -29,15 +30,15 @@ public:
     virtual void PrepareThumbnails() = 0;
 };
 
-class ViewerCommands {
+class ViewerCommands : public CommandFamily {
 public:
     ViewerCommands(CPageDocument& document, const ApplicationState& state, PreviewView& view,
                    QWidget* owner)
         : document_(document), state_(state), view_(view), owner_(owner) {}
 
     static bool Builds(int command) { return command == kCmdPreview; }
-    bool Run(int command);
-    bool IsEnabled(int command) const { return Builds(command); }
+    bool Run(int command) override;
+    bool IsEnabled(int command) const override { return Builds(command); }
 
 private:
     CPageDocument& document_;

@@ -268,7 +268,7 @@ TEST(SelectionInfoTest, AFullyLockedObjectTakesOnlyItsLockAndAnUnlockIsAChange) 
     CopyWide(info.link.value, u"https://new.test/");
     info.link.state = 1;
     f.document->SetModified(false);
-    f.document->ApplySelectionInfo(info, 0);
+    f.document->ApplySelectionInfo(info, TextAttribute::AllMarked);
 
     EXPECT_EQ(balloon.prim.lock, LOCK_NONE);
     EXPECT_EQ(balloon.fillColour, fill);
@@ -279,7 +279,7 @@ TEST(SelectionInfoTest, AFullyLockedObjectTakesOnlyItsLockAndAnUnlockIsAChange) 
     balloon.prim.lock = LOCK_FULL;
     info.lock.Set(LOCK_FULL);
     f.document->SetModified(false);
-    f.document->ApplySelectionInfo(info, 0);
+    f.document->ApplySelectionInfo(info, TextAttribute::AllMarked);
     EXPECT_FALSE(f.document->modified());
 }
 
@@ -301,7 +301,7 @@ TEST(SelectionInfoTest, ApplyWritesUniformValuesOnlyAndNeverTheZOrder) {
     info.label.textColour.Set(0x0000FFu);
     info.frame.borderWidth.Set(5);
     f.document->SetModified(false);
-    f.document->ApplySelectionInfo(info, 0);
+    f.document->ApplySelectionInfo(info, TextAttribute::AllMarked);
 
     EXPECT_TRUE(f.document->modified());
     EXPECT_EQ(a.bold, 1); // mixed: left alone

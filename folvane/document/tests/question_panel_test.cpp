@@ -144,7 +144,7 @@ TEST(QuestionPanelTest, LayoutGroupChangeKeepsRightAndBottomEdges) {
     info.question.captions[0].state = 1;
     info.question.captions[0].value.fill(0);
     info.question.captions[0].value[0] = u'ア';
-    page.ApplySelectionInfo(info, 0);
+    page.ApplySelectionInfo(info, TextAttribute::AllMarked);
     const PRIM_QUESTION& panel = page.questions[0];
     EXPECT_EQ(panel.layout, 3);
     EXPECT_EQ(panel.prim.width, 150);

@@ -201,18 +201,21 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
     struct Case {
         const char* name;
         bool editing;
-        int code;
+        TextAttribute attribute;
         int32_t align, linePitch;
         uint8_t vertical;
         bool bold;
     };
     // The summary asks for centred, pitch 150, vertical and bold each time.
     const std::vector<Case> cases = {
-        {"bold", false, 4, TEXT_ALIGN_LEFT, 100, 0, true},
-        {"alignment outside edit mode", false, 10, TEXT_ALIGN_CENTER, 100, 0, false},
-        {"alignment with any code in edit mode", true, 4, TEXT_ALIGN_CENTER, 100, 0, true},
-        {"line pitch", false, 13, TEXT_ALIGN_LEFT, 150, 0, false},
-        {"writing direction", false, 9, TEXT_ALIGN_LEFT, 100, 1, false},
+        {"bold", false, TextAttribute::Bold, TEXT_ALIGN_LEFT, 100, 0, true},
+        {"alignment outside edit mode", false, TextAttribute::Alignment, TEXT_ALIGN_CENTER, 100, 0,
+         false},
+        {"alignment with any code in edit mode", true, TextAttribute::Bold, TEXT_ALIGN_CENTER, 100,
+         0, true},
+        {"line pitch", false, TextAttribute::LineSpacing, TEXT_ALIGN_LEFT, 150, 0, false},
+        {"writing direction", false, TextAttribute::VerticalWriting, TEXT_ALIGN_LEFT, 100, 1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +233,7 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
         info.lineSpacing.Set(150);
         info.vertical.Set(1);
         info.bold.Set(1);
-        frame->ApplySelectionAttribute(context, info, c.code);
+        frame->ApplySelectionAttribute(context, info, c.attribute);
         EXPECT_EQ(frame->align, c.align);
         EXPECT_EQ(frame->linePitch, c.linePitch);
         EXPECT_EQ(frame->vertical, c.vertical);

@@ -170,20 +170,20 @@ StatedValue<uint8_t>* StyleOf(SelectionInfo& info, int32_t kind, TextStyle style
     }
 }
 
-int TextFrameStyleCode(TextStyle style) {
+TextAttribute TextFrameStyleAttribute(TextStyle style) {
     switch (style) {
     case TextStyle::Italic:
-        return 3;
+        return TextAttribute::Italic;
     case TextStyle::Bold:
-        return 4;
+        return TextAttribute::Bold;
     case TextStyle::Underline:
-        return 5;
+        return TextAttribute::Underline;
     case TextStyle::Vertical:
-        return 9;
+        return TextAttribute::VerticalWriting;
     case TextStyle::Strikeout:
         break;
     }
-    return 0;
+    return TextAttribute::AllMarked;
 }
 
 int16_t WiderLineSpacing(const StatedValue<int16_t>& spacing) {

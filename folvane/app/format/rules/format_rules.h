@@ -59,8 +59,9 @@ template <typename T> void Toggle(StatedValue<T>& style) {
 }
 // The style of the kind's section; null where the kind has none.
 StatedValue<uint8_t>* StyleOf(SelectionInfo& info, int32_t kind, TextStyle style);
-// The code a text frame applies a style with (strike-through: 0).
-int TextFrameStyleCode(TextStyle style);
+// The attribute a text frame applies a style with (strike-through: only the
+// common ones).
+TextAttribute TextFrameStyleAttribute(TextStyle style);
 
 // Line spacing of text frames: wider adds 5 below 190, narrower takes 5
 // above 10; a mixed spacing starts from 5 and 0.
