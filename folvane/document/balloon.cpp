@@ -117,26 +117,6 @@ void PRIM_BALLOON::InitNew(const IntRect& rect, std::u16string_view value) {
     lineColour = kDefaultLine;
 }
 
-void PRIM_BALLOON::SetText(std::u16string_view value) {
-    CopyWide(text, value);
-}
-
-std::u16string_view PRIM_BALLOON::Text() const {
-    return WideView(text);
-}
-
-void PRIM_BALLOON::SetFontFace(std::u16string_view value) {
-    CopyWide(fontFace, value);
-}
-
-std::u16string_view PRIM_BALLOON::FontFace() const {
-    return WideView(fontFace);
-}
-
-int PRIM_BALLOON::StyleBits() const {
-    return FontStyle(bold, italic, underline, strikeout);
-}
-
 bool PRIM_BALLOON::GetTailPoint(IntPoint& out) const {
     if (!validDirection(tailDirection)) {
         return false;

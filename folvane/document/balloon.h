@@ -6,6 +6,7 @@
 // tail leaves the outline at one of eight places (two on each side).
 
 #include "folvane/document/card_selection.h"
+#include "folvane/document/card_text.h"
 #include "folvane/document/slot_record.h"
 
 #include <array>
@@ -35,14 +36,12 @@ struct BalloonSelection : CardSelection {
     StatedValue<int32_t> balloonType;
 };
 
-struct PRIM_BALLOON {
+struct PRIM_BALLOON : CardText {
     static constexpr PRIM_KIND kKind = PRIM_KIND_BALLOON;
     static constexpr std::string_view kTag = "e_balloon";
     // The size of a new object's text, in points.
     static constexpr float kDefaultFontSize = 24.0f;
     static constexpr int32_t kDefaultLineWidth = 1;
-    static constexpr std::size_t kTextLength = 64;
-    static constexpr std::size_t kFaceLength = 32;
     // The most outline points of a type (the ellipse), and the two entries
     // that follow them: the closing copy of the first point and the centre.
     static constexpr int kMaxOutline = 60;
@@ -52,16 +51,10 @@ struct PRIM_BALLOON {
     int32_t balloonType = 0;
     int32_t tailDirection = 0;
     PrimTransform transform;
-    std::array<char16_t, kTextLength> text{}; // the last unit is always 0
     float fontSize = 0;
-    std::array<char16_t, kFaceLength> fontFace{};
     uint32_t textColour = 0;
     uint32_t fillColour = 0;
     uint32_t lineColour = 0;
-    uint8_t italic = 0;
-    uint8_t bold = 0;
-    uint8_t underline = 0;
-    uint8_t strikeout = 0;
     // 0 left, 1 centre, any other value right.
     int32_t align = 0;
     int32_t lineWidth = 0;
@@ -76,12 +69,6 @@ struct PRIM_BALLOON {
     void InitNew(const IntRect& rect, std::u16string_view text);
     // An emptied slot: only the tail's offsets are cleared.
     void ResetFields() { tailX = tailY = 0; }
-
-    void SetText(std::u16string_view value);
-    std::u16string_view Text() const;
-    void SetFontFace(std::u16string_view value);
-    std::u16string_view FontFace() const;
-    int StyleBits() const;
 
     // The tip in local coordinates (origin at the centre, before the
     // transform); false, and out unchanged, for a direction outside 0 to 7.

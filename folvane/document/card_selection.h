@@ -3,6 +3,7 @@
 // summary: the card's font, colours, styles and text. Each kind's own
 // section derives from CardSelection.
 
+#include "folvane/document/card_text.h"
 #include "folvane/document/stated_value.h"
 #include "folvane/document/value_helpers.h"
 
@@ -13,18 +14,18 @@ namespace folvane {
 
 struct CardSelection {
     StatedValue<float> fontSize;
-    StatedValue<std::array<char16_t, 32>> fontFace;
+    StatedValue<std::array<char16_t, CardText::kFaceLength>> fontFace;
     StatedValue<uint32_t> textColour, fillColour, lineColour;
     StatedValue<uint8_t> italic, bold, underline, strikeout;
-    StatedValue<std::array<char16_t, 64>> text;
+    StatedValue<std::array<char16_t, CardText::kTextLength>> text;
 };
 
 // Card is PRIM_LABEL or PRIM_BALLOON. Texts are compared as whole
 // zero-filled arrays.
 template <typename Card> void MergeCardAttributes(const Card& card, CardSelection& info) {
-    std::array<char16_t, 32> face{};
+    std::array<char16_t, CardText::kFaceLength> face{};
     CopyWide(face, card.FontFace());
-    std::array<char16_t, 64> own{};
+    std::array<char16_t, CardText::kTextLength> own{};
     CopyWide(own, card.Text());
     info.fontSize.Merge(card.fontSize);
     info.fontFace.Merge(face);

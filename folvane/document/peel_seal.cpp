@@ -54,26 +54,6 @@ void PRIM_LABEL::InitNew(const IntRect& rect, std::u16string_view value) {
     SetText(value);
 }
 
-void PRIM_LABEL::SetText(std::u16string_view value) {
-    CopyWide(text, value);
-}
-
-std::u16string_view PRIM_LABEL::Text() const {
-    return WideView(text);
-}
-
-void PRIM_LABEL::SetFontFace(std::u16string_view value) {
-    CopyWide(fontFace, value);
-}
-
-std::u16string_view PRIM_LABEL::FontFace() const {
-    return WideView(fontFace);
-}
-
-int PRIM_LABEL::StyleBits() const {
-    return FontStyle(bold, italic, underline, strikeout);
-}
-
 FloatPoint PRIM_LABEL::DogEar(float boxWidth, float boxHeight) {
     return {std::min(0.25f * boxWidth, 12.0f), std::min(boxHeight / 5.0f, 9.0f)};
 }
@@ -92,16 +72,11 @@ void PRIM_LABEL::CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
                               PasteAttachments& attachments) {
     PRIM::CopyForPaste(source.prim, target.prim, true, attachments);
     CopyTransform(source.transform, target.transform);
-    target.text = source.text;
+    static_cast<CardText&>(target) = source;
     target.fontSize = source.fontSize;
-    target.fontFace = source.fontFace;
     target.textColour = source.textColour;
     target.fillColour = source.fillColour;
     target.lineColour = source.lineColour;
-    target.italic = source.italic;
-    target.bold = source.bold;
-    target.underline = source.underline;
-    target.strikeout = source.strikeout;
 }
 
 void PRIM_LABEL::Draw(RenderTarget& target, const DrawParams& params) const {

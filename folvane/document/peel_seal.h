@@ -4,6 +4,7 @@
 // the viewer opens it, and an opened seal is not drawn in output.
 
 #include "folvane/document/card_selection.h"
+#include "folvane/document/card_text.h"
 #include "folvane/document/slot_record.h"
 
 #include <array>
@@ -15,27 +16,19 @@ namespace folvane {
 // The peel seal's share of the selection's summary.
 struct LabelSelection : CardSelection {};
 
-struct PRIM_LABEL {
+struct PRIM_LABEL : CardText {
     static constexpr PRIM_KIND kKind = PRIM_KIND_LABEL;
     static constexpr std::string_view kTag = "e_label";
-    static constexpr std::size_t kTextLength = 64;
-    static constexpr std::size_t kFaceLength = 32;
     static constexpr float kDefaultFontSize = 24.0f;
     static constexpr uint32_t kDefaultFill = 0x00FF80FF; // pink
     static constexpr uint32_t kDefaultLine = 0x005092C8; // light brown
 
     PRIM prim;
     PrimTransform transform;
-    std::array<char16_t, kTextLength> text{};
     float fontSize = kDefaultFontSize;
-    std::array<char16_t, kFaceLength> fontFace{};
     uint32_t textColour = 0;
     uint32_t fillColour = kDefaultFill;
     uint32_t lineColour = kDefaultLine;
-    uint8_t italic = 0;
-    uint8_t bold = 0;
-    uint8_t underline = 0;
-    uint8_t strikeout = 0;
     uint8_t opened = 0;
 
     // A new seal in use at rect (centre x, centre y, width, height) with the
@@ -43,12 +36,6 @@ struct PRIM_LABEL {
     void InitNew(const IntRect& rect, std::u16string_view text);
     // The fields beyond the header of an empty slot.
     void ResetFields();
-
-    void SetText(std::u16string_view value);
-    std::u16string_view Text() const;
-    void SetFontFace(std::u16string_view value);
-    std::u16string_view FontFace() const;
-    int StyleBits() const;
 
     // The dog-ear of the card at zoom: width and height.
     static FloatPoint DogEar(float boxWidth, float boxHeight);

@@ -215,6 +215,33 @@ std::string CClassBinderOfClassNode::GetHomeKey() const {
     return HomeKeyOf({yearId, gradeId, classId}, name);
 }
 
+// --- one class's pupils
+
+CStudentClassNode::CStudentClassNode(NODE_KIND kind, NODE_KIND pupilKind, int yearId, int gradeId,
+                                     int classId, std::string name, CFolderController* owner)
+    : CVirtualFolderNode(kind, std::move(name), owner), pupilKind(pupilKind), yearId(yearId),
+      gradeId(gradeId), classId(classId) {
+    ChangeFlags(0, NODE_FLAG_PATH_ROOT);
+}
+
+int CStudentClassNode::GetIconIndex() const {
+    return ICON_CLASS;
+}
+
+bool CStudentClassNode::ListChildren(CContentList& content) {
+    return ListPupils(owner, request, yearId, gradeId, classId, pupilKind, content);
+}
+
+std::unique_ptr<CFolderNode> CStudentClassNode::CreateChild(int index,
+                                                            const CContentList& content) {
+    const FolderKindInfo* record = content.GetFolderKind(index);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    const std::vector<std::string> parts = ParamParts(record->param);
+    return MakePupil(LeadingDecimal(parts[0]), LeadingDecimal(parts[1]), parts[2], record->name);
+}
+
 // --- pupils' binder boxes
 
 CStudentBinderListNode::CStudentBinderListNode(std::string name, std::string path,
@@ -250,29 +277,15 @@ std::unique_ptr<CFolderNode> CStudentBinderGradeNode::MakeClass(int classId,
 
 CStudentBinderClassNode::CStudentBinderClassNode(int yearId, int gradeId, int classId,
                                                  std::string name, CFolderController* owner)
-    : CVirtualFolderNode(NODE_STUDENT_BINDER_CLASS, std::move(name), owner), yearId(yearId),
-      gradeId(gradeId), classId(classId) {
-    ChangeFlags(0, NODE_FLAG_PATH_ROOT);
-}
+    : CStudentClassNode(NODE_STUDENT_BINDER_CLASS, NODE_STUDENT_BINDER, yearId, gradeId, classId,
+                        std::move(name), owner) {}
 
-int CStudentBinderClassNode::GetIconIndex() const {
-    return ICON_CLASS;
-}
-
-bool CStudentBinderClassNode::ListChildren(CContentList& content) {
-    return ListPupils(owner, request, yearId, gradeId, classId, NODE_STUDENT_BINDER, content);
-}
-
-std::unique_ptr<CFolderNode> CStudentBinderClassNode::CreateChild(int index,
-                                                                  const CContentList& content) {
-    const FolderKindInfo* record = content.GetFolderKind(index);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    const std::vector<std::string> parts = ParamParts(record->param);
-    return std::make_unique<CStudentBinderNode>(
-        LeadingDecimal(parts[0]), LeadingDecimal(parts[1]), parts[2], record->name,
-        owner->GetPathBuilder().GetPersonalBinderPath(parts[2], {}), owner);
+std::unique_ptr<CFolderNode> CStudentBinderClassNode::MakePupil(int gradeId, int classId,
+                                                                std::string pupilId,
+                                                                std::string name) {
+    std::string path = owner->GetPathBuilder().GetPersonalBinderPath(pupilId, {});
+    return std::make_unique<CStudentBinderNode>(gradeId, classId, std::move(pupilId),
+                                                std::move(name), std::move(path), owner);
 }
 
 CStudentBinderNode::CStudentBinderNode(int gradeId, int classId, std::string pupilId,
@@ -362,29 +375,15 @@ std::unique_ptr<CFolderNode> CStudentFolderGradeNode::CreateChild(int index,
 
 CStudentFolderClassNode::CStudentFolderClassNode(int yearId, int gradeId, int classId,
                                                  std::string name, CFolderController* owner)
-    : CVirtualFolderNode(NODE_STUDENT_FOLDER_CLASS, std::move(name), owner), yearId(yearId),
-      gradeId(gradeId), classId(classId) {
-    ChangeFlags(0, NODE_FLAG_PATH_ROOT);
-}
+    : CStudentClassNode(NODE_STUDENT_FOLDER_CLASS, NODE_STUDENT_FOLDER, yearId, gradeId, classId,
+                        std::move(name), owner) {}
 
-int CStudentFolderClassNode::GetIconIndex() const {
-    return ICON_CLASS;
-}
-
-bool CStudentFolderClassNode::ListChildren(CContentList& content) {
-    return ListPupils(owner, request, yearId, gradeId, classId, NODE_STUDENT_FOLDER, content);
-}
-
-std::unique_ptr<CFolderNode> CStudentFolderClassNode::CreateChild(int index,
-                                                                  const CContentList& content) {
-    const FolderKindInfo* record = content.GetFolderKind(index);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    const std::vector<std::string> parts = ParamParts(record->param);
-    return std::make_unique<CStudentFolderNode>(
-        LeadingDecimal(parts[0]), LeadingDecimal(parts[1]), parts[2], record->name,
-        owner->GetPathBuilder().GetPersonalFolderPath(parts[2]), owner);
+std::unique_ptr<CFolderNode> CStudentFolderClassNode::MakePupil(int gradeId, int classId,
+                                                                std::string pupilId,
+                                                                std::string name) {
+    std::string path = owner->GetPathBuilder().GetPersonalFolderPath(pupilId);
+    return std::make_unique<CStudentFolderNode>(gradeId, classId, std::move(pupilId),
+                                                std::move(name), std::move(path), owner);
 }
 
 CStudentFolderNode::CStudentFolderNode(int gradeId, int classId, std::string pupilId,

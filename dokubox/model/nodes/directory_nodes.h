@@ -70,6 +70,30 @@ protected:
     CUserDirectoryRequest request{ScriptOwner(owner)};
 };
 
+// One class's pupils, listed by the directory: each pupil's binder box or
+// personal folder.
+class CStudentClassNode : public CVirtualFolderNode {
+public:
+    int GetIconIndex() const override;
+    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
+    bool ListChildren(CContentList& content) override;
+    std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
+
+protected:
+    // pupilKind: the kind of the pupils' nodes.
+    CStudentClassNode(NODE_KIND kind, NODE_KIND pupilKind, int yearId, int gradeId, int classId,
+                      std::string name, CFolderController* owner);
+    virtual std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
+                                                   std::string name) = 0;
+
+private:
+    NODE_KIND pupilKind;
+    int yearId;
+    int gradeId;
+    int classId;
+    CUserDirectoryRequest request{ScriptOwner(owner)};
+};
+
 // One class's binder box; its path does not depend on the year.
 class CClassBinderOfClassNode : public CClassBinderNode {
 public:
@@ -112,20 +136,14 @@ protected:
     std::unique_ptr<CFolderNode> MakeClass(int classId, const std::string& name) override;
 };
 
-class CStudentBinderClassNode : public CVirtualFolderNode {
+class CStudentBinderClassNode : public CStudentClassNode {
 public:
     CStudentBinderClassNode(int yearId, int gradeId, int classId, std::string name,
                             CFolderController* owner);
-    int GetIconIndex() const override;
-    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
-    bool ListChildren(CContentList& content) override;
-    std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
 
-private:
-    int yearId;
-    int gradeId;
-    int classId;
-    CUserDirectoryRequest request{ScriptOwner(owner)};
+protected:
+    std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
+                                           std::string name) override;
 };
 
 // One pupil's binder box: read-only for pupils, no paste onto the box.
@@ -185,20 +203,14 @@ private:
     CUserDirectoryRequest request{ScriptOwner(owner)};
 };
 
-class CStudentFolderClassNode : public CVirtualFolderNode {
+class CStudentFolderClassNode : public CStudentClassNode {
 public:
     CStudentFolderClassNode(int yearId, int gradeId, int classId, std::string name,
                             CFolderController* owner);
-    int GetIconIndex() const override;
-    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
-    bool ListChildren(CContentList& content) override;
-    std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
 
-private:
-    int yearId;
-    int gradeId;
-    int classId;
-    CUserDirectoryRequest request{ScriptOwner(owner)};
+protected:
+    std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
+                                           std::string name) override;
 };
 
 class CStudentFolderNode : public CDavFolderNode {

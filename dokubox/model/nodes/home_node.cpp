@@ -26,13 +26,9 @@ bool IsReadOnlyForPupils(int kind) {
     case NODE_BINDER_SUBFOLDER:
     case NODE_RESOURCE_ROOM:
     case NODE_RESOURCE_FOLDER:
-    case NODE_CLASS_BINDER_LIST:
-    case NODE_CLASS_BINDER_YEAR:
-    case NODE_CLASS_BINDER_GRADE:
-    case NODE_CLASS_BINDER_OF_CLASS:
         return true;
     default:
-        return false;
+        return IsClassBinderDirectoryKind(kind);
     }
 }
 
@@ -42,13 +38,9 @@ bool ShowsNodeIcons(int kind) {
     case NODE_SCHOOL_SHARED:
     case NODE_CLASS_BINDER:
     case NODE_RESOURCE_ROOM:
-    case NODE_CLASS_BINDER_LIST:
-    case NODE_CLASS_BINDER_YEAR:
-    case NODE_CLASS_BINDER_GRADE:
-    case NODE_CLASS_BINDER_OF_CLASS:
         return true;
     default:
-        return false;
+        return IsClassBinderDirectoryKind(kind);
     }
 }
 

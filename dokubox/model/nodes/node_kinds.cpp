@@ -9,6 +9,18 @@ bool IsSubfolderKind(int kind) {
            kind == NODE_RESOURCE_FOLDER;
 }
 
+bool IsClassBinderDirectoryKind(int kind) {
+    switch (kind) {
+    case NODE_CLASS_BINDER_LIST:
+    case NODE_CLASS_BINDER_YEAR:
+    case NODE_CLASS_BINDER_GRADE:
+    case NODE_CLASS_BINDER_OF_CLASS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CanBeHomeKind(int kind) {
     switch (kind) {
     case NODE_SCHOOL_SHARED:
@@ -17,13 +29,9 @@ bool CanBeHomeKind(int kind) {
     case NODE_BINDER_SUBFOLDER:
     case NODE_RESOURCE_ROOM:
     case NODE_RESOURCE_FOLDER:
-    case NODE_CLASS_BINDER_LIST:
-    case NODE_CLASS_BINDER_YEAR:
-    case NODE_CLASS_BINDER_GRADE:
-    case NODE_CLASS_BINDER_OF_CLASS:
         return true;
     default:
-        return false;
+        return IsClassBinderDirectoryKind(kind);
     }
 }
 

@@ -62,6 +62,9 @@ inline constexpr NODE_FLAG NODE_FLAG_STUDENT_READ_ONLY = 0x800000;
 
 // Folders inside a server folder, a binder box or the resource room.
 bool IsSubfolderKind(int kind);
+// The levels of the class binder boxes' directory: the list, its years,
+// grades and classes' boxes.
+bool IsClassBinderDirectoryKind(int kind);
 // Places that other users can see, and so may be stored as a home folder.
 bool CanBeHomeKind(int kind);
 // The name a new folder inside a node of this kind starts with (CP932);
