@@ -63,7 +63,7 @@ struct SoundSpan {
 };
 
 // How long a test waits for a sound to begin: a player's first start (its
-// media pipeline, its stream on the sound server) takes seconds on a loaded
+// connection and stream on the sound server) takes seconds on a loaded
 // machine under the sanitizers. Only a failing test waits that long.
 inline constexpr std::chrono::milliseconds kSoundStartDeadline{20000};
 
