@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -27,22 +26,17 @@ namespace {
 const char* const kTranslatorName = "platform-qtbase-ja";
 const char* const kSupplementName = "platform-qtbase-ja-supplement";
 
-// The texts of Qt's dialogs that Qt's Japanese translation lacks or leaves
-// English, or half English (Qt 6.4), in the words of a Japanese desktop's
-// print dialog. Asked before that translation, it answers with its own only
-// where that one has none, the English text or the half English one it is
-// known for, so a later one that has its own wins.
+// The texts of Qt's dialogs that Qt's Japanese translation (Qt 6.4) lacks,
+// leaves English or half English ("レター Extra"), in the words of a
+// Japanese desktop's print dialog. Asked before that translation.
 class QtJapaneseSupplement final : public QTranslator {
 public:
-    explicit QtJapaneseSupplement(QTranslator* qt) : qt_(qt) {}
-
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
         static const struct {
             const char* context;
             const char* source;
             const char* japanese;
-            const char* halfEnglish = nullptr; // what Qt's translation says
         } kTexts[] = {
             {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
@@ -66,32 +60,22 @@ public:
             {"QPageSize", "B5 Extra", "B5 エクストラ"},
             {"QPageSize", "Super A", "スーパー A"},
             {"QPageSize", "Super B", "スーパー B"},
-            {"QPageSize", "Legal Extra", "リーガル エクストラ", "リーガル Extra"},
-            {"QPageSize", "Letter Extra", "レター エクストラ", "レター Extra"},
-            {"QPageSize", "Letter Plus", "レター プラス", "レター Plus"},
-            {"QPageSize", "Letter Small", "レター スモール", "レター Small"},
+            {"QPageSize", "Legal Extra", "リーガル エクストラ"},
+            {"QPageSize", "Letter Extra", "レター エクストラ"},
+            {"QPageSize", "Letter Plus", "レター プラス"},
+            {"QPageSize", "Letter Small", "レター スモール"},
             {"QAbstractFileIconProvider", "Folder", "フォルダ"},
             {"QAbstractFileIconProvider", "Drive", "ドライブ"},
         };
         if (context == nullptr || source == nullptr)
             return {};
         for (const auto& text : kTexts) {
-            if (std::strcmp(context, text.context) != 0 || std::strcmp(source, text.source) != 0)
-                continue;
-            if (qt_ != nullptr) {
-                const QString qt = qt_->translate(context, source, disambiguation, n);
-                if (!qt.isEmpty() && qt != QString::fromUtf8(source) &&
-                    (text.halfEnglish == nullptr || qt != QString::fromUtf8(text.halfEnglish)))
-                    return qt;
-            }
-            return QString::fromUtf8(text.japanese);
+            if (std::strcmp(context, text.context) == 0 && std::strcmp(source, text.source) == 0)
+                return QString::fromUtf8(text.japanese);
         }
         return {}; // Qt's translation is asked next
     }
     bool isEmpty() const override { return false; }
-
-private:
-    QPointer<QTranslator> qt_;
 };
 
 // The thread of prepareJapaneseUi(), joined before the font database is
@@ -181,7 +165,6 @@ bool loadQtJapanese() {
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;
-        translator = nullptr;
         static bool told = false;
         if (!told) {
             std::fprintf(stderr,
@@ -194,7 +177,7 @@ bool loadQtJapanese() {
     if (app->findChild<QTranslator*>(QString::fromLatin1(kSupplementName),
                                      Qt::FindDirectChildrenOnly) == nullptr) {
         // Installed last, so asked first.
-        auto* supplement = new QtJapaneseSupplement(translator);
+        auto* supplement = new QtJapaneseSupplement;
         supplement->setParent(app);
         supplement->setObjectName(QString::fromLatin1(kSupplementName));
         QCoreApplication::installTranslator(supplement);
