@@ -75,6 +75,7 @@ public:
 
 private:
     void connect();
+    void disconnect();
     bool connected() const;
     void startStream();
     void fill(pa_stream* stream, std::size_t wanted);
@@ -124,11 +125,7 @@ PcmPlayer::Voice::~Voice() {
     {
         const LoopLock lock(m_loop.get());
         endSound();
-        if (m_context) {
-            pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
-            // Ends the streams let go too, running their callbacks now.
-            pa().contextDisconnect(m_context.get());
-        }
+        disconnect();
     }
     pa().threadedMainloopStop(m_loop.get());
 }
@@ -136,11 +133,7 @@ PcmPlayer::Voice::~Voice() {
 // Lets a failed connection go and makes a new one. Where no server runs the
 // attempt fails at once.
 void PcmPlayer::Voice::connect() {
-    if (m_context) {
-        pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
-        pa().contextDisconnect(m_context.get());
-        m_context.reset();
-    }
+    disconnect();
     // Named after the program's file, as the client library does by itself.
     m_context.reset(pa().contextNew(pa().threadedMainloopGetApi(m_loop.get()), nullptr));
     if (!m_context)
@@ -185,6 +178,16 @@ void PcmPlayer::Voice::stop() {
     endSound();
     while (m_retiring > 0)
         pa().threadedMainloopWait(m_loop.get());
+}
+
+// Lets the connection go, with no call of this voice for it any more. Ends
+// the streams let go too, running their callbacks now.
+void PcmPlayer::Voice::disconnect() {
+    if (!m_context)
+        return;
+    pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
+    pa().contextDisconnect(m_context.get());
+    m_context.reset();
 }
 
 bool PcmPlayer::Voice::connected() const {
