@@ -34,6 +34,10 @@ void CPaintHistory::Push(Stack& stack, std::unique_ptr<CBitmapDC> snapshot) cons
         stack.pop_back();
 }
 
+bool CPaintHistory::HasSpare() const {
+    return ready_ || static_cast<int>(undo_.size()) >= depth_ || !redo_.empty();
+}
+
 std::unique_ptr<CBitmapDC> CPaintHistory::TakeSpare() {
     // Snapshots are whole screens: the one a full stack drops, or a redo
     // snapshot that the save empties, takes the new picture.
@@ -42,23 +46,18 @@ std::unique_ptr<CBitmapDC> CPaintHistory::TakeSpare() {
         spare = std::move(redo_.back());
         redo_.pop_back();
     }
-    return spare;
+    return spare ? std::move(spare) : std::move(ready_);
 }
 
 void CPaintHistory::Prepare(const CBitmapDC& canvas) {
-    if (ready_ || !canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0 ||
-        static_cast<int>(undo_.size()) >= depth_ || !redo_.empty())
-        return;
-    ready_ = Snapshot(canvas);
+    if (canvas.HasContext() && !HasSpare())
+        ready_ = Snapshot(canvas);
 }
 
 void CPaintHistory::Save(const CBitmapDC& canvas) {
-    if (!canvas.HasContext() || canvas.GetWidth() == 0 || canvas.GetHeight() == 0)
+    if (!canvas.HasContext())
         return;
-    std::unique_ptr<CBitmapDC> spare = TakeSpare();
-    if (!spare)
-        spare = std::move(ready_);
-    auto snapshot = Snapshot(canvas, std::move(spare));
+    auto snapshot = Snapshot(canvas, TakeSpare());
     if (!snapshot)
         return;
     Push(undo_, std::move(snapshot));

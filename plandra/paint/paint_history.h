@@ -48,7 +48,9 @@ private:
     // The snapshot a push would drop from a full stack, to be reused.
     std::unique_ptr<CBitmapDC> TakeOldest(Stack& stack) const;
     // A snapshot a save may copy into: the oldest of a full undo stack, else
-    // the oldest redo snapshot (the save empties that stack).
+    // the oldest redo snapshot (the save empties that stack), else the one
+    // prepared.
+    bool HasSpare() const;
     std::unique_ptr<CBitmapDC> TakeSpare();
     void Step(CBitmapDC& canvas, Stack& from, Stack& to);
 
