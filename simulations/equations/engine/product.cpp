@@ -201,10 +201,9 @@ void CPowExp::Expand() {
     const auto copy = [this] { return BracketIfSeveral(m_pBase->Copy()); };
     ExpPtr product = copy();
     for (int i = 1; i < m_nExponent; ++i) {
-        CheckExpansionGrowth();
         product = MultiplyBy(std::move(product), copy());
+        CheckExpansionGrowth();
     }
-    CheckExpansionGrowth();
     if (IsNegative())
         product->Negate();
     ExpPtr self = ReplaceBy(std::move(product));
