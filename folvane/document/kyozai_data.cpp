@@ -78,11 +78,6 @@ void AnswerRecord::Init() {
     revealed.fill(-1);
 }
 
-void AnswerRecord::ClearAnswer() {
-    state = 0;
-    revealed.fill(-1);
-}
-
 void AnswerRecord::MarkWrong(int widget) {
     if ((state & kAnswerJudged) == 0) {
         state = kAnswerAnswered | (widget & kAnswerChosenMask);

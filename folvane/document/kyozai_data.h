@@ -47,8 +47,6 @@ struct AnswerRecord {
     // kind 0, texts empty, state 0, every revealed value -1; choiceCount and
     // correctChoice stay.
     void Init();
-    // The answer given is forgotten: state 0 and the ten values -1.
-    void ClearAnswer();
     // Both leave a judged answer alone and replace the whole state.
     void MarkWrong(int widget);
     void MarkCorrect(int widget);

@@ -65,10 +65,6 @@ void CPageDocument::ResetAnswerRecords() {
     answers_.ForEachRecord([](AnswerRecord& record) { record.Init(); });
 }
 
-void CPageDocument::ClearAllAnswers() {
-    answers_.ForEachRecord([](AnswerRecord& record) { record.ClearAnswer(); });
-}
-
 void CPageDocument::SetPageSize(int32_t width, int32_t height) {
     pageWidth_ = width;
     pageHeight_ = height;

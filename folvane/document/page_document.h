@@ -73,7 +73,6 @@ public:
     // A new, empty document (page files and paste offsets stay).
     void Reset();
     void ResetAnswerRecords();
-    void ClearAllAnswers();
 
     // Takes the work folders and writes the empty page into every page file.
     // True on failure.

@@ -39,13 +39,9 @@ bool ViewerCommands::Run(int command) {
     }
     view_.LayoutInPlace();
     // What the preview answered is no part of the binder: every page's
-    // question panel and peel seals are set back as the viewer's start set
-    // them, the page the viewer left shows its questions unanswered again,
-    // and so does every page the thumbnails load.
+    // answers, question panel and peel seals are set back as the viewer's
+    // start set them, and the thumbnails' pass loads and draws every page so.
     document_.CountQuestions();
-    document_.ClearAllAnswers();
-    document_.LoadCurrentKyozai();
-    view_.RefreshAll();
     view_.PrepareThumbnails();
     view_.ShowPage(shown);
     return true;
