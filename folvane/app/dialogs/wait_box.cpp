@@ -25,6 +25,21 @@ public:
         setWindowTitle(text_); // never shown: the box has no title bar
     }
 
+    // Shown, the box is drawn only once the window system has exposed it,
+    // which it does when it maps the window (a window manager some moments
+    // after the show): until its first paint on the screen the box waits,
+    // at most a second, serving no input.
+    void WaitUntilDrawn() {
+        if (windowHandle() == nullptr || windowHandle()->isExposed()) {
+            return;
+        }
+        QEventLoop loop;
+        waiting_ = &loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting_ = nullptr;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -34,45 +49,15 @@ protected:
         const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip;
         painter.drawText(QRect(0, 0, CWaitDlgBox::kWidth, CWaitDlgBox::kHeight), flags, text_);
         painter.drawText(QRect(2, 0, CWaitDlgBox::kWidth, CWaitDlgBox::kHeight), flags, text_);
+        if (waiting_ != nullptr && windowHandle()->isExposed()) {
+            waiting_->quit();
+        }
     }
 
 private:
     QString text_;
+    QEventLoop* waiting_ = nullptr;
 };
-
-// Quits the loop at the window's first exposure.
-class ExposureWatch : public QObject {
-public:
-    explicit ExposureWatch(QEventLoop& loop) : loop_(loop) {}
-
-protected:
-    bool eventFilter(QObject* window, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(window)->isExposed()) {
-            loop_.quit();
-        }
-        return false;
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-// A window is drawn only once the window system has exposed it, which it
-// does when it maps the window (a window manager some moments after the
-// show): until then the box waits, at most a second, serving no input.
-// Qt paints it at the exposure.
-void WaitUntilExposed(QWidget& box) {
-    QWindow* window = box.windowHandle();
-    if (window == nullptr || window->isExposed()) {
-        return;
-    }
-    QEventLoop loop;
-    ExposureWatch watch(loop);
-    window->installEventFilter(&watch);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    window->removeEventFilter(&watch);
-}
 
 } // namespace
 
@@ -91,7 +76,7 @@ int CWaitDlgBox::Show(const std::string& text) {
     const QSize size = screen != nullptr ? screen->size() : QSize(kWidth, kHeight);
     box->setGeometry((size.width() - kWidth) / 2, (size.height() - kHeight) / 2, kWidth, kHeight);
     box->show();
-    WaitUntilExposed(*box); // the thread that shows it goes on working
+    box->WaitUntilDrawn(); // the thread that shows it goes on working
     window_ = box;
     return 0;
 }
