@@ -85,12 +85,8 @@ int FileCommands::ListWidth() {
     return CChildView::kListWidth - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-bool FileCommands::Builds(int command) {
-    return IsFileCommand(command);
-}
-
 bool FileCommands::IsEnabled(int command) const {
-    return Builds(command);
+    return IsFileCommand(command);
 }
 
 bool FileCommands::Run(int command) {

@@ -30,7 +30,6 @@ public:
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;
 
-    static bool Builds(int command);
     bool Run(int command) override;
     bool IsEnabled(int command) const override;
 
