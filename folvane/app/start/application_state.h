@@ -18,8 +18,8 @@ class MciSound;
 
 // Where the open binder was opened from or saved to (the file commands keep
 // it): its path (a local file, or the server location, which the path
-// knows) and whether it has one that overwriting may use. Both change
-// together, and only with an open or a save that succeeded.
+// knows) and whether it has one that overwriting may use, which a new or
+// imported binder has not, nor one whose open failed.
 struct SaveLocation {
     DocumentPath documentPath;
     bool hasSaveLocation = false;
