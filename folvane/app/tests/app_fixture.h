@@ -116,10 +116,7 @@ protected:
     // Until the thumbnail pass that follows an opening has run; whether it
     // has.
     static bool ThumbnailsDrawn(const CMainFrame& frame) {
-        for (int i = 0; i < 300 && frame.ThumbnailsPending(); ++i) {
-            QTest::qWait(20);
-        }
-        return !frame.ThumbnailsPending();
+        return QTest::qWaitFor([&frame] { return !frame.ThumbnailsPending(); }, 6000);
     }
 
     // The run folders in the state folder (names).
