@@ -69,16 +69,6 @@ bool IsRunning(const std::string& program) {
     return false;
 }
 
-bool Copy(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::ReplaceOptions options;
-    options.newFileMode = service::install::NewUpdateFileMode(source);
-    return !platform::replaceFile(target, bytes, options);
-}
-
 int Run() {
     const std::string folder = platform::programDir();
     Log log(folder + "/Pontel.log");
@@ -108,7 +98,8 @@ int Run() {
             log.Line("refused " + target);
             continue;
         }
-        const bool copied = Copy(source, target);
+        const bool copied = service::install::InstallUpdateFile(
+            source, target, target == client || target == self, publisher);
         log.Line((copied ? "copied " : "failed ") + source + " " + target);
         if (copied)
             std::remove(source.c_str());

@@ -1,5 +1,6 @@
 #include "service/install/installer_signature.h"
 
+#include "platform/file_replace.h"
 #include "platform/registry.h"
 
 #include <openssl/evp.h>
@@ -63,6 +64,60 @@ bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t count) {
     return ::pread(fd, out, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
 }
 
+// Checks the signature of the open file over its program's bytes, handing
+// each block to `take` as it is read; the program's size when the signature
+// holds and every block was taken.
+template <typename Take>
+std::optional<std::uint64_t> CheckSignedProgram(int fd, std::string_view publisherKeyPem,
+                                                Take take) {
+    const auto key = ReadKey(publisherKeyPem, false);
+    struct stat st {};
+    if (!key || fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size < kInstallerTrailerBytes || size > kMaxInstallerBytes) {
+        return std::nullopt;
+    }
+    unsigned char trailer[kInstallerTrailerBytes];
+    if (!ReadAt(fd, size - kInstallerTrailerBytes, trailer, sizeof trailer) ||
+        std::string_view(reinterpret_cast<const char*>(trailer) + 4, 8) !=
+            kInstallerSignatureMagic) {
+        return std::nullopt;
+    }
+    const std::size_t signatureBytes = static_cast<std::size_t>(trailer[0]) << 24 |
+                                       static_cast<std::size_t>(trailer[1]) << 16 |
+                                       static_cast<std::size_t>(trailer[2]) << 8 | trailer[3];
+    if (signatureBytes == 0 || signatureBytes > kMaxInstallerSignatureBytes ||
+        signatureBytes > size - kInstallerTrailerBytes) {
+        return std::nullopt;
+    }
+    const std::uint64_t programBytes = size - kInstallerTrailerBytes - signatureBytes;
+    std::vector<unsigned char> signature(signatureBytes);
+    if (!ReadAt(fd, programBytes, signature.data(), signatureBytes)) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    if (!context ||
+        EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> block(64 * 1024);
+    for (std::uint64_t at = 0; at < programBytes;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), programBytes - at));
+        if (!ReadAt(fd, at, block.data(), n) ||
+            EVP_DigestVerifyUpdate(context.get(), block.data(), n) != 1 || !take(block.data(), n)) {
+            return std::nullopt;
+        }
+        at += n;
+    }
+    if (EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) != 1) {
+        return std::nullopt;
+    }
+    return programBytes;
+}
+
 } // namespace
 
 std::string InstallerSignatureTrailer(std::size_t signatureBytes) {
@@ -104,50 +159,27 @@ bool IsPublisherKey(std::string_view pem) {
 }
 
 bool VerifyInstallerSignature(const std::string& path, std::string_view publisherKeyPem) {
-    const auto key = ReadKey(publisherKeyPem, false);
     const File file(path);
-    struct stat st {};
-    if (!key || file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return CheckSignedProgram(file.fd, publisherKeyPem,
+                              [](const unsigned char*, std::size_t) { return true; })
+        .has_value();
+}
+
+bool WriteSignedProgram(const std::string& signedPath, std::string_view publisherKeyPem,
+                        const std::string& target, unsigned newFileMode) {
+    const File file(signedPath);
+    if (file.fd < 0) {
         return false;
     }
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size < kInstallerTrailerBytes || size > kMaxInstallerBytes) {
-        return false;
-    }
-    unsigned char trailer[kInstallerTrailerBytes];
-    if (!ReadAt(file.fd, size - kInstallerTrailerBytes, trailer, sizeof trailer) ||
-        std::string_view(reinterpret_cast<const char*>(trailer) + 4, 8) !=
-            kInstallerSignatureMagic) {
-        return false;
-    }
-    const std::size_t signatureBytes = static_cast<std::size_t>(trailer[0]) << 24 |
-                                       static_cast<std::size_t>(trailer[1]) << 16 |
-                                       static_cast<std::size_t>(trailer[2]) << 8 | trailer[3];
-    if (signatureBytes == 0 || signatureBytes > kMaxInstallerSignatureBytes ||
-        signatureBytes > size - kInstallerTrailerBytes) {
-        return false;
-    }
-    const std::uint64_t signedBytes = size - kInstallerTrailerBytes - signatureBytes;
-    std::vector<unsigned char> signature(signatureBytes);
-    if (!ReadAt(file.fd, signedBytes, signature.data(), signatureBytes)) {
-        return false;
-    }
-    const std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
-    if (!context ||
-        EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
-        return false;
-    }
-    std::vector<unsigned char> block(64 * 1024);
-    for (std::uint64_t at = 0; at < signedBytes;) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), signedBytes - at));
-        if (!ReadAt(file.fd, at, block.data(), n) ||
-            EVP_DigestVerifyUpdate(context.get(), block.data(), n) != 1) {
-            return false;
-        }
-        at += n;
-    }
-    return EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
+    platform::FileReplacement replacement(target, platform::ReplaceOptions{newFileMode, false});
+    const int out = replacement.fd();
+    return !replacement.error() &&
+           CheckSignedProgram(file.fd, publisherKeyPem,
+                              [out](const unsigned char* bytes, std::size_t count) {
+                                  // A short write to a file is a full disk.
+                                  return ::write(out, bytes, count) == static_cast<ssize_t>(count);
+                              }) &&
+           !replacement.commit();
 }
 
 } // namespace service::install

@@ -6,8 +6,12 @@
 //   program | signature | signature length (4 bytes, big-endian) | "VALTOSG1"
 //
 // The signature is SHA-256 with the publisher's RSA or EC key (DER, as
-// OpenSSL writes it). An ELF program or a script runs unchanged with the
-// signature appended. The publisher is named by its public key (PEM).
+// OpenSSL writes it). The publisher is named by its public key (PEM).
+//
+// What runs or is installed is the program's bytes alone, copied from the
+// signed file as they are checked (WriteSignedProgram): an ELF program would
+// run with the signature appended, but a script's interpreter would read it
+// as code.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,5 +47,12 @@ bool IsPublisherKey(std::string_view pem);
 // comes before the signature. Any unreadable, oversized, unsigned or
 // wrongly signed file, and a key that is no RSA or EC public key, give false.
 bool VerifyInstallerSignature(const std::string& path, std::string_view publisherKeyPem);
+
+// Writes the program of a signed file (the bytes its signature covers) to
+// target, with newFileMode for a new file (the umask applies), checking the
+// signature over the very bytes it writes; the target is replaced only when
+// the signature holds. False, and the target untouched, otherwise.
+bool WriteSignedProgram(const std::string& signedPath, std::string_view publisherKeyPem,
+                        const std::string& target, unsigned newFileMode);
 
 } // namespace service::install

@@ -2,11 +2,15 @@
 
 #include "service/install/installer_signature.h"
 
+#include "platform/file_replace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace service::install {
 
@@ -30,12 +34,36 @@ bool IsProgramFile(const std::string& path) {
     return (st.st_mode & 0111) != 0 || elf || script;
 }
 
+namespace {
+
+// Whether what lies at either place, or what the caller starts there, runs.
+bool IsProgramUpdate(const std::string& fetched, const std::string& target, bool startedProgram) {
+    return startedProgram || IsProgramFile(fetched) || IsProgramFile(target);
+}
+
+} // namespace
+
 bool MayInstallUpdate(const std::string& fetched, const std::string& target, bool startedProgram,
                       std::string_view publisherKeyPem) {
-    if (!startedProgram && !IsProgramFile(fetched) && !IsProgramFile(target)) {
+    if (!IsProgramUpdate(fetched, target, startedProgram)) {
         return true;
     }
     return !publisherKeyPem.empty() && VerifyInstallerSignature(fetched, publisherKeyPem);
+}
+
+bool InstallUpdateFile(const std::string& fetched, const std::string& target, bool startedProgram,
+                       std::string_view publisherKeyPem) {
+    const unsigned mode = NewUpdateFileMode(fetched);
+    if (IsProgramUpdate(fetched, target, startedProgram)) {
+        return !publisherKeyPem.empty() &&
+               WriteSignedProgram(fetched, publisherKeyPem, target, mode);
+    }
+    std::ifstream in(fetched, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && !platform::replaceFile(target, bytes, {mode, false});
 }
 
 unsigned NewUpdateFileMode(const std::string& fetched) {

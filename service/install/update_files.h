@@ -3,7 +3,7 @@
 // a program or a shared library, or that would replace one, runs with the
 // user's rights the next time the program starts: it is taken only when it
 // carries a valid signature of the service's publisher (the signature of
-// installer_signature.h, which such a file runs with unchanged).
+// installer_signature.h), and what is installed is the program alone.
 
 #include <string>
 #include <string_view>
@@ -21,6 +21,13 @@ bool IsProgramFile(const std::string& path);
 // (PEM; empty: no publisher is configured, no program is taken).
 bool MayInstallUpdate(const std::string& fetched, const std::string& target, bool startedProgram,
                       std::string_view publisherKeyPem);
+
+// Puts `fetched` at `target` when an update may (MayInstallUpdate): data as
+// it came, a program as the bytes its signature covers, checked as they are
+// written. False, and the target untouched, when it may not or the write
+// fails.
+bool InstallUpdateFile(const std::string& fetched, const std::string& target, bool startedProgram,
+                       std::string_view publisherKeyPem);
 
 // The permission bits of a file an update adds: a program must be executable
 // (the umask applies).

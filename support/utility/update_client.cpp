@@ -1,6 +1,7 @@
 #include "support/utility/update_client.h"
 
 #include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "service/dav/dav_url.h"
 #include "service/install/installation_values.h"
@@ -163,13 +164,19 @@ int KickInstaller(const UtilitySettings& settings, std::string_view fileName,
         showUrl.find_first_of(" \"") != std::string_view::npos) {
         return 0;
     }
-    const std::string path = platform::cp932ToUtf8(install + "Download/" + std::string(fileName));
-    if (settings.installerPublisherKey.empty() ||
-        !service::install::VerifyInstallerSignature(path, settings.installerPublisherKey)) {
+    const std::string download = platform::cp932ToUtf8(install + "Download/");
+    const std::string name = platform::cp932ToUtf8(fileName);
+    // What starts is the checked program alone (a script would read the
+    // signature as code), from a folder beside the download, which keeps its
+    // signature for a later start.
+    const std::string program = download + "run/" + name;
+    if (settings.installerPublisherKey.empty() || !platform::makeDirs(download + "run", 0755) ||
+        !service::install::WriteSignedProgram(download + name, settings.installerPublisherKey,
+                                              program, 0777)) {
         return 0;
     }
     const std::string url = platform::cp932ToUtf8(showUrl);
-    return StartDetached(path, {"/OpenURL=" + url + "EOURL/", "/SILENT"}) ? 1 : 0;
+    return StartDetached(program, {"/OpenURL=" + url + "EOURL/", "/SILENT"}) ? 1 : 0;
 }
 
 int GetPatchFile(const UtilitySettings& settings, std::string_view source,

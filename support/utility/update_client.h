@@ -1,7 +1,8 @@
 #pragma once
 // The update and installation client of the utility object: an installer
 // fetched from an update server into the install folder's "Download"
-// folder, started there once its signature checks, a patch file copied from
+// folder and, once its signature checks, started as the program it signs
+// (copied without the signature into "Download/run"), a patch file copied from
 // one update server to another, and the installation report posted to the
 // report server over HTTPS.
 //
@@ -42,7 +43,8 @@ std::optional<std::string> PostHttpsForm(std::string_view hostPort, const std::s
 // The local path (UTF-8) of the saved installer, or empty.
 std::string DownloadInstaller(const UtilitySettings& settings, std::string_view server,
                               std::string_view fileName);
-// 1 when the installer was started, else 0.
+// 1 when the installer was started, else 0. The download keeps its
+// signature; what starts is its program alone, in "Download/run".
 int KickInstaller(const UtilitySettings& settings, std::string_view fileName,
                   std::string_view showUrl);
 // 1 when the source's file was accepted by the destination, else 0.

@@ -74,7 +74,9 @@ TEST(Updater, CopiesDataAndSignedProgramsOnly) {
 
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.source);
-        EXPECT_EQ(fs::exists(pair.target) && readFile(pair.target) == pair.bytes, pair.copied);
+        // A signed program goes in place without its signature.
+        const std::string installed = pair.bytes == signedElf ? elf : pair.bytes;
+        EXPECT_EQ(fs::exists(pair.target) && readFile(pair.target) == installed, pair.copied);
     }
     EXPECT_TRUE(readFile(program + "/Pontel") == readFile(PONTEL_STANDIN));
     EXPECT_TRUE(readFile(client) == elf);

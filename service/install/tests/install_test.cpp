@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -144,12 +145,28 @@ TEST_F(InstallerSignature, OnlyTheRightKeyOverTheSameBytesPasses) {
         {"a broken key", signedBytes,
          "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"},
     };
+    WriteWhole(dir.file("target"), "old");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Verify(c.bytes, c.key));
+        EXPECT_FALSE(WriteSignedProgram(dir.file("installer"), c.key, dir.file("target"), 0777));
+        EXPECT_EQ(readFile(dir.file("target")), "old");
     }
     EXPECT_FALSE(VerifyInstallerSignature(dir.file("missing"), keys.publicKeyPem));
     EXPECT_FALSE(SignInstaller(program, keys.publicKeyPem));
+}
+
+// A script's interpreter would read a signature after it as commands: what
+// is written out is the script alone, which runs as its publisher wrote it.
+TEST_F(InstallerSignature, TheProgramWrittenOutIsTheSignedBytesAloneAndRuns) {
+    const std::string script = "#!/bin/sh\nprintf 'ran %s' \"$1\" >\"$2\"\n";
+    WriteWhole(dir.file("setup"), *SignInstaller(script, keys.privateKeyPem));
+    const std::string installed = dir.file("setup.run");
+    ASSERT_TRUE(WriteSignedProgram(dir.file("setup"), keys.publicKeyPem, installed, 0700));
+    EXPECT_EQ(readFile(installed), script);
+    const std::string command = installed + " x " + dir.file("out");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(dir.file("out")), "ran x");
 }
 
 TEST_F(InstallerSignature, KeysOfOtherKindsAreRefused) {
@@ -192,11 +209,23 @@ TEST_F(InstallerSignature, AnUpdateTakesAProgramOnlyWithThePublishersSignature) 
         {"signed by another", stranger, "program", false, keys.publicKeyPem, false},
         {"signed, no publisher configured", signedBytes, "program", false, "", false},
     };
+    namespace fs = std::filesystem;
+    const std::string installed = dir.file("installed");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteWhole(dir.file("fetched"), c.fetched);
         EXPECT_EQ(MayInstallUpdate(dir.file("fetched"), dir.file(c.target), c.started, c.key),
                   c.taken);
+        // Installed over a copy of the target: data as it came, a program
+        // without its signature; nothing where it may not go.
+        fs::remove(installed);
+        if (fs::exists(dir.file(c.target))) {
+            fs::copy_file(dir.file(c.target), installed);
+        }
+        const std::string before = fs::exists(installed) ? readFile(installed) : "(none)";
+        EXPECT_EQ(InstallUpdateFile(dir.file("fetched"), installed, c.started, c.key), c.taken);
+        const std::string after = fs::exists(installed) ? readFile(installed) : "(none)";
+        EXPECT_EQ(after, !c.taken ? before : c.fetched == signedBytes ? program : c.fetched);
     }
     EXPECT_FALSE(IsProgramFile(dir.file("missing")));
     EXPECT_FALSE(IsProgramFile(dir.path())) << "a folder";

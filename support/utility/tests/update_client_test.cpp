@@ -309,6 +309,18 @@ TEST_F(Installer, ASignedInstallerIsStartedWithTheUrl) {
     EXPECT_EQ(Record(), "/OpenURL=http://school/done.html?a=1&bEOURL/\n/SILENT\n");
 }
 
+// A script would read a signature after it as commands: it starts as the
+// program its publisher signed, the download keeping its signature.
+TEST_F(Installer, AScriptInstallerStartsAsItsPublisherWroteIt) {
+    const std::string script = "#!/bin/sh\ncat \"$0\" >\"$VALTO_INSTALLER_RECORD.part\"\n"
+                               "mv \"$VALTO_INSTALLER_RECORD.part\" \"$VALTO_INSTALLER_RECORD\"\n";
+    const std::string signedScript = Signed(script, keys.privateKeyPem);
+    Put("setup.sh", signedScript);
+    EXPECT_EQ(KickInstaller(installation.settings, "setup.sh", "http://s/"), 1);
+    EXPECT_EQ(Record(), script);
+    EXPECT_EQ(readFile(installation.Downloaded("setup.sh")), signedScript);
+}
+
 TEST_F(Installer, NothingIsStartedWithoutAValidSignature) {
     const std::string other = outside::MakePublisherKeys().privateKeyPem;
     std::string tampered = Signed(StandIn(), keys.privateKeyPem);

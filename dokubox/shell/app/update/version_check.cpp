@@ -56,34 +56,6 @@ bool IsClientsOwnFile(std::string_view name) {
     return false;
 }
 
-// Copies a fetched file into place through the one way files are replaced;
-// a program added is executable.
-bool CopyInto(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    platform::ReplaceOptions options;
-    options.newFileMode = service::install::NewUpdateFileMode(source);
-    platform::FileReplacement replacement(target, options);
-    if (!in || replacement.error()) {
-        return false;
-    }
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        for (std::streamsize done = 0; done < in.gcount();) {
-            const ssize_t n = ::write(replacement.fd(), buffer + done,
-                                      static_cast<std::size_t>(in.gcount() - done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            done += n;
-        }
-    }
-    return in.eof() && !replacement.commit();
-}
-
 VersionEntry EntryOf(std::string line, const std::string& programFolder) {
     VersionEntry entry;
     const std::size_t equals = line.find('=');
@@ -96,6 +68,12 @@ VersionEntry EntryOf(std::string line, const std::string& programFolder) {
         entry.localPath = In(programFolder, name);
     }
     return entry;
+}
+
+// Whether what the update puts there is started as a program: the updater,
+// or the folder client itself.
+bool StartsProgram(const VersionEntry& file, const VersionCheckPlaces& places) {
+    return file.fileName == kUpdaterName || file.localPath == places.clientPath;
 }
 
 } // namespace
@@ -208,9 +186,7 @@ int RunVersionCheck(IVersionProgress& progress, CDavSession& session,
         const std::string fetched = In(places.tempFolder, file.fileName);
         if (session.GetFile(fetched, places.updateFolderUrl + "/" + file.listedPath) != 0 ||
             !service::install::MayInstallUpdate(fetched, file.localPath,
-                                                file.fileName == kUpdaterName ||
-                                                    file.localPath == places.clientPath,
-                                                places.publisherKey)) {
+                                                StartsProgram(file, places), places.publisherKey)) {
             return fail();
         }
     }
@@ -223,7 +199,8 @@ int RunVersionCheck(IVersionProgress& progress, CDavSession& session,
     std::string list = places.clientPath + "\n" + kick + "\n";
     for (const VersionEntry& file : fetch) {
         const std::string fetched = In(places.tempFolder, file.fileName);
-        if (CopyInto(fetched, file.localPath)) {
+        if (service::install::InstallUpdateFile(fetched, file.localPath,
+                                                StartsProgram(file, places), places.publisherKey)) {
             std::remove(fetched.c_str());
         } else {
             list += fetched + "\n" + file.localPath + "\n";

@@ -185,8 +185,9 @@ TEST_F(VersionCheckTest, AHostileUpdateFolderReplacesNoProgramAndNoFileOfTheClie
         {"an unsigned shared library added", {{"libValtoCrypt.so", elf}}, 0, {}},
         {"an unsigned script added", {{"setup.sh", script}}, 0, {}},
         {"data over the client's program", {{"dokubox", "no program"}}, 0, {{"dokubox", "client"}}},
-        {"a signed updater", {{"Pontel", signedElf}}, 1, {{"Pontel", signedElf}}},
-        {"a signed program added", {{"tool", signedElf}}, 1, {{"tool", signedElf}}},
+        // A signed program goes in place without its signature.
+        {"a signed updater", {{"Pontel", signedElf}}, 1, {{"Pontel", elf}}},
+        {"a signed program added", {{"tool", signedElf}}, 1, {{"tool", elf}}},
     };
     places.publisherKey = publisher.publicKeyPem;
     for (const Case& c : cases) {
