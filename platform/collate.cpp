@@ -6,6 +6,8 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 namespace platform {
 namespace {
@@ -32,6 +34,25 @@ int sign(int v) {
     return (v > 0) - (v < 0);
 }
 
+// The collator leaves some half-width forms apart from their full-width
+// ones (the long mark "ｰ" after a half-width kana is not "ー" after its
+// full-width kana), so both are brought to their compatibility composition
+// (NFKC) first: "ﾛｰﾄﾞ" is "ロード" then. A text already in that form, as
+// most names are, is taken as it stands.
+icu::UnicodeString widthNormalized(std::u16string_view text) {
+    const icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.data()),
+                                    static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status) || nfkc == nullptr || nfkc->quickCheck(source, status) == UNORM_YES ||
+        U_FAILURE(status)) {
+        return source;
+    }
+    status = U_ZERO_ERROR;
+    icu::UnicodeString normalized = nfkc->normalize(source, status);
+    return U_FAILURE(status) ? source : normalized;
+}
+
 } // namespace
 
 int compareForSort(std::u16string_view a, std::u16string_view b) {
@@ -39,9 +60,7 @@ int compareForSort(std::u16string_view a, std::u16string_view b) {
     if (!c)
         return sign(a.compare(b));
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = c->compare(
-        reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-        reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+    const UCollationResult r = c->compare(widthNormalized(a), widthNormalized(b), status);
     if (U_FAILURE(status))
         return sign(a.compare(b));
     return static_cast<int>(r);
@@ -64,14 +83,13 @@ std::string sortKey(std::string_view cp932) {
         }
         return key;
     }
-    std::string key(text.size() * 4 + 16, '\0');
-    const auto* units = reinterpret_cast<const UChar*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t needed = c->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data()),
+    const icu::UnicodeString normalized = widthNormalized(text);
+    std::string key(static_cast<std::size_t>(normalized.length()) * 4 + 16, '\0');
+    int32_t needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(key.data()),
                                    static_cast<int32_t>(key.size()));
     if (needed > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(needed));
-        needed = c->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data()), needed);
+        needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(key.data()), needed);
     }
     // The key ends with its terminating zero, which is no part of the order.
     key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);

@@ -3,7 +3,9 @@
 // width, symbols and non-spacing marks": an ICU collator for Japanese at
 // primary strength with shifted alternates. At primary strength voiced and
 // unvoiced kana ("か" and "が") compare EQUAL, as do "abc" and "ＡＢＣ", "あ"
-// and "ア"; punctuation and blanks are ignored.
+// and "ア"; punctuation and blanks are ignored. Both texts are brought to
+// their compatibility composition (NFKC) first, so that a half-width text
+// is its full-width one ("ｱｯﾌﾟ ﾛｰﾄﾞ" is "アップ ロード").
 
 #include <string>
 #include <string_view>

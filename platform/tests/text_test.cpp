@@ -80,7 +80,11 @@ TEST(Collate, SortKeysOrderAsTheCollation) {
                                             "1",
                                             "10",
                                             "2",
-                                            sjis("新しいフォルダ")};
+                                            sjis("新しいフォルダ"),
+                                            sjis("ｱｯﾌﾟ ﾛｰﾄﾞ.txt"),
+                                            sjis("アップ ロード.txt"),
+                                            sjis("ｶﾞｯｺｳ"),
+                                            sjis("がっこう")};
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
             const int keys = sortKey(a).compare(sortKey(b));
@@ -95,9 +99,23 @@ TEST(Collate, IgnoresCaseWidthKanaTypeAndSymbols) {
         const char* b;
         int expected; // sign
     } cases[] = {
-        {"abc", "ＡＢＣ", 0}, {"あ", "ア", 0},       {"abc", "ABC", 0},
-        {"ｱ", "ア", 0},       {"a-b", "ab", 0},      {"か", "が", 0}, // voiced equals unvoiced
-        {"a", "b", -1},       {"b.txt", "a.doc", 1}, {"あ", "い", -1},
+        {"abc", "ＡＢＣ", 0},
+        {"あ", "ア", 0},
+        {"abc", "ABC", 0},
+        {"ｱ", "ア", 0},
+        {"a-b", "ab", 0},
+        {"か", "が", 0}, // voiced equals unvoiced
+        {"a", "b", -1},
+        {"b.txt", "a.doc", 1},
+        {"あ", "い", -1},
+        // Half-width kana, voiced ones two characters and the long mark
+        // among them, against their full-width forms.
+        {"ｱｯﾌﾟ ﾛｰﾄﾞ.txt", "アップ ロード.txt", 0},
+        {"ﾛｰ", "ロー", 0},
+        {"ｶﾞｯｺｳ", "がっこう", 0},
+        {"ﾊﾟﾝ", "パン", 0},
+        {"ﾊﾟﾝ", "ﾋﾟﾝ", -1},
+        {"ﾗｰﾒﾝ", "らあめん", 0}, // the long mark as the vowel before it
     };
     for (const auto& c : cases) {
         const int r = compareForSort(sjis(c.a), sjis(c.b));

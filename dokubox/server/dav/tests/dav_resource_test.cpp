@@ -61,6 +61,10 @@ TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringCase) {
     EXPECT_STREQ(entry.name, "ab.doc");
     ASSERT_EQ(session.FindInParentListing(Url("a/a b.doc"), entry), 0);
     EXPECT_STREQ(entry.name, "a b.doc");
+    // Half-width kana find their full-width names.
+    Server().PutFile("a/アップ ロード.txt", "kana");
+    ASSERT_EQ(session.FindInParentListing(Url("a/ｱｯﾌﾟ ﾛｰﾄﾞ.txt"), entry), 0);
+    EXPECT_EQ(std::string(entry.name), platform::sjis("アップ ロード.txt"));
     ASSERT_EQ(session.FindInParentListing(Url("a/sub/"), entry), 0);
     EXPECT_STREQ(entry.name, "sub");
     EXPECT_EQ(entry.IsCollection(), 1);
