@@ -6,6 +6,7 @@
 
 #include "dokubox/model/nodes/binder_file_helper.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/fixed_folder_node.h"
 
 #include <string>
 
@@ -13,34 +14,23 @@ namespace dokubox {
 
 // The base of every box: a fixed folder with a display name and a full
 // server address. It accepts nothing; the user's and the class's boxes do.
-class CBinderFolderNode : public CDavListingNode {
+class CBinderFolderNode : public CFixedFolderNode<CDavListingNode> {
 public:
     CBinderFolderNode(NODE_KIND kind, std::string name, std::string path, CFolderController* owner);
 
-    std::string GetPathPart() const override { return path; }
-    std::string GetName() const override { return name; }
-    std::string GetKey() const override { return name; }
-    bool IsFolder() const override { return true; }
-    std::uint32_t GetCreationTime() const override { return 0; }
-    std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int, const std::string&) const override { return false; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
     int GetTreeIconIndex(bool expanded) const override;
     bool ListChildren(CContentList& content) override;
-    bool UpdateFromContent(int, const CContentList&) override { return true; }
     std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
-    bool Delete() override { return false; }
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool Open() override;
     bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
     bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return true; }
 
 protected:
-    std::string name;
-    std::string path;
     CBinderFileHelper fileHelper{owner};
 };
 

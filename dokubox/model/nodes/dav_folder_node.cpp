@@ -161,9 +161,8 @@ bool CDavListingNode::PasteLocalFiles(const std::vector<IdNameRecord>& files, in
 
 CDavFolderNode::CDavFolderNode(NODE_KIND kind, std::string name, std::string path,
                                CFolderController* owner)
-    : CDavListingNode(kind, owner), name(std::move(name)), path(std::move(path)) {
-    ChangeFlags(0, NODE_FLAG_FIXED | NODE_FLAG_HAS_CHILDREN | NODE_FLAG_CAN_CREATE_FOLDER |
-                       NODE_FLAG_CAN_PASTE);
+    : CFixedFolderNode(kind, std::move(name), std::move(path), owner) {
+    ChangeFlags(0, NODE_FLAG_CAN_CREATE_FOLDER | NODE_FLAG_CAN_PASTE);
 }
 
 void CDavFolderNode::ShowInListView() {

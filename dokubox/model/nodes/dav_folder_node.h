@@ -4,6 +4,7 @@
 // address from the path builder; an item holds the DavEntry of its listing
 // and adds its name to its parent's path.
 
+#include "dokubox/model/nodes/fixed_folder_node.h"
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/dav/dav_session.h"
 
@@ -40,29 +41,16 @@ protected:
 // Drops the entries whose names are no single safe path element.
 void RemoveUnsafeEntries(DavEntryList& entries);
 
-class CDavFolderNode : public CDavListingNode {
+class CDavFolderNode : public CFixedFolderNode<CDavListingNode> {
 public:
     CDavFolderNode(NODE_KIND kind, std::string name, std::string path, CFolderController* owner);
 
-    std::string GetPathPart() const override { return path; }
-    std::string GetName() const override { return name; }
-    std::string GetKey() const override { return name; }
-    bool IsFolder() const override { return true; }
-    std::uint32_t GetCreationTime() const override { return 0; }
-    std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint64_t GetSize() const override { return 0; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
     int GetTreeIconIndex(bool expanded) const override;
-    bool UpdateFromContent(int, const CContentList&) override { return true; }
-    bool Delete() override { return false; }
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool Open() override;
-
-protected:
-    std::string name;
-    std::string path; // the full server address (CP932, unescaped)
 };
 
 class CPersonalFolderNode : public CDavFolderNode {

@@ -122,9 +122,8 @@ bool ResourceRoomAccepts(int sourceKind) {
 }
 
 CResourceRoomNode::CResourceRoomNode(std::string name, std::string path, CFolderController* owner)
-    : CDavListingNode(NODE_RESOURCE_ROOM, owner), name(std::move(name)), path(std::move(path)) {
-    ChangeFlags(0, NODE_FLAG_FIXED | NODE_FLAG_HAS_CHILDREN | NODE_FLAG_CAN_CREATE_FOLDER |
-                       NODE_FLAG_CAN_PASTE | NODE_FLAG_STUDENT_READ_ONLY);
+    : CFixedFolderNode(NODE_RESOURCE_ROOM, std::move(name), std::move(path), owner) {
+    ChangeFlags(0, NODE_FLAG_CAN_CREATE_FOLDER | NODE_FLAG_CAN_PASTE | NODE_FLAG_STUDENT_READ_ONLY);
 }
 
 void CResourceRoomNode::ShowInListView() {

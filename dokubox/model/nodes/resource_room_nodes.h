@@ -11,6 +11,7 @@
 // items are registered again as copies.
 
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/fixed_folder_node.h"
 #include "dokubox/server/scripts/resource_room_request.h"
 
 #include <string>
@@ -30,17 +31,10 @@ void RemoveUnsafeRows(CFolderController* owner, std::vector<ResourceRoomItem>& r
 // resource-room folder (15).
 bool ResourceRoomAccepts(int sourceKind);
 
-class CResourceRoomNode : public CDavListingNode {
+class CResourceRoomNode : public CFixedFolderNode<CDavListingNode> {
 public:
     CResourceRoomNode(std::string name, std::string path, CFolderController* owner);
 
-    std::string GetPathPart() const override { return path; }
-    std::string GetName() const override { return name; }
-    std::string GetKey() const override { return name; }
-    bool IsFolder() const override { return true; }
-    std::uint32_t GetCreationTime() const override { return 0; }
-    std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int sourceKind, const std::string&) const override {
         return ResourceRoomAccepts(sourceKind);
     }
@@ -49,17 +43,13 @@ public:
     int GetIconIndex() const override;
     int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
     bool ListChildren(CContentList& content) override;
-    bool UpdateFromContent(int, const CContentList&) override { return true; }
     std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
-    bool Delete() override { return false; }
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool Open() override;
     bool PasteServerItems(const std::vector<IdNameRecord>& items, int copy) override;
     bool PasteLocalFiles(const std::vector<IdNameRecord>& files, int copy) override;
 
 private:
-    std::string name;
-    std::string path;
     CResourceRoomRequest request{ResourceRoomRequestOwner(owner)};
 };
 

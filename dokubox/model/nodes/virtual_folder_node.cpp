@@ -9,9 +9,7 @@
 namespace dokubox {
 
 CVirtualFolderNode::CVirtualFolderNode(NODE_KIND kind, std::string name, CFolderController* owner)
-    : CFolderNode(kind, owner), name(std::move(name)) {
-    ChangeFlags(0, NODE_FLAG_FIXED | NODE_FLAG_HAS_CHILDREN);
-}
+    : CFixedFolderNode(kind, std::move(name), {}, owner) {}
 
 void CVirtualFolderNode::ShowInListView() {
     owner->GetListPane().SetColumnMode(LIST_COLUMNS_FILES);

@@ -4,40 +4,28 @@
 // the node factory (CreateChild) builds the node class of each record.
 
 #include "dokubox/model/core/folder_kind_info.h"
-#include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/model/nodes/fixed_folder_node.h"
 
 #include <string>
 
 namespace dokubox {
 
-class CVirtualFolderNode : public CFolderNode {
+class CVirtualFolderNode : public CFixedFolderNode<CFolderNode> {
 public:
     CVirtualFolderNode(NODE_KIND kind, std::string name, CFolderController* owner);
 
-    std::string GetPathPart() const override { return {}; }
-    std::string GetName() const override { return name; }
-    std::string GetKey() const override { return name; }
-    bool IsFolder() const override { return true; }
-    std::uint32_t GetCreationTime() const override { return 0; }
-    std::uint32_t GetModifiedTime() const override { return 0; }
-    std::uint64_t GetSize() const override { return 0; }
     bool CanAccept(int, const std::string&) const override { return false; }
     void ShowInListView() override;
     std::string GetColumnText(int column) const override;
     int GetIconIndex() const override;
     int GetTreeIconIndex(bool expanded) const override;
     bool ListChildren(CContentList& content) override;
-    bool UpdateFromContent(int, const CContentList&) override { return true; }
     std::unique_ptr<CFolderNode> CreateChild(int index, const CContentList& content) override;
-    bool Delete() override { return false; }
     bool Rename(const std::string& newName, bool* editAgain) override;
     bool CreateFolder(const std::string&) override { return false; }
     bool Open() override;
     bool PasteServerItems(const std::vector<IdNameRecord>&, int) override { return false; }
     bool PasteLocalFiles(const std::vector<IdNameRecord>&, int) override { return false; }
-
-protected:
-    std::string name;
 };
 
 class CRootNode : public CVirtualFolderNode {
