@@ -386,11 +386,7 @@ CFolderKindList& CFolderController::GetFolderKinds() const {
     return parts->folderKinds;
 }
 
-CUserProfile& CFolderController::GetProfile() {
-    return parts->profile;
-}
-
-const CUserProfile& CFolderController::GetProfile() const {
+CUserProfile& CFolderController::GetProfile() const {
     return parts->profile;
 }
 

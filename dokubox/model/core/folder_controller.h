@@ -191,8 +191,7 @@ public:
     CDropIn& GetDropIn() const;          // drops into the tree and the list
     CListPane& GetListPane() const;      // the file list's nodes, columns, images
     CFolderKindList& GetFolderKinds() const;
-    CUserProfile& GetProfile();
-    const CUserProfile& GetProfile() const;
+    CUserProfile& GetProfile() const;
     CDavSession& GetDavSession() const;
     CDebugLog& GetLog() override;
     CHomeFolderRequest& GetHomeRequest() const;
