@@ -3,6 +3,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "platform/text.h"
 #include "service/text/path_util.h"
 
@@ -41,9 +42,15 @@ int CBinderFileHelper::RunSearch() {
         record.name = entry.name;
         record.davEntry = entry;
         if (!entry.IsCollection()) {
+            // A document moved, gone or closed since the listing hides
+            // itself only: the box lists the others.
             DavEntry details;
-            if (session.StatPath(folder + entry.name, details) != 0) {
-                return 0;
+            const std::string url = folder + entry.name;
+            if (const int status = session.StatPath(url, details); status != kDavOk) {
+                owner->GetLog().ErrorTagged("[binder search]", url +
+                                                                   " left out: its look-up gave " +
+                                                                   std::to_string(status));
+                continue;
             }
             record.author = details.author;
             record.creationTime = details.creationTime;

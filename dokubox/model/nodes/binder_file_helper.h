@@ -21,8 +21,8 @@ public:
     CBinderFileHelper& operator=(const CBinderFileHelper&) = delete;
 
     // Fills results with the folder's entries (folders first, then the
-    // documents by name). False when the folder cannot be listed or a
-    // document cannot be looked up; the records made before stay. A folder
+    // documents by name). False when the folder cannot be listed. A
+    // document that cannot be looked up is left out (and logged); a folder
     // that does not exist gives an empty list.
     bool Search(std::string url, std::vector<BinderEntry>& results);
 

@@ -7,10 +7,13 @@
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/util/debug_log.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace dokubox {
 namespace {
@@ -30,6 +33,8 @@ class BinderNodesTest : public outside::SharedSchoolServerTest {
 protected:
     void SetUp() override {
         SharedSchoolServerTest::SetUp();
+        // The server's own folder stays where it is; the log goes here.
+        tmpdir.emplace("TMPDIR", logFolder.path());
         Server().MakeFolder(kBox);
         test::SignInToServer(controller, Server().HostPort(), outside::SchoolServer::kTeacher,
                              outside::SchoolServer::kTeacherPassword, true);
@@ -53,10 +58,15 @@ protected:
         }
         return nullptr;
     }
+    void TearDown() override { tmpdir.reset(); }
     std::vector<std::string> Requests(const std::string& method) {
         return test::RequestsOf(Server().AccessLog(), method);
     }
 
+    platform::test_support::TempDir logFolder{"binder-nodes"};
+    std::optional<platform::test_support::ScopedEnv> tmpdir;
+    // The controller's log keeps its errors.
+    platform::test_support::ScopedEnv logLevel{"VALTO_DEBUG_LOG", "1"};
     CFolderController controller;
     FakeTree tree;
     FakeList list;
@@ -106,6 +116,40 @@ TEST_F(BinderNodesTest, ABoxThatCannotBeListedKeepsItsNodesAndTellsTheUser) {
     EXPECT_FALSE(controller.RefreshCurrentFolder());
     EXPECT_EQ(tree.ChildNames(boxItem), (Names{"unit1"}));
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A box whose documents the server answers for each in its own way: one
+// moved elsewhere, one gone since the listing, one closed to the user.
+class BinderLookUpTest : public BinderNodesTest {
+protected:
+    outside::SchoolServerOptions ServerOptions() const override {
+        const std::string box = std::string("/dav/") + kBox;
+        outside::SchoolServerOptions options;
+        options.snippets["binders.conf"] =
+            "Redirect 301 " + box + "moved.qvx http://127.0.0.1:1/moved.qvx\n" + "Redirect 404 " +
+            box + "gone.qvx\n" + "<Location \"" + box +
+            "closed.qvx\">\n    Require all denied\n</Location>\n";
+        return options;
+    }
+};
+
+// Each document the box cannot look up is left out and logged; the others
+// are listed, and the user is told nothing.
+TEST_F(BinderLookUpTest, ADocumentThatCannotBeLookedUpIsLeftOutOfItsBox) {
+    Server().MakeFolder(std::string(kBox) + "unit1");
+    for (const char* name : {"a.qvx", "closed.qvx", "gone.qvx", "moved.qvx", "z.qvx"}) {
+        Server().PutFile(std::string(kBox) + name, name);
+    }
+    ASSERT_TRUE(controller.RefreshCurrentFolder());
+    EXPECT_EQ(list.Names(), (Names{"unit1", "a.qvx", "z.qvx"}));
+    EXPECT_EQ(tree.ChildNames(boxItem), (Names{"unit1"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::string log = platform::test_support::readFile(controller.GetLog().OutputPath());
+    for (const char* name : {"closed.qvx", "gone.qvx", "moved.qvx"}) {
+        EXPECT_NE(log.find(std::string("[binder search]\r\n") + Url(name)), std::string::npos)
+            << name << "\n"
+            << log;
+    }
 }
 
 TEST_F(BinderNodesTest, OnlyBinderItemsFromElsewhereAreAccepted) {
