@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need.
 # Runs apt-get only for what is missing; needs root (or sudo) for that.
 # locales: the sources localedef makes the tests' locales from (a Turkish
-# one for the attachment tables).
+# one for the attachment tables). qt6-wayland: Qt on a Wayland desktop;
+# weston and dbus-daemon: the tests' private Wayland desktop and session bus.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
@@ -11,7 +12,7 @@ libgtest-dev libgmock-dev libjpeg62-turbo-dev libgif-dev libfontconfig-dev
 qt6-webengine-dev qt6-pdf-dev libpulse-dev pulseaudio libfluidsynth-dev libsndfile1-dev fluid-soundfont-gm libmp3lame-dev
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
-xvfb xauth libxtst-dev clang libclang-rt-14-dev lld clang-format python3
+xvfb xauth libxtst-dev qt6-wayland weston dbus-daemon clang libclang-rt-14-dev lld clang-format python3
 locales"
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,135 @@
+#include "platform/testing/wayland_session.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform::test_support {
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr const char* kSocket = "wayland-valto";
+
+} // namespace
+
+bool WaylandSession::WestonInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty();
+}
+
+WaylandSession::WaylandSession(int width, int height) {
+    if (runtime_.path().empty()) {
+        error_ = "no runtime folder for weston";
+        return;
+    }
+    const QString runtime = QString::fromStdString(runtime_.path());
+    // Qt's Wayland platform leaves a few protocol objects of the Wayland
+    // library to the process's end, which a sanitized client's leak check
+    // would report at every exit.
+    std::ofstream(runtime_.file("leaks.supp")) << "leak:libwayland-client.so\n";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DISPLAY"));
+
+    bus_.setProcessEnvironment(environment);
+    bus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
+    QByteArray address;
+    while (!address.contains('\n') && bus_.waitForReadyRead(kStartMs))
+        address += bus_.readAllStandardOutput();
+    busAddress_ = address.trimmed().toStdString();
+    if (busAddress_.empty()) {
+        error_ = "dbus-daemon did not start a session bus";
+        return;
+    }
+
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QString::fromStdString(busAddress_));
+    weston_.setProcessEnvironment(environment);
+    weston_.setProcessChannelMode(QProcess::MergedChannels);
+    weston_.setStandardOutputFile(runtime + QStringLiteral("/weston.out"));
+    weston_.start(QStringLiteral("weston"),
+                  {QStringLiteral("--backend=headless-backend.so"),
+                   QStringLiteral("--socket=") + QLatin1String(kSocket),
+                   QStringLiteral("--width=%1").arg(width),
+                   QStringLiteral("--height=%1").arg(height), QStringLiteral("--idle-time=0"),
+                   QStringLiteral("--no-config"),
+                   QStringLiteral("--log=") + runtime + QStringLiteral("/weston.log")});
+    if (!weston_.waitForStarted(kStartMs)) {
+        error_ = "weston did not start: " + weston_.errorString().toStdString();
+        return;
+    }
+    // Weston makes its socket once its back end, output and shell are up;
+    // the clients it takes are served from then on.
+    const std::string socket = runtime_.file(kSocket);
+    QDeadlineTimer deadline(kStartMs);
+    while (!std::filesystem::exists(socket) && weston_.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        weston_.waitForFinished(10);
+    if (!std::filesystem::exists(socket))
+        error_ = "weston did not come up:\n" + LogTail();
+}
+
+WaylandSession::~WaylandSession() {
+    for (QProcess* process : {&weston_, &bus_}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(10000))
+            process->kill();
+        process->waitForFinished(10000);
+    }
+}
+
+std::string WaylandSession::LogTail() const {
+    std::stringstream text;
+    for (const char* name : {"weston.log", "weston.out"}) {
+        std::ifstream file(runtime_.file(name));
+        text << file.rdbuf();
+    }
+    const std::string all = text.str();
+    return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
+}
+
+Environment WaylandSession::ClientEnvironment() const {
+    std::string leaks = "suppressions=" + runtime_.file("leaks.supp");
+    if (const char* more = std::getenv("LSAN_OPTIONS"); more && *more)
+        leaks = std::string(more) + ":" + leaks;
+    return {{"QT_QPA_PLATFORM", "wayland"},
+            {"WAYLAND_DISPLAY", kSocket},
+            {"XDG_RUNTIME_DIR", runtime_.path()},
+            {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+            {"LSAN_OPTIONS", leaks}};
+}
+
+bool onWaylandDesktop(int width, int height, const Environment& extra) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    if (!WaylandSession::WestonInstalled()) {
+        [] {
+            GTEST_SKIP() << "weston is not installed (tools/setup.sh installs it): this test "
+                            "did not run on a Wayland desktop";
+        }();
+        return false;
+    }
+    const WaylandSession session(width, height);
+    if (!session.Error().empty()) {
+        ADD_FAILURE() << "no Wayland desktop for the test: " << session.Error();
+        return false;
+    }
+    Environment environment = session.ClientEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    inFreshProcess(environment);
+    return false;
+}
+
+} // namespace platform::test_support

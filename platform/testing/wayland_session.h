@@ -1,0 +1,60 @@
+#pragma once
+// A private Wayland desktop for the tests that need one: weston with its
+// headless back end in a runtime folder of its own (mode 0700, as weston
+// asks, also of root), and a session bus of its own (dbus-daemon), where a
+// test puts its stand-in of the desktop portal. A test runs again on it in a
+// fresh copy of this program. Library platform_testing_wayland.
+//
+//   TEST(Suite, Name) {
+//       if (!platform::test_support::onWaylandDesktop(1024, 768))
+//           return; // the copy ran the body there
+//       ... the body, on Qt's Wayland platform
+//   }
+
+#include "platform/testing/fresh_process.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QProcess>
+
+#include <string>
+
+namespace platform::test_support {
+
+class WaylandSession {
+public:
+    // Starts the bus and the compositor and waits until the compositor
+    // takes clients; Error() says what did not start.
+    WaylandSession(int width, int height);
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // Empty when both run.
+    const std::string& Error() const { return error_; }
+    // What a client of this desktop is given: QT_QPA_PLATFORM=wayland,
+    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, and the
+    // leak check's suppression of what Qt's Wayland platform leaves.
+    Environment ClientEnvironment() const;
+    const std::string& RuntimeDir() const { return runtime_.path(); }
+
+    // Whether weston is installed at all.
+    static bool WestonInstalled();
+
+private:
+    std::string LogTail() const;
+
+    TempDir runtime_{"wayland"};
+    QProcess bus_;
+    QProcess weston_;
+    std::string busAddress_;
+    std::string error_;
+};
+
+// True when the process shows its windows on a Wayland compositor.
+// Otherwise starts a WaylandSession, runs the current test again in a copy
+// of this program there (with the extra variables) and returns false. A
+// desktop that does not start fails the test; without weston installed the
+// test is skipped, and says so.
+bool onWaylandDesktop(int width, int height, const Environment& extra = {});
+
+} // namespace platform::test_support
