@@ -8,6 +8,8 @@
 #include "plandra/app/tray_icon.h"
 #include "plandra/paint/paint_manager.h"
 #include "platform/first_paint.h"
+#include "platform/screen_picture.h"
+#include "platform/whole_screen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -147,9 +149,23 @@ void CMainFrame::PlaceFullScreen(const QRect& rect) {
 }
 
 void CMainFrame::StartPresentation() {
+    // A start asked for while the photo is awaited is that start.
+    if (awaitingPhoto_)
+        return;
     hide();
     cmdBar_->hide();
     tray_->SetIdle(false);
+    awaitingPhoto_ = true;
+    // On Wayland the desktop's portal takes the photo, and may ask the
+    // teacher first: the presentation starts when it has answered.
+    platform::takeScreenPicture(QGuiApplication::primaryScreen(), this,
+                                [this](const QImage& photo) {
+                                    awaitingPhoto_ = false;
+                                    ShowPresentation(photo);
+                                });
+}
+
+void CMainFrame::ShowPresentation(const QImage& photo) {
     const QRect screen = ScreenRect();
     PlaceFullScreen(screen);
     if (capture_.HasContext())
@@ -157,16 +173,13 @@ void CMainFrame::StartPresentation() {
     else
         capture_.Create(screen.width(), screen.height(), CBitmapDC::kScreenCompatible);
     CBitmapDC* canvas = Engine().GetCanvasBitmap(this);
-    // Without a photo of the screen's size the canvas keeps what it shows.
+    // Without a photo of the screen's size the canvas keeps what it shows;
+    // without a photo at all (refused, say) the capture stays white.
     if (capture_.HasContext() && capture_.Size() == screen.size()) {
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QImage shot =
-                primary->grabWindow(0, 0, 0, screen.width(), screen.height()).toImage();
-            if (!shot.isNull()) {
-                QPainter painter(&capture_.Image());
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(0, 0, shot);
-            }
+        if (!photo.isNull()) {
+            QPainter painter(&capture_.Image());
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, photo);
         }
         if (canvas)
             canvas->BitBlt(0, 0, canvas->GetWidth(), canvas->GetHeight(), capture_, 0, 0);
@@ -174,7 +187,7 @@ void CMainFrame::StartPresentation() {
     }
     presenting_ = true;
     PrepareUndoAfterPaint();
-    show();
+    platform::showOverWholeScreen(*this, QGuiApplication::primaryScreen());
     raise();
     activateWindow();
     setFocus();

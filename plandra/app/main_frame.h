@@ -39,6 +39,8 @@ public:
     void OnCommand(int command);
 
     bool IsPresenting() const { return presenting_; }
+    // While the photo of the screen is awaited (the desktop's portal).
+    bool IsAwaitingPhoto() const { return awaitingPhoto_; }
     bool IsToolMenuOpen() const { return toolMenuOpen_ != 0; }
     CCmdBar& CmdBar() const { return *cmdBar_; }
     CTrayIcon& Tray() const { return *tray_; }
@@ -74,6 +76,8 @@ private:
     void Route(PaintMsg id, unsigned wParam, std::uint32_t lParam);
     void RouteMouse(PaintMsg id, const QMouseEvent* event);
     void PlaceFullScreen(const QRect& rect);
+    // The frame over the screen showing the photo, and the bar.
+    void ShowPresentation(const QImage& photo);
     // The undo picture of the next stroke, made once the next paint has
     // gone to the screen rather than by the stroke's press.
     void PrepareUndoAfterPaint();
@@ -101,6 +105,7 @@ private:
     QTimer startTimer_;
     bool created_ = false;
     bool presenting_ = false;
+    bool awaitingPhoto_ = false;
 };
 
 } // namespace plandra

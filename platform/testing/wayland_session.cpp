@@ -108,7 +108,12 @@ Environment WaylandSession::ClientEnvironment() const {
             {"WAYLAND_DISPLAY", kSocket},
             {"XDG_RUNTIME_DIR", runtime_.path()},
             {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
-            {"LSAN_OPTIONS", leaks}};
+            {"LSAN_OPTIONS", leaks},
+            // The headless compositor has no graphics card: the clients
+            // paint into shared memory. Left to find one, the EGL library
+            // loads Mesa's driver and drops it again, leaking what the leak
+            // check can no longer name.
+            {"__EGL_VENDOR_LIBRARY_FILENAMES", runtime_.file("no-egl-vendor.json")}};
 }
 
 bool onWaylandDesktop(int width, int height, const Environment& extra) {

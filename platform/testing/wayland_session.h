@@ -32,8 +32,9 @@ public:
     // Empty when both run.
     const std::string& Error() const { return error_; }
     // What a client of this desktop is given: QT_QPA_PLATFORM=wayland,
-    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, and the
-    // leak check's suppression of what Qt's Wayland platform leaves.
+    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, the leak
+    // check's suppression of what Qt's Wayland platform leaves, and no EGL
+    // driver (the compositor has no graphics card).
     Environment ClientEnvironment() const;
     const std::string& RuntimeDir() const { return runtime_.path(); }
 

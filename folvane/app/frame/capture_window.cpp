@@ -4,13 +4,16 @@
 #include "folvane/document/page_document.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
+#include "platform/screen_picture.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
+#include "platform/whole_screen.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -52,26 +55,30 @@ CCaptureWindow::~CCaptureWindow() = default;
 
 void CCaptureWindow::Start() {
     QTimer::singleShot(kUncoverMs, this, [this] {
-        QScreen* screen = owner_ != nullptr && owner_->screen() != nullptr
-                              ? owner_->screen()
-                              : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            screen_ = screen->grabWindow(0).toImage();
-        }
-        if (screen_.isNull() || screen_.width() < 1) {
-            // No pixels from this platform: never a black picture.
-            ShowMessageByKind(owner_, 1,
-                              platform::sjis("このがめんは、とりこめません。\n"
-                                             "（がめんの絵を読みとれませんでした）"));
-            End();
-            return;
-        }
-        screen_.setDevicePixelRatio(1);
-        setGeometry(screen->geometry());
-        show();
-        raise();
-        activateWindow();
+        QPointer<QScreen> screen = owner_ != nullptr && owner_->screen() != nullptr
+                                       ? owner_->screen()
+                                       : QGuiApplication::primaryScreen();
+        // On Wayland the desktop's portal takes the photo, and may ask the
+        // user first; the window shows once it has answered.
+        platform::takeScreenPicture(
+            screen, this, [this, screen](const QImage& photo) { ShowOver(photo, screen); });
     });
+}
+
+void CCaptureWindow::ShowOver(const QImage& photo, QScreen* screen) {
+    screen_ = photo;
+    if (screen == nullptr || screen_.isNull() || screen_.width() < 1) {
+        // No pixels from this platform: never a black picture.
+        ShowMessageByKind(owner_, 1,
+                          platform::sjis("このがめんは、とりこめません。\n"
+                                         "（がめんの絵を読みとれませんでした）"));
+        End();
+        return;
+    }
+    screen_.setDevicePixelRatio(1);
+    platform::showOverWholeScreen(*this, screen);
+    raise();
+    activateWindow();
 }
 
 void CCaptureWindow::paintEvent(QPaintEvent* event) {

@@ -1,13 +1,14 @@
 #pragma once
 // CCaptureWindow: the screen capture of the object bar's "がめんとりこみ".
 // With the editor hidden it covers the whole screen, showing the screen as
-// it was (a photo taken through Qt's screen grab), so the user sees the
-// desktop and drags a rubber band over it. After "とりこみますか？" the
+// it was (a photo of the screen: platform/screen_picture.h, through the
+// desktop's portal on Wayland), so the user sees the desktop and drags a
+// rubber band over it. After "とりこみますか？" the
 // pixels under the band become a new picture frame at the centre of the
 // current page. A release of the left button always ends the capture, a
 // right click cancels it; either way the editor comes back and the window
-// goes. Where the platform gives no pixels of the screen (a Wayland
-// session without X), the user is told so and nothing is added.
+// goes. Where there is no photo (the portal refused it, is missing or did
+// not answer in time), the user is told so and nothing is added.
 
 #include "folvane/app/frame/rules/capture_tracker.h"
 
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class QScreen;
 
 namespace folvane {
 
@@ -29,8 +32,8 @@ public:
     CCaptureWindow(const CCaptureWindow&) = delete;
     CCaptureWindow& operator=(const CCaptureWindow&) = delete;
 
-    // Takes the photo of the screen and shows the window over it; without
-    // pixels the message and the end.
+    // Takes the photo of the screen and shows the window over it once it
+    // has it; without one the message and the end.
     void Start();
 
     // What the rubber band covers now, in screen pixels.
@@ -45,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ShowOver(const QImage& photo, QScreen* screen);
     // The band's pixels into a picture frame of the current page.
     void Capture(const FrameRect& band);
     // The owner shown again without activation, the window destroyed.

@@ -1,17 +1,24 @@
 // The screen capture on a real (virtual) X screen: a window of a known
 // pattern lies under the editor; the capture hides the editor, the user
 // drags a band over the pattern and answers "とりこみますか？", and the band's
-// pixels become a picture frame. Each test starts Xvfb and runs again in a
-// copy of this program on it.
+// pixels become a picture frame. Each test starts Xvfb, or a Wayland desktop
+// (weston) where the photo comes from the desktop's portal (the tests'
+// stand-in), and runs again in a copy of this program there.
 
 #include "editor_view_fixture.h"
 
 #include "folvane/app/frame/capture_window.h"
 #include "folvane/app/frame/object_commands.h"
 #include "folvane/editor/rules/command_ids.h"
+#include "outside/desktop-portal/desktop_portal.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/wayland_session.h"
 #include "platform/testing/xvfb_server.h"
 
 #include <QPainter>
+
+#include <filesystem>
+#include <optional>
 
 namespace folvane::test {
 namespace {
@@ -45,6 +52,9 @@ protected:
 class CaptureTest : public EditorViewTest {
 protected:
     static bool RunOnScreen() { return platform::test_support::onVirtualScreen(1400, 1100); }
+    static bool RunOnWayland(const platform::test_support::Environment& extra = {}) {
+        return platform::test_support::onWaylandDesktop(1400, 1100, extra);
+    }
 
     // The capture window once it shows the photo of the screen.
     CCaptureWindow* StartCapture() {
@@ -77,6 +87,23 @@ protected:
         EXPECT_TRUE(frame.isVisible());
     }
 
+    // The pixels of a picture frame of 200 x 150 that differ from the
+    // pattern's at from.
+    static int WrongPixels(const PRIM_DRAW& frameObject, QPoint from) {
+        const QImage picture = frameObject.picture.ToImage();
+        EXPECT_EQ(picture.size(), QSize(200, 150));
+        if (picture.size() != QSize(200, 150))
+            return -1;
+        int wrong = 0;
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                wrong += (picture.pixel(x, y) & 0xFFFFFF) !=
+                         (PatternPixel(from.x() + x, from.y() + y) & 0xFFFFFF);
+            }
+        }
+        return wrong;
+    }
+
     PatternWindow pattern;
 };
 
@@ -101,16 +128,7 @@ TEST_F(CaptureTest, ABandOverThePatternLandsInAPictureFramePixelForPixel) {
     EXPECT_EQ(frameObject.prim.width, 200);
     EXPECT_EQ(frameObject.prim.height, 150);
     EXPECT_EQ(frameObject.prim.cx, f.document->GetPageWidth() / 2);
-    const QImage picture = frameObject.picture.ToImage();
-    ASSERT_EQ(picture.size(), QSize(200, 150));
-    int wrong = 0;
-    for (int y = 0; y < 150; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            wrong += (picture.pixel(x, y) & 0xFFFFFF) !=
-                     (PatternPixel(from.x() + x, from.y() + y) & 0xFFFFFF);
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(WrongPixels(frameObject, from), 0);
 }
 
 TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
@@ -137,6 +155,58 @@ TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
     WaitForTheEnd();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(page().pictures[0].prim.inUse);
+}
+
+TEST_F(CaptureTest, OnWaylandTheBandIsCutFromThePortalsPicture) {
+    if (!RunOnWayland()) {
+        return;
+    }
+    const platform::test_support::TempDir folder;
+    QImage screen(1400, 1100, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            screen.setPixel(x, y, PatternPixel(x, y));
+        }
+    }
+    const std::string file = folder.file("screen.png");
+    ASSERT_TRUE(screen.save(QString::fromStdString(file)));
+    const outside::DesktopPortal portal(outside::DesktopPortal::Answer, file);
+    ASSERT_EQ(portal.Error(), "");
+
+    CCaptureWindow* capture = StartCapture();
+    ASSERT_NE(capture, nullptr);
+    // The compositor places no window where it is asked: full screen, the
+    // photo lies under the band where the screen showed it.
+    EXPECT_TRUE(capture->isFullScreen());
+    EXPECT_EQ(capture->size(), QSize(1400, 1100));
+    EXPECT_FALSE(std::filesystem::exists(portal.Folder() + "/Screenshot-1.png"));
+    const QPoint from(700, 600);
+    QTest::mousePress(capture, Qt::LeftButton, {}, from);
+    MoveWithButton(capture, QPoint(800, 700));
+    QTest::mouseRelease(capture, Qt::LeftButton, {}, from + QPoint(200, 150));
+    EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
+    WaitForTheEnd();
+    ASSERT_TRUE(page().pictures[0].prim.inUse);
+    EXPECT_EQ(WrongPixels(page().pictures[0], from), 0);
+}
+
+TEST_F(CaptureTest, OnWaylandARefusalOrNoAnswerSaysSoWithinTheBound) {
+    if (!RunOnWayland({{"VALTO_SCREEN_PICTURE_WAIT_MS", "1500"}})) {
+        return;
+    }
+    Open();
+    for (const auto behaviour : {outside::DesktopPortal::Refuse, outside::DesktopPortal::Silent}) {
+        std::optional<outside::DesktopPortal> portal;
+        portal.emplace(behaviour);
+        ASSERT_EQ(portal->Error(), "");
+        boxes.clear();
+        ClickButton(kObjectBar, kCmdScreenCapture);
+        EXPECT_FALSE(frame.isVisible());
+        WaitForTheEnd();
+        EXPECT_EQ(boxes, std::vector<std::string>{"このがめんは、とりこめません。\n"
+                                                  "（がめんの絵を読みとれませんでした）"});
+        EXPECT_FALSE(page().pictures[0].prim.inUse);
+    }
 }
 
 } // namespace
