@@ -173,7 +173,11 @@ protected:
             return kNoTreeItem;
         }
         tree.ItemOf(areaItem)->setExpanded(true);
-        const TreeItem item = FindChild(tree, areaItem, place);
+        return ClickTreeItem(tree, FindChild(tree, areaItem, place));
+    }
+    // Clicks the item as the user does; kNoTreeItem when there is none or it
+    // did not get selected.
+    static TreeItem ClickTreeItem(CFolderTreeView& tree, TreeItem item) {
         if (item == kNoTreeItem) {
             return kNoTreeItem;
         }

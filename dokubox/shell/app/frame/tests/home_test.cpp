@@ -151,9 +151,11 @@ TEST_F(HomeTest, ATeacherStoresTheShownFolderAndFindsItAfterARestart) {
 }
 
 TEST_F(HomeTest, AFailedStoreKeepsTheOldHomeAndAPlaceOthersCannotSeeIsRefused) {
+    Server().MakeFolder("dx/1/typ/school/unit1");
     const auto frame = Open(HomeValues());
     ASSERT_TRUE(created);
-    ASSERT_NE(ClickSchoolFolder(*frame), kNoTreeItem);
+    const TreeItem school = ClickSchoolFolder(*frame);
+    ASSERT_NE(school, kNoTreeItem);
     answers = {platform::BoxYes};
     PressHome(*frame);
     ASSERT_TRUE(WaitFor([&] { return HomeChildren(*frame) == Names{S("校内の共有フォルダ")}; }));
@@ -174,13 +176,23 @@ TEST_F(HomeTest, AFailedStoreKeepsTheOldHomeAndAPlaceOthersCannotSeeIsRefused) {
     StartValues broken = frame->Controller().GetStartValues();
     broken.scripts.home = "http://" + Server().HostPort() + "/scripts/missing.cgi";
     frame->Controller().SetStartValues(broken);
-    ASSERT_NE(ClickPlace(*frame->TreeView(), S("ドクボックス"), S("先生共有のフォルダ")),
-              kNoTreeItem);
+    CFolderTreeView& tree = *frame->TreeView();
+    tree.ItemOf(school)->setExpanded(true);
+    ASSERT_NE(ClickTreeItem(tree, FindChild(tree, school, "unit1")), kNoTreeItem);
+    boxes.clear();
     answers = {platform::BoxYes};
     QTest::mouseClick(HomeButton(*frame), Qt::LeftButton);
-    QApplication::processEvents();
-    WaitFor([&] { return QApplication::activeModalWidget() == nullptr; });
-    QTest::qWait(200);
+    // The store reached the server, which refused it, and its job is over.
+    ASSERT_TRUE(WaitFor([&] {
+        bool refused = false;
+        for (const std::string& line : Server().AccessLog()) {
+            refused = refused || (line.find("POST /scripts/missing.cgi ") != std::string::npos &&
+                                  line.find("\" 404 ") != std::string::npos);
+        }
+        return refused && QApplication::activeModalWidget() == nullptr;
+    })) << outside::LogText(Server().AccessLog());
+    EXPECT_TRUE(answers.empty()) << "the question was asked";
+    EXPECT_EQ(boxes.size(), 1u) << "no box beside the question";
     EXPECT_EQ(HomeChildren(*frame), Names{S("校内の共有フォルダ")});
     EXPECT_EQ(frame->Controller().GetHomeRequest().GetInfo().kind, NODE_SCHOOL_SHARED);
 }

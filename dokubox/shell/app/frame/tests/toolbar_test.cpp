@@ -5,6 +5,7 @@
 #include "dokubox/shell/app/views/shell_commands.h"
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace dokubox::test {
@@ -67,9 +68,11 @@ TEST_F(ToolbarTest, APupilsHomeTipAndTheStatesTheTimerSets) {
               QString::fromUtf8("先生の指定した場所に移動します"));
     EXPECT_FALSE(pane.Toolbar()->CommandAction(ID_HOME)->isVisible());
     // Saving here belongs to the binder's save mode; copy, paste and delete
-    // wait for their operations.
+    // wait for their operations. The states are those of the timer's next
+    // tick, whose handler was connected before the spy.
     ASSERT_TRUE(WaitFor([&] { return frame->CommandTimer()->isActive(); }));
-    QTest::qWait(450);
+    QSignalSpy tick(frame->CommandTimer(), &QTimer::timeout);
+    ASSERT_TRUE(tick.wait(30000));
     for (const int command : {32774, 32775, 32770, 32799})
         EXPECT_FALSE(Button(*frame, command)->isEnabled()) << command;
     for (const int command : {32785, 32786, 32787})
