@@ -264,8 +264,9 @@ DavReply DispatchPropfind(ne_session* session, const std::string& escapedPath, i
     reply.httpStatus = ne_get_status(request.get())->code;
     NoteWatchedEnd(session, watch, reply);
     CloseIfBroken(session, reply);
-    if (!watch.Expired() && reply.neonResult == NE_OK && reply.httpStatus == 207 &&
-        reader.Failed()) {
+    // A reply the reader failed stopped there (its body reader refused the
+    // rest).
+    if (!watch.Expired() && reader.Failed()) {
         reply.neonResult = NE_ERROR;
         ne_set_error(session, "%s", reader.Error().c_str());
     }

@@ -7,6 +7,7 @@
 #include <ne_basic.h>
 #include <ne_utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,8 +18,9 @@ namespace {
 
 constexpr char kDav[] = "DAV:";
 
-// Blocks smaller than this are gathered before they go to the parser.
-constexpr std::size_t kMinChunk = 16 * 1024;
+// The parser is handed the reply in blocks of this size, whatever the
+// blocks it arrived in.
+constexpr std::size_t kChunk = 16 * 1024;
 
 enum class State {
     Top,
@@ -54,12 +56,6 @@ const char* Chars(const xmlChar* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-// A name the reader looks for, with its entry in the parser's dictionary.
-struct Name {
-    const char* text;
-    const xmlChar* entry = nullptr;
-};
-
 // The parser's global tables, made once before any thread parses.
 void InitLibxml2() {
     static std::once_flag once;
@@ -70,8 +66,9 @@ void InitLibxml2() {
 
 // The reply through libxml2's SAX2 push parser, which checks it is
 // well-formed and its UTF-8 (replies in another declared encoding are
-// decoded to UTF-8), with its own bounds on names, texts and a construct's
-// length. The handlers refuse document types and entities.
+// decoded to UTF-8) and bounds the length of a name. The handlers refuse
+// document types and entities and keep the bounds on depth and texts; the
+// feeding keeps the bound on what the parser holds unfinished.
 struct PropfindReader::Parser {
     explicit Parser(PropfindReader& reader) : reader(reader) {
         const std::size_t n = reader.names.size();
@@ -94,17 +91,6 @@ struct PropfindReader::Parser {
         if (context != nullptr) {
             xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
         }
-        for (const PropertyName& name : reader.names) {
-            asked.push_back({{name.nspace}, {name.name}});
-        }
-        for (Name* name : {&tags.dav, &tags.multistatus, &tags.response, &tags.href, &tags.propstat,
-                           &tags.prop, &tags.status}) {
-            Intern(*name);
-        }
-        for (auto& [nspace, local] : asked) {
-            Intern(nspace);
-            Intern(local);
-        }
     }
     ~Parser() {
         if (context != nullptr) {
@@ -115,11 +101,10 @@ struct PropfindReader::Parser {
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
-    // Feeds one block of the reply; length 0 ends it. The parser looks for
-    // the end of an unfinished construct from its start again with each
-    // chunk, so small blocks are gathered until they are at least as long
-    // as what it holds unfinished: a reply arriving a byte at a time costs
-    // no more than one arriving whole.
+    // Feeds one block of the reply; length 0 ends it. The parser gets
+    // blocks of kChunk bytes (and the rest at the end), however the reply
+    // was cut on its way: what it reads, and where a reply fails, is the
+    // same for a reply arriving a byte at a time as for one arriving whole.
     void Feed(const char* block, std::size_t length) {
         if (failed) {
             return;
@@ -129,38 +114,46 @@ struct PropfindReader::Parser {
             return;
         }
         if (length == 0) {
-            if (!pending.empty()) {
-                Push(pending.data(), pending.size());
-                pending.clear();
+            Push(pending.data(), pending.size(), true);
+            pending.clear();
+            return;
+        }
+        if (!pending.empty()) {
+            const std::size_t taken = std::min(length, kChunk - pending.size());
+            pending.append(block, taken);
+            block += taken;
+            length -= taken;
+            if (pending.size() < kChunk) {
+                return;
             }
-            Push(nullptr, 0, true);
-            return;
-        }
-        if (pending.empty() && Enough(length)) {
-            Push(block, length);
-            return;
-        }
-        pending.append(block, length);
-        if (Enough(pending.size())) {
-            Push(pending.data(), pending.size());
+            Push(pending.data(), kChunk);
             pending.clear();
         }
+        for (; length >= kChunk && !failed; block += kChunk, length -= kChunk) {
+            Push(block, kChunk);
+        }
+        if (!failed) {
+            pending.assign(block, length);
+        }
     }
 
-    bool Enough(std::size_t gathered) const {
-        const xmlParserInputPtr input = context->input;
-        const std::size_t unfinished =
-            input != nullptr && input->cur != nullptr && input->end != nullptr
-                ? static_cast<std::size_t>(input->end - input->cur)
-                : 0;
-        return gathered >= kMinChunk && gathered >= unfinished;
-    }
-
+    // A tag, a comment or any other construct is handed to the handlers
+    // only once it is whole, and the parser reads a start tag's attributes
+    // in a time that grows with the square of their number. Blocks that
+    // gave no event at all hold a construct that is still unfinished: past
+    // kMaxUnfinished of them the reply fails, so that the parser never
+    // holds much more than that.
     void Push(const char* bytes, std::size_t length, bool last = false) {
-        // The reply's bound keeps a chunk far below what an int holds.
+        const std::uint64_t before = events;
+        // A block is far below what an int holds.
         xmlParseChunk(context, bytes, static_cast<int>(length), last ? 1 : 0);
         if (!failed && context->wellFormed == 0) {
             Fail("the reply is no well-formed XML");
+        }
+        quiet = events != before ? 0 : quiet + length;
+        if (quiet > kMaxUnfinished) {
+            Fail("the reply holds a tag or other construct longer than " +
+                 std::to_string(kMaxUnfinished) + " bytes");
         }
     }
 
@@ -178,30 +171,28 @@ struct PropfindReader::Parser {
 
     static Parser& Of(void* ctx) { return *static_cast<Parser*>(ctx); }
 
-    // libxml2 hands element and namespace names from its dictionary, where
-    // equal names are one entry: a name is compared by its address, or by
-    // its text should a parser hand names from elsewhere.
-    void Intern(Name& name) const {
-        if (context != nullptr && context->dict != nullptr) {
-            name.entry =
-                xmlDictLookup(context->dict, reinterpret_cast<const xmlChar*>(name.text), -1);
+    static bool Is(const xmlChar* got, const char* wanted) {
+        return got != nullptr && std::strcmp(Chars(got), wanted) == 0;
+    }
+    static bool IsDav(const xmlChar* uri, const xmlChar* local, const char* name) {
+        return Is(uri, kDav) && Is(local, name);
+    }
+
+    // Appends to a text the reader keeps; false, the reply failed, past
+    // the bound on a text.
+    bool Keep(std::string& text, std::string_view chars) {
+        if (text.size() + chars.size() > kMaxText) {
+            Fail("the reply holds a text longer than " + std::to_string(kMaxText) + " bytes");
+            return false;
         }
-    }
-    bool FromDictionary(const xmlChar* name) const {
-        return name == nullptr ||
-               (context->dict != nullptr && xmlDictOwns(context->dict, name) == 1);
-    }
-    bool Is(const xmlChar* got, const Name& wanted) const {
-        return got != nullptr &&
-               (got == wanted.entry || (!interned && std::strcmp(Chars(got), wanted.text) == 0));
-    }
-    bool IsDav(const xmlChar* uri, const xmlChar* local, const Name& name) const {
-        return Is(uri, tags.dav) && Is(local, name);
+        text.append(chars);
+        return true;
     }
 
     static void StartElement(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri,
                              int, const xmlChar**, int, int, const xmlChar**) {
         Parser& p = Of(ctx);
+        ++p.events;
         if (p.states.size() >= kMaxDepth) {
             p.Fail("the reply is nested too deep");
             return;
@@ -209,10 +200,9 @@ struct PropfindReader::Parser {
         State next = State::Skipped;
         switch (p.Parent()) {
         case State::Top:
-            p.interned = p.FromDictionary(local) && p.FromDictionary(uri);
             // Whatever else a 207 carries (a proxy's page) lists nothing:
             // it is no empty folder.
-            if (!p.IsDav(uri, local, p.tags.multistatus)) {
+            if (!p.IsDav(uri, local, "multistatus")) {
                 p.Fail("the reply is no multistatus but <" +
                        std::string(std::string_view(Chars(local)).substr(0, 40)) + ">");
                 return;
@@ -220,25 +210,25 @@ struct PropfindReader::Parser {
             next = State::Multistatus;
             break;
         case State::Multistatus:
-            if (p.IsDav(uri, local, p.tags.response)) {
+            if (p.IsDav(uri, local, "response")) {
                 next = State::Response;
                 p.StartResponse();
             }
             break;
         case State::Response:
-            if (p.IsDav(uri, local, p.tags.href)) {
+            if (p.IsDav(uri, local, "href")) {
                 next = State::Href;
                 p.hrefText.clear();
-            } else if (p.IsDav(uri, local, p.tags.propstat)) {
+            } else if (p.IsDav(uri, local, "propstat")) {
                 next = State::Propstat;
                 p.propstat.present = 0;
                 p.propstatOk = false;
             }
             break;
         case State::Propstat:
-            if (p.IsDav(uri, local, p.tags.prop)) {
+            if (p.IsDav(uri, local, "prop")) {
                 next = State::Prop;
-            } else if (p.IsDav(uri, local, p.tags.status)) {
+            } else if (p.IsDav(uri, local, "status")) {
                 next = State::PropstatStatus;
                 p.statusText.clear();
             }
@@ -254,10 +244,9 @@ struct PropfindReader::Parser {
         case State::PropertyChild: {
             next = State::PropertyChild;
             std::string& text = p.propstat.texts[static_cast<std::size_t>(p.property)];
-            if (!text.empty()) {
-                text += ' ';
+            if ((!text.empty() && !p.Keep(text, " ")) || !p.Keep(text, Chars(local))) {
+                return;
             }
-            text += Chars(local);
             break;
         }
         default:
@@ -268,6 +257,7 @@ struct PropfindReader::Parser {
 
     static void EndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
         Parser& p = Of(ctx);
+        ++p.events;
         if (p.states.empty()) {
             return;
         }
@@ -297,16 +287,17 @@ struct PropfindReader::Parser {
 
     static void Characters(void* ctx, const xmlChar* text, int length) {
         Parser& p = Of(ctx);
+        ++p.events;
         const std::string_view chars(Chars(text), static_cast<std::size_t>(length));
         switch (p.Parent()) {
         case State::Href:
-            p.hrefText.append(chars);
+            p.Keep(p.hrefText, chars);
             break;
         case State::Property:
-            p.propstat.texts[static_cast<std::size_t>(p.property)].append(chars);
+            p.Keep(p.propstat.texts[static_cast<std::size_t>(p.property)], chars);
             break;
         case State::PropstatStatus:
-            p.statusText.append(chars);
+            p.Keep(p.statusText, chars);
             break;
         default:
             break;
@@ -339,8 +330,8 @@ struct PropfindReader::Parser {
     }
 
     int Find(const xmlChar* uri, const xmlChar* local) const {
-        for (std::size_t i = 0; i < asked.size(); ++i) {
-            if (Is(local, asked[i].second) && Is(uri, asked[i].first)) {
+        for (std::size_t i = 0; i < reader.names.size(); ++i) {
+            if (Is(local, reader.names[i].name) && Is(uri, reader.names[i].nspace)) {
                 return static_cast<int>(i);
             }
         }
@@ -365,7 +356,8 @@ struct PropfindReader::Parser {
         response.present |= propstat.present;
     }
 
-    // The href, resolved against the request's URL, for the caller.
+    // The href for the caller: a path from the root as it came, any other
+    // form resolved against the request's URL.
     void EndResponse() {
         if (!hrefDone || failed) {
             return;
@@ -409,18 +401,9 @@ struct PropfindReader::Parser {
 
     PropfindReader& reader;
     xmlParserCtxtPtr context = nullptr;
-    struct {
-        Name dav{kDav};
-        Name multistatus{"multistatus"};
-        Name response{"response"};
-        Name href{"href"};
-        Name propstat{"propstat"};
-        Name prop{"prop"};
-        Name status{"status"};
-    } tags;
-    std::vector<std::pair<Name, Name>> asked; // namespace and name of each property
-    bool interned = false;                    // the names come from the dictionary
-    std::string pending;                      // blocks gathered for the next chunk
+    std::string pending;      // the start of the next block
+    std::uint64_t events = 0; // the handlers' calls so far
+    std::size_t quiet = 0;    // bytes handed on since the last block with a call
     std::vector<State> states;
     Values response; // what the response's good propstats gave
     Values propstat; // what the propstat being read gives
@@ -469,8 +452,9 @@ void PropfindReader::Prepare(ne_request* request, const ne_uri& requestUrl, int 
 }
 
 int PropfindReader::ReadBlock(void* userdata, const char* block, std::size_t length) {
-    static_cast<PropfindReader*>(userdata)->Take(block, length);
-    return 0;
+    auto* reader = static_cast<PropfindReader*>(userdata);
+    reader->Take(block, length);
+    return reader->Failed() ? NE_ERROR : 0;
 }
 
 } // namespace service

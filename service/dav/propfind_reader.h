@@ -1,8 +1,9 @@
 #pragma once
 // A PROPFIND of a fixed list of properties, its 207 reply read as it arrives
-// by libxml2's SAX2 push parser: for each response, its href (resolved
-// against the request's URL) and the text of each asked property that came
-// in a 2xx propstat. A listing of thousands of members is the folder
+// by libxml2's SAX2 push parser: for each response, its href (a path from
+// the root as the reply gives it, any other form resolved against the
+// request's URL) and the text of each asked property that came in a 2xx
+// propstat. A listing of thousands of members is the folder
 // client's most frequent request and runs on the window's thread: the reader
 // keeps no document, no property set and no string per element, only the
 // values of the response at hand.
@@ -10,8 +11,10 @@
 // A property with element children (resourcetype) gives the local names of
 // its children, separated by blanks ("collection"). A reply whose root is no
 // DAV:multistatus (a proxy's page sent with 207), elements nested deeper than
-// any WebDAV reply goes, entity references, document types and anything not
-// well-formed fail the reply; the parser reads nothing from the network or
+// any WebDAV reply goes, a text longer than kMaxText, a tag (or a comment,
+// or any other construct) longer than about kMaxUnfinished, entity
+// references, document types and anything not well-formed fail the reply,
+// whatever blocks it came in; the parser reads nothing from the network or
 // the disk.
 
 #include <ne_request.h>
@@ -56,6 +59,16 @@ public:
 
     static constexpr std::size_t kMaxProperties = 32;
 
+    // The longest href, property value or status a reply may hold (a
+    // listing's are a few hundred bytes).
+    static constexpr std::size_t kMaxText = 64 * 1024;
+    // What the parser may hold of one unfinished construct before the
+    // reply fails: a start tag's attributes cost it time that grows with
+    // the square of their number, and a listing's tags are a few hundred
+    // bytes. Checked in blocks, so a construct of up to two blocks more may
+    // pass.
+    static constexpr std::size_t kMaxUnfinished = 64 * 1024;
+
     // At most kMaxProperties names.
     PropfindReader(std::span<const PropertyName> names, OnResponse onResponse);
     ~PropfindReader();
@@ -65,6 +78,7 @@ public:
     // Makes the request a PROPFIND of these properties at the depth (0 or
     // 1) and reads its 207 reply; `base` resolves relative hrefs. The request
     // is the caller's to dispatch and destroy; the reader must outlive it.
+    // Once the reply failed, its body reader stops the reading of the rest.
     void Prepare(ne_request* request, const ne_uri& base, int depth);
     // Reads a reply body without a request, as Prepare's body reader does:
     // Begin, each block as it came, then an empty block for the end.

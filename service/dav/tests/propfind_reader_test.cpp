@@ -202,14 +202,81 @@ TEST(PropfindReader, RefusesWhatNoListingHolds) {
     }
 }
 
-// The parser looks for the end of an unfinished construct from its start
-// with each chunk: fed a long tag a byte at a time, it would not end in any
-// time (the reader gathers the bytes instead).
-TEST(PropfindReader, ATagArrivingAByteAtATimeIsRead) {
-    const std::string body = Multistatus("<D:response><D:href a=\"" + std::string(1 << 20, '>') +
-                                         "\">/dav/a/x</D:href>"
-                                         "</D:response>");
-    EXPECT_EQ(ReadBody(body, {1}).responses, "/dav/a/x{-|-|-}");
+// The bounds on what one text and one unfinished construct may hold, and
+// their outcome whatever blocks the reply came in: a tag of a few
+// kilobytes trickling in a byte at a time is read; an element of thousands
+// of attributes (which cost the parser time that grows with their square)
+// and a text past its bound fail as soon as they pass it.
+TEST(PropfindReader, BoundsTextsAndUnfinishedConstructsWhateverTheCuts) {
+    constexpr std::size_t kText = PropfindReader::kMaxText;
+    constexpr std::size_t kUnfinished = PropfindReader::kMaxUnfinished;
+    const std::string longText = "the reply holds a text longer than";
+    const std::string longTag = "the reply holds a tag or other construct longer than";
+    const auto href = [](const std::string& path, const std::string& inTag = "") {
+        return Multistatus("<D:response><D:href" + inTag + ">" + path + "</D:href></D:response>");
+    };
+    const auto value = [](const std::string& text) {
+        return Multistatus(
+            Response("/dav/a/x", "<D:getcontentlength>" + text + "</D:getcontentlength>"));
+    };
+    std::string attributes;
+    for (int i = 0; i < 40000; ++i) {
+        attributes += " a" + std::to_string(i) + "=''";
+    }
+    std::string children; // their names, a blank between each two, a byte past the bound
+    for (std::size_t i = 0; i < (kText + 1) / 11 + 1; ++i) {
+        children += "<D:collection/>";
+    }
+    const std::string longest = "/dav/a/" + std::string(kText - 7, 'n');
+    const struct {
+        const char* name;
+        std::string body;
+        std::string responses; // when read
+        std::string error;     // what the error begins with, when it fails
+    } cases[] = {
+        {"an href of the longest text", href(longest), longest + "{-|-|-}", ""},
+        {"an href a byte longer", href(longest + "n"), "", longText},
+        {"a value a byte longer", value(std::string(kText + 1, '7')), "", longText},
+        {"a status a byte longer",
+         Multistatus("<D:response><D:href>/dav/a/x</D:href><D:propstat><D:status>" +
+                     std::string(kText + 1, ' ') + "</D:status></D:propstat></D:response>"),
+         "", longText},
+        {"the child names of a value past the bound",
+         Multistatus(Response("/dav/a/x", "<D:resourcetype>" + children + "</D:resourcetype>")), "",
+         longText},
+        {"a tag of a few kilobytes", href("/dav/a/x", " a=\"" + std::string(8192, '>') + "\""),
+         "/dav/a/x{-|-|-}", ""},
+        {"a tag of forty thousand attributes", href("/dav/a/x", attributes), "", longTag},
+        {"an attribute past the bound",
+         href("/dav/a/x", " a='" + std::string(4 * kUnfinished, '>') + "'"), "", longTag},
+        {"a comment past the bound", value("<!--" + std::string(4 * kUnfinished, '-') + "-->"), "",
+         longTag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Body whole = ReadBody(c.body, {});
+        EXPECT_EQ(whole.error.substr(0, c.error.size()), c.error) << whole.error;
+        EXPECT_EQ(whole.responses, c.responses);
+        for (const std::vector<std::size_t>& cut : Cuts(c.body)) {
+            const Body read = ReadBody(c.body, cut);
+            ASSERT_EQ(read.error, whole.error) << "cut " << (cut.empty() ? 0 : cut[0]);
+            ASSERT_EQ(read.responses, whole.responses) << "cut " << (cut.empty() ? 0 : cut[0]);
+        }
+    }
+}
+
+// A reply past a bound is not read any further: an endless start tag fails
+// the listing with the reader's reason.
+TEST(PropfindReader, AnEndlessTagFailsTheListing) {
+    const Listing listing = List(PeerScript::endless(
+        "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n"
+        "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href",
+        " a=''"));
+    EXPECT_FALSE(Listed(listing));
+    EXPECT_NE(listing.reply.errorText.find("the reply holds a tag or other construct longer than"),
+              std::string::npos)
+        << listing.reply.errorText;
+    EXPECT_TRUE(listing.members.empty());
 }
 
 TEST(PropfindReader, GivesTheValuesOfEachResponse) {

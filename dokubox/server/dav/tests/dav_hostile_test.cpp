@@ -143,6 +143,34 @@ TEST(ListingReplyTest, AReplyThatIsNoMultistatusFailsTheListing) {
     EXPECT_EQ(platform::test_support::readFile(log.OutputPath()), logged + logged);
 }
 
+// One element of a hundred thousand attributes (a megabyte) used to hold
+// the window for seconds inside the parser, and a few megabytes for
+// minutes; the folder keeps what it showed.
+TEST(ListingReplyTest, AnElementOfThousandsOfAttributesFailsTheListing) {
+    platform::test_support::TempDir temp;
+    platform::test_support::ScopedEnv tmpdir{"TMPDIR", temp.path()};
+    platform::test_support::ScopedEnv level{"VALTO_DEBUG_LOG", "1"};
+    std::string attributes;
+    for (int i = 0; i < 100000; ++i) {
+        attributes += " a" + std::to_string(i) + "=''";
+    }
+    FakeHttpPeer server(PeerScript::reply(Response(
+        207, Multistatus(Member("/dav/a/b.txt") +
+                         "<D:response><D:href>/dav/a/c.txt</D:href>"
+                         "<D:propstat><D:prop><D:getcontentlength" +
+                         attributes +
+                         ">1</D:getcontentlength></D:prop>"
+                         "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"))));
+    dokubox::CDebugLog log("dokubox test log");
+    dokubox::CDavSession session(&log);
+    dokubox::DavEntryList list;
+    EXPECT_EQ(session.ListFolder(server.url("/dav/a/"), list), dokubox::kDavFailed);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(platform::test_support::readFile(log.OutputPath()),
+              "[dav propfind]\r\nthe reply holds a tag or other construct longer than 65536 "
+              "bytes\r\n");
+}
+
 TEST(ListingReplyTest, AMemberSentTwiceIsListedOnce) {
     FakeHttpPeer server;
     server.then(PeerScript::reply(Response(
