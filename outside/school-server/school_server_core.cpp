@@ -319,6 +319,10 @@ std::string SchoolServer::ServerUrl() const {
     return "http://" + HostPort();
 }
 
+std::string SchoolServer::Ipv6HostPort() const {
+    return "[::1]:" + std::to_string(port_);
+}
+
 void SchoolServer::WriteAuthFile() const {
     std::string text;
     if (options_.auth == AuthKind::Basic) {
@@ -336,6 +340,7 @@ void SchoolServer::Start() {
         port_ = FreeLoopbackPort();
         std::map<std::string, std::string> vars = options_.vars;
         vars["PORT"] = std::to_string(port_);
+        vars["LISTEN_IPV6"] = options_.ipv6 ? "Listen [::1]:" + vars["PORT"] : "";
         vars["SERVER_ROOT"] = root_;
         vars["DOC_ROOT"] = root_ + "/htdocs";
         vars["RUN_DIR"] = runDir_;

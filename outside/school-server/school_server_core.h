@@ -12,8 +12,9 @@
 // folder behind "/dav/") and UTF-8; the URLs it hands out are code page 932
 // and unescaped, as the client holds them.
 //
-// Apache listens on the loopback only: the template's one Listen line is the
-// only one, a snippet with a Listen line of its own is refused. Under root the
+// Apache listens on the loopback only: on 127.0.0.1 and, when the options
+// ask for it, on [::1] at the same port; a snippet with a Listen line of its
+// own is refused. Under root the
 // workers run as www-data (or nobody) and the server's folder is theirs; it
 // lies below TMPDIR when they can enter it, else below /tmp.
 
@@ -42,6 +43,8 @@ struct SchoolServerOptions {
     std::map<std::string, std::string> files;
     // Fill the document root with the small demo school tree.
     bool demoTree = false;
+    // Listen on the IPv6 loopback [::1] too (see HasIpv6Loopback).
+    bool ipv6 = false;
 
     bool operator==(const SchoolServerOptions&) const = default;
 };
@@ -74,6 +77,8 @@ public:
     std::string PubUrl(std::string_view path = {}) const;
     // "http://127.0.0.1:<port>", what the start parameters call ServerURL.
     std::string ServerUrl() const;
+    // "[::1]:<port>", where the options ask for IPv6.
+    std::string Ipv6HostPort() const;
 
     // Local folders (UTF-8).
     const std::string& ServerRoot() const { return root_; }

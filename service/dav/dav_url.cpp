@@ -17,7 +17,8 @@ bool IsSchemeChar(unsigned char c) {
     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
 }
 
-// "host", "host:port" or "[v6]:port"; port 0 when absent.
+// "host", "host:port" or "[v6]:port"; port 0 when absent. An IPv6 literal
+// keeps its brackets.
 std::optional<HostPort> SplitAuthority(std::string_view authority) {
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1); // user information is never used
@@ -32,10 +33,10 @@ std::optional<HostPort> SplitAuthority(std::string_view authority) {
     bool hasPort = false;
     if (!authority.empty() && authority.front() == '[') {
         const auto close = authority.find(']');
-        if (close == std::string_view::npos) {
+        if (close == std::string_view::npos || close == 1) {
             return std::nullopt;
         }
-        result.host = std::string(authority.substr(1, close - 1));
+        result.host = std::string(authority.substr(0, close + 1));
         const std::string_view rest = authority.substr(close + 1);
         if (!rest.empty()) {
             if (rest.front() != ':') {
@@ -147,7 +148,7 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
         return std::nullopt;
     }
     std::string text = url->scheme + "://";
-    text += url->host.find(':') != std::string::npos ? "[" + url->host + "]" : url->host;
+    text += url->host;
     if (url->port != DefaultPortOf(url->scheme)) {
         text += ":" + std::to_string(url->port);
     }

@@ -11,6 +11,8 @@
 
 namespace service {
 
+// A host is kept as it stands in a URL: an IPv6 literal in its brackets
+// ("[::1]"), as neon takes it and as a Host or Destination header carries it.
 struct DavUrl {
     std::string scheme; // lower case; "http" when the text has none
     std::string host;

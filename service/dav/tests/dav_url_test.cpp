@@ -24,7 +24,8 @@ TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
         {"127.0.0.1:8080/dav/", "http", "127.0.0.1", 8080, "/dav/"},
         {"https://s/p", "https", "s", 443, "/p"},
         {"HTTP://Host:81/x y", "http", "Host", 81, "/x y"},
-        {"http://[::1]:8080/dav/", "http", "::1", 8080, "/dav/"},
+        {"http://[::1]:8080/dav/", "http", "[::1]", 8080, "/dav/"},
+        {"[fe80::1]/dav/", "http", "[fe80::1]", 80, "/dav/"},
     };
     for (const auto& c : cases) {
         const auto url = service::ParseDavUrl(c.text);
@@ -42,7 +43,8 @@ TEST(ParseDavUrlTest, SplitsSchemeHostPortAndPath) {
 
 TEST(ParseDavUrlTest, RefusesTextsWithoutHostOrPath) {
     for (const char* text : {"not a url", "http://host", "http:///dav/", "", "http://h:0/p",
-                             "http://h:65536/p", "http://h:8x/p", "http://a b/p", "/dav/only"}) {
+                             "http://h:65536/p", "http://h:8x/p", "http://a b/p", "/dav/only",
+                             "http://[]/p", "http://[::1/p", "http://[::1]x/p"}) {
         EXPECT_FALSE(service::ParseDavUrl(text)) << text;
     }
 }
@@ -59,7 +61,7 @@ TEST(ParseHostPortTest, ReadsNamesAndNumericAddresses) {
         {"proxyhost", "", "proxyhost", 0},
         {"http://proxy.example:8080/", "http", "proxy.example", 8080},
         {"HTTPS://school.example", "https", "school.example", 0},
-        {"[::1]:3128", "", "::1", 3128},
+        {"[::1]:3128", "", "[::1]", 3128},
     };
     for (const auto& c : cases) {
         const auto hp = service::ParseHostPort(c.text);

@@ -3,6 +3,7 @@
 // the template mark, and a resource locked by another client.
 
 #include "dav_test_support.h"
+#include "outside/school-server/loopback_socket.h"
 #include "platform/testing/temp_dir.h"
 
 #include <ne_auth.h>
@@ -262,6 +263,45 @@ TEST_F(DavServerTest, SendRequestServesTheOtherMethods) {
     EXPECT_EQ(session.SendRequest(Url("新しいフォルダ/"), "DELETE", {}, "[dav delete]"),
               dokubox::kDavNotFound);
     EXPECT_EQ(session.SendRequest("not a url", "MKCOL", {}, "[dav mkcol]"), dokubox::kDavBadUrl);
+}
+
+// A school server named by an IPv6 literal: its brackets stay wherever the
+// host goes on the wire (Apache answers "Host: ::1:port" with 400).
+class DavIpv6Test : public DavServerTest {
+protected:
+    outside::SchoolServerOptions ServerOptions() const override {
+        outside::SchoolServerOptions options;
+        options.ipv6 = true;
+        return options;
+    }
+    void SetUp() override {
+        if (!outside::HasIpv6Loopback()) {
+            GTEST_SKIP() << "this machine has no IPv6 loopback [::1]";
+        }
+        DavServerTest::SetUp();
+        session.SetServerHost(Server().Ipv6HostPort());
+    }
+    std::string Url6(const std::string& path) {
+        return "http://" + Server().Ipv6HostPort() + "/dav/" + path;
+    }
+};
+
+TEST_F(DavIpv6Test, EveryRequestReachesAServerNamedByItsIpv6Literal) {
+    Server().PutFile("a/b.txt", "12345");
+    ASSERT_TRUE(session.IsSchoolServerUrl(Url6("a/")));
+    dokubox::DavEntryList list;
+    ASSERT_EQ(session.ListFolder(Url6("a/"), list), dokubox::kDavOk);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(session.CopyOrMove(Url6("a/b.txt"), Url6("a/c.txt"), 1), dokubox::kDavOk);
+    EXPECT_EQ(session.CopyOrMove(Url6("a/c.txt"), Url6("a/d.txt"), 0), dokubox::kDavOk);
+    EXPECT_EQ(Server().ReadFile("a/d.txt"), "12345");
+    EXPECT_FALSE(Server().Exists("a/c.txt"));
+    EXPECT_EQ(session.SetTemplateProperty(Url6("a/d.txt"), 1), dokubox::kDavOk);
+    platform::test_support::TempDir local;
+    ASSERT_EQ(session.GetFile(local.path() + "/d.txt", Url6("a/d.txt")), dokubox::kDavOk);
+    EXPECT_EQ(ReadLocal(local.path() + "/d.txt"), "12345");
+    EXPECT_EQ(session.PutFile(local.path() + "/d.txt", Url6("a/e.txt")), dokubox::kDavOk);
+    EXPECT_EQ(Server().ReadFile("a/e.txt"), "12345");
 }
 
 } // namespace
