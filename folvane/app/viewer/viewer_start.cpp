@@ -98,15 +98,16 @@ bool HandToOpenViewer(const std::string& path) {
     return platform::postWindowMessage(viewer, restart) == platform::MessageStatus::Delivered;
 }
 
-bool FetchViewerBinder(const std::string& url, const std::string& loginId,
-                       const std::string& loginPass, const std::string& localPath) {
+bool FetchViewerBinder(const std::string& url, const std::string& serverUrl,
+                       const std::string& loginId, const std::string& loginPass,
+                       const std::string& localPath) {
     const std::optional<service::DavUrl> parsed = service::ParseDavUrl(url);
     if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https")) {
         return false;
     }
     const std::optional<std::string> target = service::EscapeDavPath(parsed->path);
     service::ServerLogin login;
-    login.SetServer(*parsed);
+    login.SetServer(serverUrl);
     login.SetCredentials(loginId, loginPass);
     service::SessionOptions options;
     options.login = &login;
@@ -230,9 +231,10 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
         local = state.places.viewerDownloadFile;
         std::remove(local.c_str());
         urlDownload = true;
-        // The login goes in the request's authentication, not the address;
-        // the address keeps its port.
-        if (!FetchViewerBinder(session.KyozaiPath, session.LoginID, session.LoginPass, local)) {
+        // The login goes in the request's authentication, not the address,
+        // and only to the school server; the address keeps its port.
+        if (!FetchViewerBinder(session.KyozaiPath, session.ServerURL, session.LoginID,
+                               session.LoginPass, local)) {
             wait.DestroyWindow();
             ShowMessageByKind(start.owner, 1, platform::sjis("ダウンロードに失敗しました"));
             return false;

@@ -47,9 +47,12 @@ std::optional<std::string> AskBinderPath(QWidget* owner, bool save);
 // kind of file (after saying so).
 bool ChooseBinderFile(std::string& path, QWidget* owner);
 
-// A binder fetched by GET from url, the login sent only in the request's
-// authentication, never in the address; true when it was written whole.
-bool FetchViewerBinder(const std::string& url, const std::string& loginId,
-                       const std::string& loginPass, const std::string& localPath);
+// A binder fetched by GET from url; true when it was written whole. The
+// login answers the challenges of the school server (serverUrl's host and
+// port) only, in the request's authentication, never in the address: a url
+// on another server is fetched without it.
+bool FetchViewerBinder(const std::string& url, const std::string& serverUrl,
+                       const std::string& loginId, const std::string& loginPass,
+                       const std::string& localPath);
 
 } // namespace folvane

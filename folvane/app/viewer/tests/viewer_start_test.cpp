@@ -10,6 +10,7 @@
 #include "folvane/document/testing/document_fixture.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/fake_http_peer.h"
 #include "platform/testing/recorded_message_boxes.h"
 #include "platform/testing/temp_dir.h"
 #include "service/handoff/handoff_texts.h"
@@ -183,6 +184,41 @@ TEST_F(ViewerDownloadTest, APointsBinderIsFetchedWithTheLoginInTheHeader) {
     s.messages.boxes.clear();
     EXPECT_FALSE(s.Run(s.StartFile(values)));
     EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
+}
+
+// The pupil's login goes to the school server only: a binder of the points
+// folder on another server (another port of the same host here) is fetched
+// without it, and where that server asks for a login it gets none.
+TEST_F(ViewerDownloadTest, ABinderOnAnotherServerIsFetchedWithoutTheLogin) {
+    StartFixture s;
+    std::ifstream in(s.Binder(s.scratch.path() + "/source.qvx", 2), std::ios::binary);
+    std::stringstream binder;
+    binder << in.rdbuf();
+    const std::string served = platform::test_support::httpResponse(200, binder.str());
+    const std::string challenge = platform::test_support::httpResponse(
+        401, "", "WWW-Authenticate: Basic realm=\"other\"\r\n");
+    const struct {
+        const char* name;
+        bool challenged;
+    } cases[] = {{"a server that asks for no login", false},
+                 {"a server that asks for a login", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::test_support::FakeHttpPeer other{
+            platform::test_support::PeerScript::reply(served)};
+        if (c.challenged) {
+            other.then(platform::test_support::PeerScript::reply(challenge));
+        }
+        s.messages.boxes.clear();
+        const bool opened = s.Run(s.StartFile(
+            StartValues(Server().ServerUrl() + "/", other.url("/sw/point_fvln/kyozai/12/a.qvx"))));
+        EXPECT_EQ(opened, !c.challenged);
+        EXPECT_EQ(s.messages.Texts(), c.challenged
+                                          ? std::vector<std::string>{"ダウンロードに失敗しました"}
+                                          : std::vector<std::string>{});
+        ASSERT_EQ(other.requests().size(), 1u);
+        EXPECT_FALSE(other.requests()[0].header("Authorization")) << other.requests()[0].head;
+    }
 }
 
 // The ids of a session, as a study record carries them.
