@@ -9,12 +9,12 @@
 //
 //   bench_binder_io [rounds]
 
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/document_messages.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/work_folders.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/file/document_messages.h"
+#include "folvane/document/file/work_folders.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,10 +11,10 @@
 // page.png and page_list.png into folder.
 
 #include "bench/drawing_baseline.h"
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_list.h"
-#include "folvane/document/render_context.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_list.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -10,10 +10,10 @@
 //   bench_freehand [rounds]
 
 #include "bench/drawing_baseline.h"
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/draw_undo.h"
-#include "folvane/document/picture_frame.h"
-#include "folvane/document/render_context.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/objects/picture_frame.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -13,11 +13,11 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/picture_frame.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/objects/picture_frame.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/page_edit_window.h"
 
 #include <QApplication>

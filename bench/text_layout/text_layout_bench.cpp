@@ -14,10 +14,10 @@
 // turns or moves, as text_frames.png into folder
 // (at zoom 2).
 
-#include "folvane/document/page_data.h"
-#include "folvane/document/qt_text_measurer.h"
-#include "folvane/document/render_context.h"
-#include "folvane/document/rich_text.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/qt_text_measurer.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/page/page_data.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 

@@ -14,9 +14,9 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/start/instance_limit.h"
 #include "folvane/app/start/start_data.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/document_host.h"
-#include "folvane/document/document_messages.h"
+#include "folvane/document/file/document_messages.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/document_host.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/named_mutex.h"
 

@@ -1,7 +1,7 @@
 #include "folvane/download/kyozai_download.h"
 
-#include "folvane/document/attachment_tables.h"
-#include "folvane/document/kyozai_data.h"
+#include "folvane/document/objects/attachment_tables.h"
+#include "folvane/document/objects/kyozai_data.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/text.h"

@@ -1,8 +1,8 @@
 #include "folvane/editor/object_property_edit.h"
 
-#include "folvane/document/page_document.h"
-#include "folvane/document/question_panel.h"
-#include "folvane/document/selection_info.h"
+#include "folvane/document/objects/question_panel.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/selection_info.h"
 #include "folvane/editor/dialogs/property_dialogs.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 // cursor and the repaints they ask for, the caption dialog of a flashcard,
 // and the double click that edits what is selected.
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/dialogs/property_dialogs.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/page_edit_window.h"

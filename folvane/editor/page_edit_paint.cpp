@@ -2,14 +2,14 @@
 // rendered into the buffers, the drag frames over the kept page, and the
 // caret and the composition of the text frame being edited.
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/draw_helpers.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/render_context.h"
-#include "folvane/document/rich_text.h"
-#include "folvane/document/shape.h"
+#include "folvane/document/drawing/draw_helpers.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/editor/page_edit_window.h"
 #include "platform/qt_text.h"
 

@@ -1,9 +1,9 @@
 #include "folvane/editor/picture_drop_target.h"
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_slots.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/picture_drop.h"
 #include "folvane/messages/message_by_kind.h"

@@ -1,7 +1,7 @@
 #include "folvane/import/old_import_support.h"
 
-#include "folvane/document/attachment_tables.h"
-#include "folvane/document/page_data.h"
+#include "folvane/document/objects/attachment_tables.h"
+#include "folvane/document/page/page_data.h"
 #include "folvane/import/old_binder_values.h"
 #include "platform/ascii.h"
 #include "platform/text.h"

@@ -3,16 +3,16 @@
 // text frames read are laid out in rows and in columns, and the pages read
 // are drawn as the editor, the printout and the page list draw them.
 
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/document_messages.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_list.h"
-#include "folvane/document/render_context.h"
-#include "folvane/document/rich_text.h"
-#include "folvane/document/rich_text_layout.h"
-#include "folvane/document/work_folders.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/file/document_messages.h"
+#include "folvane/document/file/work_folders.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/objects/rich_text_layout.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_list.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -12,7 +12,7 @@ build=${2:-$root/build-fuzz}
 
 corpus="$build/fuzz-binder-corpus"
 mkdir -p "$corpus"
-cp "$root"/folvane/document/tests/data/*.qvx "$corpus"/
+cp "$root"/folvane/document/page/tests/data/*.qvx "$corpus"/
 # Page records alone (a page file), for the page reader's own entry.
 cp "$root"/fuzz/binder_reader/seeds/* "$corpus"/
 # Leaks of the process-wide harness at exit are not findings.

@@ -3,12 +3,12 @@
 // a page object; a converted page is then written as a page record and read
 // back.
 
-#include "folvane/document/attachment_tables.h"
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_messages.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/slot_records.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/file/document_messages.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/objects/attachment_tables.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/page_data.h"
 #include "folvane/import/old_binder_import.h"
 
 #include <QImage>

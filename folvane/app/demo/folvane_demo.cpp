@@ -10,11 +10,11 @@
 // the per-user one), used as it is: the demo tries that machine's set-up,
 // the cipher component and the associations.
 
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/rich_text.h"
-#include "folvane/document/shape.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
 #include "outside/demo/demo_program.h"
 #include "outside/installer/installer.h"
 #include "outside/school-scripts/demo_school.h"

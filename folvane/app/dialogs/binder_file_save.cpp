@@ -1,7 +1,7 @@
 #include "folvane/app/dialogs/binder_file_save.h"
 
-#include "folvane/document/page_document.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"

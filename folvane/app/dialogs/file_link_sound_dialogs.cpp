@@ -1,8 +1,8 @@
 #include "folvane/app/dialogs/file_link_sound_dialogs.h"
 
 #include "folvane/app/util/attachment_opener.h"
-#include "folvane/document/attachment_tables.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/objects/attachment_tables.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/messages/message_by_kind.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/file_dialog.h"

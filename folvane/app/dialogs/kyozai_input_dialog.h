@@ -9,7 +9,7 @@
 // DialogAnswerInput is the document's way to ask for a typed answer
 // through this box, over the window that shows the page.
 
-#include "folvane/document/kyozai_data.h"
+#include "folvane/document/objects/kyozai_data.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "folvane/app/format/dialogs/font_point_dialog.h"
 #include "folvane/app/format/rules/format_rules.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/object_property_edit.h"
 #include "folvane/messages/message_by_kind.h"

@@ -1,9 +1,9 @@
 #include "folvane/app/frame/arrange_commands.h"
 
 #include "folvane/app/frame/child_view.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/selection_info.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/selection_info.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
 #include "folvane/messages/message_by_kind.h"

@@ -1,7 +1,7 @@
 #include "folvane/app/frame/capture_window.h"
 
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/screen_picture.h"

@@ -2,9 +2,9 @@
 
 #include "folvane/app/dialogs/pen_size_dialog.h"
 #include "folvane/app/frame/child_view.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_slots.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 

@@ -1,7 +1,7 @@
 #include "folvane/app/frame/page_list_window.h"
 
 #include "folvane/app/dialogs/page_name_dialog.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/page_list_layout.h"
 #include "platform/qt_text.h"

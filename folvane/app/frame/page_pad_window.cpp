@@ -1,6 +1,6 @@
 #include "folvane/app/frame/page_pad_window.h"
 
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/picture_drop_target.h"

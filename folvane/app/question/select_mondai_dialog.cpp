@@ -1,7 +1,7 @@
 #include "folvane/app/question/select_mondai_dialog.h"
 
 #include "folvane/app/start/application_state.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/download/kyozai_download.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/fonts.h"

@@ -3,7 +3,7 @@
 #include "folvane/app/start/instance_limit.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/util/binder_utils.h"
-#include "folvane/document/work_folders.h"
+#include "folvane/document/file/work_folders.h"
 #include "platform/abandoned_folders.h"
 #include "platform/paths.h"
 

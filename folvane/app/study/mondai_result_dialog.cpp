@@ -1,6 +1,6 @@
 #include "folvane/app/study/mondai_result_dialog.h"
 
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "platform/dialog_units.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"

@@ -2,8 +2,8 @@
 
 #include "folvane/app/start/session_parameters.h"
 #include "folvane/app/start/valto_crypt.h"
-#include "folvane/document/multimedia_clock.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/multimedia_clock.h"
+#include "folvane/document/page/page_document.h"
 #include "service/dav/proxy_detect.h"
 #include "service/scripts/form_post_client.h"
 #include "service/scripts/script_request_body.h"

@@ -6,8 +6,8 @@
 #include "editor_view_fixture.h"
 #include "file_fixture.h"
 
-#include "folvane/document/page_slots.h"
-#include "folvane/document/shape.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/dialogs/property_dialogs.h"
 

@@ -5,8 +5,8 @@
 #include "editor_view_fixture.h"
 
 #include "folvane/app/frame/object_commands.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/shape.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "platform/testing/temp_dir.h"

@@ -3,8 +3,8 @@
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/tests/editor_view_fixture.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_slots.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/dialogs/property_dialogs.h"

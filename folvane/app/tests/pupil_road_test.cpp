@@ -11,7 +11,7 @@
 
 #include "folvane/app/start/valto_crypt.h"
 #include "folvane/app/viewer/viewer_dialog.h"
-#include "folvane/document/link_unit.h"
+#include "folvane/document/objects/link_unit.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "outside/cipher/testing/cipher_registration.h"

@@ -4,8 +4,8 @@
 
 #include "editor_view_fixture.h"
 
-#include "folvane/document/page_slots.h"
-#include "folvane/document/rich_text.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/rich_text_support.h"
 #include "folvane/editor/rules/command_ids.h"

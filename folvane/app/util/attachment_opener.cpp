@@ -1,6 +1,6 @@
 #include "folvane/app/util/attachment_opener.h"
 
-#include "folvane/document/attachment_tables.h"
+#include "folvane/document/objects/attachment_tables.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 #include "folvane/app/viewer/viewer_canvas.h"
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/render_context.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"

@@ -8,7 +8,7 @@
 
 #include "folvane/app/dialogs/kyozai_input_dialog.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "folvane/app/study/mondai_result_dialog.h"
 #include "folvane/app/viewer/viewer_dialog.h"
-#include "folvane/document/document_context.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/sound/mci_sound.h"
 
 namespace folvane {

@@ -6,7 +6,7 @@
 // editor's page shown again.
 
 #include "folvane/app/start/application_state.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/command_family.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/rules/command_ids.h"

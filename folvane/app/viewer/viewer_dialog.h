@@ -17,7 +17,7 @@
 #include "folvane/app/start/application_state.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
 #include "folvane/app/viewer/viewer_canvas.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "platform/window_directory/widget_window.h"
 
 #include <QDialog>

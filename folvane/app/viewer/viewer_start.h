@@ -6,7 +6,7 @@
 // ".qvx" path is opened directly, and without a path the user picks one.
 
 #include "folvane/app/start/application_state.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
 // A document with its own work folders, as the application sets it up.
 
-#include "folvane/document/canvas_bitmap_pool.h"
-#include "folvane/document/document_context.h"
-#include "folvane/document/document_messages.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/file/document_messages.h"
+#include "folvane/document/file/work_folders.h"
+#include "folvane/document/objects/canvas_bitmap_pool.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/document/testing/recording_document_host.h"
-#include "folvane/document/work_folders.h"
 
 #include "folvane/document/testing/test_area.h"
 

@@ -4,12 +4,12 @@
 // value of the test's choosing, and every coordinate, size, width and
 // spacing set to another; and a binder file of such pages.
 
-#include "folvane/document/attachment_tables.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/slot_records.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/objects/attachment_tables.h"
+#include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_slots.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 // editing tests: each at a centre and size, with a z-order, optionally
 // selected.
 
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/render_context.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_slots.h"
 
 #include <cstdint>
 

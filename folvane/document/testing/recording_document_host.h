@@ -3,8 +3,8 @@
 // through the document as the child view does and LoadKyozai loads the
 // page's material.
 
-#include "folvane/document/document_host.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/document_host.h"
+#include "folvane/document/page/page_document.h"
 
 #include <vector>
 

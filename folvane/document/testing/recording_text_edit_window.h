@@ -4,8 +4,8 @@
 // hands out queued composition results. While it lives it is the main
 // window of its context, and the context's caret is made on it.
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/text_caret.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/text_caret.h"
 
 #include <deque>
 #include <optional>

@@ -2,7 +2,7 @@
 // Text frames for the tests: texts written in UTF-8, typing attributes in
 // one call, and the characters of a frame read back as UTF-8.
 
-#include "folvane/document/rich_text.h"
+#include "folvane/document/objects/rich_text.h"
 #include "platform/text.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Question materials fetched from the school server's question bank.
 
-#include "folvane/document/flashcard_captions.h"
-#include "folvane/document/kyozai_data.h"
+#include "folvane/document/objects/flashcard_captions.h"
+#include "folvane/document/objects/kyozai_data.h"
 #include "folvane/download/kyozai_download.h"
 #include "outside/school-server/school_server.h"
 #include "platform/testing/fake_http_peer.h"

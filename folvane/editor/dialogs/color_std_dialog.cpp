@@ -1,6 +1,6 @@
 #include "folvane/editor/dialogs/color_std_dialog.h"
 
-#include "folvane/document/draw_helpers.h"
+#include "folvane/document/drawing/draw_helpers.h"
 #include "platform/qt_text.h"
 
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #include "folvane/editor/dialogs/property_dialogs.h"
 
-#include "folvane/document/draw_helpers.h"
+#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/editor/dialogs/color_std_dialog.h"
 
 #include "platform/text.h"

@@ -1,9 +1,9 @@
 #include "folvane/editor/rules/context_menu_state.h"
 
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/prim.h"
-#include "folvane/document/selection_info.h"
+#include "folvane/document/objects/prim.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_slots.h"
+#include "folvane/document/page/selection_info.h"
 #include "folvane/editor/rules/command_ids.h"
 
 #include <algorithm>

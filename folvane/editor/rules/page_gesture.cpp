@@ -1,14 +1,14 @@
 #include "folvane/editor/rules/page_gesture.h"
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/draw_undo.h"
-#include "folvane/document/flashcard_captions.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/picture_frame.h"
-#include "folvane/document/rich_text.h"
-#include "folvane/document/shape.h"
+#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/objects/flashcard_captions.h"
+#include "folvane/document/objects/picture_frame.h"
+#include "folvane/document/objects/rich_text.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_slots.h"
 
 #include <cstddef>
 

@@ -9,9 +9,9 @@
 // passes the scale 1.0. The window feeds it its mouse events and keeps the
 // painting, the dialogs and the caret.
 
-#include "folvane/document/geometry.h"
-#include "folvane/document/render_context.h"
-#include "folvane/document/tracker.h"
+#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/file/geometry.h"
+#include "folvane/document/page/tracker.h"
 #include "folvane/editor/rules/tracker_drag.h"
 
 #include <QLine>

@@ -1,6 +1,6 @@
 #include "folvane/editor/rules/page_list_layout.h"
 
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 
 namespace folvane {
 

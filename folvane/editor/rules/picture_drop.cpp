@@ -1,6 +1,6 @@
 #include "folvane/editor/rules/picture_drop.h"
 
-#include "folvane/document/picture_file.h"
+#include "folvane/document/file/picture_file.h"
 #include "service/handoff/clipboard_formats.h"
 #include "service/handoff/transfer_blocks.h"
 

@@ -1,9 +1,9 @@
 #include "folvane/editor/rules/tool_bar_state.h"
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/draw_undo.h"
-#include "folvane/document/rich_text_font.h"
-#include "folvane/document/selection_info.h"
+#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/objects/rich_text_font.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/selection_info.h"
 #include "folvane/editor/rules/command_ids.h"
 
 #include <string>

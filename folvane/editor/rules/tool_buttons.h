@@ -8,7 +8,7 @@
 // side, in four rows of looks: 0 normal, 1 pressed or on, 2 mixed (the
 // selected objects differ), 3 disabled.
 
-#include "folvane/document/stated_value.h"
+#include "folvane/document/objects/stated_value.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,8 +1,8 @@
 #include "folvane/editor/rules/tracker_drag.h"
 
-#include "folvane/document/prim.h"
-#include "folvane/document/shape.h"
-#include "folvane/document/value_helpers.h"
+#include "folvane/document/objects/prim.h"
+#include "folvane/document/objects/shape.h"
+#include "folvane/document/objects/value_helpers.h"
 
 #include <algorithm>
 #include <cmath>

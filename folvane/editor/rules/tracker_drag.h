@@ -7,7 +7,7 @@
 // the objects' centres stay where a resize found them, the page's
 // ApplyTrackerItems keeps the opposite side in place.
 
-#include "folvane/document/object_geometry.h"
+#include "folvane/document/objects/object_geometry.h"
 
 #include <cstdint>
 

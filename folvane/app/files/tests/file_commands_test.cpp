@@ -5,8 +5,8 @@
 #include "folvane/app/tests/file_fixture.h"
 
 #include "folvane/app/frame/main_frame.h"
-#include "folvane/document/page_document.h"
-#include "folvane/document/xfile.h"
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "platform/testing/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/valto_crypt.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"

@@ -7,7 +7,7 @@
 #include "folvane/app/dialogs/picture_export_dialog.h"
 #include "folvane/app/files/page_output.h"
 #include "folvane/app/frame/main_frame.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/rules/command_ids.h"
 

@@ -8,7 +8,7 @@
 #include "folvane/app/files/server_handoff.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
-#include "folvane/document/page_document.h"
+#include "folvane/document/page/page_document.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "outside/school-server/school_server_core.h"

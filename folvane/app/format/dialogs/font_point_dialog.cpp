@@ -1,6 +1,6 @@
 #include "folvane/app/format/dialogs/font_point_dialog.h"
 
-#include "folvane/document/rich_text_font.h"
+#include "folvane/document/objects/rich_text_font.h"
 #include "platform/dialog_units.h"
 
 #include <QCursor>

@@ -3,8 +3,8 @@
 // are, which kinds of selection each serves, and how each changes the
 // selection's summary before it is written back into the objects.
 
-#include "folvane/document/question_panel.h"
-#include "folvane/document/selection_info.h"
+#include "folvane/document/objects/question_panel.h"
+#include "folvane/document/page/selection_info.h"
 #include "folvane/editor/rules/command_ids.h"
 
 #include <cstdint>

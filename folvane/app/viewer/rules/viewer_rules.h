@@ -4,7 +4,7 @@
 // turn does, the places of the dialog's controls for its mode, and how pen
 // strokes follow a new canvas size.
 
-#include "folvane/document/prim.h" // RoundHalfAway
+#include "folvane/document/objects/prim.h" // RoundHalfAway
 
 #include <QPoint>
 #include <QRect>

@@ -8,7 +8,7 @@
 
 #include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/util/attachment_opener.h"
-#include "folvane/document/peel_seal.h"
+#include "folvane/document/objects/peel_seal.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/sound/mci_sound.h"

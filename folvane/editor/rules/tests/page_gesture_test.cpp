@@ -5,10 +5,10 @@
 
 #include "folvane/editor/rules/page_gesture.h"
 
-#include "folvane/document/document_context.h"
-#include "folvane/document/page_data.h"
-#include "folvane/document/page_slots.h"
-#include "folvane/document/picture_frame.h"
+#include "folvane/document/objects/picture_frame.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_slots.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/recording_text_edit_window.h"

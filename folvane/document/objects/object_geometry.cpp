@@ -1,0 +1,133 @@
+#include "folvane/document/objects/object_geometry.h"
+
+#include "folvane/document/objects/value_helpers.h"
+
+#include <cmath>
+
+namespace folvane {
+
+namespace {
+
+bool locked(const PRIM& prim) {
+    return prim.lock == LOCK_MOVE || prim.lock == LOCK_FULL;
+}
+
+} // namespace
+
+void PRIM::ApplyTrackerRect(const IntRect& rect, int32_t hit) {
+    if (locked(*this)) {
+        return;
+    }
+    IntRect result{cx, cy, width, height};
+    if (hit == HIT_BODY) {
+        result.left = rect.left;
+        result.top = rect.top;
+    } else if (hit >= HIT_TOP && hit <= HIT_BOTTOM_RIGHT) {
+        result = rect;
+    } else {
+        return;
+    }
+    if (result.right < 1 || result.bottom < 1) {
+        return;
+    }
+    cx = result.left;
+    cy = result.top;
+    width = result.right;
+    height = result.bottom;
+}
+
+void PRIM::Corners(float zoom, const PrimTransform& transform, IntPoint out[4]) const {
+    const float hw = static_cast<float>(width / 2);
+    const float hh = static_cast<float>(height / 2);
+    const FloatPoint local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int i = 0; i < 4; ++i) {
+        const FloatPoint p = transform.Map(local[i]);
+        out[i] = {RoundHalfAway((static_cast<double>(p.x) + cx) * zoom),
+                  RoundHalfAway((static_cast<double>(p.y) + cy) * zoom)};
+    }
+}
+
+bool PRIM::OverlapsRect(const IntRect& rect, float zoom, const PrimTransform& transform) const {
+    // rect is left, top, width, height here.
+    IntPoint p[4];
+    Corners(zoom, transform, p);
+    const IntPoint r[4] = {{rect.left, rect.top},
+                           {rect.left + rect.right, rect.top},
+                           {rect.left + rect.right, rect.top + rect.bottom},
+                           {rect.left, rect.top + rect.bottom}};
+    const IntPoint box[3] = {p[0], p[1], p[2]};
+    bool all = true;
+    for (const IntPoint& corner : r) {
+        all = all && PointInBox(box, corner);
+    }
+    if (all) {
+        return true;
+    }
+    const IntPoint area[3] = {r[0], r[1], r[2]};
+    all = true;
+    for (const IntPoint& corner : p) {
+        all = all && PointInBox(area, corner);
+    }
+    if (all) {
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (SegmentsIntersect(p[i], r[j], r[(j + 1) % 4], p[(i + 1) % 4])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void RotatePrim(PRIM& prim, PrimTransform& transform, float degrees, const FloatPoint* pivot) {
+    if (locked(prim)) {
+        return;
+    }
+    PrimTransform::Rotate(transform, degrees);
+    if (!pivot) {
+        return;
+    }
+    const float a = degrees * -3.141592f / 180.0f;
+    const double dx = prim.cx - static_cast<double>(pivot->x);
+    const double dy = prim.cy - static_cast<double>(pivot->y);
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    prim.cx = RoundHalfAway(pivot->x + c * dx + s * dy);
+    prim.cy = RoundHalfAway(pivot->y + c * dy - s * dx);
+}
+
+bool FitRectIntoPage(int32_t pageWidth, int32_t pageHeight, IntRect& rect) {
+    const int32_t aw = pageWidth - 30;
+    const int32_t ah = pageHeight - 30;
+    const int32_t w = rect.right;
+    const int32_t h = rect.bottom;
+    const float sx = aw < w ? static_cast<float>(aw) / static_cast<float>(w) : 1.0f;
+    const float sy = ah < h ? static_cast<float>(ah) / static_cast<float>(h) : 1.0f;
+    bool changed = false;
+    float s = 1.0f;
+    if (sx < 1 || sy < 1) {
+        s = sx < sy ? sx : sy;
+        changed = true;
+    }
+    int32_t fw = RoundHalfAway(static_cast<double>(w) * s);
+    int32_t fh = RoundHalfAway(static_cast<double>(h) * s);
+    if (fw < 8) {
+        fw = 8;
+        changed = true;
+    }
+    if (fh < 8) {
+        fh = 8;
+        changed = true;
+    }
+    if (changed) {
+        rect.left = aw / 2;
+        rect.top = ah / 2;
+    }
+    rect.right = fw;
+    rect.bottom = fh;
+    return changed;
+}
+
+} // namespace folvane

@@ -1,0 +1,147 @@
+#include "folvane/document/page/page_data.h"
+
+#include "folvane/document/file/xfile.h"
+#include "folvane/document/objects/slot_records.h"
+#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/page/document_context.h"
+
+namespace folvane {
+
+namespace {
+
+template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
+        ResetSlot(slot);
+    }
+}
+
+template <typename Kind, std::size_t N>
+bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode) {
+    for (const Kind& slot : array) {
+        if (WriteSlot(stream, slot, mode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Kind, std::size_t N>
+bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
+    for (Kind& slot : array) {
+        if (ReadSlot(stream, slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CPageData::CPageData(CanvasBitmapPool* pool, DocumentContext* context)
+    : ownContext_(context ? nullptr : std::make_unique<DocumentContext>()),
+      context_(context ? context : ownContext_.get()) {
+    for (PRIM_DRAW& frame : pictures) {
+        frame.TakeBitmap(pool);
+    }
+    Reset();
+}
+
+CPageData::~CPageData() = default;
+
+void CPageData::textFramesReset() {
+    context_->lastTextColor = 0;
+}
+
+void CPageData::Reset() {
+    SetName(u"無題");
+    kyozaiFlag = 0;
+    kyozai.Reset(true);
+    flashcards.Clear();
+    resetSlots(oldTexts);
+    resetSlots(pictures);
+    resetSlots(labels);
+    resetSlots(linkUnits);
+    resetSlots(balloons);
+    resetSlots(questions);
+    resetSlots(shapes);
+    for (PRIM_RichTEXT& text : richTexts) {
+        text.Reset();
+    }
+    textFramesReset();
+}
+
+void CPageData::SetName(std::u16string_view text) {
+    CopyWide(name, text);
+}
+
+std::u16string_view CPageData::Name() const {
+    return WideView(name);
+}
+
+bool CPageData::Write(XFILE& stream, int mode) const {
+    return stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) ||
+           stream.PutWideString(Name()) || stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) ||
+           kyozai.Write(stream, mode) || flashcards.Write(stream, mode) ||
+           writeSlots(stream, richTexts, mode) || writeSlots(stream, pictures, mode) ||
+           writeSlots(stream, labels, mode) || writeSlots(stream, linkUnits, mode) ||
+           writeSlots(stream, balloons, mode) || writeSlots(stream, questions, mode) ||
+           writeSlots(stream, shapes, mode) ||
+           stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
+}
+
+bool CPageData::readSlots(XFILE& stream, int version) {
+    if (version == kFileVersion) {
+        if (readSlotArray(stream, richTexts)) {
+            return true;
+        }
+    } else if (version == kOldTextVersion) {
+        // Old text objects become the text frames of the same slots.
+        if (readSlotArray(stream, oldTexts)) {
+            return true;
+        }
+        for (std::size_t i = 0; i < oldTexts.size(); ++i) {
+            if (oldTexts[i].prim.inUse) {
+                richTexts[i].ImportOldText(oldTexts[i]);
+                ResetSlot(oldTexts[i]);
+            }
+        }
+    }
+    return readSlotArray(stream, pictures) || readSlotArray(stream, labels) ||
+           readSlotArray(stream, linkUnits) || readSlotArray(stream, balloons) ||
+           readSlotArray(stream, questions) || readSlotArray(stream, shapes);
+}
+
+bool CPageData::Read(XFILE& stream) {
+    Reset();
+    int version = 0;
+    stream.CheckVersion(kStartTag, version);
+    if (version < kOldestFileVersion) {
+        if (stream.status() == XFILE_STATUS_OK) {
+            stream.Fail(XFILE_STATUS_BAD_VERSION);
+        }
+        return true;
+    }
+    uint8_t flag = 0;
+    if (stream.GetWideString(name.data(), kNameLength) || stream.GetByte(flag)) {
+        Reset();
+        return true;
+    }
+    kyozaiFlag = flag;
+    if (kyozai.Read(stream) || flashcards.Read(stream) || readSlots(stream, version)) {
+        Reset();
+        return true;
+    }
+    int endVersion = 0;
+    stream.CheckVersion(kEndTag, endVersion);
+    if (endVersion < kOldestFileVersion) {
+        Reset();
+        return stream.Fail(XFILE_STATUS_BAD_VERSION);
+    }
+    if (endVersion != version) {
+        Reset();
+        return stream.Fail(XFILE_STATUS_VERSION_NG);
+    }
+    return false;
+}
+
+} // namespace folvane

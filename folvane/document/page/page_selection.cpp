@@ -1,0 +1,210 @@
+// Hit testing and selection on the current page. The selection is the
+// selected byte of each slot; an object counts as selected only while it is
+// also in use.
+
+#include "folvane/document/page/page_data.h"
+
+#include "folvane/document/objects/rich_text_layout.h"
+#include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_slots.h"
+
+#include <array>
+#include <type_traits>
+
+namespace folvane {
+
+namespace {
+
+bool isSelected(const PRIM& prim) {
+    return prim.inUse != 0 && prim.selected != 0;
+}
+
+// The hit code of one object under its kind's test.
+template <typename Kind>
+PRIM_HIT hitCode(const Kind& slot, FloatPoint point, float zoom, bool cornerOnly, bool multiple) {
+    return SlotRecord<Kind>::HitCode(slot, point, zoom, cornerOnly, multiple);
+}
+
+// Objects matching pred, in the fixed order: 0, 1 (result names it) or 2
+// (result names the second), stopping at the second.
+template <typename Pred> int findObjects(const CPageData& page, ObjectRef& result, Pred&& pred) {
+    int found = 0;
+    ForEachObject(page, [&](const auto& slot, int32_t kind, int32_t index) {
+        if (found < 2 && pred(slot.prim)) {
+            result.kind = kind;
+            result.slot = index;
+            ++found;
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+int32_t CPageData::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode, bool shift,
+                                 bool ctrl, const ObjectRef& editTarget) {
+    const bool several = CountSelected() >= 2;
+    const StackingOrder order(*this);
+    int32_t hit = HIT_NONE;
+    order.WalkFromTop([&](const ObjectRef& ref) {
+        VisitObject(*this, ref, [&](auto& slot) {
+            using Kind = std::remove_cvref_t<decltype(slot)>;
+            bool multiple = several;
+            if constexpr (std::is_same_v<Kind, PRIM_DRAW>) {
+                // The frame being drawn into is hit only by its body.
+                multiple =
+                    multiple || (editTarget.kind == PRIM_KIND_DRAW && editTarget.slot == ref.slot);
+            }
+            hit = hitCode(slot, point, zoom, rotationMode, multiple);
+            if (hit != HIT_NONE && !slot.prim.selected) {
+                if (!shift && !ctrl) {
+                    DeselectAll();
+                }
+                slot.prim.selected = 1;
+            }
+        });
+        return hit != HIT_NONE;
+    });
+    if (hit == HIT_NONE && !shift && !ctrl) {
+        DeselectAll();
+    }
+    return hit;
+}
+
+void CPageData::SelectInRect(const IntRect& rect, float zoom) {
+    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+        using Kind = std::remove_cvref_t<decltype(slot)>;
+        if (SlotRecord<Kind>::Overlaps(slot, rect, zoom)) {
+            slot.prim.selected = 1;
+        }
+    });
+}
+
+int32_t CPageData::HitTestSelection(FloatPoint point, float zoom, bool rotationMode) const {
+    const bool several = CountSelected() >= 2;
+    const StackingOrder order(*this);
+    int32_t hit = HIT_NONE;
+    order.WalkFromTop([&](const ObjectRef& ref) {
+        VisitObject(*this, ref, [&](const auto& slot) {
+            if (slot.prim.selected) {
+                hit = hitCode(slot, point, zoom, rotationMode, several);
+            }
+        });
+        return hit != HIT_NONE;
+    });
+    return hit;
+}
+
+int CPageData::CountSelected() const {
+    ObjectRef ignored;
+    return findObjects(*this, ignored, isSelected);
+}
+
+bool CPageData::HasSelection() const {
+    bool any = false;
+    bool panel = false;
+    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t) {
+        if (slot.prim.selected) {
+            any = true;
+            panel = panel || kind == PRIM_KIND_QUESTION;
+        }
+    });
+    return any && !panel;
+}
+
+int CPageData::ListSelectedObjects(ObjectRef* entries) const {
+    int n = 0;
+    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t index) {
+        if (slot.prim.selected) {
+            entries[n].kind = kind;
+            entries[n].slot = index;
+            ++n;
+        }
+    });
+    return n;
+}
+
+int CPageData::FindSingleSelected(ObjectRef& result) const {
+    return findObjects(*this, result, isSelected);
+}
+
+int CPageData::FindByZOrder(ObjectRef& result, int32_t zOrder) const {
+    return findObjects(*this, result, [zOrder](const PRIM& prim) { return prim.zOrder == zOrder; });
+}
+
+int CPageData::FindSelectedTextFrame() const {
+    int found = -1;
+    for (int i = 0; i < kRichTextSlots; ++i) {
+        if (isSelected(richTexts[static_cast<std::size_t>(i)].prim)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+void CPageData::SelectNextObject() {
+    ObjectRef current;
+    if (FindSingleSelected(current) != 1) {
+        return;
+    }
+    int32_t z = -1;
+    VisitObject(*this, current, [&z](const auto& slot) { z = slot.prim.zOrder; });
+    if (z < 0) {
+        return;
+    }
+    ObjectRef next;
+    if (FindByZOrder(next, z + 1) != 1 && FindByZOrder(next, 1) != 1) {
+        return;
+    }
+    VisitObject(*this, current, [](auto& slot) { slot.prim.selected = 0; });
+    VisitObject(*this, next, [](auto& slot) { slot.prim.selected = 1; });
+}
+
+void CPageData::SaveSelectionFlags() {
+    std::size_t i = 0;
+    ForEachSlot(*this, [this, &i](const auto& slot, int32_t, int32_t) {
+        savedSelection_[i++] = isSelected(slot.prim) ? 1 : 0;
+    });
+}
+
+void CPageData::RestoreSelectionFlags() {
+    std::size_t i = 0;
+    ForEachSlot(*this, [this, &i](auto& slot, int32_t, int32_t) {
+        slot.prim.selected = savedSelection_[i++];
+    });
+}
+
+void CPageData::EndTextEditingOfUnselected() {
+    for (PRIM_RichTEXT& frame : richTexts) {
+        if (frame.editing && !isSelected(frame.prim)) {
+            frame.EndEditing(*context_);
+        }
+    }
+    const int selected = FindSelectedTextFrame();
+    if (selected >= 0) {
+        richTexts[static_cast<std::size_t>(selected)].BeginEditing(*context_);
+    }
+}
+
+void CPageData::ShowTextCaret(bool show) {
+    CCaret& caret = context_->caret;
+    for (PRIM_RichTEXT& frame : richTexts) {
+        if (!frame.editing) {
+            continue;
+        }
+        if (show && !caret.visible()) {
+            frame.UpdateImeFont(*context_);
+            frame.LayoutForDrawing(DefaultTextMeasurer());
+            const CaretRect rect = frame.GetCaretRect();
+            caret.Show(&rect, frame.vertical != 0);
+        } else if (!show && caret.visible()) {
+            frame.UpdateImeFont(*context_);
+            context_->Ime().EndComposition();
+            frame.composing = 0;
+            caret.Hide();
+        }
+    }
+}
+
+} // namespace folvane

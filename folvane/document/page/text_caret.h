@@ -1,0 +1,134 @@
+#pragma once
+// What a text frame in edit mode reaches of the binder's windows: the main
+// window's caret (CCaret, the caret of the window that owns it) and the
+// input method (CIme: the open state of the page edit window, the
+// composition window and font of the main window, the result of a finished
+// composition). Both come with the document's context (document_context.h).
+// The document links no widget: the window that shows the page implements
+// TextEditWindow; tests use RecordingTextEditWindow
+// (folvane/document/testing/).
+//
+// Coordinates are the main window's client coordinates, in which the page's
+// top-left corner lies at (236, 148).
+
+#include "folvane/document/file/geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace folvane {
+
+struct CaretRect;
+
+// Where the input method draws its composition: a point, or a point and
+// the area the composition stays in (left, top, right, bottom).
+struct ImeCompositionForm {
+    bool hasArea = false;
+    IntPoint position;
+    IntRect area;
+    friend bool operator==(const ImeCompositionForm&, const ImeCompositionForm&) = default;
+};
+
+// The font of the composition, as a logical font: height in pixels
+// (negative: the character height), weight 400 or 700, escapement in
+// tenths of a degree (2700 for vertical writing), face in code page 932
+// ("@" before it for vertical writing).
+struct ImeFont {
+    int32_t height = 0;
+    int32_t weight = 400;
+    uint8_t italic = 0;
+    uint8_t underline = 0;
+    uint8_t strikeOut = 0;
+    uint8_t quality = 0;
+    int32_t escapement = 0;
+    std::string face;
+    friend bool operator==(const ImeFont&, const ImeFont&) = default;
+};
+
+class TextEditWindow {
+public:
+    virtual ~TextEditWindow() = default;
+
+    // The window's one caret (a system caret: one per window, hidden while
+    // the window has no caret).
+    virtual void CreateSystemCaret(int32_t width, int32_t height) = 0;
+    virtual void DestroySystemCaret() = 0;
+    virtual void SetSystemCaretPos(int32_t x, int32_t y) = 0;
+    virtual IntPoint SystemCaretPos() const = 0;
+    virtual void ShowSystemCaret() = 0;
+    virtual void HideSystemCaret() = 0;
+
+    // The input method of the page edit window.
+    virtual void SetImeOpen(bool open) = 0;
+    virtual bool ImeOpen() const = 0;
+    // The composition window; false when the input method refused it.
+    virtual bool SetCompositionWindow(const ImeCompositionForm& form) = 0;
+    virtual void SetCompositionFont(const ImeFont& font) = 0;
+    // Ends a composition in progress (the window lost the focus).
+    virtual void EndComposition() = 0;
+    // The result string of the composition being committed, code page 932;
+    // nothing when the input method has none to give.
+    virtual std::optional<std::string> CompositionResult() = 0;
+};
+
+// The caret of the main window: one per main window, made when the window
+// gets the focus, recreated after the window was deactivated.
+class CCaret {
+public:
+    // The window got the focus: it owns the caret, a 2 x 10 caret not shown.
+    void Create(TextEditWindow* owner);
+    // The window is going away.
+    void Release();
+    // The window was deactivated: a visible caret's place, height and
+    // visibility are kept for the activation, and the caret destroyed.
+    void Deactivate();
+    // The window was activated again.
+    void Activate();
+
+    // Restores what a deactivation kept.
+    void Update();
+    // Makes and shows the caret of rect: 2 pixels high and as wide as rect
+    // in vertical writing, else 2 wide and as high; a null rect only shows
+    // the caret as it is.
+    void Show(const CaretRect* rect, bool vertical);
+    void Hide();
+
+    bool visible() const { return visible_ != 0; }
+    int32_t height() const { return height_; }
+    TextEditWindow* owner() const { return owner_; }
+
+private:
+    void makeCaret(int32_t width, int32_t height);
+
+    uint8_t visible_ = 0;
+    int32_t height_ = 0;
+    TextEditWindow* owner_ = nullptr;
+    uint8_t restorePending_ = 0;
+    int32_t x_ = 0, y_ = 0;
+    int32_t wantedHeight_ = 0;
+    uint8_t wantedVisible_ = 0;
+};
+
+// The input method of the main window, for one call.
+class CIme {
+public:
+    explicit CIme(TextEditWindow* window) : window_(window) {}
+    virtual ~CIme() = default;
+
+    // A point form when left, top, right and bottom are all 0, else the area
+    // form. 0 without a window or when the input method refuses it.
+    int SetCompositionArea(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom);
+    // 1 with the result string in out; 0 (and a message) when there is none.
+    int GetResultString(std::string& out);
+    bool IsOpen() const;
+    void SetOpen(bool open);
+    void SetFont(const ImeFont& font);
+    void EndComposition();
+
+private:
+    TextEditWindow* window_;
+};
+
+} // namespace folvane
