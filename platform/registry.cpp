@@ -23,11 +23,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The machine's registry folder, named once by the build
+// (VALTO_MACHINE_REGISTRY_DIR in cmake/install.cmake).
+constexpr const char* kMachineRegistryDir = VALTO_MACHINE_REGISTRY_DIR;
+
 std::atomic<std::chrono::milliseconds::rep> busyDeadline{
     std::chrono::milliseconds(std::chrono::minutes(1)).count()};
 
 std::string hiveFile(Hive hive) {
-    return registryDir() + (hive == Hive::LocalMachine ? "/local_machine.db" : "/current_user.db");
+    return registryDir(hive) +
+           (hive == Hive::LocalMachine ? "/local_machine.db" : "/current_user.db");
+}
+
+// Whether the hive lies in the machine's folder, which every user reads.
+bool inMachineFolder(Hive hive) {
+    const char* moved = std::getenv("VALTO_REGISTRY_DIR");
+    return hive == Hive::LocalMachine && (moved == nullptr || *moved == '\0');
+}
+
+std::string parentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Whether this process may change the file, or make it where it is missing
+// (in its folder, or the nearest one above that exists).
+bool mayWriteFile(const std::string& file) {
+    if (::access(file.c_str(), F_OK) == 0)
+        return ::access(file.c_str(), W_OK) == 0 && ::access(parentOf(file).c_str(), W_OK) == 0;
+    std::string dir = parentOf(file);
+    while (dir != "/" && ::access(dir.c_str(), F_OK) != 0)
+        dir = parentOf(dir);
+    return ::access(dir.c_str(), W_OK) == 0;
 }
 
 // A connection to a hive, which waits for the hive while other connections
@@ -44,6 +71,7 @@ struct Connection {
     }
 
     std::string file;
+    bool readOnly = false; // opened by a user who may only read the hive
     std::chrono::milliseconds wait{};
     Clock::time_point deadline;
     sqlite3* db = nullptr;
@@ -70,8 +98,9 @@ public:
         gone = true;
     }
 
-    // The thread's connection to the file, or none.
-    std::unique_ptr<Connection> Take(const std::string& file) {
+    // The thread's connection to the file, or none; for writing, none that
+    // was opened only to read.
+    std::unique_ptr<Connection> Take(const std::string& file, bool forWriting) {
         if (pid_ != ::getpid())
             leaveToParent();
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -83,6 +112,8 @@ public:
             if (::stat(file.c_str(), &now) != 0 || now.st_dev != c->device ||
                 now.st_ino != c->inode)
                 return nullptr; // closed: the hive is not the file it was opened on
+            if (forWriting && c->readOnly)
+                return nullptr; // closed: the user may have been given the right since
             c->StartOperation();
             return c;
         }
@@ -256,29 +287,63 @@ int execWhileBusy(const Connection& c, const char* sql) {
     }
 }
 
-std::unique_ptr<Connection> openConnection(std::string file) {
+// The machine's hive keeps a rollback journal, so that a reader who may not
+// write it opens it read-only and reads without writing anything; with a
+// write-ahead log every reader writes the log's shared memory. The user's
+// own hive keeps the log, with which writers wait on each other far less.
+int setJournal(Connection& c, Hive hive) {
+    if (hive == Hive::CurrentUser)
+        return execWhileBusy(c, "PRAGMA journal_mode=WAL");
+    // A hive made with the log changes over once nobody else has it open;
+    // until then it works as it is, and nobody waits for the change.
+    Stmt mode;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (const int rc = sqlite3_prepare_v2(c.db, "PRAGMA journal_mode", -1, &s, nullptr);
+            rc != SQLITE_OK)
+            return rc;
+        mode.reset(s);
+    }
+    const int rc = sqlite3_step(mode.get());
+    if (rc != SQLITE_ROW)
+        return isBusy(rc) ? SQLITE_OK : rc;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    if (text != nullptr && std::string_view(text) == "wal") {
+        mode.reset();
+        sqlite3_busy_handler(c.db, nullptr, nullptr);
+        sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_busy_handler(c.db, &waitWhileBusy, &c);
+    }
+    return SQLITE_OK;
+}
+
+std::unique_ptr<Connection> openConnection(std::string file, Hive hive, bool readOnly) {
     auto c = std::make_unique<Connection>(std::move(file));
-    int rc = sqlite3_open_v2(c->file.c_str(), &c->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    c->readOnly = readOnly;
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(c->file.c_str(), &c->db, mode | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         tellFailure(*c, "opening the hive", rc);
         return nullptr;
     }
     sqlite3_busy_handler(c->db, &waitWhileBusy, c.get());
-    const char* schema = "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
-                         "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
-                         "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
-    for (const char* sql : {"PRAGMA journal_mode=WAL", schema}) {
-        if ((rc = execWhileBusy(*c, sql)) != SQLITE_OK) {
+    if (!readOnly) {
+        const char* schema =
+            "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
+            "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
+            "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
+        if ((rc = setJournal(*c, hive)) != SQLITE_OK ||
+            (rc = execWhileBusy(*c, schema)) != SQLITE_OK) {
             tellFailure(*c, "setting up a connection", rc);
             return nullptr;
         }
+        // With the write-ahead log a commit need not reach the disk at once to
+        // keep the hive whole (a crash loses no committed key; a power cut at
+        // most the last ones). The machine's journal, seldom written, waits
+        // for the disk at each commit.
+        if (hive == Hive::CurrentUser)
+            sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
-    // With the write-ahead log a commit need not reach the disk at once to
-    // keep the hive whole (a crash loses no committed key; a power cut at
-    // most the last ones); writers then wait on each other for far less.
-    sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     struct stat opened {};
     if (::stat(c->file.c_str(), &opened) == 0) {
         c->device = opened.st_dev;
@@ -287,13 +352,45 @@ std::unique_ptr<Connection> openConnection(std::string file) {
     return c;
 }
 
-Db openDb(Hive hive) {
+// The connection an operation reads with: none when the hive does not exist
+// (it holds nothing, and is not made for a reader); read-only for a user who
+// may not write it.
+Db openForReading(Hive hive) {
     std::string file = hiveFile(hive);
     if (!KeptConnections::gone) {
-        if (auto kept = keptConnections.Take(file))
+        if (auto kept = keptConnections.Take(file, false))
             return Db(std::move(kept));
     }
-    return Db(openConnection(std::move(file)));
+    if (::access(file.c_str(), F_OK) != 0)
+        return Db();
+    const bool readOnly = !mayWriteFile(file);
+    return Db(openConnection(std::move(file), hive, readOnly));
+}
+
+// The connection an operation writes with, the hive and its folder made when
+// missing: the machine's folder readable by every user, the others private.
+// None, told, for a user who may only read the hive, as a limited user may
+// only read the machine's part of the registry.
+Db openForWriting(Hive hive, const std::string& what) {
+    std::string file = hiveFile(hive);
+    if (!KeptConnections::gone) {
+        if (auto kept = keptConnections.Take(file, true))
+            return Db(std::move(kept));
+    }
+    const bool shared = inMachineFolder(hive);
+    if (!mayWriteFile(file)) {
+        std::fprintf(
+            stderr, "registry: %s in %s failed: access denied (%s)\n", what.c_str(), file.c_str(),
+            shared ? "the machine's registry is written by root" : "the hive may only be read");
+        return Db();
+    }
+    makeDirs(parentOf(file), shared ? 0755 : 0700);
+    const bool made = ::access(file.c_str(), F_OK) != 0;
+    Db db(openConnection(file, hive, false));
+    // Every user reads the machine's hive, whatever the writer's umask.
+    if (db && made && shared)
+        ::chmod(file.c_str(), 0644);
+    return db;
 }
 
 Stmt prepare(const Connection& c, const char* sql, const std::string& what) {
@@ -349,14 +446,20 @@ std::string columnText(sqlite3_stmt* s, int col) {
 
 } // namespace
 
-std::string registryDir() {
-    std::string dir;
-    if (const char* v = std::getenv("VALTO_REGISTRY_DIR"); v && *v)
-        dir = v;
-    else
-        dir = userDataDir() + "/registry";
-    makeDirs(dir, 0700);
-    return dir;
+std::string registryDir(Hive hive) {
+    if (const char* v = std::getenv("VALTO_REGISTRY_DIR"); v && *v) {
+        std::string dir = v;
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        return dir;
+    }
+    if (hive == Hive::LocalMachine)
+        return kMachineRegistryDir;
+    return userDataDir() + "/registry";
+}
+
+bool mayWriteHive(Hive hive) {
+    return mayWriteFile(hiveFile(hive));
 }
 
 std::chrono::milliseconds registryBusyDeadline() {
@@ -368,19 +471,21 @@ void setRegistryBusyDeadline(std::chrono::milliseconds deadline) {
 }
 
 std::optional<RegistryKey> RegistryKey::open(Hive hive, std::string_view path) {
-    Db db = openDb(hive);
     const std::string key = normalise(path);
+    if (key.empty())
+        return RegistryKey(hive, key); // the root, there in every hive
+    Db db = openForReading(hive);
     if (!db || !keyExists(*db, key))
         return std::nullopt;
     return RegistryKey(hive, key);
 }
 
 std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path) {
-    Db db = openDb(hive);
-    if (!db)
-        return std::nullopt;
     const std::string key = normalise(path);
     const std::string what = "creating key \"" + key + "\"";
+    Db db = openForWriting(hive, what);
+    if (!db)
+        return std::nullopt;
     Stmt s = prepare(*db, "INSERT OR IGNORE INTO keys(path) VALUES(?)", what);
     // Busy past the deadline: nothing is written, rather than part of it.
     const WriterTurn turn(*db, what);
@@ -406,13 +511,13 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
 }
 
 bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
-    Db db = openDb(hive);
-    if (!db)
-        return false;
     const std::string key = normalise(path);
     if (key.empty())
         return false;
     const std::string what = "deleting key \"" + key + "\"";
+    Db db = openForWriting(hive, what);
+    if (!db)
+        return false;
     // Escape LIKE wildcards of the key itself.
     std::string pattern;
     for (char c : key) {
@@ -440,7 +545,7 @@ bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
 }
 
 std::optional<RegistryValue> RegistryKey::read(std::string_view name) const {
-    Db db = openDb(hive_);
+    Db db = openForReading(hive_);
     if (!db)
         return std::nullopt;
     const std::string what = valueName("reading", path_, name);
@@ -477,10 +582,10 @@ std::optional<std::uint32_t> RegistryKey::readDword(std::string_view name) const
 }
 
 bool RegistryKey::writeText(std::string_view name, std::string_view value, ValueType type) {
-    Db db = openDb(hive_);
+    const std::string what = valueName("writing", path_, name);
+    Db db = openForWriting(hive_, what);
     if (!db)
         return false;
-    const std::string what = valueName("writing", path_, name);
     Stmt s =
         prepare(*db, "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?,?,?,?)", what);
     const WriterTurn turn(*db, what);
@@ -502,10 +607,10 @@ bool RegistryKey::writeBinary(std::string_view name, std::string_view bytes) {
 }
 
 bool RegistryKey::deleteValue(std::string_view name) {
-    Db db = openDb(hive_);
+    const std::string what = valueName("deleting", path_, name);
+    Db db = openForWriting(hive_, what);
     if (!db)
         return false;
-    const std::string what = valueName("deleting", path_, name);
     Stmt s = prepare(*db, "DELETE FROM vals WHERE key = ? AND name = ?", what);
     const WriterTurn turn(*db, what);
     if (!s || !turn)
@@ -517,7 +622,7 @@ bool RegistryKey::deleteValue(std::string_view name) {
 
 std::vector<RegistryValue> RegistryKey::values() const {
     std::vector<RegistryValue> out;
-    Db db = openDb(hive_);
+    Db db = openForReading(hive_);
     if (!db)
         return out;
     const std::string what = "listing the values of key \"" + path_ + "\"";
@@ -537,7 +642,7 @@ std::vector<RegistryValue> RegistryKey::values() const {
 
 std::vector<std::string> RegistryKey::subkeys() const {
     std::vector<std::string> out;
-    Db db = openDb(hive_);
+    Db db = openForReading(hive_);
     if (!db)
         return out;
     const std::string what = "listing the subkeys of key \"" + path_ + "\"";

@@ -1,9 +1,13 @@
 #pragma once
-// The registry stand-in: one SQLite database per hive in a folder that the
-// environment variable VALTO_REGISTRY_DIR can move (default: the per-user data
-// folder, see paths.h). Key paths use "\\" as separator and compare without
-// regard to ASCII case; value names likewise. Writes are atomic and safe while
-// several processes use the same hive. Texts are code page 932 bytes.
+// The registry stand-in: one SQLite database per hive. The machine's hive
+// lies in a system folder that root writes and every user reads (a user who
+// may only read it fails to change it, as a limited user fails to write the
+// local machine's part of the registry); the current user's lies in the
+// user's data folder (see paths.h). The environment variable
+// VALTO_REGISTRY_DIR moves both into the folder it names (tests, demos).
+// Key paths use "\\" as separator and compare without regard to ASCII case;
+// value names likewise. Writes are atomic and safe while several processes
+// use the same hive. Texts are code page 932 bytes.
 //
 // An operation waits while other connections keep its hive busy (a class's
 // programs writing at once on a loaded machine), up to its deadline; one
@@ -60,8 +64,11 @@ private:
     std::string path_;
 };
 
-// The folder holding the hive databases.
-std::string registryDir();
+// The folder holding the hive's database.
+std::string registryDir(Hive hive);
+
+// Whether this process may change the hive (make it, when it is missing).
+bool mayWriteHive(Hive hive);
 
 // How long an operation waits for a busy hive: a minute, unless set (tests
 // that wait for the end of the wait shorten it).

@@ -79,13 +79,15 @@ VALTO_COM_EXPORT HResult ValtoRegisterServer() {
     r.modulePath = modulePathOf(reinterpret_cast<const void*>(&ValtoRegisterServer));
     r.threadingModel = "Both";
     r.progId = service::kValtoCryptProgId;
-    if (r.modulePath.empty() || !registerServer(r))
+    if (r.modulePath.empty())
         return E_FAIL;
+    if (const HResult hr = registerServer(r); failed(hr))
+        return hr;
     return platform::RegistryKey::create(platform::Hive::LocalMachine, kInstalledKey) ? S_OK
                                                                                       : E_FAIL;
 }
 
 VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, kInstalledKey);
-    return unregisterServer(service::kValtoCryptClsid) ? S_OK : E_FAIL;
+    return unregisterServer(service::kValtoCryptClsid);
 }

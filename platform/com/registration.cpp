@@ -60,14 +60,12 @@ HResult runModuleEntry(const std::string& path, const char* symbol) {
     return hr;
 }
 
-} // namespace
+// A write to the store failed: refused, or failed as such.
+HResult writeFailure() {
+    return mayWriteHive(Hive::LocalMachine) ? E_FAIL : E_ACCESSDENIED;
+}
 
-bool registerServer(const ServerRegistration& r) {
-    if (r.modulePath.empty() || r.modulePath.front() != '/')
-        return false;
-    if ((!r.progId.empty() && !isPlainName(r.progId)) ||
-        (!r.versionIndependentProgId.empty() && !isPlainName(r.versionIndependentProgId)))
-        return false;
+bool writeRegistration(const ServerRegistration& r) {
     const std::string classKey = detail::classKeyPath(r.clsid);
     if (!writeDefault(classKey, r.description))
         return false;
@@ -90,12 +88,25 @@ bool registerServer(const ServerRegistration& r) {
     return true;
 }
 
-bool unregisterServer(const Guid& clsid) {
+} // namespace
+
+HResult registerServer(const ServerRegistration& r) {
+    if (r.modulePath.empty() || r.modulePath.front() != '/')
+        return E_INVALIDARG;
+    if ((!r.progId.empty() && !isPlainName(r.progId)) ||
+        (!r.versionIndependentProgId.empty() && !isPlainName(r.versionIndependentProgId)))
+        return E_INVALIDARG;
+    return writeRegistration(r) ? S_OK : writeFailure();
+}
+
+HResult unregisterServer(const Guid& clsid) {
     const std::string classKey = detail::classKeyPath(clsid);
+    if (!RegistryKey::open(Hive::LocalMachine, classKey))
+        return S_OK;
     removeProgIdOf(clsid, readDefault(classKey + "\\ProgID"));
     removeProgIdOf(clsid, readDefault(classKey + "\\VersionIndependentProgID"));
     RegistryKey::deleteTree(Hive::LocalMachine, classKey);
-    return !RegistryKey::open(Hive::LocalMachine, classKey);
+    return RegistryKey::open(Hive::LocalMachine, classKey) ? writeFailure() : S_OK;
 }
 
 HResult registerModule(const std::string& path) {

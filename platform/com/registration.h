@@ -19,13 +19,15 @@ struct ServerRegistration {
     bool programmable = false;            // adds the empty "Programmable" key
 };
 
-// Writes the class key, its server and its ProgIDs; false when a ProgID is
-// not a plain name, the path is not absolute or the store cannot be written.
-bool registerServer(const ServerRegistration& registration);
+// Writes the class key, its server and its ProgIDs: S_OK; E_INVALIDARG when
+// a ProgID is not a plain name or the path is not absolute; E_ACCESSDENIED
+// when this user may only read the machine's registry (a limited user's
+// registration); E_FAIL when the store could not be written.
+HResult registerServer(const ServerRegistration& registration);
 
-// Removes the class key and those of its ProgIDs that still name this class;
-// true when nothing of it is left.
-bool unregisterServer(const Guid& clsid);
+// Removes the class key and those of its ProgIDs that still name this class:
+// S_OK when nothing of it is left, else E_ACCESSDENIED or E_FAIL as above.
+HResult unregisterServer(const Guid& clsid);
 
 // Loads a server library and runs its self-registration (or unregistration).
 // CO_E_DLLNOTFOUND when it cannot be loaded, CO_E_ERRORINDLL when it lacks

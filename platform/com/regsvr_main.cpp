@@ -1,6 +1,7 @@
 // valto-regsvr: registers (or with -u unregisters) an in-process server in the
-// registry store named by VALTO_REGISTRY_DIR, by running its own
-// registration entry point.
+// machine's registry (in the folder VALTO_REGISTRY_DIR names, when set), by
+// running its own registration entry point; as a user who may only read
+// that registry it fails with 0x80070005, access denied.
 
 #include "platform/com/registration.h"
 
@@ -33,8 +34,11 @@ int main(int argc, char** argv) {
     const platform::com::HResult hr = unregister ? platform::com::unregisterModule(path.get())
                                                  : platform::com::registerModule(path.get());
     if (platform::com::failed(hr)) {
-        std::fprintf(stderr, "valto-regsvr: %s: %s failed (0x%08X)\n", path.get(),
-                     unregister ? "unregistration" : "registration", static_cast<unsigned>(hr));
+        std::fprintf(stderr, "valto-regsvr: %s: %s failed (0x%08X)%s\n", path.get(),
+                     unregister ? "unregistration" : "registration", static_cast<unsigned>(hr),
+                     hr == platform::com::E_ACCESSDENIED
+                         ? ": access denied; the machine's registry is written by root"
+                         : "");
         return 1;
     }
     return 0;

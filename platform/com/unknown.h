@@ -26,6 +26,7 @@ inline constexpr HResult E_NOTIMPL = static_cast<HResult>(0x80004001);
 inline constexpr HResult E_NOINTERFACE = static_cast<HResult>(0x80004002);
 inline constexpr HResult E_POINTER = static_cast<HResult>(0x80004003);
 inline constexpr HResult E_FAIL = static_cast<HResult>(0x80004005);
+inline constexpr HResult E_ACCESSDENIED = static_cast<HResult>(0x80070005);
 inline constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000E);
 inline constexpr HResult E_INVALIDARG = static_cast<HResult>(0x80070057);
 inline constexpr HResult CLASS_E_NOAGGREGATION = static_cast<HResult>(0x80040110);

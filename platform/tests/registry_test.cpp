@@ -1,6 +1,9 @@
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 #include "platform/text.h"
+
+#include <filesystem>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +229,84 @@ TEST_F(RegistryTest, AWriteGivesUpOnAHiveBusyPastItsDeadlineAndSaysSo) {
     EXPECT_TRUE(key->writeText("after", "3"));
     EXPECT_FALSE(key->readText("during"));
     EXPECT_EQ(key->readText("after"), "3");
+}
+
+// The machine's hive as an installed copy has it: written by root (here,
+// by this process), read by every user. A user who may not write its file
+// or folder reads every key and value, and each change fails, told as
+// access denied, leaving the hive as it was and no file beside it. A hive
+// made with a write-ahead log (whose readers must write its shared memory)
+// is read so too, once its writer has been at it.
+TEST(RegistryMachineHive, AUserWhoMayOnlyReadItReadsItAndChangesNothing) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool madeWithLog;
+    } cases[] = {{"fresh hive", false}, {"hive made with a write-ahead log", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir shared{"reg-machine"};
+        ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
+        const std::string hive = shared.file("local_machine.db");
+        const test_support::ScopedEnv moved{"VALTO_REGISTRY_DIR", shared.path()};
+        if (c.madeWithLog) {
+            sqlite3* maker = nullptr;
+            ASSERT_EQ(sqlite3_open(hive.c_str(), &maker), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(maker, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(maker);
+        }
+        const std::string cipherKey = "SOFTWARE\\OrbenValto\\ValtoCrypt";
+        ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, cipherKey)->writeText("Path", "/a.so"));
+        ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Software\\Classes\\.ksrkdb")
+                        ->writeText("", "kdbfile"));
+        if (!test_support::runsAsRoot()) { // as root's files are to everyone else
+            ASSERT_EQ(::chmod(hive.c_str(), 0444), 0);
+            ASSERT_EQ(::chmod(shared.path().c_str(), 0555), 0);
+        }
+
+        test_support::runUnprivileged([&](const std::string&) {
+            const test_support::ScopedEnv machine{"VALTO_REGISTRY_DIR", shared.path()};
+            EXPECT_FALSE(mayWriteHive(Hive::LocalMachine));
+            auto key = RegistryKey::open(Hive::LocalMachine, cipherKey);
+            ASSERT_TRUE(key);
+            EXPECT_EQ(key->readText("Path"), "/a.so");
+            EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "software\\classes")->subkeys(),
+                      std::vector<std::string>{".ksrkdb"});
+
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(key->writeText("Path", "/home/pupil/own.so"));
+            EXPECT_FALSE(key->deleteValue("Path"));
+            EXPECT_FALSE(RegistryKey::create(Hive::LocalMachine, "Software\\Classes\\.ksrfvw"));
+            EXPECT_FALSE(RegistryKey::deleteTree(Hive::LocalMachine, "SOFTWARE\\OrbenValto"));
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            EXPECT_THAT(told, ::testing::HasSubstr("registry: writing value \"Path\" of key \"" +
+                                                   cipherKey + "\" in " + hive +
+                                                   " failed: access denied"));
+            EXPECT_THAT(told, ::testing::HasSubstr(
+                                  "registry: creating key \"Software\\Classes\\.ksrfvw\" in " +
+                                  hive + " failed: access denied"));
+            EXPECT_EQ(key->readText("Path"), "/a.so");
+        });
+
+        EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, cipherKey)->readText("Path"), "/a.so");
+        EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrfvw"));
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(shared.path()))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"local_machine.db"});
+    }
+}
+
+// A reader does not make a hive that is not there: it finds no key, says
+// nothing, and leaves no file behind.
+TEST_F(RegistryTest, ReadingAHiveThatIsNotThereMakesNoFile) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "SOFTWARE\\OrbenValto"));
+    EXPECT_TRUE(RegistryKey::open(Hive::CurrentUser, "")) << "the root is there in every hive";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    EXPECT_TRUE(mayWriteHive(Hive::LocalMachine));
 }
 
 } // namespace platform

@@ -22,9 +22,9 @@ VALTO_COM_EXPORT HResult ValtoRegisterServer() {
     r.progId = support::pellion::kDavTestProgId;
     r.versionIndependentProgId = support::pellion::kDavTestVersionIndependentProgId;
     r.programmable = true;
-    return !r.modulePath.empty() && registerServer(r) ? S_OK : E_FAIL;
+    return r.modulePath.empty() ? E_FAIL : registerServer(r);
 }
 
 VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
-    return unregisterServer(support::pellion::kDavTestClsid) ? S_OK : E_FAIL;
+    return unregisterServer(support::pellion::kDavTestClsid);
 }

@@ -25,9 +25,9 @@ VALTO_COM_EXPORT HResult ValtoRegisterServer() {
     r.progId = support::utility::kFileUtilityProgId;
     r.versionIndependentProgId = support::utility::kFileUtilityVersionIndependentProgId;
     r.programmable = true;
-    return !r.modulePath.empty() && registerServer(r) ? S_OK : E_FAIL;
+    return r.modulePath.empty() ? E_FAIL : registerServer(r);
 }
 
 VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
-    return unregisterServer(support::utility::kFileUtilityClsid) ? S_OK : E_FAIL;
+    return unregisterServer(support::utility::kFileUtilityClsid);
 }

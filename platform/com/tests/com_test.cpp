@@ -3,13 +3,19 @@
 #include "platform/com/testing/scoped_registry.h"
 #include "platform/com/tests/test_interfaces.h"
 #include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,17 +126,17 @@ TEST_F(ComActivation, UnregisteringRemovesClassAndProgIds) {
     EXPECT_EQ(clsidFromProgId("ComTest.Counter.1"), std::nullopt);
     ComPtr<ICounter> counter;
     EXPECT_EQ(createInstance(kCounterClsid, counter), REGDB_E_CLASSNOTREG);
-    EXPECT_TRUE(unregisterServer(kCounterClsid)) << "unregistering twice is no error";
+    EXPECT_EQ(unregisterServer(kCounterClsid), S_OK) << "unregistering twice is no error";
 }
 
 TEST_F(ComActivation, BrokenRegistrationsGiveErrorCodes) {
     ServerRegistration r;
     r.clsid = kCounterClsid;
     r.modulePath = "relative/libx.so";
-    EXPECT_FALSE(registerServer(r)) << "only absolute paths are registered";
+    EXPECT_EQ(registerServer(r), E_INVALIDARG) << "only absolute paths are registered";
     r.modulePath = COM_TEST_SERVER;
     r.progId = "Bad\\Name";
-    EXPECT_FALSE(registerServer(r));
+    EXPECT_EQ(registerServer(r), E_INVALIDARG);
 
     struct Case {
         const char* name;
@@ -149,7 +155,7 @@ TEST_F(ComActivation, BrokenRegistrationsGiveErrorCodes) {
         ServerRegistration entry;
         entry.clsid = c.clsid;
         entry.modulePath = c.path;
-        ASSERT_TRUE(registerServer(entry)) << c.name;
+        ASSERT_EQ(registerServer(entry), S_OK) << c.name;
         void* out = reinterpret_cast<void*>(1);
         EXPECT_EQ(createInstance(c.clsid, ICounter::iid, &out), c.expected) << c.name;
         EXPECT_EQ(out, nullptr) << c.name;
@@ -158,7 +164,7 @@ TEST_F(ComActivation, BrokenRegistrationsGiveErrorCodes) {
     ServerRegistration libc;
     libc.clsid = guid("{00000000-1111-2222-3333-555555555555}");
     libc.modulePath = "/lib/x86_64-linux-gnu/libm.so.6";
-    ASSERT_TRUE(registerServer(libc));
+    ASSERT_EQ(registerServer(libc), S_OK);
     void* out = nullptr;
     EXPECT_EQ(createInstance(libc.clsid, ICounter::iid, &out), CO_E_ERRORINDLL);
 }
@@ -170,6 +176,37 @@ TEST_F(ComActivation, RegistrationToolRegistersIntoTheStoreOfItsEnvironment) {
     ASSERT_EQ(std::system((std::string(VALTO_REGSVR) + " -u " + COM_TEST_SERVER).c_str()), 0);
     EXPECT_EQ(clsidFromProgId("ComTest.Counter"), std::nullopt);
     EXPECT_NE(std::system((std::string(VALTO_REGSVR) + " /nonexistent.so 2>/dev/null").c_str()), 0);
+}
+
+// As a limited user's registration fails: for a user who may only read the
+// machine's registry, the server's entry points and the tool give
+// E_ACCESSDENIED, and the registration stays as it was.
+TEST_F(ComActivation, AUserWhoMayOnlyReadTheMachineRegistryIsDeniedTheRegistration) {
+    namespace ts = platform::test_support;
+    ASSERT_EQ(::chmod(registry.dir().c_str(), 0755), 0);
+    ASSERT_EQ(registerModule(COM_TEST_SERVER), S_OK);
+    if (!ts::runsAsRoot()) { // as root's files are to everyone else
+        ASSERT_EQ(::chmod((registry.dir() + "/local_machine.db").c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(registry.dir().c_str(), 0555), 0);
+    }
+    ts::runUnprivileged([&](const std::string& folder) {
+        const ts::ScopedEnv machine{"VALTO_REGISTRY_DIR", registry.dir()};
+        EXPECT_EQ(registerModule(COM_TEST_SERVER), E_ACCESSDENIED);
+        EXPECT_EQ(unregisterModule(COM_TEST_SERVER), E_ACCESSDENIED);
+        const std::string told = folder + "/told";
+        EXPECT_NE(
+            std::system(
+                (std::string(VALTO_REGSVR) + " -u " + COM_TEST_SERVER + " 2>" + told).c_str()),
+            0);
+        std::stringstream text;
+        text << std::ifstream(told).rdbuf();
+        EXPECT_NE(text.str().find("unregistration failed (0x80070005): access denied"),
+                  std::string::npos)
+            << text.str();
+        EXPECT_EQ(clsidFromProgId("ComTest.Counter"), kCounterClsid) << "still read";
+    });
+    EXPECT_EQ(clsidFromProgId("ComTest.Counter"), kCounterClsid);
+    EXPECT_EQ(inprocServerPath(kCounterClsid), std::string(COM_TEST_SERVER));
 }
 
 TEST_F(ComActivation, ReferencesMoveBetweenThreads) {

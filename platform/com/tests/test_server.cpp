@@ -42,9 +42,9 @@ VALTO_COM_EXPORT HResult ValtoRegisterServer() {
     r.progId = "ComTest.Counter.1";
     r.versionIndependentProgId = "ComTest.Counter";
     r.programmable = true;
-    return registerServer(r) ? S_OK : E_FAIL;
+    return registerServer(r);
 }
 
 VALTO_COM_EXPORT HResult ValtoUnregisterServer() {
-    return unregisterServer(kCounterClsid) ? S_OK : E_FAIL;
+    return unregisterServer(kCounterClsid);
 }
