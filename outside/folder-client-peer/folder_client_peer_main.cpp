@@ -5,9 +5,12 @@
 // answers of its script, one a line:
 //   @hwnd        "+HWND+" and its own window's handle
 //   @wait-close  waits until a WM_CLOSE reaches its window
+//   @title TEXT  gives its window that title (UTF-8)
 //   anything else: that text (UTF-8, sent as code page 932)
 // The record: "argc <n>", "arg <path>", "mode <octal>", then one "key=value"
-// line per entry of the file (UTF-8), "end".
+// line per entry of the file (UTF-8), "end", then "show <wParam>" for each
+// WM_SHOWWINDOW that reaches its window (answered while it waits in a send
+// too, as the folder client's window answers it).
 //
 //   FOLDER_CLIENT_PEER_SCRIPT=... FOLDER_CLIENT_PEER_RECORD=... folder-client-peer FILE
 
@@ -65,6 +68,11 @@ int run(int argc, char** argv) {
         waitForClose.quit();
         return std::int64_t{0};
     });
+    window.setHandler(platform::kWmShowWindow, [&](const platform::ReceivedMessage& m) {
+        record << "show " << m.wParam << "\n";
+        record.flush();
+        return std::int64_t{1};
+    });
     if (!window.open(platform::utf8ToCp932("サーバーへほぞん"))) {
         std::fprintf(stderr, "folder-client-peer: the window directory cannot be used\n");
         return 1;
@@ -78,6 +86,10 @@ int run(int argc, char** argv) {
             if (!closed) {
                 waitForClose.exec();
             }
+            continue;
+        }
+        if (line.starts_with("@title ")) {
+            window.setTitle(platform::utf8ToCp932(line.substr(7)));
             continue;
         }
         const std::string text =

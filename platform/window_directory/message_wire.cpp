@@ -31,6 +31,8 @@ template <typename T> T get(std::string_view data, std::size_t at) {
 struct LocalWindow {
     std::thread::id owner;
     LocalHandler handler;
+    int listenFd = -1;
+    SendServer serveSends;
 };
 
 std::mutex& localMutex() {
@@ -115,9 +117,11 @@ Parse parseAnswer(std::string_view buffer, std::int64_t& answer) {
     return Parse::Complete;
 }
 
-void addLocalWindow(WindowHandle handle, std::thread::id owner, LocalHandler handler) {
+void addLocalWindow(WindowHandle handle, std::thread::id owner, LocalHandler handler, int listenFd,
+                    SendServer serveSends) {
     const std::lock_guard lock(localMutex());
-    localWindows()[handle] = LocalWindow{owner, std::move(handler)};
+    localWindows()[handle] =
+        LocalWindow{owner, std::move(handler), listenFd, std::move(serveSends)};
 }
 
 void removeLocalWindow(WindowHandle handle) {
@@ -131,6 +135,16 @@ std::optional<LocalHandler> localHandlerOnThisThread(WindowHandle handle) {
     if (it == localWindows().end() || it->second.owner != std::this_thread::get_id())
         return std::nullopt;
     return it->second.handler;
+}
+
+std::vector<ListeningWindow> listeningWindowsOnThisThread() {
+    const std::lock_guard lock(localMutex());
+    std::vector<ListeningWindow> windows;
+    for (const auto& [handle, window] : localWindows()) {
+        if (window.owner == std::this_thread::get_id() && window.listenFd >= 0)
+            windows.push_back({window.listenFd, window.serveSends});
+    }
+    return windows;
 }
 
 } // namespace platform::window_wire

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform::window_wire {
 
@@ -38,11 +39,23 @@ std::string encodeAnswer(std::int64_t answer);
 Parse parseAnswer(std::string_view buffer, std::int64_t& answer);
 
 // The windows of this process, so a send from the thread that owns one calls
-// its handler instead of waiting on its own socket.
+// its handler instead of waiting on its own socket, and a send that waits
+// answers the messages sent to the windows of its thread meanwhile.
 using LocalHandler = std::function<std::int64_t(const WindowMessage&)>;
-void addLocalWindow(WindowHandle handle, std::thread::id owner, LocalHandler handler);
+// Answers the sends waiting on the window's socket now (its posts are left
+// to its event loop).
+using SendServer = std::function<void()>;
+void addLocalWindow(WindowHandle handle, std::thread::id owner, LocalHandler handler, int listenFd,
+                    SendServer serveSends);
 void removeLocalWindow(WindowHandle handle);
 // The handler of a window of this process owned by the calling thread.
 std::optional<LocalHandler> localHandlerOnThisThread(WindowHandle handle);
+
+struct ListeningWindow {
+    int listenFd = -1;
+    SendServer serveSends;
+};
+// The windows of the calling thread, for a send that waits.
+std::vector<ListeningWindow> listeningWindowsOnThisThread();
 
 } // namespace platform::window_wire

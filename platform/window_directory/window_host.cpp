@@ -9,12 +9,14 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,6 +28,9 @@ namespace {
 // A request must be complete this long after its connection came in.
 constexpr int kRequestTimeout = 10000; // ms
 constexpr int kBacklog = 64;
+// How long a send that waits gives a sender connected meanwhile to write its
+// request.
+constexpr std::chrono::milliseconds kWaitingRequestTime{1000};
 
 int listenOn(const std::string& path) {
     sockaddr_un address{};
@@ -101,14 +106,16 @@ public:
         }
         accepting_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
         QObject::connect(accepting_, &QSocketNotifier::activated, this, [this] { accept(); });
-        window_wire::addLocalWindow(registration_.handle(), std::this_thread::get_id(),
-                                    [this](const WindowMessage& m) {
-                                        ReceivedMessage received;
-                                        static_cast<WindowMessage&>(received) = m;
-                                        received.sent = true;
-                                        received.senderPid = ::getpid();
-                                        return dispatch(received);
-                                    });
+        window_wire::addLocalWindow(
+            registration_.handle(), std::this_thread::get_id(),
+            [this](const WindowMessage& m) {
+                ReceivedMessage received;
+                static_cast<WindowMessage&>(received) = m;
+                received.sent = true;
+                received.senderPid = ::getpid();
+                return dispatch(received);
+            },
+            listenFd_, [this] { serveWaitingSends(); });
         return registration_.publish(title_);
     }
 
@@ -149,12 +156,21 @@ private:
     }
 
     void accept() {
+        while (acceptOne() != nullptr) {
+        }
+    }
+
+    // The next connection of this user's waiting on the socket, read from
+    // the event loop; null when none is left (or none can be taken now).
+    std::shared_ptr<Connection> acceptOne() {
         for (;;) {
+            if (listenFd_ < 0)
+                return nullptr;
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
-                return; // none left (or none to take now)
+                return nullptr;
             }
             ucred peer{};
             socklen_t size = sizeof peer;
@@ -177,7 +193,40 @@ private:
                                        finish(c);
                                    }
                                });
+            return connection;
         }
+    }
+
+    // While this thread waits in a send of its own: the sends that came in
+    // are answered now, the posts are left to the event loop. A sender
+    // writes its request as soon as it is connected; one that has not
+    // within a moment is read by the event loop too.
+    void serveWaitingSends() {
+        ++depth_; // a handler that closes the window leaves this object alive
+        while (const std::shared_ptr<Connection> connection = acceptOne()) {
+            window_wire::Request request;
+            std::size_t consumed = 0;
+            window_wire::Parse parse = window_wire::Parse::NeedMore;
+            const auto until = std::chrono::steady_clock::now() + kWaitingRequestTime;
+            for (;;) {
+                const bool ended = receive(*connection);
+                parse = window_wire::parseRequest(connection->buffer, request, consumed);
+                if (parse != window_wire::Parse::NeedMore || ended)
+                    break;
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    until - std::chrono::steady_clock::now());
+                pollfd p{connection->fd, POLLIN, 0};
+                if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0)
+                    break;
+            }
+            if (parse == window_wire::Parse::Complete && request.kind == window_wire::Kind::Post) {
+                QMetaObject::invokeMethod(
+                    this, [this, connection] { read(connection); }, Qt::QueuedConnection);
+            } else if (parse != window_wire::Parse::NeedMore) {
+                read(connection); // answers a send, drops what is garbled
+            }
+        }
+        --depth_;
     }
 
     // Takes what has arrived; true when the peer has closed its end.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -48,6 +49,38 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
             return false;
         if (errno != EINTR)
             return true; // the next call reports the error
+    }
+}
+
+// Waits for the answer on the socket; false when the deadline passed first.
+// Meanwhile the messages sent to the calling thread's own windows are
+// answered, as a thread waiting in SendMessage answers them: a receiver
+// that sends back to the waiting window while it handles the message is not
+// left waiting on a thread that waits for it.
+bool waitForAnswer(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const std::vector<window_wire::ListeningWindow> own =
+            window_wire::listeningWindowsOnThisThread();
+        std::vector<pollfd> ready{{fd, POLLIN, 0}};
+        for (const window_wire::ListeningWindow& window : own)
+            ready.push_back({window.listenFd, POLLIN, 0});
+        const int n = ::poll(ready.data(), ready.size(), millisecondsLeft(deadline));
+        if (n == 0)
+            return false;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return true; // the next call reports the error
+        }
+        if (ready[0].revents != 0)
+            return true;
+        // One window at a time: what it runs may open or close windows.
+        for (std::size_t i = 1; i < ready.size(); ++i) {
+            if ((ready[i].revents & POLLIN) != 0) {
+                own[i - 1].serveSends();
+                break;
+            }
+        }
     }
 }
 
@@ -123,7 +156,7 @@ MessageStatus readAnswer(const Socket& socket, Clock::time_point deadline, std::
         } else if (n == 0) {
             return MessageStatus::ReceiverGone; // closed without an answer
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(socket.fd(), POLLIN, deadline))
+            if (!waitForAnswer(socket.fd(), deadline))
                 return MessageStatus::TimedOut;
         } else if (errno != EINTR) {
             return MessageStatus::ReceiverGone;

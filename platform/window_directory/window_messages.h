@@ -10,9 +10,10 @@
 // hang. A send from the thread that owns the receiving window calls its
 // handler directly, as SendMessage does within one thread.
 //
-// While a send waits, the calling thread serves nothing: a receiver whose
-// handler sends back to the waiting window gets its answer only after the
-// first send has timed out.
+// While a send waits, the calling thread answers the messages sent to its
+// own windows, as a thread waiting in SendMessage does (a receiver whose
+// handler sends back to the waiting window is answered at once); what is
+// posted to them waits for their event loop.
 
 #include "platform/window_directory/window_directory.h"
 
@@ -25,6 +26,9 @@
 namespace platform {
 
 inline constexpr std::uint32_t kWmClose = 0x0010;
+// ShowWindow of another process's window, sent: wParam 0 hides it, any
+// other value shows it; the answer is 1 when it was visible before, else 0.
+inline constexpr std::uint32_t kWmShowWindow = 0x0018;
 inline constexpr std::uint32_t kWmCopyData = 0x004A;
 inline constexpr std::uint32_t kWmUser = 0x0400;
 inline constexpr std::uint32_t kWmApp = 0x8000;

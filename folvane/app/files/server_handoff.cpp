@@ -6,6 +6,7 @@
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/server/folder_dialog_client.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/app/util/binder_utils.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/messages/message_by_kind.h"
@@ -18,6 +19,7 @@
 
 #include <QProcess>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -29,6 +31,10 @@ namespace {
 constexpr const char* kHandOffName = "tmp.kSR3kdb";
 // How many parents are walked up from a sender to find the started client.
 constexpr int kMaxAncestors = 32;
+// How long the saving folder client may take to hide its window.
+constexpr std::chrono::seconds kHideTimeout{10};
+// A box with OK alone and no icon.
+constexpr int kPlainBox = 5;
 
 // The parent of a process from /proc; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
@@ -253,8 +259,22 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
     SaveLocation& saved = app_.saveLocation;
     saved.documentPath.SetServerLocation(location);
     saved.hasSaveLocation = true;
+    HideSavingFolderClient();
     ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
     document_.SetModified(false);
+}
+
+void ServerHandOff::HideSavingFolderClient() {
+    // The folder client waits for this answer meanwhile, and answers what
+    // is sent to its window while it waits.
+    WindowSearch search{0, platform::sjis("サーバーへほぞん")};
+    const platform::WindowHandle client = FindWindowByTitle(search);
+    platform::WindowMessage hide;
+    hide.message = platform::kWmShowWindow;
+    hide.wParam = 0;
+    if (client == 0 || !platform::sendWindowMessage(client, hide, kHideTimeout).ok()) {
+        ShowMessageByKind(&frame_, kPlainBox, platform::sjis("失敗"));
+    }
 }
 
 void ServerHandOff::OpenFromLocation(const std::string& location) {

@@ -6,7 +6,8 @@
 // folder-client wait dialog for the answers the client sends to the main
 // frame (WM_COPYDATA): its window, a chosen location or its cancel. A
 // location is then uploaded to or downloaded from through the folder-dialog
-// library. Answers are taken only from the process this hand-off started
+// library; after an upload the client's window is hidden before the binder
+// says it saved. Answers are taken only from the process this hand-off started
 // (or one it started), and a location only while the wait runs; anything
 // else is refused and logged. The hand-off file, which carries the
 // passwords, is private to the user and removed when the wait ends.
@@ -58,6 +59,9 @@ private:
     // false, after the message, when it could not be.
     bool SaveLocalCopy(const std::string& location, std::string& local);
     void SaveToLocation(const std::string& location, bool templateFlag);
+    // After a server save: the folder client's window in its save mode is
+    // hidden, or "失敗" is told when there is none.
+    void HideSavingFolderClient();
     void OpenFromLocation(const std::string& location);
     void FailSave();
 

@@ -23,6 +23,8 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -308,6 +310,35 @@ TEST(WindowHost, AnswersSendsOfItsOwnThreadDirectlyAndServesPostsFromItsLoop) {
         whileServing([&] { return sendWindowMessage(host.handle(), m, 20s); });
     EXPECT_EQ(fromThread.answer, 42);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// A receiver that sends back to the window whose send it is handling used
+// to wait for a thread that waited for it, until its send timed out.
+TEST(WindowHost, ASendThatWaitsAnswersWhatIsSentToItsThreadsWindowsAndLeavesThePosts) {
+    Peer peer("asks back");
+    ASSERT_NE(peer.handle(), 0);
+    WindowHost host;
+    std::vector<std::string> seen;
+    host.setHandler(kWmUser + 7, [&seen](const ReceivedMessage& m) -> std::int64_t {
+        seen.push_back("sent " + std::to_string(m.wParam));
+        return static_cast<std::int64_t>(m.wParam) * 10;
+    });
+    host.setHandler(kWmUser + 8, [&seen](const ReceivedMessage& m) -> std::int64_t {
+        seen.push_back("posted " + std::to_string(m.wParam));
+        return 0;
+    });
+    ASSERT_TRUE(host.open("waiting"));
+    WindowMessage ask;
+    ask.message = kWmUser + 6;
+    ask.wParam = 4;
+    ask.lParam = host.handle();
+    const SendResult r = sendWindowMessage(peer.handle(), ask, 30s);
+    ASSERT_EQ(r.status, MessageStatus::Delivered);
+    EXPECT_EQ(r.answer, 40);
+    EXPECT_EQ(seen, std::vector<std::string>{"sent 4"});
+    for (int i = 0; i < 100 && seen.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sent 4", "posted 4"}));
 }
 
 TEST(WindowHost, AHandlerMayDestroyItsOwnWindowAndStillAnswer) {

@@ -4,6 +4,9 @@
 //   WM_USER+2  dies inside the handler
 //   WM_USER+3  keeps its thread busy for lParam ms, answers 3
 //   WM_USER+5  takes the title "renamed <lParam>"
+//   WM_USER+6  posts WM_USER+8, then sends WM_USER+7, each with its wParam,
+//              to the window lParam (which may wait for this answer), and
+//              answers what the send answered, -1 when it failed
 //   WM_COPYDATA  prints "copydata <dwData> <hex of the bytes>" (of a payload
 //              over 64 bytes its size and FNV-1a hash), answers cbData
 //   WM_CLOSE   prints "close <wParam>" and ends
@@ -37,6 +40,17 @@ int main(int argc, char** argv) {
     });
     host.setHandler(platform::kWmUser + 5, [&host](const ReceivedMessage& m) -> std::int64_t {
         return host.setTitle("renamed " + std::to_string(m.lParam)) ? 1 : 0;
+    });
+    host.setHandler(platform::kWmUser + 6, [](const ReceivedMessage& m) -> std::int64_t {
+        const auto back = static_cast<platform::WindowHandle>(m.lParam);
+        platform::WindowMessage message;
+        message.wParam = m.wParam;
+        message.message = platform::kWmUser + 8;
+        platform::postWindowMessage(back, message);
+        message.message = platform::kWmUser + 7;
+        const platform::SendResult sent =
+            platform::sendWindowMessage(back, message, std::chrono::seconds(5));
+        return sent.ok() ? sent.answer : -1;
     });
     host.setHandler(platform::kWmCopyData, [](const ReceivedMessage& m) -> std::int64_t {
         if (!m.copyData)

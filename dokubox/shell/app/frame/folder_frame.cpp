@@ -245,6 +245,13 @@ void CFolderFrame::OpenWindowEntry() {
         OnCommand(static_cast<int>(m.wParam & 0xFFFF));
         return std::int64_t{0};
     });
+    // The binder hides the client that saved for it before it says so; the
+    // client then waits in its send of the location, which answers this.
+    window.setHandler(platform::kWmShowWindow, [this](const platform::ReceivedMessage& m) {
+        const bool wasVisible = isVisible();
+        setVisible(m.wParam != 0);
+        return std::int64_t{wasVisible ? 1 : 0};
+    });
     // Without an entry no other program can reach the client, which still works.
     window.open(platform::fromQString(windowTitle()));
     connect(this, &QWidget::windowTitleChanged, this,

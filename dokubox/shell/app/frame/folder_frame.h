@@ -38,7 +38,8 @@ public:
     void SetRightPaneAlone(bool alone) override;
 };
 
-// Window messages the frame answers besides WM_CLOSE.
+// Window messages the frame answers besides WM_CLOSE and WM_SHOWWINDOW
+// (platform::kWmShowWindow).
 inline constexpr std::uint32_t kWmCommand = 0x0111;           // wParam: the command id
 inline constexpr std::uint32_t kWmStartUpdate = 0x0400 + 100; // WM_START_UPDATE
 

@@ -46,6 +46,9 @@ using platform::test_support::XInput;
 
 // Deadlines for a sanitized program on a loaded machine.
 constexpr int kClientDeadlineMs = 90000;
+// Shorter than the client's wait for the binder's answer (30 s), after which
+// it would close by itself.
+constexpr int kHiddenDeadlineMs = 20000;
 
 // The folder client as a user sees and handles it: its windows on the
 // screen, the pointer and the keyboard.
@@ -279,6 +282,22 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     // A page changed, then saved as a template under a new name: "ここへ保存"
     // in the same box, the name typed into the save-name dialog.
     ASSERT_TRUE(document->page().AddShape({300, 300, 120, 90}, 5));
+    // When the binder tells of the save, the client's window is gone from
+    // the screen, though the client still waits for the binder to take its
+    // answer (and so has not closed itself).
+    bool clientShownAtSaved = true;
+    bool clientRunningAtSaved = false;
+    const platform::ScopedMessageBoxHandler watch([&](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        if (platform::cp932ToUtf8(box.text) == "ほぞんしました") {
+            const pid_t client = handOff->FolderClientProcess();
+            FolderClientHand hand(client);
+            clientShownAtSaved =
+                !WaitUntil([&] { return hand.ShownWindows() == 0; }, kHiddenDeadlineMs);
+            clientRunningAtSaved = ClientRunning(client);
+        }
+        return platform::defaultResult(box);
+    });
     std::string screenshot;
     ASSERT_TRUE(HandOff(kCmdSaveServer, [&](FolderClientHand& hand) {
         ASSERT_TRUE(hand.PickOwnBinderBox("サーバーへほぞん"));
@@ -299,6 +318,8 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
         hand.Input().KeyClick(XK_Return);
     }));
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
+    EXPECT_FALSE(clientShownAtSaved);
+    EXPECT_TRUE(clientRunningAtSaved);
     // The binder opened and saved through the folder-dialog library.
     ExpectOneChallengePerProgram(true);
     const std::string saved = box + "単元1まとめ.qvx";

@@ -125,7 +125,10 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
     }
     EXPECT_FALSE(std::filesystem::exists(handOffFile)) << "removed after the answer";
 
-    // Uploaded with the author and the template mark; only the success told.
+    // Uploaded with the author and the template mark; the client's window
+    // hidden while it waited for the binder to take the location; only the
+    // success told.
+    EXPECT_NE(got.find("\nend\nshow 0\n"), std::string::npos) << got;
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_TRUE(server->Exists("teacher/算数.qvx"));
     EXPECT_EQ(platform::base64Decode(Property(url, service::kAuthorProperty).value_or("")),
@@ -155,6 +158,26 @@ TEST_F(ServerHandOffTest, ATeacherSavesATemplateThroughTheFolderClient) {
                                                      SchoolServer::kTeacherPassword, 1),
                   0);
     }
+}
+
+// No window of the folder client in its save mode is left to hide: the
+// plain "失敗" comes before the success, and the binder counts as saved.
+TEST_F(ServerHandOffTest, ASaveWhoseFolderClientWindowIsNotFoundSaysFailedAndCountsAsDone) {
+    Start();
+    ASSERT_TRUE(document->page().AddShape({100, 100, 80, 60}, 4));
+    document->SetModified(true);
+    const std::string url = Url("teacher/算数.qvx");
+    Script("@hwnd\n@title ドクボックス\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
+    ASSERT_TRUE(frame->OnCommand(kCmdSaveServer));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"失敗", "ほぞんしました"}));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::Ok);
+    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::None);
+    EXPECT_EQ(readFile(recordPath).find("\nshow "), std::string::npos);
+    EXPECT_TRUE(server->Exists("teacher/算数.qvx"));
+    EXPECT_EQ(Location().documentPath.Cp932(), url);
+    EXPECT_TRUE(Location().hasSaveLocation);
+    EXPECT_FALSE(document->modified());
 }
 
 // A failed local open leaves the binder's server location where it was:
