@@ -1,0 +1,30 @@
+#include "platform/testing/shown_windows.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace platform::test_support {
+
+Environment shownWindowEnvironment(const std::string& file) {
+    // Qt splits the specification at its first ':'.
+    return {{"QT_PLUGIN_PATH", VALTO_TEST_PLUGIN_DIR},
+            {"QT_QPA_GENERIC_PLUGINS", "valto-shown-windows:" + file}};
+}
+
+std::vector<ShownWindow> shownWindows(const std::string& file) {
+    std::vector<ShownWindow> windows;
+    std::ifstream notes(file);
+    for (std::string line; std::getline(notes, line);) {
+        std::istringstream fields(line);
+        ShownWindow window;
+        std::string pid;
+        if (std::getline(fields, window.platform, '\t') && std::getline(fields, pid, '\t')) {
+            std::getline(fields, window.title);
+            window.pid = std::stol(pid);
+            windows.push_back(window);
+        }
+    }
+    return windows;
+}
+
+} // namespace platform::test_support

@@ -1,0 +1,59 @@
+// A Qt plugin of the tests that notes each top-level window a program shows:
+// loaded into a program started with shownWindowEnvironment()
+// (shown_windows.h) through Qt's generic plugins, so the program runs as it
+// is. A line "<platform>\t<process id>\t<title>" for each window the window
+// system has first exposed, appended to the file its specification names.
+
+#include <QFile>
+#include <QGenericPlugin>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+#include <QWindow>
+
+#include <unistd.h>
+
+namespace platform::test_support {
+
+class ShownWindowNotes : public QObject {
+public:
+    explicit ShownWindowNotes(const QString& file) : file_(file) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose)
+            return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window == nullptr || !window->isTopLevel() || !window->isExposed() ||
+            noted_.contains(window))
+            return false;
+        noted_.insert(window);
+        QFile notes(file_);
+        if (notes.open(QIODevice::Append)) {
+            notes.write(QStringLiteral("%1\t%2\t%3\n")
+                            .arg(QGuiApplication::platformName())
+                            .arg(::getpid())
+                            .arg(window->title())
+                            .toUtf8());
+        }
+        return false;
+    }
+
+private:
+    QString file_;
+    QSet<QWindow*> noted_;
+};
+
+class WindowReportPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_report_plugin.json")
+
+public:
+    QObject* create(const QString&, const QString& specification) override {
+        return new ShownWindowNotes(specification);
+    }
+};
+
+} // namespace platform::test_support
+
+#include "window_report_plugin.moc"
