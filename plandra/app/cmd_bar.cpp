@@ -10,6 +10,7 @@
 #include "platform/dialog_units.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
+#include "platform/whole_screen.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -53,7 +54,14 @@ void DrawSwatch(QPainter& painter, const QRect& rect, ColorRef color) {
 } // namespace
 
 CCmdBar::CCmdBar(CPlandraApp& app, CMainFrame& frame)
-    : QWidget(&frame, Qt::Tool | Qt::WindowStaysOnTopHint), app_(app), frame_(frame) {}
+    : QWidget(&frame,
+              platform::windowPlacesIgnored() ? Qt::Widget : Qt::Tool | Qt::WindowStaysOnTopHint),
+      app_(app), frame_(frame) {
+    // A Wayland compositor keeps a full-screen window above the program's
+    // other windows and places none of them: there the bar lies on the
+    // presentation itself, at its place, where it cannot be lost beneath.
+    setAutoFillBackground(true);
+}
 
 CCmdBar::~CCmdBar() = default;
 

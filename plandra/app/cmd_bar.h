@@ -1,7 +1,8 @@
 #pragma once
 // The floating command bar: a tool bar of eight tools, the style list
 // (widths or stamps), the colour list and the six action buttons. Closing
-// it ends the presentation. It receives the engine's notifications.
+// it ends the presentation. It receives the engine's notifications. On
+// Wayland it is a part of the presentation frame, at the same place.
 
 #include "plandra/paint/paint_types.h"
 

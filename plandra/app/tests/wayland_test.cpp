@@ -77,6 +77,13 @@ TEST_F(WaylandTest, APresentationShowsThePortalsPictureFullScreen) {
         EXPECT_EQ(shown.pixel(at), PatternPixel(at.x(), at.y())) << at.x() << "," << at.y();
     EXPECT_EQ(shown.pixel(2, 2), qRgb(255, 0, 0));
     EXPECT_EQ(shown.pixel(kWidth - 3, kHeight - 3), qRgb(255, 0, 0));
+    // The compositor would keep a window of the bar beneath the full-screen
+    // frame: the bar lies on the presentation, at its place.
+    EXPECT_FALSE(bar->isWindow());
+    EXPECT_EQ(bar->geometry().topLeft(), QPoint(5, 5));
+    EXPECT_EQ(shown.pixel(6, 6), bar->palette().window().color().rgb());
+    const QPoint undo = Action(0)->mapTo(frame, Action(0)->rect().center());
+    EXPECT_NE(shown.pixel(undo), PatternPixel(undo.x(), undo.y()));
     // The portal's file is not left among the teacher's files.
     EXPECT_FALSE(std::filesystem::exists(portal.Folder() + "/Screenshot-1.png"));
 
