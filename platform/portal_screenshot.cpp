@@ -115,7 +115,7 @@ void PortalScreenshot::OnResponse(uint response, const QVariantMap& results) {
 
 void PortalScreenshot::GiveUp() {
     // The portal's question, if it still shows one, goes too.
-    bus_.asyncCall(
+    bus_.send(
         QDBusMessage::createMethodCall(kPortal, requestPath_, kRequest, QStringLiteral("Close")));
     Finish(QImage());
 }

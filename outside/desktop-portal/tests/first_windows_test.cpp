@@ -108,8 +108,9 @@ TEST(ProgramsOnWayland, EachOpensItsFirstWindowThere) {
         const auto window = firstWindow(*running[i]);
         ASSERT_TRUE(window.has_value()) << kPrograms[i].executable << " showed no window";
         EXPECT_EQ(window->platform, "wayland") << kPrograms[i].executable;
-        if (*kPrograms[i].title != '\0')
+        if (*kPrograms[i].title != '\0') {
             EXPECT_EQ(window->title, kPrograms[i].title) << kPrograms[i].executable;
+        }
     }
     for (const auto& process : running) {
         process->terminate();
