@@ -25,6 +25,9 @@ OUR_NAMESPACES = {"platform", "service", "dokubox", "folvane", "plandra", "simul
 FOREIGN_NAMESPACES = {"std", "testing", "Qt", "(anonymous namespace)"}
 # Qt's own classes, functions and namespaces (QList, qHash, QtPrivate, qt_...).
 QT_NAME = re.compile(r"^(Q[A-Z_]|q[A-Z_]|Qt[A-Z]|qt_|qobject_cast$|qvariant_cast$)")
+# ICU's namespace carries its version (icu_72): its inline members a compiler
+# emits into our objects are ICU's.
+ICU_NAMESPACE = re.compile(r"^icu(_\d+)?$")
 PREFIXES = ("vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
             "construction vtable for ", "guard variable for ", "non-virtual thunk to ",
             "virtual thunk to ", "covariant return thunk to ", "TLS init function for ",
@@ -124,7 +127,7 @@ def top_name(symbol):
             return None  # the type of a function pointer
     first = first_component(qualified_name(symbol))
     if first and (first in OUR_NAMESPACES or first in FOREIGN_NAMESPACES or
-                  first.startswith("_") or QT_NAME.match(first)):
+                  first.startswith("_") or QT_NAME.match(first) or ICU_NAMESPACE.match(first)):
         return None
     if first in ("", "operator") and is_qt_operator(symbol):
         return None
