@@ -3,6 +3,7 @@
 // (school_server_core.h): a server of its own for each test, or one server
 // for a whole suite.
 
+#include "outside/school-server/loopback_socket.h"
 #include "outside/school-server/school_server_core.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ protected:
 
 private:
     static std::unique_ptr<SchoolServer> shared_;
+};
+
+// A fixture over Base (one of the above, or one built on them) whose server
+// listens on the IPv6 loopback [::1] too; its tests are skipped, saying so,
+// on a machine without it.
+template <class Base> class Ipv6SchoolServer : public Base {
+protected:
+    SchoolServerOptions ServerOptions() const override {
+        SchoolServerOptions options = Base::ServerOptions();
+        options.ipv6 = true;
+        return options;
+    }
+    void SetUp() override {
+        if (!HasIpv6Loopback()) {
+            GTEST_SKIP() << "this machine has no IPv6 loopback [::1]";
+        }
+        Base::SetUp();
+    }
 };
 
 } // namespace outside

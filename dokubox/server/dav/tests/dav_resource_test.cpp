@@ -3,7 +3,6 @@
 // the template mark, and a resource locked by another client.
 
 #include "dav_test_support.h"
-#include "outside/school-server/loopback_socket.h"
 #include "platform/testing/temp_dir.h"
 
 #include <ne_auth.h>
@@ -267,26 +266,15 @@ TEST_F(DavServerTest, SendRequestServesTheOtherMethods) {
 
 // A school server named by an IPv6 literal: its brackets stay wherever the
 // host goes on the wire (Apache answers "Host: ::1:port" with 400).
-class DavIpv6Test : public DavServerTest {
+class DavIpv6Test : public outside::Ipv6SchoolServer<DavServerTest> {
 protected:
-    outside::SchoolServerOptions ServerOptions() const override {
-        outside::SchoolServerOptions options;
-        options.ipv6 = true;
-        return options;
-    }
-    void SetUp() override {
-        if (!outside::HasIpv6Loopback()) {
-            GTEST_SKIP() << "this machine has no IPv6 loopback [::1]";
-        }
-        DavServerTest::SetUp();
-        session.SetServerHost(Server().Ipv6HostPort());
-    }
     std::string Url6(const std::string& path) {
         return "http://" + Server().Ipv6HostPort() + "/dav/" + path;
     }
 };
 
 TEST_F(DavIpv6Test, EveryRequestReachesAServerNamedByItsIpv6Literal) {
+    session.SetServerHost(Server().Ipv6HostPort());
     Server().PutFile("a/b.txt", "12345");
     ASSERT_TRUE(session.IsSchoolServerUrl(Url6("a/")));
     dokubox::DavEntryList list;

@@ -297,6 +297,20 @@ TEST_F(FrameTest, PupilSeesOnlyTheOwnAndTheSchoolFolder) {
               (Names{S("佐藤の個人フォルダ"), S("校内共有のフォルダ")}));
 }
 
+// A start file whose ServerURL names the school server by its IPv6
+// literal: the client lists its folders as for any other name.
+class Ipv6FrameTest : public outside::Ipv6SchoolServer<ShellTest> {};
+
+TEST_F(Ipv6FrameTest, TheClientListsAServerNamedByItsIpv6Literal) {
+    Server().PutFile("dx/1/typ/school/授業.txt", "x");
+    auto values = TeacherValues();
+    values["ServerURL"] = "http://" + Server().Ipv6HostPort();
+    const auto frame = Open(values);
+    ASSERT_TRUE(created);
+    ASSERT_NE(ClickSchoolFolder(*frame), kNoTreeItem);
+    EXPECT_EQ(ListNames(*frame->ListView()), Names{S("授業.txt")});
+}
+
 TEST_F(FrameTest, StartValuesReachTheControllerAndTheProfile) {
     auto values = TeacherValues();
     values["CgiURL"] = "dr=D,user=U,retrv=R,study=S1,S2";
