@@ -3,10 +3,12 @@
 #include "platform/ascii.h"
 
 #include "platform/text.h"
+#include "service/text/path_util.h"
 
 #include <ne_alloc.h>
 #include <ne_uri.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -153,6 +155,64 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
         text += ":" + std::to_string(url->port);
     }
     return text + *path;
+}
+
+std::optional<ServerAddress> ServerAddress::Parse(std::string_view text) {
+    std::optional<DavUrl> url = ParseDavUrl(std::string(text) + "/");
+    if (!url) {
+        return std::nullopt;
+    }
+    url->path.pop_back();
+    ServerAddress address;
+    address.url = std::move(*url);
+    address.text = std::string(text);
+    return address;
+}
+
+std::string ServerAddress::Below(std::span<const std::string_view> names, bool folder) const {
+    if (Empty()) {
+        return {};
+    }
+    std::string below = text;
+    for (const std::string_view name : names) {
+        if (!IsSafePathElement(name)) {
+            return {};
+        }
+        below.append("/").append(name);
+    }
+    return folder ? below + "/" : below;
+}
+
+bool ServerAddress::Holds(std::string_view candidate, std::vector<std::string>* names) const {
+    // A scheme the one text names and the other leaves to its default
+    // differs.
+    std::string named, own;
+    SplitScheme(candidate, named);
+    SplitScheme(text, own);
+    const std::optional<DavUrl> parsed = ParseDavUrl(candidate);
+    if (Empty() || !parsed || named != own || parsed->scheme != url.scheme ||
+        parsed->port != url.port || !platform::equalsIgnoringAsciiCase(parsed->host, url.host) ||
+        parsed->path.compare(0, url.path.size() + 1, url.path + "/") != 0) {
+        return false;
+    }
+    std::string_view rest = std::string_view(parsed->path).substr(url.path.size() + 1);
+    if (!rest.empty() && rest.back() == '/') {
+        rest.remove_suffix(1);
+    }
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at <= rest.size();) {
+        const std::size_t slash = std::min(rest.find('/', at), rest.size());
+        const std::string_view name = rest.substr(at, slash - at);
+        if (!IsSafePathElement(name)) {
+            return false;
+        }
+        found.emplace_back(name);
+        at = slash + 1;
+    }
+    if (names != nullptr) {
+        *names = std::move(found);
+    }
+    return true;
 }
 
 bool UnescapeDavPath(std::string_view escaped, std::string& out) {

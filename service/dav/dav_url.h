@@ -5,9 +5,12 @@
 // blanks that server paths hold inside the client, and reads "host:port" as a
 // scheme and a path, so both are split here.
 
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace service {
 
@@ -48,6 +51,43 @@ std::optional<std::string> EscapeDavPath(std::string_view cp932Path);
 // out. nullopt when the URL does not split (ParseDavUrl) or its path is not
 // valid code page 932.
 std::optional<std::string> EscapeDavUrl(std::string_view cp932Url);
+
+// A school server's address ("[scheme://]host[:port][/path]", the start
+// value "ServerURL"), split once when it is read. The addresses of the
+// server's folders and files are made from it by Below, and a URL is told
+// to be on it by Holds, comparing scheme, host, port and path elements,
+// never texts.
+class ServerAddress {
+public:
+    // No server: nothing lies below it.
+    ServerAddress() = default;
+    // nullopt for a text that names no server (ParseDavUrl of it with a
+    // "/" behind).
+    static std::optional<ServerAddress> Parse(std::string_view text);
+
+    bool Empty() const { return text.empty(); }
+    // Scheme, host and port; the path as the text gave it ("" without one).
+    const DavUrl& Url() const { return url; }
+    // The address as it was given, which every address below it begins with.
+    const std::string& Text() const { return text; }
+
+    // Text(), "/", the names joined by "/", and a "/" behind them for a
+    // folder. Empty when there is no server or a name is no single safe path
+    // element (IsSafePathElement), so that no request accepts it.
+    std::string Below(std::span<const std::string_view> names, bool folder) const;
+    std::string Below(std::initializer_list<std::string_view> names, bool folder) const {
+        return Below(std::span(names.begin(), names.size()), folder);
+    }
+    // Whether the URL (code page 932, unescaped) lies below the server: the
+    // same scheme, host (ignoring case) and port, and a path that goes on
+    // from the server's by one or more safe path elements (a trailing "/"
+    // allowed), which `names` then holds (when given).
+    bool Holds(std::string_view url, std::vector<std::string>* names = nullptr) const;
+
+private:
+    DavUrl url;
+    std::string text;
+};
 
 // A request path's %XX escapes decoded into out; false, out unspecified, for
 // a "%" not followed by two hex digits (as the WebDAV library's unescape).

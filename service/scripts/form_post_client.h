@@ -53,6 +53,7 @@ public:
     // The school server ("host[:port]", or a URL of it) whose challenges get
     // the login; without one, no server gets it.
     void SetServer(std::string_view hostPort) { login.SetServer(hostPort); }
+    void SetServer(const DavUrl& url) { login.SetServer(url); }
     // The base time of a request before its reply arrives (RequestDeadline).
     void SetRequestAllowance(std::chrono::milliseconds base) { allowance = base; }
 

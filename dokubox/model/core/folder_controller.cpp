@@ -434,8 +434,8 @@ IClientBoxes& CFolderController::GetBoxes() {
     return frame != nullptr ? static_cast<IClientBoxes&>(*frame) : none;
 }
 
-std::string CFolderController::GetServerUrl() const {
-    return parts->start.serverUrl;
+const service::ServerAddress& CFolderController::GetServer() const {
+    return parts->start.server;
 }
 
 void CFolderController::GetLoginCredentials(std::string& userName, std::string& password) const {

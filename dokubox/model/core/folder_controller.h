@@ -208,7 +208,7 @@ public:
 private:
     // What the server-script requests take from their owner.
     IClientBoxes& GetBoxes() override;
-    std::string GetServerUrl() const override;
+    const service::ServerAddress& GetServer() const override;
     void GetLoginCredentials(std::string& userName, std::string& password) const override;
     int GetKadaiId() const override;
     std::string GetResourceRoomScriptUrl() const override;

@@ -1,81 +1,98 @@
 #include "dokubox/model/core/server_path_builder.h"
 
 #include "dokubox/model/core/folder_controller.h"
-#include "service/text/path_util.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace dokubox {
 
-std::string CServerPathBuilder::GetAreaBase(int area) const {
-    const std::string root = owner.GetStartValues().serverUrl + "/" + owner.GetDavRootName() + "/";
-    const std::string id = std::to_string(owner.GetSchoolId());
+namespace {
+
+// The folder of the area below the WebDAV root ("dx/<sid>" and its like).
+struct Area {
+    std::string_view name;
+    bool ofSchool; // the school's own folder below it
+};
+
+std::optional<Area> AreaOf(int area) {
     switch (area) {
     case 0:
-        return root + "pub/" + id + "/";
+        return Area{"pub", true};
     case 1:
-        return root + "dx/" + id + "/";
+        return Area{"dx", true};
     case 2:
-        return root + "sys/" + id + "/";
+        return Area{"sys", true};
     case 3:
-        return root + "dx/";
+        return Area{"dx", false};
     default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string CServerPathBuilder::Below(int area, std::initializer_list<std::string_view> names,
+                                      bool folder) const {
+    const std::optional<Area> place = AreaOf(area);
+    if (!place) {
         return {};
     }
+    const std::string root = owner.GetDavRootName();
+    const std::string id = std::to_string(owner.GetSchoolId());
+    std::vector<std::string_view> path{root, place->name};
+    if (place->ofSchool) {
+        path.push_back(id);
+    }
+    path.insert(path.end(), names);
+    return owner.GetStartValues().server.Below(path, folder);
+}
+
+std::string CServerPathBuilder::GetAreaBase(int area) const {
+    return Below(area, {}, true);
 }
 
 std::string CServerPathBuilder::GetPersonalFolderPath(const std::string& userId) const {
-    if (!service::IsSafePathElement(userId)) {
-        return {};
-    }
-    return GetAreaBase(1) + "usr/" + userId + "/";
+    return Below(1, {"usr", userId}, true);
 }
 
 std::string CServerPathBuilder::GetSchoolSharedPath() const {
-    return GetAreaBase(1) + "typ/school/";
+    return Below(1, {"typ", "school"}, true);
 }
 
 std::string CServerPathBuilder::GetTeacherSharedPath() const {
-    return GetAreaBase(1) + "typ/teacher/";
+    return Below(1, {"typ", "teacher"}, true);
 }
 
 std::string CServerPathBuilder::GetMunicipalitySharedPath() const {
     const StartValues& values = owner.GetStartValues();
     if (values.serverType == 1) {
-        return GetAreaBase(3) + std::to_string(100000LL + values.groupId) + "/typ/teacher";
+        return Below(3, {std::to_string(100000LL + values.groupId), "typ", "teacher"}, false);
     }
     if (values.serverType == 2) {
-        return GetAreaBase(3) + "0/typ/teacher";
+        return Below(3, {"0", "typ", "teacher"}, false);
     }
     return {};
 }
 
 std::string CServerPathBuilder::GetPersonalBinderPath(const std::string& userId,
                                                       const std::string& subfolder) const {
-    if (!service::IsSafePathElement(userId) ||
-        (!subfolder.empty() && !service::IsSafePathElement(subfolder))) {
-        return {};
-    }
-    std::string path = GetAreaBase(2) + "usr/" + userId + "/folvane/";
-    if (!subfolder.empty()) {
-        path += subfolder + "/";
-    }
-    return path;
+    return subfolder.empty() ? Below(2, {"usr", userId, "folvane"}, true)
+                             : Below(2, {"usr", userId, "folvane", subfolder}, true);
 }
 
 std::string CServerPathBuilder::GetClassBinderPath(int grade, int classId,
                                                    const std::string& subfolder) const {
-    if (!subfolder.empty() && !service::IsSafePathElement(subfolder)) {
-        return {};
-    }
-    std::string path = GetAreaBase(2) + "typ/school/" + std::to_string(grade) + "/" +
-                       std::to_string(classId) + "/folvane/";
-    if (!subfolder.empty()) {
-        path += subfolder + "/";
-    }
-    return path;
+    const std::string gradeName = std::to_string(grade);
+    const std::string className = std::to_string(classId);
+    return subfolder.empty()
+               ? Below(2, {"typ", "school", gradeName, className, "folvane"}, true)
+               : Below(2, {"typ", "school", gradeName, className, "folvane", subfolder}, true);
 }
 
 std::string CServerPathBuilder::GetResourceRoomPath() const {
-    return GetAreaBase(0) + "typ/school";
+    return Below(0, {"typ", "school"}, false);
 }
 
 } // namespace dokubox

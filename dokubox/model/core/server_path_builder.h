@@ -6,9 +6,13 @@
 //   area 0: P + "pub/<sid>/"   area 1: P + "dx/<sid>/"
 //   area 2: P + "sys/<sid>/"   area 3: P + "dx/"
 // Ids and subfolders that would add path elements of their own ("/", "..",
-// control bytes) give an empty path, which no request accepts.
+// control bytes) give an empty path, which no request accepts, and so does
+// a ServerURL that names no server. The names are joined by the server
+// address's own builder (service::ServerAddress::Below).
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace dokubox {
 
@@ -34,6 +38,10 @@ public:
     std::string GetResourceRoomPath() const;
 
 private:
+    // The address of the names below the area's folder; empty for an area
+    // other than 0 to 3 or a name that is no single safe path element.
+    std::string Below(int area, std::initializer_list<std::string_view> names, bool folder) const;
+
     const CFolderController& owner;
 };
 

@@ -149,22 +149,7 @@ int CHomeNode::GetTreeIconIndex(bool /*expanded*/) const {
 }
 
 bool CHomeNode::IsServerPath(const std::string& path) const {
-    const std::string& server = owner->GetStartValues().serverUrl;
-    const std::string base = server + "/";
-    if (server.empty() || path.compare(0, base.size(), base) != 0) {
-        return false;
-    }
-    std::vector<std::string> parts;
-    service::SplitString(service::StripTrailingSlash(path.substr(base.size())), "/", parts);
-    if (parts.empty()) {
-        return false;
-    }
-    for (const std::string& part : parts) {
-        if (!service::IsSafePathElement(part)) {
-            return false;
-        }
-    }
-    return true;
+    return owner->GetStartValues().server.Holds(path);
 }
 
 bool CHomeNode::ListChildren(CContentList& content) {

@@ -37,8 +37,8 @@ private:
     // A class binder year, grade or class from the parts of its home key.
     std::unique_ptr<CFolderNode> MakeDirectoryLevel(const std::vector<std::string>& parts);
     void Forget();
-    // The stored path names a place of this school server: the server's
-    // address followed by safe path elements only.
+    // The stored path names a place of this school server: its scheme,
+    // host and port, and below its address safe path elements only.
     bool IsServerPath(const std::string& path) const;
 
     HomeFolderInfo home;

@@ -71,7 +71,7 @@ inline std::vector<std::string> RequestsOf(const std::vector<std::string>& acces
 inline void SignInToServer(CFolderController& controller, const std::string& hostPort,
                            const std::string& account, const std::string& password, bool teacher) {
     StartValues values = controller.GetStartValues();
-    values.serverUrl = "http://" + hostPort;
+    values.server = *service::ServerAddress::Parse("http://" + hostPort);
     values.schoolId = 12;
     controller.SetStartValues(values);
     controller.GetDavSession().SetServerHost(hostPort);

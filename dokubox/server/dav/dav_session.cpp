@@ -261,8 +261,8 @@ CDavSession::CDavSession(CDebugLog* log) : log(log) {}
 
 CDavSession::~CDavSession() = default;
 
-bool CDavSession::Init(std::string_view host) {
-    SetServerHost(host);
+bool CDavSession::Init(const service::ServerAddress& server) {
+    login.SetServer(server.Url());
     if (ne_sock_init() != 0) {
         if (log != nullptr) {
             log->BufferText("ne_socket_init() fail");

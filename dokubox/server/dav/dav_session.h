@@ -48,11 +48,12 @@ public:
     CDavSession(const CDavSession&) = delete;
     CDavSession& operator=(const CDavSession&) = delete;
 
-    // Starts the socket layer, records the school server ("host[:port]", the
-    // server URL without scheme) whose challenges get the credentials, and
-    // detects the proxy. False when the socket layer cannot be started.
-    bool Init(std::string_view serverHost);
-    // The server whose authentication challenges are answered; Init sets it.
+    // Starts the socket layer, records the school server whose challenges
+    // get the credentials, and detects the proxy. False when the socket
+    // layer cannot be started.
+    bool Init(const service::ServerAddress& server);
+    // The server ("[scheme://]host[:port]") whose authentication challenges
+    // are answered; Init sets it.
     void SetServerHost(std::string_view serverHost) { login.SetServer(serverHost); }
     // Whether the URL parses and names that server: the only one the
     // client's login and its changes may go to.

@@ -24,7 +24,7 @@ bool PostScriptRequest(IScriptRequestOwner& owner, const CCryptComponent& crypt,
     owner.GetLoginCredentials(userName, password);
     CScriptHttpClient client;
     client.SetProxy(owner.GetScriptProxy());
-    client.SetServer(owner.GetServerUrl());
+    client.SetServer(owner.GetServer().Url());
     const bool posted = client.Post(url, body, reply, userName, password);
     owner.GetLog().TraceTagged("[rcv]", reply);
     return posted;

@@ -6,6 +6,7 @@
 
 #include "dokubox/server/wait/client_boxes.h"
 #include "dokubox/server/wait/job_progress.h"
+#include "service/dav/dav_url.h"
 #include "service/dav/proxy_detect.h"
 
 #include <initializer_list>
@@ -27,7 +28,7 @@ public:
     virtual IClientBoxes& GetBoxes() = 0;
     virtual CDebugLog& GetLog() = 0;
     // The school server (its "ServerURL"): only it gets the login.
-    virtual std::string GetServerUrl() const = 0;
+    virtual const service::ServerAddress& GetServer() const = 0;
     // The login name and password every script request is sent with.
     virtual void GetLoginCredentials(std::string& userName, std::string& password) const = 0;
     virtual int GetSchoolId() const = 0;

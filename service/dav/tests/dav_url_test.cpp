@@ -110,6 +110,61 @@ TEST(EscapeDavUrlTest, GivesOtherProgramsAnEscapedUrlWithoutLogin) {
     }
 }
 
+// The school server's address parsed once: addresses below it made only
+// of safe names, in the bytes of the start value, and URLs told to be on it
+// by their parts, not their texts.
+TEST(ServerAddressTest, MakesAndKnowsTheAddressesBelowIt) {
+    const auto server = service::ServerAddress::Parse("http://School.example:8080");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->Url().host, "School.example");
+    EXPECT_EQ(server->Url().port, 8080);
+    EXPECT_EQ(server->Url().path, "");
+    const std::string table = platform::sjis("表");
+    EXPECT_EQ(server->Below({"dav", "dx", "12", table}, true),
+              "http://School.example:8080/dav/dx/12/" + table + "/");
+    EXPECT_EQ(server->Below({"dav", "a.txt"}, false), "http://School.example:8080/dav/a.txt");
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\x01"}) {
+        EXPECT_EQ(server->Below({"dav", bad}, true), "") << bad;
+    }
+    EXPECT_EQ(service::ServerAddress().Below({"dav"}, true), "");
+    EXPECT_EQ(service::ServerAddress::Parse("http://[::1]:18276")->Below({"dav"}, true),
+              "http://[::1]:18276/dav/");
+    EXPECT_FALSE(service::ServerAddress::Parse("http://a b"));
+    EXPECT_FALSE(service::ServerAddress::Parse(""));
+
+    const struct {
+        const char* server;
+        const char* url;
+        std::vector<std::string> names; // empty: not below the server
+    } cases[] = {
+        {"http://s:81", "http://s:81/dav/dx/", {"dav", "dx"}},
+        {"http://s:81", "http://S:81/dav/a.txt", {"dav", "a.txt"}},
+        {"http://s", "HTTP://s:80/dav", {"dav"}},
+        {"http://s/school", "http://s/school/dav/", {"dav"}},
+        {"http://[::1]:81", "http://[::1]:81/dav/", {"dav"}},
+        {"http://s:81", "http://s:81/", {}},
+        {"http://s:81", "http://s:82/dav/", {}},
+        {"http://s:81", "http://s:81.evil/dav/", {}},
+        {"http://s:81", "http://s:81@evil/dav/", {}},
+        {"http://s", "http://s.evil/dav/", {}},
+        {"http://s", "https://s:80/dav/", {}},
+        {"http://s", "s/dav/", {}},
+        {"http://s/school", "http://s/schoolx/dav/", {}},
+        {"http://s/school", "http://s/dav/", {}},
+        {"http://s:81", "http://s:81/dav//a/", {}},
+        {"http://s:81", "http://s:81/dav/../a/", {}},
+        {"http://s:81", "not a url", {}},
+    };
+    for (const auto& c : cases) {
+        const auto address = service::ServerAddress::Parse(c.server);
+        ASSERT_TRUE(address) << c.server;
+        std::vector<std::string> names;
+        EXPECT_EQ(address->Holds(c.url, &names), !c.names.empty()) << c.server << " " << c.url;
+        EXPECT_EQ(names, c.names) << c.server << " " << c.url;
+    }
+    EXPECT_FALSE(service::ServerAddress().Holds("http://s/dav/"));
+}
+
 // The listing decodes every member's path: the same results as the WebDAV
 // library's unescape, refusals included.
 TEST(DavUrlTest, UnescapeAgreesWithTheLibrary) {

@@ -23,7 +23,7 @@ std::string S(const char* utf8) {
 struct Client {
     explicit Client(const char* userType, int serverType = 1, int mode = 0) {
         StartValues values;
-        values.serverUrl = "http://s";
+        values.server = *service::ServerAddress::Parse("http://s");
         values.schoolId = 12;
         values.serverType = serverType;
         values.mode = mode;

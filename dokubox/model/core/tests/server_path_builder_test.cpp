@@ -8,9 +8,10 @@
 namespace dokubox {
 namespace {
 
-StartValues Values(std::string serverUrl, int schoolId, int serverType = 0, int groupId = 0) {
+StartValues Values(const std::string& serverUrl, int schoolId, int serverType = 0,
+                   int groupId = 0) {
     StartValues values;
-    values.serverUrl = std::move(serverUrl);
+    values.server = service::ServerAddress::Parse(serverUrl).value_or(service::ServerAddress());
     values.schoolId = schoolId;
     values.serverType = serverType;
     values.groupId = groupId;
@@ -64,12 +65,20 @@ TEST(ServerPathBuilder, MunicipalityFormFollowsTheServerType) {
     }
 }
 
+// Without a server address (a ServerURL that names no server) there is no
+// place at all.
 TEST(ServerPathBuilder, RootNameAndEmptyServerAddress) {
     CFolderController controller;
-    StartValues values = Values("", 5);
+    StartValues values = Values("http://s", 5);
     values.davRootName = "store";
     controller.SetStartValues(values);
-    EXPECT_EQ(controller.GetPathBuilder().GetSchoolSharedPath(), "/store/dx/5/typ/school/");
+    EXPECT_EQ(controller.GetPathBuilder().GetSchoolSharedPath(), "http://s/store/dx/5/typ/school/");
+    for (const char* server : {"", "http://a b", "http://s:0"}) {
+        values.server = Values(server, 5).server;
+        controller.SetStartValues(values);
+        EXPECT_EQ(controller.GetPathBuilder().GetSchoolSharedPath(), "") << server;
+        EXPECT_EQ(controller.GetPathBuilder().GetAreaBase(3), "") << server;
+    }
 }
 
 TEST(ServerPathBuilder, IdsThatWouldAddPathElementsGiveNoPath) {

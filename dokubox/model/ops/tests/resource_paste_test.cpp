@@ -62,7 +62,7 @@ protected:
         Server().MakeFolder(kSchool);
         Server().MakeFolder(std::string(kRoom) + "sansu");
         StartValues values = controller.GetStartValues();
-        values.serverUrl = "http://" + Server().HostPort();
+        values.server = *service::ServerAddress::Parse("http://" + Server().HostPort());
         values.schoolId = 12;
         values.scripts.resourceRoom =
             outside::SchoolScriptUrl(Server(), outside::SchoolScript::ResourceRoom);

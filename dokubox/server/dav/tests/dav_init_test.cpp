@@ -34,7 +34,7 @@ TEST(DavInitTest, LogsTheProxyItWillUse) {
         }
         dokubox::CDebugLog log("dokubox init test");
         dokubox::CDavSession session(&log);
-        EXPECT_TRUE(session.Init("school.invalid"));
+        EXPECT_TRUE(session.Init(*service::ServerAddress::Parse("school.invalid")));
         EXPECT_EQ(session.Proxy().enabled, c.manual ? 1 : 0);
         EXPECT_EQ(log.Pending(), c.log);
     }

@@ -38,7 +38,7 @@ public:
         : resourceRoomUrl(outside::SchoolScriptUrl(server, SchoolScript::ResourceRoom)),
           userUrl(outside::SchoolScriptUrl(server, SchoolScript::UserDirectory)),
           homeUrl(outside::SchoolScriptUrl(server, SchoolScript::HomeFolder)),
-          serverUrl("http://" + server.HostPort()) {}
+          serverAddress(*service::ServerAddress::Parse("http://" + server.HostPort())) {}
     IClientBoxes& GetBoxes() override { return *this; }
     void ShowInfo(const std::string& text) override { boxes.push_back(text); }
     void ShowWarning(const std::string& text) override { boxes.push_back(text); }
@@ -47,7 +47,7 @@ public:
         return 7;
     }
     CDebugLog& GetLog() override { return log; }
-    std::string GetServerUrl() const override { return serverUrl; }
+    const service::ServerAddress& GetServer() const override { return serverAddress; }
     void GetLoginCredentials(std::string& user, std::string& pass) const override {
         user = userName;
         pass = password;
@@ -76,7 +76,8 @@ public:
     CDebugLog log{"scripts test log"};
     std::string userName = SchoolServer::kTeacher;
     std::string password = SchoolServer::kTeacherPassword;
-    std::string resourceRoomUrl, userUrl, homeUrl, serverUrl;
+    std::string resourceRoomUrl, userUrl, homeUrl;
+    service::ServerAddress serverAddress;
     service::ProxySettings proxy;
 
 private:

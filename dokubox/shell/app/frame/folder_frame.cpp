@@ -145,7 +145,7 @@ bool CFolderFrame::Create(std::string commandLine) {
     // or where the job did not run, here.
     pendingBuild = [this, &start] { BuildFrame(start); };
     pendingSessionStart = [this] {
-        controller->GetDavSession().Init(controller->GetStartValues().serverUrl);
+        controller->GetDavSession().Init(controller->GetStartValues().server);
     };
     const bool showsHome = RootListsHome();
     HomeFolderInfo home;
@@ -404,8 +404,7 @@ void CFolderFrame::OnStartUpdate() {
         return;
     }
     VersionCheckPlaces places;
-    places.updateFolderUrl =
-        controller->GetStartValues().serverUrl + std::string(kUpdateFolderPath);
+    places.updateFolderUrl = controller->GetStartValues().server.Below(kUpdateFolderNames, false);
     places.programFolder = folder;
     places.tempFolder = controller->GetInstanceTempFolder();
     places.clientPath = QCoreApplication::applicationFilePath().toStdString();

@@ -45,9 +45,11 @@ int ReadStartValues(const std::map<std::string, std::string>& params, StartValue
         return false;
     };
     std::string text;
-    if (!take("ServerURL", values.serverUrl)) {
+    if (!take("ServerURL", text)) {
         return 0;
     }
+    // A text that names no server leaves no server: no request is made.
+    values.server = service::ServerAddress::Parse(text).value_or(service::ServerAddress());
     if (!take("CgiURL", text)) {
         return 1;
     }

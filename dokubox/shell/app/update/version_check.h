@@ -25,9 +25,9 @@
 
 namespace dokubox {
 
-// The update area's folder, appended to the ServerURL start value.
-inline constexpr std::string_view kUpdateFolderPath =
-    "/dav/dx/126/usr/0b7d2c91a4e6f3058c1d9e2a7b64f0c3";
+// The update area's folder below the ServerURL start value, name by name.
+inline constexpr std::string_view kUpdateFolderNames[] = {"dav", "dx", "126", "usr",
+                                                          "0b7d2c91a4e6f3058c1d9e2a7b64f0c3"};
 inline constexpr const char* kVersionListName = "Version.txt";
 inline constexpr const char* kUpdaterName = "Pontel";
 inline constexpr const char* kUpdaterListName = "Pontel.txt";
@@ -66,7 +66,7 @@ public:
 };
 
 struct VersionCheckPlaces {
-    std::string updateFolderUrl; // ServerURL + kUpdateFolderPath
+    std::string updateFolderUrl; // kUpdateFolderNames below ServerURL
     std::string programFolder;   // UTF-8, without a trailing "/"
     std::string tempFolder;      // the instance folder
     std::string clientPath;      // the running program

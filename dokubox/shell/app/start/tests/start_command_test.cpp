@@ -60,7 +60,7 @@ TEST(StartValuesTest, ValuesBeforeTheMissingKeyAreAlreadyStored) {
     StartValues values;
     StartProfileTexts profile;
     ASSERT_EQ(ReadStartValues(params, values, profile), 1);
-    EXPECT_EQ(values.serverUrl, "http://school.example");
+    EXPECT_EQ(values.server.Text(), "http://school.example");
     EXPECT_TRUE(values.schoolName.empty());
 }
 
@@ -304,7 +304,7 @@ TEST_F(ClientStartTest, AMissingKeyStopsWithItsNumberAndKeepsWhatWasRead) {
     EXPECT_TRUE(start.cipherProblem.empty()) << "the cipher component is at hand";
     EXPECT_EQ(start.title, MainTitleText());
     EXPECT_FALSE(start.acceptsDrops);
-    EXPECT_EQ(controller->GetStartValues().serverUrl, "http://school.example");
+    EXPECT_EQ(controller->GetStartValues().server.Text(), "http://school.example");
     EXPECT_EQ(controller->GetStartValues().schoolId, 12) << "read before the missing key";
     EXPECT_EQ(controller->GetProfile().GetUserType(), 0) << "no profile from a refused start";
 }

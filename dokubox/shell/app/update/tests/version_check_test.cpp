@@ -44,13 +44,14 @@ protected:
     };
     void SetUp() override {
         ShellTest::SetUp();
-        places.updateFolderUrl = "http://" + Server().HostPort() + std::string(kUpdateFolderPath);
+        const auto server = service::ServerAddress::Parse("http://" + Server().HostPort());
+        places.updateFolderUrl = server->Below(kUpdateFolderNames, false);
         places.programFolder = root + "/program";
         places.tempFolder = root + "/tmp/VTDX_TMP0";
         places.clientPath = places.programFolder + "/dokubox";
         fs::create_directories(places.programFolder);
         fs::create_directories(places.tempFolder);
-        session.Init("http://" + Server().HostPort());
+        session.Init(*server);
         session.SetCredentials(outside::SchoolServer::kTeacher,
                                outside::SchoolServer::kTeacherPassword);
         // Made now: its cipher component is registered by the set-up.
@@ -58,7 +59,8 @@ protected:
         params.values = {{"ServerURL", "http://" + Server().HostPort()}, {"Mode", "0"}};
     }
     void PutUpdate(const std::string& name, const std::string& bytes) {
-        Server().PutFile(std::string(kUpdateFolderPath.substr(5)) + "/" + name, bytes);
+        Server().PutFile(places.updateFolderUrl.substr(Server().DavUrl().size()) + "/" + name,
+                         bytes);
     }
     std::string Program(const std::string& name) {
         return outside::ReadRecordFile(places.programFolder + "/" + name);
