@@ -18,11 +18,20 @@
 #include "service/handoff/handoff_texts.h"
 
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
+
+extern "C" { // glibc 2.36 declares these without C linkage
+#include <sys/pidfd.h>
+}
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace folvane {
 
@@ -62,6 +71,39 @@ bool IsPlainFileName(const std::string& name) {
 void Log(const char* what, pid_t sender) {
     std::fprintf(stderr, "folvane: %s (process %d); refused\n", what, static_cast<int>(sender));
 }
+
+// Calls `ended` from the event loop once the process has ended (at once when
+// it is gone already). The process is no child of ours: it was started
+// detached, so a pidfd tells of its end.
+class ProcessEndWatch {
+public:
+    ProcessEndWatch(pid_t pid, std::function<void()> ended) : ended_(std::move(ended)) {
+        fd_ = ::pidfd_open(pid, 0);
+        if (fd_ < 0) {
+            QTimer::singleShot(0, &context_, [this] { ended_(); });
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_, [this] {
+            notifier_->setEnabled(false);
+            ended_();
+        });
+    }
+    ~ProcessEndWatch() {
+        notifier_.reset();
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ProcessEndWatch(const ProcessEndWatch&) = delete;
+    ProcessEndWatch& operator=(const ProcessEndWatch&) = delete;
+
+private:
+    std::function<void()> ended_;
+    QObject context_; // what is queued goes with the watch
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 } // namespace
 
@@ -123,6 +165,16 @@ void ServerHandOff::Start(bool save) {
     app_.saveLocation.serverSave = save;
     frame_.showMinimized();
     waitDialog_.m_waiting = 1;
+    // A folder client that ends without an answer (it crashed, or refused
+    // its start file) will never answer: the wait ends as given up.
+    const ProcessEndWatch clientEnd(folderClient_, [this] {
+        if (waitDialog_.m_waiting != 0) {
+            std::fprintf(stderr, "folvane: the folder client (process %d) ended unanswered\n",
+                         static_cast<int>(folderClient_));
+            waitDialog_.m_waiting = 0;
+            waitDialog_.EndDialog(2);
+        }
+    });
     const int result = waitDialog_.DoModal();
     std::remove(HandOffFile().c_str());
     if (result != 1) {

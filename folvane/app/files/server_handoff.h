@@ -4,7 +4,8 @@
 // what this hand-off asks), starts the program the registry associates with
 // ".ksrkdb" with the file's path as its one argument, and waits in the
 // folder-client wait dialog for the answers the client sends to the main
-// frame (WM_COPYDATA): its window, a chosen location or its cancel. A
+// frame (WM_COPYDATA): its window, a chosen location or its cancel; a
+// client that ends unanswered ends the wait as a cancel. A
 // location is then uploaded to or downloaded from through the folder-dialog
 // library; after an upload the client's window is hidden before the binder
 // says it saved. Answers are taken only from the process this hand-off started

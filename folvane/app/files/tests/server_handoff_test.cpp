@@ -19,6 +19,7 @@
 
 #include <QProcess>
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 
@@ -327,6 +328,74 @@ TEST_F(ServerHandOffTest, AnswersOfOthersAndLateAnswersAreRefused) {
     EXPECT_EQ(Texts()[1], "ファイル検索はキャンセルされています。");
     EXPECT_FALSE(server->Exists("teacher/b.qvx"));
     EXPECT_FALSE(Location().hasSaveLocation);
+}
+
+// A folder client that ends without answering used to leave the wait up
+// until the user pressed キャンセル: it ends as given up now, whether the
+// client ended at once, after telling its window, or was killed.
+TEST_F(ServerHandOffTest, AFolderClientThatEndsUnansweredEndsTheWaitAsGivenUp) {
+    Start();
+    const struct {
+        const char* name;
+        const char* script;
+        bool kill;
+    } cases[] = {
+        {"ends at once", "", false},
+        {"ends after its window", "@hwnd", false},
+        {"killed while it waits", "@hwnd\n@wait-close", true},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        Script(c.script);
+        bool stuck = false;
+        QTimer::singleShot(0, [&] {
+            if (c.kill && WaitUntil([&] { return Location().folderClientWindow != 0; })) {
+                ::kill(handOff->FolderClientProcess(), SIGKILL);
+            }
+            // Ended here only when the binder keeps waiting.
+            stuck = !WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, 30000);
+            if (stuck) {
+                handOff->WaitDialog().m_waiting = 0;
+                handOff->WaitDialog().EndDialog(2);
+            }
+        });
+        frame->m_closeAfterSave = true;
+        frame->OnCommand(kCmdSaveServer);
+        EXPECT_FALSE(stuck) << c.name;
+        EXPECT_FALSE(frame->m_closeAfterSave) << c.name;
+        EXPECT_TRUE(boxes.empty()) << c.name;
+        EXPECT_FALSE(frame->isMinimized()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(handOff->HandOffFile())) << c.name;
+        EXPECT_FALSE(Location().hasSaveLocation) << c.name;
+    }
+}
+
+// The real folder client refuses a start file without the user's id: it
+// says so and ends, and the binder stops waiting for it.
+TEST_F(ServerHandOffTest, TheRealFolderClientRefusingItsStartFileEndsTheWait) {
+    auto values = Values();
+    values.erase("UserID");
+    binder.emplace(Probe());
+    ASSERT_TRUE(binder->InitInstance(StartFile(values)));
+    frame = binder->MainFrame();
+    handOff = &binder->Files()->HandOff();
+    AssociateFolderClient(DOKUBOX_PROGRAM);
+    const std::string clientBoxes = scratch.file("client-boxes.log");
+    const ScopedEnv boxLog("VALTO_MSGBOX_LOG", clientBoxes);
+    bool stuck = false;
+    QTimer::singleShot(0, [&] {
+        stuck = !WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, 60000);
+        if (stuck) {
+            handOff->WaitDialog().m_waiting = 0;
+            handOff->WaitDialog().EndDialog(2);
+        }
+    });
+    frame->OnCommand(kCmdOpenServer);
+    EXPECT_FALSE(stuck);
+    EXPECT_NE(readFile(clientBoxes).find("起動コマンドが不正です。(17)"), std::string::npos)
+        << readFile(clientBoxes);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Location().folderClientWindow, 0);
 }
 
 TEST_F(ServerHandOffTest, WithoutTheFolderClientNothingIsStarted) {
