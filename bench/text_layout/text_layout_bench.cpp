@@ -76,7 +76,7 @@ void fill(PRIM_RichTEXT& frame, bool mixed, int characters = 999) {
         for (std::size_t i = 0; i < sample.size() && frame.count() - 1 < characters;) {
             const std::size_t n = platform::charLength(sample, i);
             const bool accent = mixed && (i / 24) % 5 == 1;
-            frame.InsertText(sample.substr(i, n), accent ? &accents[round % 3] : &plain);
+            frame.AppendText(sample.substr(i, n), accent ? &accents[round % 3] : &plain);
             i += n;
         }
         ++round;
@@ -110,7 +110,7 @@ void writePicture(const std::string& folder) {
     TypingAttributes large;
     large.key.height = 28;
     large.color = 0x404040;
-    forms.InsertText(platform::sjis("「ーっ、。」（ャ）\nAb12！？…"), &large);
+    forms.AppendText(platform::sjis("「ーっ、。」（ャ）\nAb12！？…"), &large);
     forms.vertical = 1;
     forms.drawBorder = 1;
 

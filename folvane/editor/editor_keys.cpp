@@ -1,7 +1,7 @@
 #include "folvane/editor/editor_keys.h"
 
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/qt_text_measurer.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
@@ -37,16 +37,16 @@ EditorKeys::EditorKeys(CPageDocument& document, CPageEditWindow& editWindow, Edi
     : document_(document), context_(document.context()), editWindow_(editWindow), view_(view),
       keyWindow_(keyWindow) {}
 
+TextEditSession& EditorKeys::Text() const {
+    return editWindow_.TextEditor();
+}
+
 PRIM_RichTEXT* EditorKeys::EditedFrame() const {
     if (context_.textEditing == 0) {
         return nullptr;
     }
-    for (PRIM_RichTEXT& frame : document_.page().richTexts) {
-        if (frame.prim.inUse && frame.prim.selected && frame.editing) {
-            return &frame;
-        }
-    }
-    return nullptr;
+    PRIM_RichTEXT* frame = Text().Frame();
+    return frame != nullptr && frame->prim.inUse && frame->prim.selected ? frame : nullptr;
 }
 
 bool EditorKeys::KeyDown(QKeyEvent& event) {
@@ -131,34 +131,28 @@ bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
         // The composition is dropped; nothing of it reaches the text.
         editWindow_.SetPreedit({});
         QGuiApplication::inputMethod()->reset();
-        frame.EndImeComposition(context_);
+        Text().EndImeComposition();
         return true;
     }
+    TextEditSession& text = Text();
     if (const int key = TextFrameVirtualKey(event.key()); key != 0) {
-        frame.OnKeyDown(context_, key, shift, ctrl);
+        text.OnKeyDown(key, shift, ctrl);
     } else if (event.key() == Qt::Key_Backspace) {
-        frame.OnChar(context_, 8);
+        text.OnChar(8);
     } else if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        frame.OnChar(context_, 13);
+        text.OnChar(13);
     } else if (event.key() == Qt::Key_Escape) {
-        frame.OnChar(context_, 27);
+        text.OnChar(27);
     } else if (!event.text().isEmpty() && !ctrl) {
-        // The characters of the key (WM_CHAR): to every edited frame.
-        const std::string bytes = platform::fromQString(event.text());
-        for (PRIM_RichTEXT& each : document_.page().richTexts) {
-            if (each.prim.inUse && each.editing) {
-                for (const char byte : bytes) {
-                    each.OnChar(context_, static_cast<uint8_t>(byte));
-                }
-            }
+        // The characters of the key (WM_CHAR), byte by byte.
+        for (const char byte : platform::fromQString(event.text())) {
+            text.OnChar(static_cast<uint8_t>(byte));
         }
     } else {
         return false;
     }
     frame.FitFrameToText();
-    frame.LayoutForDrawing(DefaultTextMeasurer());
-    const CaretRect caret = frame.GetCaretRect();
-    context_.caret.Show(&caret, frame.vertical != 0);
+    text.PlaceCaret();
     document_.SetModified(true);
     editWindow_.update();
     return true;
@@ -170,19 +164,20 @@ void EditorKeys::InputMethod(QInputMethodEvent& event) {
         event.ignore();
         return;
     }
-    if (!event.preeditString().isEmpty() && !frame->composing) {
-        frame->UpdateImeWindow(context_);
+    TextEditSession& text = Text();
+    if (!event.preeditString().isEmpty() && !text.State().composing) {
+        text.UpdateImeWindow();
     }
     if (!event.commitString().isEmpty()) {
         editWindow_.SetCompositionResult(platform::fromQString(event.commitString()));
-        if (frame->InsertImeResult(context_)) {
+        if (text.InsertImeResult()) {
             document_.SetModified(true);
         }
         editWindow_.SetCompositionResult(std::nullopt);
     }
     editWindow_.SetPreedit(event.preeditString());
-    if (event.preeditString().isEmpty() && frame->composing) {
-        frame->EndImeComposition(context_);
+    if (event.preeditString().isEmpty() && text.State().composing) {
+        text.EndImeComposition();
     }
     event.accept();
     editWindow_.update();
@@ -200,8 +195,8 @@ QVariant EditorKeys::InputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void EditorKeys::Copy() {
-    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
-        frame->CopyToClipboard();
+    if (EditedFrame() != nullptr) {
+        Text().CopyToClipboard();
     } else {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.CopySelectionToClipboard(); status != 0) {
@@ -214,9 +209,9 @@ void EditorKeys::Copy() {
 }
 
 void EditorKeys::Cut() {
-    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
-        frame->CutToClipboard();
-        frame->RedrawInEditWindow(context_, 1.0f);
+    if (EditedFrame() != nullptr) {
+        Text().CutToClipboard();
+        Text().RedrawInEditWindow(1.0f);
         document_.SetModified(true);
         view_.RefreshAll();
         return;
@@ -226,8 +221,8 @@ void EditorKeys::Cut() {
 }
 
 void EditorKeys::Paste() {
-    if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
-        if (frame->PasteFromClipboard()) {
+    if (EditedFrame() != nullptr) {
+        if (Text().PasteFromClipboard()) {
             document_.SetModified(true);
         }
         view_.RefreshAll();

@@ -23,6 +23,7 @@ class CPageDocument;
 class CPageEditWindow;
 class EditorView;
 class PRIM_RichTEXT;
+class TextEditSession;
 struct DocumentContext;
 
 class EditorKeys {
@@ -43,11 +44,12 @@ public:
     // Whether a copy has filled the object clipboard.
     bool ObjectClipboardFilled() const { return objectClipboardFilled_; }
 
-    // The first text frame being edited; null when none is.
+    // The text frame being edited, while it is selected; null when none is.
     PRIM_RichTEXT* EditedFrame() const;
 
 private:
     bool TextKey(QKeyEvent& event, PRIM_RichTEXT& frame);
+    TextEditSession& Text() const;
     void DeleteKey();
     bool ArrowKey(int dx, int dy);
 

@@ -1,7 +1,7 @@
 #include "folvane/editor/page_context_menu.h"
 
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
@@ -248,14 +248,6 @@ void PageContextMenu::Refresh() {
     }
 }
 
-void PageContextMenu::ForEachEditedFrame(const std::function<void(PRIM_RichTEXT&)>& action) {
-    for (PRIM_RichTEXT& frame : document_.page().richTexts) {
-        if (frame.prim.inUse != 0 && frame.prim.selected != 0) {
-            action(frame);
-        }
-    }
-}
-
 void PageContextMenu::Lock(int value) {
     SelectionInfo info;
     info.lock.Set(static_cast<uint16_t>(value));
@@ -360,11 +352,7 @@ void PageContextMenu::EditSound(bool remove) {
 
 void PageContextMenu::Delete() {
     if (document_.context().textEditing != 0) {
-        DocumentContext& context = document_.context();
-        ForEachEditedFrame([&context](PRIM_RichTEXT& frame) {
-            frame.DeleteForward();
-            frame.RedrawInEditWindow(context, 1.0f);
-        });
+        window_.TextEditor().DeleteForward();
         document_.SetModified(true);
         Refresh();
         return;
@@ -383,7 +371,7 @@ void PageContextMenu::Delete() {
 
 void PageContextMenu::Copy() {
     if (document_.context().textEditing != 0) {
-        ForEachEditedFrame([](PRIM_RichTEXT& frame) { frame.CopyToClipboard(); });
+        window_.TextEditor().CopyToClipboard();
         return;
     }
     {
@@ -398,14 +386,11 @@ void PageContextMenu::Copy() {
 void PageContextMenu::Paste() {
     DocumentContext& context = document_.context();
     if (context.textEditing != 0) {
-        bool pasted = false;
-        ForEachEditedFrame([&pasted, &context](PRIM_RichTEXT& frame) {
-            pasted = frame.PasteFromClipboard() != 0 || pasted;
-            frame.RedrawInEditWindow(context, 1.0f);
-        });
-        if (pasted) {
+        TextEditSession& text = window_.TextEditor();
+        if (text.PasteFromClipboard() != 0) {
             document_.SetModified(true);
         }
+        text.RedrawInEditWindow(1.0f);
         Refresh();
         return;
     }

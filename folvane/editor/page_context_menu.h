@@ -22,7 +22,7 @@ namespace folvane {
 class AttachmentDialogs;
 class CPageDocument;
 class EditorView;
-class PRIM_RichTEXT;
+class TextEditSession;
 struct ObjectMenuState;
 struct ObjectRef;
 
@@ -38,6 +38,8 @@ public:
     // selected, and its update after the selection changed.
     virtual const ObjectRef& DrawTarget() const = 0;
     virtual void UpdateDrawTarget() = 0;
+    // The session of the text frame being edited.
+    virtual TextEditSession& TextEditor() = 0;
 };
 
 class PageContextMenu {
@@ -60,7 +62,6 @@ private:
     std::unique_ptr<QMenu> BuildObjectMenu(const ObjectMenuState& state);
     bool Refused();
     void Refresh();
-    void ForEachEditedFrame(const std::function<void(PRIM_RichTEXT&)>& action);
     void Delete();
     void Copy();
     void Paste();

@@ -99,7 +99,7 @@ void CPageEditWindow::RenderPageOverlay(QImage& buffer, const QRect& clip) const
     p.setClipRect(clip);
     RenderTarget target{&p};
     Page().RenderEditCanvas(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
-                            gesture_.EditTarget());
+                            gesture_.EditTarget(), textEditor_.Selection());
     DrawLinePreview(p);
 }
 

@@ -34,7 +34,7 @@ QPoint CPageEditWindow::MainToWindow() {
 
 CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     : QWidget(parent), document_(document), context_(document.context()),
-      previousMain_(context_.mainWindow), gesture_(document),
+      previousMain_(context_.mainWindow), textEditor_(context_), gesture_(document, textEditor_),
       frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
@@ -63,11 +63,7 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
 }
 
 CPageEditWindow::~CPageEditWindow() {
-    for (PRIM_RichTEXT& frame : Page().richTexts) {
-        if (frame.editing) {
-            frame.EndEditing(context_);
-        }
-    }
+    textEditor_.EndEditing();
     context_.textEditing = 0;
     if (context_.caret.owner() == this) {
         context_.caret.Release();

@@ -24,6 +24,7 @@
 // hands them its mouse events and shows what they ask for.
 
 #include "folvane/document/drawing/render_context.h"
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/geometry.h"
 #include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_context_menu.h"
@@ -68,6 +69,9 @@ public:
     EditorView* View() const override { return view_; }
     // The window that takes the editor's keys and the input method's events.
     void SetKeyWindow(QWidget* window);
+
+    // The session of the text frame being edited in this window.
+    TextEditSession& TextEditor() override { return textEditor_; }
 
     // The right-click menus and their object commands, which open over
     // this window.
@@ -170,6 +174,7 @@ private:
     EditorView* view_ = nullptr;
     QWidget* keyWindow_ = nullptr;
     TextEditWindow* previousMain_ = nullptr;
+    TextEditSession textEditor_;
     PageGesture gesture_;
 
     QImage frameBuffer_;

@@ -56,9 +56,9 @@ void applyTextAttributes(PRIM_RichTEXT& frame, std::u16string_view face, float p
                          uint32_t colour) {
     StatedText64 faceValue;
     SetTextValue64(face.substr(0, 63), faceValue);
-    frame.ApplyFaceName(faceValue);
-    frame.ApplyPointSize({1, points});
-    frame.ApplyColor({1, colour}, 0);
+    frame.ApplyFaceName(faceValue, frame.WholeText());
+    frame.ApplyPointSize({1, points}, frame.WholeText());
+    frame.ApplyColor({1, colour}, 0, frame.WholeText());
 }
 
 // The line's two ends from the corner where it starts.
@@ -317,7 +317,7 @@ private:
         std::u16string content = *record.content;
         std::erase(content, u'\r');
         PRIM_RichTEXT& frame = page_.richTexts[static_cast<std::size_t>(last_.slot)];
-        frame.InsertText(platform::utf16ToCp932(content));
+        frame.AppendText(platform::utf16ToCp932(content));
         const std::u16string face(frame.FaceName());
         applyTextAttributes(frame, face, frame.pointSize, frame.color);
     }

@@ -110,7 +110,7 @@ void layOutTexts(const CPageData& page) {
         frame.LayoutVertical(measurer, 1, -w, -h, w, h);
         frame.LayoutHorizontal(measurer, 1, -w, -h, w, h);
         (void)frame.HitTest(0, 0);
-        (void)frame.GetCaretRect();
+        (void)frame.CaretRectAt(frame.EndOfText().start);
     }
 }
 

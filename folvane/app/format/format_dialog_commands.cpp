@@ -56,13 +56,15 @@ bool EditChipColours(CChipColorDialog& dialog, const ChipColours& colours) {
 // The caret of an edited text frame is hidden while a dialog is up.
 class HiddenTextCaret {
 public:
-    explicit HiddenTextCaret(CPageData& page) : page_(page) { page_.ShowTextCaret(false); }
-    ~HiddenTextCaret() { page_.ShowTextCaret(true); }
+    explicit HiddenTextCaret(const DocumentContext& context) : context_(context) {
+        context_.ShowTextCaret(false);
+    }
+    ~HiddenTextCaret() { context_.ShowTextCaret(true); }
     HiddenTextCaret(const HiddenTextCaret&) = delete;
     HiddenTextCaret& operator=(const HiddenTextCaret&) = delete;
 
 private:
-    CPageData& page_;
+    const DocumentContext& context_;
 };
 
 } // namespace
@@ -82,7 +84,7 @@ void FormatCommands::ChooseTextColour(SelectionInfo& info, int32_t kind) {
         return;
     }
     {
-        const HiddenTextCaret hidden(document_.page());
+        const HiddenTextCaret hidden(document_.context());
         CColorStdDialog dialog(owner_, StartColour(*colour));
         if (dialog.DoModal() == 1) {
             colour->Set(dialog.GetColor());
@@ -97,7 +99,7 @@ void FormatCommands::ChooseTextColour(SelectionInfo& info, int32_t kind) {
 void FormatCommands::EditFrameAndBackground(SelectionInfo& info) {
     PRIM_PARAM_RichTEXT& text = info.text;
     {
-        const HiddenTextCaret hidden(document_.page());
+        const HiddenTextCaret hidden(document_.context());
         CTextBackgroundPropertyDialog dialog(owner_);
         dialog.keepFrame = ThreeState(text.drawBorder);
         dialog.keepBackground = ThreeState(text.fillBackground);

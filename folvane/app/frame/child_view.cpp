@@ -248,7 +248,7 @@ void CChildView::UpdateToolBars() {
                 if (frame.prim.inUse && frame.prim.selected) {
                     context.textEditing = 0;
                     frame.prim.selected = 0;
-                    frame.EndEditing(context);
+                    pageEdit_->TextEditor().EndEditing(frame);
                 }
             }
         }
@@ -313,14 +313,14 @@ void CChildView::LayoutChildren(int width, int height, bool keepListAndPad) {
 }
 
 void CChildView::EndTextEditing() {
-    DocumentContext& context = document_.context();
-    for (PRIM_RichTEXT& frame : document_.page().richTexts) {
-        if (frame.editing != 0) {
-            context.textEditing = 0;
-            frame.prim.selected = 0;
-            frame.EndEditing(context);
-            frame.editing = 0;
-        }
+    if (pageEdit_ == nullptr) {
+        return;
+    }
+    TextEditSession& text = pageEdit_->TextEditor();
+    if (PRIM_RichTEXT* frame = text.Frame(); frame != nullptr) {
+        document_.context().textEditing = 0;
+        frame->prim.selected = 0;
+        text.EndEditing();
     }
 }
 
@@ -461,12 +461,12 @@ QVariant CChildView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void CChildView::focusInEvent(QFocusEvent* event) {
-    document_.page().ShowTextCaret(true);
+    document_.context().ShowTextCaret(true);
     QWidget::focusInEvent(event);
 }
 
 void CChildView::focusOutEvent(QFocusEvent* event) {
-    document_.page().ShowTextCaret(false);
+    document_.context().ShowTextCaret(false);
     QWidget::focusOutEvent(event);
 }
 

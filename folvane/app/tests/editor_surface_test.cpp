@@ -177,10 +177,10 @@ TEST_F(EditorSurfaceTest, EachKindShowsItsContextBarWhenSelected) {
 TEST_F(EditorSurfaceTest, TextFramesOfDifferentSizesReadZeroAndQuestionMarks) {
     PRIM_RichTEXT& small = PlaceText(page(), 0, {150, 150, 120, 60, 1}, sjis("小"));
     small.pointSize = 12.5f;
-    small.SetFaceName(sjis("ＭＳ ゴシック"));
+    small.SetFaceName(small.WholeText(), sjis("ＭＳ ゴシック"));
     PRIM_RichTEXT& large = PlaceText(page(), 1, {400, 150, 120, 60, 2}, sjis("大"));
     large.pointSize = 24.0f;
-    large.SetFaceName(sjis("ＭＳ 明朝"));
+    large.SetFaceName(large.WholeText(), sjis("ＭＳ 明朝"));
     Open();
     Click(150, 150);
     EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontSize), "12");

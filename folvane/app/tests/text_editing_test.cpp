@@ -35,6 +35,8 @@ protected:
         ASSERT_EQ(context().textEditing, 1);
         ASSERT_EQ(frame->editing, 1);
     }
+    // What the edit window's session keeps of the frame.
+    const TextEditState& session() { return edit().TextEditor().State(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(view, key, modifiers);
     }
@@ -56,7 +58,7 @@ TEST_F(TextEditingTest, TypingKeysAndTheClipboard) {
     OpenWithFrame("ab");
     f.document->SetModified(false);
     Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(frame->selStart, frame->count() - 1);
+    EXPECT_EQ(session().selStart, frame->count() - 1);
     QTest::keyClicks(view, "cd");
     Key(Qt::Key_Return);
     QTest::keyClicks(view, "e");
@@ -107,14 +109,14 @@ TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {
     const TypingAttributes typing = frame->typing;
     for (const char* preedit : {"に", "にほ", "にほん", "にほんご"}) {
         Compose(QString::fromUtf8(preedit));
-        EXPECT_EQ(frame->composing, 1);
+        EXPECT_EQ(session().composing, 1);
     }
     EXPECT_EQ(edit().Preedit(), QString::fromUtf8("にほんご"));
     EXPECT_EQ(TextOf(*frame), "ab"); // nothing before the commit
     folvane::SaveScreenshot(edit(), "folvane_editor_composition.png");
 
     Compose({}, QString::fromUtf8("日本語"));
-    EXPECT_EQ(frame->composing, 0);
+    EXPECT_EQ(session().composing, 0);
     EXPECT_TRUE(edit().Preedit().isEmpty());
     EXPECT_EQ(TextOf(*frame), "a日本語b");
     ASSERT_EQ(frame->count(), 6);
@@ -124,7 +126,7 @@ TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {
         EXPECT_EQ(c.Key(), typing.key);
         EXPECT_EQ(c.color, typing.color);
     }
-    EXPECT_EQ(frame->selStart, 4); // the caret after the result
+    EXPECT_EQ(session().selStart, 4); // the caret after the result
 }
 
 TEST_F(TextEditingTest, EscapeBeforeTheCommitDropsTheComposition) {
@@ -133,12 +135,12 @@ TEST_F(TextEditingTest, EscapeBeforeTheCommitDropsTheComposition) {
     Compose(QString::fromUtf8("にほんご"));
     Key(Qt::Key_Escape);
     EXPECT_TRUE(edit().Preedit().isEmpty());
-    EXPECT_EQ(frame->composing, 0);
+    EXPECT_EQ(session().composing, 0);
     EXPECT_EQ(TextOf(*frame), "ab");
     // A composition the input method itself ends empty leaves it too.
     Compose(QString::fromUtf8("にほ"));
     Compose({});
-    EXPECT_EQ(frame->composing, 0);
+    EXPECT_EQ(session().composing, 0);
     EXPECT_TRUE(edit().Preedit().isEmpty());
     EXPECT_EQ(TextOf(*frame), "ab");
 }

@@ -194,12 +194,13 @@ std::string LinePitchBadge(int32_t linePitch) {
     return (change < 0 ? "[" : "[+") + std::to_string(change) + "]";
 }
 
-void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params) const {
-    Draw(target, params, DefaultTextMeasurer());
+void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
+                         TextRange highlight) const {
+    Draw(target, params, DefaultTextMeasurer(), highlight);
 }
 
-void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
-                         TextMeasurer& measurer) const {
+void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params, TextMeasurer& measurer,
+                         TextRange highlight) const {
     if (!target.graphics) {
         return;
     }
@@ -245,7 +246,7 @@ void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
         while (line + 1 < lineTable.count() && lineTable.GetLine(line).lastChar < i) {
             ++line;
         }
-        const bool highlighted = editing && selStart <= i && i < selEnd;
+        const bool highlighted = editing && highlight.start <= i && i < highlight.end;
         const CChar& c = chars[static_cast<std::size_t>(i)];
         if (vertical) {
             drawCharVertical(g, c, z, highlighted, lineTable.GetLine(line));
@@ -304,32 +305,6 @@ void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
         }
         g.restore();
     }
-}
-
-CaretRect PRIM_RichTEXT::GetCaretRect() const {
-    const int caret = std::clamp(activeEnd == 1 ? selEnd : selStart, 0, count() - 1);
-    const CChar& at = chars[static_cast<std::size_t>(caret)];
-    const CChar& before = chars[static_cast<std::size_t>(caret > 0 ? caret - 1 : caret)];
-    bool lineStart = false;
-    for (int l = 0; l < lineTable.count(); ++l) {
-        lineStart = lineStart || lineTable.GetLine(l).firstChar == caret;
-    }
-    const int32_t framePixels = TruncToInt(std::clamp(std::isfinite(pointSize) ? pointSize : 0.0f,
-                                                      0.0f, static_cast<float>(kMaxFontPoints)) *
-                                           100 / 72);
-    const int32_t size = lineStart ? framePixels : before.PixelSize();
-    // The layout's coordinate, then the frame's centre and the page's place
-    // in the window, kept to the 32-bit range.
-    const auto place = [](float local, int32_t centre, int32_t offset) {
-        return TruncToInt(static_cast<double>(TruncToInt(local)) + centre + offset);
-    };
-    const int32_t top = vertical ? kPageTopInWindowVertical : kPageTopInWindow;
-    if (vertical) {
-        return {place(lineStart ? at.x : before.x, prim.cx, kPageLeftInWindow),
-                place(at.y, prim.cy, top), size, 2};
-    }
-    return {place(at.x + 2, prim.cx, kPageLeftInWindow),
-            place((lineStart ? at.y : before.y) + 2, prim.cy, top), 2, size};
 }
 
 } // namespace folvane

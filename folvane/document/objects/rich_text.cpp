@@ -1,5 +1,5 @@
 // The text frame's characters and attributes: reset, insertion, deletion,
-// restyling of the selection and the whole-frame attribute commands.
+// restyling of a range, the attribute commands and edit mode.
 
 #include "folvane/document/objects/rich_text.h"
 
@@ -109,14 +109,8 @@ PRIM_RichTEXT::PRIM_RichTEXT() {
 
 void PRIM_RichTEXT::Reset() {
     chars.reserve(kInitialChars);
-    selStart = selEnd = 0;
-    activeEnd = 0;
-    leadBytePending = 0;
-    leadByte = 0;
     typing = TypingAttributes{};
     editing = 0;
-    composing = 0;
-    dragHit = anchorHit = secondHit = -1;
     prim.Init();
     ResetText();
 }
@@ -125,7 +119,6 @@ void PRIM_RichTEXT::ResetText() {
     // The end mark in the default font, whatever the slot held before: a
     // frame read into it is laid out the same whatever page came first.
     chars.assign(1, endMark());
-    selStart = selEnd = 0;
     shownCount = 0;
     lineTable.Clear();
     typing = TypingAttributes{};
@@ -146,7 +139,7 @@ void PRIM_RichTEXT::ResetText() {
 void PRIM_RichTEXT::InitWithText(const IntRect& rect, std::string_view text) {
     Reset();
     prim.InitWithRect(rect);
-    InsertText(text, nullptr);
+    AppendText(text, nullptr);
 }
 
 std::string PRIM_RichTEXT::Text() const {
@@ -167,29 +160,25 @@ void PRIM_RichTEXT::eraseChars(int from, int to) {
     chars.erase(chars.begin() + from, chars.begin() + to);
 }
 
-void PRIM_RichTEXT::deleteSelection() {
-    eraseChars(selStart, selEnd);
-    selEnd = selStart;
-}
-
-void PRIM_RichTEXT::InsertChar(const CChar& c) {
+TextRange PRIM_RichTEXT::InsertChar(TextRange at, const CChar& c) {
     if (count() >= kMaxCount) {
-        return;
+        return at;
     }
     CChar stored = c;
     if (stored.bytes[0] == 0x81 && stored.bytes[1] == 0x5D) { // "‐" is kept as "ー"
         stored.bytes[1] = 0x5B;
     }
-    if (selStart == selEnd) {
-        chars.insert(chars.begin() + selStart, stored);
+    if (at.empty()) {
+        chars.insert(chars.begin() + at.start, stored);
     } else {
-        chars[static_cast<std::size_t>(selStart)] = stored;
-        eraseChars(selStart + 1, selEnd);
+        chars[static_cast<std::size_t>(at.start)] = stored;
+        eraseChars(at.start + 1, at.end);
     }
-    selEnd = ++selStart;
+    return {at.start + 1, at.start + 1};
 }
 
-int PRIM_RichTEXT::InsertText(std::string_view text, const TypingAttributes* attrs) {
+TextRange PRIM_RichTEXT::InsertText(TextRange at, std::string_view text,
+                                    const TypingAttributes* attrs) {
     const TypingAttributes& a = attrs ? *attrs : typing;
     CChar c;
     c.font = SharedFonts().FindOrCreate(a.key);
@@ -212,34 +201,42 @@ int PRIM_RichTEXT::InsertText(std::string_view text, const TypingAttributes* att
         } else {
             c.bytes = {b, 0, 0, 0};
         }
-        InsertChar(c);
+        at = InsertChar(at, c);
     }
-    return 1;
+    return at;
 }
 
-int PRIM_RichTEXT::InsertPlainText(std::string_view text) {
+void PRIM_RichTEXT::AppendText(std::string_view text, const TypingAttributes* attrs) {
+    InsertText(EndOfText(), text, attrs);
+}
+
+void PRIM_RichTEXT::AppendPlainText(std::string_view text) {
     TypingAttributes plain;
     plain.color = 0;
-    return InsertText(text, &plain);
+    AppendText(text, &plain);
 }
 
-int PRIM_RichTEXT::DeleteBackward() {
-    if (selStart != selEnd) {
-        deleteSelection();
-    } else if (selStart > 0) {
-        eraseChars(selStart - 1, selStart);
-        selEnd = --selStart;
+TextRange PRIM_RichTEXT::DeleteBackward(TextRange at) {
+    if (!at.empty()) {
+        eraseChars(at.start, at.end);
+        return {at.start, at.start};
     }
-    return 1;
+    if (at.start > 0) {
+        eraseChars(at.start - 1, at.start);
+        return {at.start - 1, at.start - 1};
+    }
+    return at;
 }
 
-int PRIM_RichTEXT::DeleteForward() {
-    if (selStart != selEnd) {
-        deleteSelection();
-    } else if (selStart < count() - 1) {
-        eraseChars(selStart, selStart + 1);
+TextRange PRIM_RichTEXT::DeleteForward(TextRange at) {
+    if (!at.empty()) {
+        eraseChars(at.start, at.end);
+        return {at.start, at.start};
     }
-    return 1;
+    if (at.start < count() - 1) {
+        eraseChars(at.start, at.start + 1);
+    }
+    return at;
 }
 
 void PRIM_RichTEXT::MoveChars(int from, int to, int n) {
@@ -250,34 +247,34 @@ void PRIM_RichTEXT::MoveChars(int from, int to, int n) {
     }
 }
 
-std::string PRIM_RichTEXT::GetSelectedText() const {
+std::string PRIM_RichTEXT::TextIn(TextRange range) const {
     std::string text;
-    const auto [first, last] = selectedRange();
-    for (int i = first; i < last; ++i) {
+    const TextRange r = clipped(range);
+    for (int i = r.start; i < r.end; ++i) {
         text += chars[static_cast<std::size_t>(i)].Bytes();
     }
     return text;
 }
 
-// Attributes of the selection.
+// Attributes of a range.
 
-std::pair<int, int> PRIM_RichTEXT::selectedRange() const {
-    const int last = std::clamp(selEnd, 0, count());
-    return {std::clamp(selStart, 0, last), last};
+TextRange PRIM_RichTEXT::clipped(TextRange range) const {
+    const int last = std::clamp(range.end, 0, count());
+    return {std::clamp(range.start, 0, last), last};
 }
 
-void PRIM_RichTEXT::SetColor(uint32_t value) {
+void PRIM_RichTEXT::SetColor(TextRange range, uint32_t value) {
     typing.color = value;
-    const auto [first, last] = selectedRange();
-    for (int i = first; i < last; ++i) {
+    const TextRange r = clipped(range);
+    for (int i = r.start; i < r.end; ++i) {
         chars[static_cast<std::size_t>(i)].color = value;
     }
 }
 
-void PRIM_RichTEXT::setStyleBit(int32_t bit, bool on) {
+void PRIM_RichTEXT::setStyleBit(TextRange range, int32_t bit, bool on) {
     typing.key.style = on ? (typing.key.style | bit) : (typing.key.style & ~bit);
-    const auto [first, last] = selectedRange();
-    for (int i = first; i < last; ++i) {
+    const TextRange r = clipped(range);
+    for (int i = r.start; i < r.end; ++i) {
         CChar& c = chars[static_cast<std::size_t>(i)];
         if (c.Key().Has(bit) != on) {
             FontKey key = c.Key();
@@ -287,29 +284,29 @@ void PRIM_RichTEXT::setStyleBit(int32_t bit, bool on) {
     }
 }
 
-void PRIM_RichTEXT::SetItalic(bool on) {
-    setStyleBit(FONT_STYLE_ITALIC, on);
+void PRIM_RichTEXT::SetItalic(TextRange range, bool on) {
+    setStyleBit(range, FONT_STYLE_ITALIC, on);
 }
 
-void PRIM_RichTEXT::SetBold(bool on) {
-    setStyleBit(FONT_STYLE_BOLD, on);
+void PRIM_RichTEXT::SetBold(TextRange range, bool on) {
+    setStyleBit(range, FONT_STYLE_BOLD, on);
 }
 
-void PRIM_RichTEXT::SetUnderline(bool on) {
-    setStyleBit(FONT_STYLE_UNDERLINE, on);
+void PRIM_RichTEXT::SetUnderline(TextRange range, bool on) {
+    setStyleBit(range, FONT_STYLE_UNDERLINE, on);
 }
 
-void PRIM_RichTEXT::SetPointSize(float size) {
+void PRIM_RichTEXT::SetPointSize(TextRange range, float size) {
     pointSize = size;
     const int32_t points = WholePoints(size);
     typing.key.height = points;
-    auto [first, last] = selectedRange();
-    // A selection reaching the end mark takes it along, so an empty last
-    // line gets the new size too.
-    if (first < last && last < count() && chars[static_cast<std::size_t>(last)].IsEndMark()) {
-        ++last;
+    TextRange r = clipped(range);
+    // A range reaching the end mark takes it along, so an empty last line
+    // gets the new size too.
+    if (r.start < r.end && r.end < count() && chars[static_cast<std::size_t>(r.end)].IsEndMark()) {
+        ++r.end;
     }
-    for (int i = first; i < last; ++i) {
+    for (int i = r.start; i < r.end; ++i) {
         CChar& c = chars[static_cast<std::size_t>(i)];
         if (c.Key().height != points) {
             FontKey key = c.Key();
@@ -319,12 +316,12 @@ void PRIM_RichTEXT::SetPointSize(float size) {
     }
 }
 
-void PRIM_RichTEXT::SetFaceName(std::string_view cp932) {
+void PRIM_RichTEXT::SetFaceName(TextRange range, std::string_view cp932) {
     SetFaceNameWide(platform::cp932ToUtf16(cp932.substr(0, cp932.find('\0'))));
     typing.key.SetFace(cp932);
     const std::string_view face = typing.key.Face();
-    const auto [first, last] = selectedRange();
-    for (int i = first; i < last; ++i) {
+    const TextRange r = clipped(range);
+    for (int i = r.start; i < r.end; ++i) {
         CChar& c = chars[static_cast<std::size_t>(i)];
         if (c.Key().Face() != face) {
             FontKey key = c.Key();
@@ -334,87 +331,81 @@ void PRIM_RichTEXT::SetFaceName(std::string_view cp932) {
     }
 }
 
-int PRIM_RichTEXT::GetCaretAttributeChar() const {
-    const int caret = std::clamp(selStart, 0, count() - 1);
+int PRIM_RichTEXT::GetCaretAttributeChar(int caret) const {
+    caret = std::clamp(caret, 0, count() - 1);
     if (caret == 0 || chars[static_cast<std::size_t>(caret - 1)].IsLineFeed()) {
         return caret;
     }
     return caret - 1;
 }
 
-void PRIM_RichTEXT::UpdateTypingAttributes() {
-    const int source = selStart != selEnd ? selectedRange().first : GetCaretAttributeChar();
+void PRIM_RichTEXT::UpdateTypingAttributes(TextRange selection) {
+    const int source =
+        !selection.empty() ? clipped(selection).start : GetCaretAttributeChar(selection.start);
     const CChar& c = chars[static_cast<std::size_t>(std::min(source, count() - 1))];
     typing.color = c.color;
     typing.key = c.Key();
 }
 
-template <typename F> void PRIM_RichTEXT::onWholeFrame(F&& f) {
-    if (editing) {
-        f();
-        return;
-    }
-    const int32_t start = selStart;
-    const int32_t end = selEnd;
-    selStart = 0;
-    selEnd = count();
-    f();
-    selStart = start;
-    selEnd = end;
+void PRIM_RichTEXT::TakeShownAttributes(int index) {
+    const FontKey& key = chars[static_cast<std::size_t>(index)].Key();
+    pointSize = static_cast<float>(key.height);
+    SetFaceNameWide(platform::cp932ToUtf16(key.Face()));
+    italic = key.Has(FONT_STYLE_ITALIC) ? 1 : 0;
+    bold = key.Has(FONT_STYLE_BOLD) ? 1 : 0;
+    underline = key.Has(FONT_STYLE_UNDERLINE) ? 1 : 0;
+    color = typing.color;
 }
 
-void PRIM_RichTEXT::ApplyPointSize(const StatedValue<float>& pair) {
+void PRIM_RichTEXT::ApplyPointSize(const StatedValue<float>& pair, TextRange range) {
     if (pair.state != 1) {
         ShowDocumentMessage(platform::sjis("SetFontPointのエラー"), DocumentMessageIcon::None);
         return;
     }
     pointSize = pair.value;
-    onWholeFrame([&] {
-        SetPointSize(pair.value);
-        if (!editing) {
-            UpdateTypingAttributes();
-        }
-    });
+    SetPointSize(range, pair.value);
+    if (!editing) {
+        UpdateTypingAttributes(range);
+    }
 }
 
-void PRIM_RichTEXT::ApplyFaceName(const StatedText64& pair) {
+void PRIM_RichTEXT::ApplyFaceName(const StatedText64& pair, TextRange range) {
     if (pair.state != 1) {
         return;
     }
     SetFaceNameWide(WideView(pair.value));
-    const std::string face = platform::utf16ToCp932(FaceName());
-    onWholeFrame([&] { SetFaceName(face); });
+    SetFaceName(range, platform::utf16ToCp932(FaceName()));
 }
 
-void PRIM_RichTEXT::ApplyItalic(const StatedValue<uint8_t>& pair) {
+void PRIM_RichTEXT::ApplyItalic(const StatedValue<uint8_t>& pair, TextRange range) {
     if (pair.state == 1) {
         italic = pair.value != 0;
-        onWholeFrame([&] { SetItalic(italic != 0); });
+        SetItalic(range, italic != 0);
     }
 }
 
-void PRIM_RichTEXT::ApplyBold(const StatedValue<uint8_t>& pair) {
+void PRIM_RichTEXT::ApplyBold(const StatedValue<uint8_t>& pair, TextRange range) {
     if (pair.state == 1) {
         bold = pair.value != 0;
-        onWholeFrame([&] { SetBold(bold != 0); });
+        SetBold(range, bold != 0);
     }
 }
 
-void PRIM_RichTEXT::ApplyUnderline(const StatedValue<uint8_t>& pair) {
+void PRIM_RichTEXT::ApplyUnderline(const StatedValue<uint8_t>& pair, TextRange range) {
     if (pair.state == 1) {
         underline = pair.value != 0;
-        onWholeFrame([&] { SetUnderline(underline != 0); });
+        SetUnderline(range, underline != 0);
     }
 }
 
-void PRIM_RichTEXT::ApplyColor(const StatedValue<uint32_t>& pair, int which) {
+void PRIM_RichTEXT::ApplyColor(const StatedValue<uint32_t>& pair, int which, TextRange range) {
     if (pair.state != 1) {
         return;
     }
     switch (which) {
     case 0:
         color = pair.value;
-        onWholeFrame([&] { SetColor(pair.value); });
+        SetColor(range, pair.value);
         break;
     case 1:
         backColor = pair.value;
@@ -424,6 +415,47 @@ void PRIM_RichTEXT::ApplyColor(const StatedValue<uint32_t>& pair, int which) {
         break;
     default:
         break;
+    }
+}
+
+void PRIM_RichTEXT::ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribute attribute,
+                                   TextRange range) {
+    switch (attribute) {
+    case TextAttribute::Size:
+        ApplyPointSize(info.pointSize, range);
+        break;
+    case TextAttribute::Face:
+        ApplyFaceName(info.faceName, range);
+        break;
+    case TextAttribute::Italic:
+        ApplyItalic(info.italic, range);
+        break;
+    case TextAttribute::Bold:
+        ApplyBold(info.bold, range);
+        break;
+    case TextAttribute::Underline:
+        ApplyUnderline(info.underline, range);
+        break;
+    case TextAttribute::TextColour:
+        ApplyColor(info.color, 0, range);
+        break;
+    case TextAttribute::FrameAndBackground:
+        info.backColor.ApplyTo(backColor);
+        info.lineColor.ApplyTo(lineColor);
+        info.drawBorder.ApplyTo(drawBorder);
+        info.fillBackground.ApplyTo(fillBackground);
+        break;
+    case TextAttribute::VerticalWriting:
+        info.vertical.ApplyTo(vertical);
+        break;
+    default:
+        break;
+    }
+    if (info.align.state == 1 && (editing || attribute == TextAttribute::Alignment)) {
+        align = info.align.value;
+    }
+    if (info.lineSpacing.state == 1 && attribute == TextAttribute::LineSpacing) {
+        linePitch = info.lineSpacing.value;
     }
 }
 
@@ -451,6 +483,39 @@ void PRIM_RichTEXT::Rotate(const FloatPoint* centre, float degrees) {
 
 int PRIM_RichTEXT::TestAgainstPage(bool out[2], int32_t width, int32_t height) const {
     return TestOffPage(out, prim, transform, width, height) ? 1 : 0;
+}
+
+// Edit mode.
+
+void PRIM_RichTEXT::EnterEditMode() {
+    if (!frameSaved) {
+        savedX = prim.cx;
+        savedY = prim.cy;
+        savedWidth = prim.width;
+        savedHeight = prim.height;
+        frameSaved = 1;
+    }
+    editing = 1;
+    FitFrameToText();
+    if (transform.isSet) {
+        savedTransform = transform;
+        transform.Reset();
+    }
+}
+
+void PRIM_RichTEXT::LeaveEditMode() {
+    if (frameSaved) {
+        prim.cx = savedX;
+        prim.cy = savedY;
+        prim.width = savedWidth;
+        prim.height = savedHeight;
+        frameSaved = 0;
+    }
+    editing = 0;
+    if (savedTransform.isSet) {
+        transform = savedTransform;
+        savedTransform.Reset();
+    }
 }
 
 } // namespace folvane

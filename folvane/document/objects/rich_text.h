@@ -19,7 +19,6 @@
 
 namespace folvane {
 
-struct DocumentContext;
 struct PRIM_TEXT;
 class TextMeasurer;
 
@@ -122,6 +121,17 @@ struct CaretRect {
     friend bool operator==(const CaretRect&, const CaretRect&) = default;
 };
 
+// Characters start .. end - 1 of a frame; a plain caret before character
+// start when both are equal. What the operations on characters take: the
+// selection of a frame being edited (folvane/document/editing/), or the
+// whole text.
+struct TextRange {
+    int32_t start = 0;
+    int32_t end = 0;
+    bool empty() const { return start == end; }
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
 class PRIM_RichTEXT {
 public:
     static constexpr PRIM_KIND kKind = PRIM_KIND_RICHTEXT;
@@ -145,11 +155,11 @@ public:
 
     PRIM_RichTEXT();
 
-    // The whole frame emptied: header, caret, typing attributes, characters
-    // and frame attributes.
+    // The whole frame emptied: header, typing attributes, edit mode,
+    // characters and frame attributes.
     void Reset();
-    // Characters, caret, layout, transforms and frame attributes back to
-    // their defaults; the header stays.
+    // Characters, layout, transforms and frame attributes back to their
+    // defaults; the header stays.
     void ResetText();
     // The empty slot (slot_records.h).
     void ResetFields() { Reset(); }
@@ -161,41 +171,63 @@ public:
     bool empty() const { return chars.size() <= 1; }
     // The characters as code page 932 (end mark left out).
     std::string Text() const;
+    // A caret after the last character, before the end mark.
+    TextRange EndOfText() const { return {count() - 1, count() - 1}; }
+    // Every character and the end mark: what the whole frame's formatting
+    // works on.
+    TextRange WholeText() const { return {0, count()}; }
 
-    // Characters (indexes are character positions).
-    void InsertChar(const CChar& c);
-    // Inserts each character of text (code page 932, up to its first zero) at
-    // the caret in attrs (the typing attributes when null). Returns 1.
-    int InsertText(std::string_view text, const TypingAttributes* attrs = nullptr);
-    // The same in the default key and colour 0.
-    int InsertPlainText(std::string_view text);
-    int DeleteBackward();
-    int DeleteForward();
+    // Characters. Each edit takes the range it replaces or deletes and gives
+    // the caret after it (the range as it was when nothing changed).
+    TextRange InsertChar(TextRange at, const CChar& c);
+    // Inserts each character of text (code page 932, up to its first zero) in
+    // place of the range in attrs (the typing attributes when null).
+    TextRange InsertText(TextRange at, std::string_view text,
+                         const TypingAttributes* attrs = nullptr);
+    // The same at the end of the text.
+    void AppendText(std::string_view text, const TypingAttributes* attrs = nullptr);
+    // Appended in the default key and colour 0.
+    void AppendPlainText(std::string_view text);
+    // A selection goes; a plain caret takes the character before (back) or
+    // after it (forward), never the end mark.
+    TextRange DeleteBackward(TextRange at);
+    TextRange DeleteForward(TextRange at);
     void MoveChars(int from, int to, int n);
-    std::string GetSelectedText() const;
+    std::string TextIn(TextRange range) const;
 
-    // Attributes of the selected characters; each also sets the typing
+    // Attributes of the characters of a range; each also sets the typing
     // attributes.
-    void SetColor(uint32_t value);
-    void SetItalic(bool on);
-    void SetBold(bool on);
-    void SetUnderline(bool on);
-    void SetPointSize(float size);
-    void SetFaceName(std::string_view cp932);
-    // The character whose attributes a plain caret takes.
-    int GetCaretAttributeChar() const;
-    void UpdateTypingAttributes();
+    void SetColor(TextRange range, uint32_t value);
+    void SetItalic(TextRange range, bool on);
+    void SetBold(TextRange range, bool on);
+    void SetUnderline(TextRange range, bool on);
+    // Also the frame's point size; a range that reaches the end mark takes
+    // it along.
+    void SetPointSize(TextRange range, float size);
+    // Also the frame's face.
+    void SetFaceName(TextRange range, std::string_view cp932);
+    // The character whose attributes a plain caret before index takes.
+    int GetCaretAttributeChar(int caret) const;
+    // The typing attributes from the first selected character, or from the
+    // one a plain caret takes.
+    void UpdateTypingAttributes(TextRange selection);
+    // The frame's shown attributes (point size, face and styles) from the
+    // font of character index, its text colour from the typing attributes.
+    void TakeShownAttributes(int index);
 
-    // Whole-frame application of the selection summary's values (each only
-    // when its state is 1): outside edit mode on every character, in edit
-    // mode on the selection.
-    void ApplyPointSize(const StatedValue<float>& pair);
-    void ApplyFaceName(const StatedText64& pair);
-    void ApplyItalic(const StatedValue<uint8_t>& pair);
-    void ApplyBold(const StatedValue<uint8_t>& pair);
-    void ApplyUnderline(const StatedValue<uint8_t>& pair);
+    // The selection summary's values (each only when its state is 1) on the
+    // frame and on the characters of range: the whole text, or the
+    // selection of the frame being edited.
+    void ApplyPointSize(const StatedValue<float>& pair, TextRange range);
+    void ApplyFaceName(const StatedText64& pair, TextRange range);
+    void ApplyItalic(const StatedValue<uint8_t>& pair, TextRange range);
+    void ApplyBold(const StatedValue<uint8_t>& pair, TextRange range);
+    void ApplyUnderline(const StatedValue<uint8_t>& pair, TextRange range);
     // which 0 text colour, 1 background, 2 border.
-    void ApplyColor(const StatedValue<uint32_t>& pair, int which);
+    void ApplyColor(const StatedValue<uint32_t>& pair, int which, TextRange range);
+    // The one attribute of a formatting command from the selection's
+    // summary; the alignment also with any other while the frame is edited.
+    void ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribute attribute, TextRange range);
     void GatherAttributes(PRIM_PARAM_RichTEXT& param) const;
 
     void SetFaceNameWide(std::u16string_view face);
@@ -208,10 +240,18 @@ public:
     // above or below.
     int TestAgainstPage(bool out[2], int32_t width, int32_t height) const;
 
+    // Edit mode: the frame upright (its transform put aside) and grown with
+    // its text, never below its size when edit mode began; the renderer
+    // leaves it to the edit canvas. Leaving restores its size, place and
+    // transform. The caret and the selection are the editor's
+    // (folvane/document/editing/text_edit_session.h).
+    void EnterEditMode();
+    void LeaveEditMode();
+
     // Markup (rich_text_markup.cpp).
     void ToMarkup(std::string& out) const;
     // Appends the characters of a markup text (at most 5000 bytes, up to its
-    // first zero) at the caret; 1, or 0 when it stopped at a broken mark.
+    // first zero); 1, or 0 when it stopped at a broken mark.
     int FromMarkup(std::string_view markup);
 
     // Layout (rich_text_layout.cpp) into the rectangle left, top, right,
@@ -231,60 +271,14 @@ public:
     // The character index at a point in frame coordinates (after a layout).
     int HitTest(float x, float y) const;
     bool IsParagraphUniform(int index) const;
+    // The caret before character index (after a layout).
+    CaretRect CaretRectAt(int index) const;
 
-    // Drawing (rich_text_draw.cpp).
-    void Draw(RenderTarget& target, const DrawParams& params) const;
-    void Draw(RenderTarget& target, const DrawParams& params, TextMeasurer& measurer) const;
-    // After a layout.
-    CaretRect GetCaretRect() const;
-
-    // Edit mode (rich_text_edit.cpp): the frame upright, grown with its
-    // text, the caret shown and the input method open. Every operation of
-    // edit mode works with the caret, the input method and the view of the
-    // document's context.
-    void BeginEditing(DocumentContext& context);
-    void EndEditing(DocumentContext& context);
-    void RedrawInEditWindow(DocumentContext& context, float scale);
-
-    // Keys and characters while editing. key is a virtual key code (End
-    // 0x23, Home 0x24, Left 0x25, Up 0x26, Right 0x27, Down 0x28, Delete
-    // 0x2E); returns 1. code is one byte of a typed character (a double-byte
-    // character comes as two); 1 when a character was inserted or a control
-    // code handled.
-    int OnKeyDown(DocumentContext& context, int key, bool shift, bool ctrl);
-    int OnChar(DocumentContext& context, int code);
-    void SetCaretIndex(int index, bool extend);
-    // direction 0 back (left), 1 forward (right).
-    void MoveCaret(int direction, bool extend);
-
-    // A mouse press (phase 0), drag (1) or release (2), points in the page
-    // edit window's client coordinates (the page 20 pixels in).
-    void SelectByMouse(DocumentContext& context, IntPoint point, IntPoint second,
-                       IntPoint anchorPoint, int phase);
-    void SetSelectionFromDrag();
-
-    // The input method's composition.
-    void UpdateImeWindow(DocumentContext& context);
-    void EndImeComposition(DocumentContext& context);
-    // 1 when the committed string was inserted.
-    int InsertImeResult(DocumentContext& context);
-    void UpdateImeFont(DocumentContext& context);
-
-    // The clipboard's plain text, lines ended by carriage return and line
-    // feed there. Copy returns 0 when there is no clipboard; cut then keeps
-    // the selected text.
-    int CopyToClipboard() const;
-    int CutToClipboard();
-    int PasteFromClipboard();
-    static int ReadClipboardText(std::string& out);
-
-    // The one attribute of a formatting command from the selection's
-    // summary; the alignment also with any other while the frame is edited.
-    void ApplySelectionAttribute(DocumentContext& context, const PRIM_PARAM_RichTEXT& info,
-                                 TextAttribute attribute);
-    // The frame's shown attributes from the character at a plain caret; the
-    // context's text colour follows it.
-    void SyncAttributesFromCaret(DocumentContext& context);
+    // Drawing (rich_text_draw.cpp); in edit mode the characters of
+    // highlight are drawn selected.
+    void Draw(RenderTarget& target, const DrawParams& params, TextRange highlight = {}) const;
+    void Draw(RenderTarget& target, const DrawParams& params, TextMeasurer& measurer,
+              TextRange highlight = {}) const;
 
     // Record "e_rtxt", tag to end mark; and copies (rich_text_record.cpp).
     bool Write(XFILE& stream) const;
@@ -294,11 +288,6 @@ public:
 
     PRIM prim;
     PrimTransform transform;
-    int32_t leadBytePending = 0;
-    int32_t leadByte = 0;
-    int32_t selStart = 0;
-    int32_t selEnd = 0;
-    int32_t activeEnd = 0;
     // Characters that fit into the frame after the last layout.
     mutable int32_t shownCount = 0;
     // The text and, last, the end mark.
@@ -307,7 +296,6 @@ public:
     TypingAttributes typing;
     // Its text is being edited: the renderer leaves it to the edit canvas.
     uint8_t editing = 0;
-    uint8_t composing = 0;
     uint8_t frameSaved = 0;
     int32_t savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
     uint8_t vertical = 0;
@@ -322,19 +310,11 @@ public:
     uint32_t lineColor = kDefaultLineColor;
     uint8_t fillBackground = 0;
     uint8_t drawBorder = 0;
-    // A mouse selection in progress: the character under the moving point
-    // and under the anchor, -1 when none; not stored.
-    int32_t dragHit = -1;
-    int32_t anchorHit = -1;
-    int32_t secondHit = -1;
 
 private:
-    // Runs f on every character (outside edit mode) or on the selection.
-    template <typename F> void onWholeFrame(F&& f);
-    // The selected range [first, last) clipped to the characters.
-    std::pair<int, int> selectedRange() const;
-    void setStyleBit(int32_t bit, bool on);
-    void deleteSelection();
+    // The range clipped to the characters.
+    TextRange clipped(TextRange range) const;
+    void setStyleBit(TextRange range, int32_t bit, bool on);
     void eraseChars(int from, int to);
 
     // Layout steps.
@@ -360,9 +340,5 @@ template <> struct SlotRecord<PRIM_RichTEXT> : SlotRecordDefaults<PRIM_RichTEXT>
         target.CopyFrom(source, true, attachments);
     }
 };
-
-// The virtual key code PRIM_RichTEXT::OnKeyDown takes for a Qt key; 0 for a
-// key a text frame does not handle itself.
-int TextFrameVirtualKey(int qtKey);
 
 } // namespace folvane

@@ -456,4 +456,30 @@ int PRIM_RichTEXT::HitTest(float x, float y) const {
     return ld.lastChar == count() ? ld.lastChar - 1 : ld.lastChar;
 }
 
+CaretRect PRIM_RichTEXT::CaretRectAt(int index) const {
+    const int caret = std::clamp(index, 0, count() - 1);
+    const CChar& at = chars[static_cast<std::size_t>(caret)];
+    const CChar& before = chars[static_cast<std::size_t>(caret > 0 ? caret - 1 : caret)];
+    bool lineStart = false;
+    for (int l = 0; l < lineTable.count(); ++l) {
+        lineStart = lineStart || lineTable.GetLine(l).firstChar == caret;
+    }
+    const int32_t framePixels = TruncToInt(std::clamp(std::isfinite(pointSize) ? pointSize : 0.0f,
+                                                      0.0f, static_cast<float>(kMaxFontPoints)) *
+                                           100 / 72);
+    const int32_t size = lineStart ? framePixels : before.PixelSize();
+    // The layout's coordinate, then the frame's centre and the page's place
+    // in the window, kept to the 32-bit range.
+    const auto place = [](float local, int32_t centre, int32_t offset) {
+        return TruncToInt(static_cast<double>(TruncToInt(local)) + centre + offset);
+    };
+    const int32_t top = vertical ? kPageTopInWindowVertical : kPageTopInWindow;
+    if (vertical) {
+        return {place(lineStart ? at.x : before.x, prim.cx, kPageLeftInWindow),
+                place(at.y, prim.cy, top), size, 2};
+    }
+    return {place(at.x + 2, prim.cx, kPageLeftInWindow),
+            place((lineStart ? at.y : before.y) + 2, prim.cy, top), 2, size};
+}
+
 } // namespace folvane

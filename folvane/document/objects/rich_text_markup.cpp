@@ -294,7 +294,7 @@ int PRIM_RichTEXT::FromMarkup(std::string_view markup) {
             return 0;
         }
         if (!token.isMark) {
-            InsertText(token.whole, &current);
+            AppendText(token.whole, &current);
         } else if (token.name == "FT") {
             current.key.SetFace(token.value);
         } else if (token.name == "FP") {

@@ -166,8 +166,6 @@ void PRIM_RichTEXT::CopyFrom(const PRIM_RichTEXT& source, bool keepGroups,
     // The characters as they are: what the markup would carry, without the
     // record's limit on it.
     chars = source.chars;
-    selStart = selEnd = count() - 1;
-    activeEnd = 0;
 }
 
 void PRIM_RichTEXT::ImportOldText(const PRIM_TEXT& old) {
@@ -178,22 +176,21 @@ void PRIM_RichTEXT::ImportOldText(const PRIM_TEXT& old) {
     prim.groupId = old.prim.groupId;
     CopyTransform(old.transform, transform);
 
-    InsertPlainText(
+    AppendPlainText(
         plainLines(platform::utf16ToCp932(dropSpacesBeforeLineFeeds(std::u16string(old.Text())))));
 
     StatedText64 face;
     SetTextValue64(old.Face(), face);
-    ApplyFaceName(face);
+    ApplyFaceName(face, WholeText());
     // A size from a damaged file is kept to the sizes a character can have.
     const float points = std::isfinite(old.pointSize)
                              ? std::clamp(old.pointSize, 0.0f, static_cast<float>(kMaxFontPoints))
                              : 24.0f;
-    ApplyPointSize({1, points});
+    ApplyPointSize({1, points}, WholeText());
 
     color = old.textColour;
-    selStart = 0;
-    selEnd = count();
-    SetColor(old.textColour);
+    const TextRange whole = WholeText();
+    SetColor(whole, old.textColour);
     backColor = old.backColour;
     lineColor = old.borderColour;
     italic = old.italic;
@@ -205,10 +202,9 @@ void PRIM_RichTEXT::ImportOldText(const PRIM_TEXT& old) {
     // Old frames aligned right with every value but 0 and 1.
     align = old.alignment == 0 || old.alignment == 1 ? old.alignment : TEXT_ALIGN_RIGHT;
     linePitch = kDefaultLinePitch;
-    SetItalic(italic != 0);
-    SetBold(bold != 0);
-    SetUnderline(underline != 0);
-    selStart = selEnd = count() - 1;
+    SetItalic(whole, italic != 0);
+    SetBold(whole, bold != 0);
+    SetUnderline(whole, underline != 0);
 }
 
 } // namespace folvane

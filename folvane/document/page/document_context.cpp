@@ -1,12 +1,19 @@
 #include "folvane/document/page/document_context.h"
 
 #include "folvane/document/page/document_host.h"
+#include "folvane/document/page/text_frame_editor.h"
 
 namespace folvane {
 
 void DocumentContext::RefreshAll() const {
     if (host) {
         host->RefreshAll();
+    }
+}
+
+void DocumentContext::ShowTextCaret(bool show) const {
+    if (textEditor) {
+        textEditor->ShowCaret(show);
     }
 }
 

@@ -2,8 +2,9 @@
 // DocumentContext: what the binder application gives its document. The view
 // the document refreshes and switches pages through (DocumentHost), the main
 // window in which text frames are edited (the caret's window and the input
-// method's), that window's caret, and the editor-wide values that the child
-// view's commands and the page windows share. There is one per binder: the
+// method's), that window's caret, the session that edits its text frames
+// (TextFrameEditor), and the editor-wide values that the child view's
+// commands and the page windows share. There is one per binder: the
 // application makes one before it constructs its document and fills in its
 // windows once they exist; each test makes its own, and a test's page
 // window makes itself the main window of its document's context. Two
@@ -16,6 +17,7 @@
 namespace folvane {
 
 class DocumentHost;
+class TextFrameEditor;
 
 struct DocumentContext {
     DocumentContext() = default;
@@ -29,6 +31,9 @@ struct DocumentContext {
     TextEditWindow* mainWindow = nullptr;
     // The main window's caret.
     CCaret caret;
+    // The session that edits the page's text frames (the page edit
+    // window's); null while there is none.
+    TextFrameEditor* textEditor = nullptr;
 
     // The editor-wide values.
     // The freehand tool: 0 none (selection mode), 1 pencil, 2 line, 3 arrow,
@@ -63,6 +68,9 @@ struct DocumentContext {
     CIme Ime() const { return CIme(mainWindow); }
     // Refreshes the view when there is one.
     void RefreshAll() const;
+    // The caret of the frame being edited follows the window's focus, when
+    // a frame is edited.
+    void ShowTextCaret(bool show) const;
 };
 
 } // namespace folvane

@@ -4,6 +4,7 @@
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/objects/value_helpers.h"
 #include "folvane/document/page/document_context.h"
+#include "folvane/document/page/text_frame_editor.h"
 
 namespace folvane {
 
@@ -50,6 +51,15 @@ CPageData::~CPageData() = default;
 
 void CPageData::textFramesReset() {
     context_->lastTextColor = 0;
+}
+
+void CPageData::endTextEditing(PRIM_RichTEXT& frame) {
+    if (context_->textEditor) {
+        context_->textEditor->EndEditing(frame);
+    }
+    if (frame.editing) {
+        frame.LeaveEditMode();
+    }
 }
 
 void CPageData::Reset() {

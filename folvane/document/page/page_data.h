@@ -182,11 +182,6 @@ public:
     void SelectNextObject();
     void SaveSelectionFlags();
     void RestoreSelectionFlags();
-    // Ends editing of text frames no longer selected, then edits the
-    // selected text frame of the highest slot.
-    void EndTextEditingOfUnselected();
-    // The window gained (show) or lost the focus.
-    void ShowTextCaret(bool show);
 
     // The selection's summary (selection_info.cpp). Apply returns whether
     // the document changed (an object not fully locked was visited, or a
@@ -233,9 +228,10 @@ public:
     // stacking order, each by its kind's drawing.
     void Render(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
                 const ObjectRef& editTarget) const;
-    // The object being drawn into or edited, over the kept image of the rest.
+    // The object being drawn into or edited, over the kept image of the
+    // rest; the text frame being edited shows editedSelection selected.
     void RenderEditCanvas(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
-                          const ObjectRef& editTarget) const;
+                          const ObjectRef& editTarget, TextRange editedSelection = {}) const;
 
     std::array<char, 1000> importMessage{};
     std::array<char16_t, kNameLength> name{};
@@ -259,6 +255,9 @@ private:
     bool readSlots(XFILE& stream, int version);
     // The text frames of the page were emptied.
     void textFramesReset();
+    // A text frame leaves edit mode: through the session that edits it, or
+    // on its own when none does.
+    void endTextEditing(PRIM_RichTEXT& frame);
     template <typename Kind, std::size_t N>
     int addCopy(std::array<Kind, N>& array, int limit, const Kind& source,
                 PasteAttachments& attachments);

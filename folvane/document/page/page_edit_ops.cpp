@@ -53,7 +53,7 @@ bool CPageData::DeleteSelection(bool keepFullyLocked, AttachedFileTable& files,
         }
         if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
             if (slot.editing) {
-                slot.EndEditing(*context_);
+                endTextEditing(slot);
             }
             slot.ResetText();
             textFramesReset();

@@ -108,7 +108,8 @@ void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int3
 }
 
 void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotationMode,
-                                 int32_t outputFlag, const ObjectRef& editTarget) const {
+                                 int32_t outputFlag, const ObjectRef& editTarget,
+                                 TextRange editedSelection) const {
     const bool output = outputFlag != 0;
     if (editTarget.kind == PRIM_KIND_DRAW && editTarget.slot >= 0 &&
         editTarget.slot < kPictureSlots) {
@@ -134,7 +135,7 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
         });
     });
     if (edited) {
-        drawSlot(*edited, target, zoom, rotationMode, summary.several(), output);
+        edited->Draw(target, {zoom, rotationMode, summary.several(), output}, editedSelection);
     }
     drawMultipleMark(target, summary, zoom);
 }

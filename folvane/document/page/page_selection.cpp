@@ -4,9 +4,7 @@
 
 #include "folvane/document/page/page_data.h"
 
-#include "folvane/document/objects/rich_text_layout.h"
 #include "folvane/document/objects/slot_records.h"
-#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_slots.h"
 
 #include <array>
@@ -173,38 +171,6 @@ void CPageData::RestoreSelectionFlags() {
     ForEachSlot(*this, [this, &i](auto& slot, int32_t, int32_t) {
         slot.prim.selected = savedSelection_[i++];
     });
-}
-
-void CPageData::EndTextEditingOfUnselected() {
-    for (PRIM_RichTEXT& frame : richTexts) {
-        if (frame.editing && !isSelected(frame.prim)) {
-            frame.EndEditing(*context_);
-        }
-    }
-    const int selected = FindSelectedTextFrame();
-    if (selected >= 0) {
-        richTexts[static_cast<std::size_t>(selected)].BeginEditing(*context_);
-    }
-}
-
-void CPageData::ShowTextCaret(bool show) {
-    CCaret& caret = context_->caret;
-    for (PRIM_RichTEXT& frame : richTexts) {
-        if (!frame.editing) {
-            continue;
-        }
-        if (show && !caret.visible()) {
-            frame.UpdateImeFont(*context_);
-            frame.LayoutForDrawing(DefaultTextMeasurer());
-            const CaretRect rect = frame.GetCaretRect();
-            caret.Show(&rect, frame.vertical != 0);
-        } else if (!show && caret.visible()) {
-            frame.UpdateImeFont(*context_);
-            context_->Ime().EndComposition();
-            frame.composing = 0;
-            caret.Hide();
-        }
-    }
 }
 
 } // namespace folvane

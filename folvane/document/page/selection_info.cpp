@@ -3,8 +3,10 @@
 
 #include "folvane/document/page/selection_info.h"
 
+#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
+#include "folvane/document/page/text_frame_editor.h"
 
 #include <type_traits>
 
@@ -90,7 +92,11 @@ bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute text
             changed = true;
             // A text frame takes the one attribute of the command.
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(slot)>, PRIM_RichTEXT>) {
-                slot.ApplySelectionAttribute(*context_, info.text, textAttribute);
+                if (slot.editing && context_->textEditor) {
+                    context_->textEditor->ApplyAttribute(slot, info.text, textAttribute);
+                } else {
+                    slot.ApplyAttribute(info.text, textAttribute, slot.WholeText());
+                }
             } else {
                 applyKind(slot, info);
             }

@@ -22,7 +22,7 @@ inline TypingAttributes Attrs(int points, int style = 0, uint32_t color = 0,
 }
 
 inline void Type(PRIM_RichTEXT& frame, std::string_view utf8, const TypingAttributes& attrs) {
-    frame.InsertText(platform::utf8ToCp932(utf8), &attrs);
+    frame.AppendText(platform::utf8ToCp932(utf8), &attrs);
 }
 
 // The frame's text as UTF-8.

@@ -1,5 +1,6 @@
 #include "folvane/editor/rules/page_gesture.h"
 
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/flashcard_captions.h"
 #include "folvane/document/objects/picture_frame.h"
@@ -85,8 +86,8 @@ DragKind DragKindOf(int32_t hit) {
     return DragKind::None;
 }
 
-PageGesture::PageGesture(CPageDocument& document)
-    : document_(document), context_(document.context()) {}
+PageGesture::PageGesture(CPageDocument& document, TextEditSession& text)
+    : document_(document), context_(document.context()), text_(text) {}
 
 CPageData& PageGesture::Page() const {
     return document_.page();
@@ -187,7 +188,7 @@ void PageGesture::StartTextEditing() {
     textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, page.FindSelectedTextFrame()};
     context_.textEditing = 1;
     UpdateTextTarget();
-    page.EndTextEditingOfUnselected();
+    text_.EndEditingOfUnselected(page);
     textPress_ = true;
 }
 
@@ -220,11 +221,7 @@ GesturePress PageGesture::Press(QPoint at, bool shift, bool ctrl) {
     GesturePress press = Pressed(PressKind::Selection);
     // A press elsewhere than in the edited text ends its editing.
     if (context_.textEditing != 0 || textTarget_.kind != PRIM_KIND_NONE) {
-        for (PRIM_RichTEXT& frame : page.richTexts) {
-            if (frame.editing) {
-                frame.EndEditing(context_);
-            }
-        }
+        text_.EndEditing();
         context_.textEditing = 0;
         textTarget_ = {};
         press.endedTextEditing = true;
@@ -272,8 +269,7 @@ bool PageGesture::PressText(QPoint at) {
     }
     textPressAt_ = textCurrent_ = at;
     textPress_ = true;
-    Page().richTexts[static_cast<std::size_t>(textTarget_.slot)].SelectByMouse(
-        context_, Point(at), Point(at), Point(at), kTextPress);
+    text_.SelectByMouse(Point(at), Point(at), Point(at), kTextPress);
     document_.SetModified(true);
     return true;
 }
@@ -336,8 +332,7 @@ void PageGesture::PressEditedText(QPoint at) {
     }
     buttonDown_ = true;
     textPressAt_ = textCurrent_ = at;
-    Page().richTexts[static_cast<std::size_t>(textTarget_.slot)].SelectByMouse(
-        context_, Point(at), Point(at), Point(at), kTextPress);
+    text_.SelectByMouse(Point(at), Point(at), Point(at), kTextPress);
 }
 
 // The moves.
@@ -392,8 +387,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
         if (textTarget_.kind != PRIM_KIND_RICHTEXT) {
             return {};
         }
-        page.richTexts[static_cast<std::size_t>(textTarget_.slot)].SelectByMouse(
-            context_, Point(at), Point(textPressAt_), Point(textPressAt_), kTextDrag);
+        text_.SelectByMouse(Point(at), Point(textPressAt_), Point(textPressAt_), kTextDrag);
         return Repaint();
     }
     if (dragHit_ == HIT_NONE) {
@@ -444,8 +438,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
         strokeTool_ = DRAW_TOOL_NONE;
     } else if (textPress_) {
         if (textTarget_.kind == PRIM_KIND_RICHTEXT) {
-            page.richTexts[static_cast<std::size_t>(textTarget_.slot)].SelectByMouse(
-                context_, Point(at), Point(textPressAt_), Point(textPressAt_), kTextRelease);
+            text_.SelectByMouse(Point(at), Point(textPressAt_), Point(textPressAt_), kTextRelease);
         }
     } else if (drag == DragKind::RubberBand) {
         const QRect band = QRect(QPoint(dragList_[0].cx, dragList_[0].cy),

@@ -29,6 +29,7 @@ namespace folvane {
 class CPageData;
 class CPageDocument;
 struct DocumentContext;
+class TextEditSession;
 
 // What a drag does, by the page's hit code that starts it: 0 nothing, 1 the
 // rubber band, 2 rotation by the grip, 3 a move, 4 to 7 the edge handles
@@ -77,7 +78,8 @@ public:
         return {static_cast<float>(at.x() - kPageMargin), static_cast<float>(at.y() - kPageMargin)};
     }
 
-    explicit PageGesture(CPageDocument& document);
+    // text edits the document's text frames for the gesture.
+    PageGesture(CPageDocument& document, TextEditSession& text);
 
     // What ends drawing when a press lies beside the drawing target, after
     // the tool was set to none (the view ends the drawing of its frames).
@@ -141,6 +143,7 @@ private:
 
     CPageDocument& document_;
     DocumentContext& context_;
+    TextEditSession& text_;
     std::function<void()> endDrawing_;
     ObjectRef drawTarget_;
     ObjectRef textTarget_;

@@ -29,12 +29,12 @@ PRIM_RichTEXT frameAt(std::string_view text = "") {
     return frame;
 }
 
-QImage draw(const PRIM_RichTEXT& frame, bool output = false) {
+QImage draw(const PRIM_RichTEXT& frame, bool output = false, TextRange highlight = {}) {
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     RenderTarget target{&painter, 0};
-    frame.Draw(target, {1.0f, false, false, output});
+    frame.Draw(target, {1.0f, false, false, output}, highlight);
     return image;
 }
 
@@ -125,9 +125,7 @@ TEST(RichTextDrawTest, FramesOfTheEditorAndOfTheOutput) {
 TEST(RichTextDrawTest, SelectedCharactersAreWhiteOnRedWhileEditing) {
     PRIM_RichTEXT frame = frameAt("あい");
     frame.editing = 1;
-    frame.selStart = 0;
-    frame.selEnd = 1;
-    const QImage image = draw(frame);
+    const QImage image = draw(frame, false, {0, 1});
     const QRect first(
         static_cast<int>(frame.chars[0].x) + 200 + 2, static_cast<int>(frame.chars[0].y) + 150 + 2,
         static_cast<int>(frame.chars[0].width) - 4, static_cast<int>(frame.chars[0].height) - 4);
@@ -194,7 +192,7 @@ TEST(RichTextDrawTest, FramesOfAnySizeAFileCanHoldAreDrawn) {
             frame.align = TEXT_ALIGN_CENTER;
             frame.prim.selected = 1;
             draw(frame);
-            const CaretRect caret = frame.GetCaretRect();
+            const CaretRect caret = frame.CaretRectAt(frame.EndOfText().start);
             EXPECT_GE(caret.width, 0);
         }
     }

@@ -23,8 +23,8 @@ void typeMixed(PRIM_RichTEXT& frame, std::string_view utf8) {
     const std::size_t first = platform::charLength(bytes, 0);
     const TypingAttributes larger = Attrs(12);
     const TypingAttributes smaller = Attrs(10);
-    frame.InsertText(bytes.substr(0, first), &larger);
-    frame.InsertText(bytes.substr(first), &smaller);
+    frame.AppendText(bytes.substr(0, first), &larger);
+    frame.AppendText(bytes.substr(first), &smaller);
 }
 
 TEST(RichTextLayoutTest, BreakRulesInRowsAndColumns) {
@@ -247,16 +247,8 @@ TEST(RichTextLayoutTest, CaretLiesInTheMainWindowsCoordinates) {
     for (const auto& c : cases) {
         frame.vertical = c.vertical;
         frame.LayoutForDrawing(measurer);
-        frame.selStart = frame.selEnd = c.caret;
-        EXPECT_EQ(frame.GetCaretRect(), c.rect) << c.caret << c.vertical;
+        EXPECT_EQ(frame.CaretRectAt(c.caret), c.rect) << c.caret << c.vertical;
     }
-    // The active end of a selection.
-    frame.vertical = 0;
-    frame.LayoutForDrawing(measurer);
-    frame.selStart = 0;
-    frame.selEnd = 1;
-    frame.activeEnd = 1;
-    EXPECT_EQ(frame.GetCaretRect().x, -36 + 2 + 336);
 }
 
 TEST(RichTextLayoutTest, RandomTextsAreLaidOutWholeInAnyFrame) {

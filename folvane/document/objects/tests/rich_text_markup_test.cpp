@@ -87,17 +87,16 @@ TEST(RichTextMarkupTest, ParsingMarks) {
 
 TEST(RichTextMarkupTest, FaceMarksAndWherePiecesGo) {
     PRIM_RichTEXT frame;
-    frame.selStart = frame.selEnd = 0;
     ASSERT_EQ(frame.FromMarkup("$FT=" + platform::sjis("ＭＳ 明朝") + "$FT" +
                                platform::sjis("表示") + "$FT=" + std::string(40, 'f') + "$FTz"),
               1);
     EXPECT_EQ(TextOf(frame), "表示z");
     EXPECT_EQ(frame.chars[1].Key().Face(), platform::sjis("ＭＳ 明朝"));
     EXPECT_EQ(frame.chars[2].Key().Face(), std::string(31, 'f'));
-    // Appended at the caret.
-    frame.selStart = frame.selEnd = 1;
+    // Appended after the text, in the default attributes again.
     ASSERT_EQ(frame.FromMarkup("-"), 1);
-    EXPECT_EQ(TextOf(frame), "表-示z");
+    EXPECT_EQ(TextOf(frame), "表示z-");
+    EXPECT_EQ(frame.chars[3].Key().Face(), platform::sjis("ＭＳ ゴシック"));
 }
 
 TEST(RichTextMarkupTest, OnlyTheFirst5000BytesAreRead) {

@@ -1,6 +1,5 @@
 // The text frame's characters: insertion and its limit, deletion, the
-// attributes of the selection, the whole-frame commands and the shared
-// fonts.
+// attributes of a range, the whole-frame commands and the shared fonts.
 
 #include "folvane/document/file/document_messages.h"
 #include "folvane/document/objects/rich_text.h"
@@ -29,32 +28,28 @@ TEST(RichTextModelTest, AResetFrameHoldsOnlyItsEndMark) {
 TEST(RichTextModelTest, InsertingJoinsLeadAndTrailBytesAndKeepsTheLongVowel) {
     PRIM_RichTEXT frame;
     // A lead byte waits for its trail byte; bytes that cannot be one drop.
-    frame.InsertPlainText(std::string("a\x82\x0A\x9F\x82\xA0", 6) + platform::sjis("‐表"));
+    EXPECT_EQ(frame.InsertText(frame.EndOfText(),
+                               std::string("a\x82\x0A\x9F\x82\xA0", 6) + platform::sjis("‐表")),
+              (TextRange{5, 5}));
     EXPECT_EQ(TextOf(frame), "aぁあー表");
-    EXPECT_EQ(frame.selStart, 5);
-    EXPECT_EQ(frame.selEnd, 5);
-    // Typed over a selection, a character replaces it.
-    frame.selStart = 1;
-    frame.selEnd = 4;
-    frame.InsertPlainText("x");
-    EXPECT_EQ(TextOf(frame), "ax表");
-    EXPECT_EQ(frame.selStart, 2);
-    EXPECT_EQ(frame.selEnd, 2);
+    // Typed over a selection, the first character replaces it and the rest
+    // follow it.
+    EXPECT_EQ(frame.InsertText({1, 4}, "xy"), (TextRange{3, 3}));
+    EXPECT_EQ(TextOf(frame), "axy表");
     EXPECT_TRUE(frame.chars.back().IsEndMark());
 }
 
 TEST(RichTextModelTest, NineHundredNinetyNineCharactersAndNoMore) {
     PRIM_RichTEXT frame;
-    frame.InsertPlainText(std::string(998, 'a'));
-    frame.InsertPlainText(platform::sjis("漢字"));
+    frame.AppendPlainText(std::string(998, 'a'));
+    frame.AppendPlainText(platform::sjis("漢字"));
     EXPECT_EQ(frame.count(), PRIM_RichTEXT::kMaxCount);
     EXPECT_EQ(TextOf(frame).substr(998), "漢");
-    frame.InsertChar(frame.chars[0]);
+    EXPECT_EQ(frame.InsertChar({3, 3}, frame.chars[0]), (TextRange{3, 3}));
     EXPECT_EQ(frame.FromMarkup("$FP=30$FPmore"), 1);
-    // Typing over a selection at the limit is refused too.
-    frame.selStart = 0;
-    frame.selEnd = 10;
-    frame.InsertPlainText("b");
+    // Typing over a selection at the limit is refused too: the selection
+    // stays as it was.
+    EXPECT_EQ(frame.InsertText({0, 10}, "b"), (TextRange{0, 10}));
     EXPECT_EQ(frame.count(), PRIM_RichTEXT::kMaxCount);
     EXPECT_EQ(frame.chars[0].bytes[0], 'a');
 }
@@ -76,13 +71,12 @@ TEST(RichTextModelTest, DeletingBackwardAndForward) {
     };
     for (const auto& c : cases) {
         PRIM_RichTEXT frame;
-        frame.InsertPlainText("abcd");
-        frame.selStart = c.selStart;
-        frame.selEnd = c.selEnd;
-        EXPECT_EQ(c.forward ? frame.DeleteForward() : frame.DeleteBackward(), 1) << c.name;
+        frame.AppendPlainText("abcd");
+        const TextRange at{c.selStart, c.selEnd};
+        EXPECT_EQ(c.forward ? frame.DeleteForward(at) : frame.DeleteBackward(at),
+                  (TextRange{c.caret, c.caret}))
+            << c.name;
         EXPECT_EQ(TextOf(frame), c.text) << c.name;
-        EXPECT_EQ(frame.selStart, c.caret) << c.name;
-        EXPECT_EQ(frame.selEnd, c.caret) << c.name;
         EXPECT_TRUE(frame.chars.back().IsEndMark()) << c.name;
     }
 }
@@ -91,10 +85,8 @@ TEST(RichTextModelTest, StylesOfTheSelectionGoThroughSharedFonts) {
     PRIM_RichTEXT frame;
     Type(frame, "abc", Attrs(24));
     const std::size_t fontsBefore = SharedFonts().size();
-    frame.selStart = 0;
-    frame.selEnd = 2;
-    frame.SetBold(true);
-    frame.SetColor(0x0000FF);
+    frame.SetBold({0, 2}, true);
+    frame.SetColor({0, 2}, 0x0000FF);
     EXPECT_TRUE(frame.chars[0].Key().Has(FONT_STYLE_BOLD));
     EXPECT_TRUE(frame.chars[1].Key().Has(FONT_STYLE_BOLD));
     EXPECT_FALSE(frame.chars[2].Key().Has(FONT_STYLE_BOLD));
@@ -103,7 +95,7 @@ TEST(RichTextModelTest, StylesOfTheSelectionGoThroughSharedFonts) {
     EXPECT_EQ(frame.chars[2].color, 0u);
     EXPECT_TRUE(frame.typing.key.Has(FONT_STYLE_BOLD));
     EXPECT_EQ(frame.typing.color, 0x0000FFu);
-    frame.SetBold(false);
+    frame.SetBold({0, 2}, false);
     EXPECT_EQ(frame.chars[0].font, frame.chars[2].font);
     EXPECT_LE(SharedFonts().size(), fontsBefore + 1);
 
@@ -126,9 +118,7 @@ TEST(RichTextModelTest, PointSizeReachesTheEndMarkOnlyWithASelectionUpToIt) {
     for (const auto& c : cases) {
         PRIM_RichTEXT frame;
         Type(frame, "abc", Attrs(24));
-        frame.selStart = c.selStart;
-        frame.selEnd = c.selEnd;
-        frame.SetPointSize(40.5f);
+        frame.SetPointSize({c.selStart, c.selEnd}, 40.5f);
         EXPECT_EQ(frame.pointSize, 40.5f) << c.name;
         EXPECT_EQ(frame.typing.key.height, 40) << c.name;
         EXPECT_EQ(frame.chars[3].Key().height, c.endMark ? 40 : 24) << c.name;
@@ -143,14 +133,12 @@ TEST(RichTextModelTest, PointSizeReachesTheEndMarkOnlyWithASelectionUpToIt) {
 TEST(RichTextModelTest, FaceNameOfTheSelectionAndOfTheFrame) {
     PRIM_RichTEXT frame;
     Type(frame, "ab", Attrs(24));
-    frame.selStart = 1;
-    frame.selEnd = 2;
-    frame.SetFaceName(platform::sjis("ＭＳ 明朝"));
+    frame.SetFaceName({1, 2}, platform::sjis("ＭＳ 明朝"));
     EXPECT_EQ(frame.FaceName(), u"ＭＳ 明朝");
     EXPECT_EQ(frame.chars[0].Key().Face(), platform::sjis("ＭＳ ゴシック"));
     EXPECT_EQ(frame.chars[1].Key().Face(), platform::sjis("ＭＳ 明朝"));
     // A face longer than 31 bytes is cut before the character that does not fit.
-    frame.SetFaceName(platform::sjis("あいうえおかきくけこさしすせそた"));
+    frame.SetFaceName({2, 2}, platform::sjis("あいうえおかきくけこさしすせそた"));
     EXPECT_EQ(frame.typing.key.Face(), platform::sjis("あいうえおかきくけこさしすせそ"));
 }
 
@@ -164,30 +152,26 @@ TEST(RichTextModelTest, CaretTakesTheAttributesOfTheCharacterBeforeIt) {
         int expected;
     } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}};
     for (const auto& c : cases) {
-        frame.selStart = frame.selEnd = c.caret;
-        EXPECT_EQ(frame.GetCaretAttributeChar(), c.expected) << c.caret;
+        EXPECT_EQ(frame.GetCaretAttributeChar(c.caret), c.expected) << c.caret;
     }
-    frame.selStart = frame.selEnd = 3;
-    frame.UpdateTypingAttributes();
+    frame.UpdateTypingAttributes({3, 3});
     EXPECT_EQ(frame.typing.key.height, 30);
-    frame.selStart = 0;
-    frame.selEnd = 2;
-    frame.UpdateTypingAttributes();
+    frame.UpdateTypingAttributes({0, 2});
     EXPECT_EQ(frame.typing.key.height, 10);
 }
 
 TEST(RichTextModelTest, WholeFrameCommandsOutsideAndInsideEditMode) {
     PRIM_RichTEXT frame;
     Type(frame, "abc", Attrs(24));
-    frame.selStart = frame.selEnd = 1;
-    frame.ApplyPointSize({1, 36.0f});
-    frame.ApplyItalic({1, 1});
-    frame.ApplyColor({1, 0x00FF00}, 0);
-    frame.ApplyColor({1, 0x111111}, 1);
-    frame.ApplyColor({1, 0x222222}, 2);
+    const TextRange whole = frame.WholeText();
+    frame.ApplyPointSize({1, 36.0f}, whole);
+    frame.ApplyItalic({1, 1}, whole);
+    frame.ApplyColor({1, 0x00FF00}, 0, whole);
+    frame.ApplyColor({1, 0x111111}, 1, whole);
+    frame.ApplyColor({1, 0x222222}, 2, whole);
     StatedText64 face;
     SetTextValue64(u"ＭＳ 明朝", face);
-    frame.ApplyFaceName(face);
+    frame.ApplyFaceName(face, whole);
     for (const CChar& c : frame.chars) { // the end mark too
         EXPECT_EQ(c.Key().height, 36);
         EXPECT_TRUE(c.Key().Has(FONT_STYLE_ITALIC));
@@ -199,16 +183,12 @@ TEST(RichTextModelTest, WholeFrameCommandsOutsideAndInsideEditMode) {
     EXPECT_EQ(frame.color, 0x00FF00u);
     EXPECT_EQ(frame.backColor, 0x111111u);
     EXPECT_EQ(frame.lineColor, 0x222222u);
-    EXPECT_EQ(frame.selStart, 1); // the selection is given back
-    EXPECT_EQ(frame.selEnd, 1);
 
     // In edit mode only the selection changes; a pair not in state 1 does
     // nothing.
     frame.editing = 1;
-    frame.selStart = 0;
-    frame.selEnd = 1;
-    frame.ApplyBold({1, 1});
-    frame.ApplyUnderline({2, 1});
+    frame.ApplyBold({1, 1}, {0, 1});
+    frame.ApplyUnderline({2, 1}, {0, 1});
     EXPECT_TRUE(frame.chars[0].Key().Has(FONT_STYLE_BOLD));
     EXPECT_FALSE(frame.chars[1].Key().Has(FONT_STYLE_BOLD));
     EXPECT_FALSE(frame.chars[0].Key().Has(FONT_STYLE_UNDERLINE));
@@ -221,8 +201,8 @@ TEST(RichTextModelTest, PointSizeWithoutOneValueIsRefusedWithItsMessage) {
         [&shown](const std::string& text, DocumentMessageIcon) { shown.push_back(text); });
     PRIM_RichTEXT frame;
     Type(frame, "a", Attrs(24));
-    frame.ApplyPointSize({2, 40.0f});
-    frame.ApplyPointSize({0, 40.0f});
+    frame.ApplyPointSize({2, 40.0f}, frame.WholeText());
+    frame.ApplyPointSize({0, 40.0f}, frame.WholeText());
     EXPECT_EQ(shown, (std::vector<std::string>(2, platform::sjis("SetFontPointのエラー"))));
     EXPECT_EQ(frame.pointSize, 24.0f);
     EXPECT_EQ(frame.chars[0].Key().height, 24);
@@ -249,10 +229,10 @@ TEST(RichTextModelTest, GatheringAttributesOfSeveralFrames) {
 
 TEST(RichTextModelTest, SelectedTextAndMovedCharacters) {
     PRIM_RichTEXT frame;
-    frame.InsertPlainText(platform::sjis("表示abc"));
-    frame.selStart = 1;
-    frame.selEnd = 3;
-    EXPECT_EQ(platform::cp932ToUtf8(frame.GetSelectedText()), "示a");
+    frame.AppendPlainText(platform::sjis("表示abc"));
+    EXPECT_EQ(platform::cp932ToUtf8(frame.TextIn({1, 3})), "示a");
+    // A range beyond the text is held to it.
+    EXPECT_EQ(platform::cp932ToUtf8(frame.TextIn({3, 9})), "bc");
     frame.MoveChars(2, 0, 2);
     EXPECT_EQ(TextOf(frame), "ababc");
 }

@@ -1,6 +1,5 @@
-// The document's context: two binders in one process, each with its own
-// window, caret, view and editor-wide values, edit text without touching
-// each other; the page's operations that empty text frames set the text
+// The document's context: two binders in one process keep their own page
+// selections; the page's operations that empty text frames set the text
 // colour of their own context back.
 
 #include "folvane/document/page/document_context.h"
@@ -27,53 +26,13 @@ struct Binder {
     RecordingTextEditWindow window{f.context};
     CPageData& page = f.document->page();
 
-    // A text frame in slot 0, selected, typing in colour, edited.
-    PRIM_RichTEXT& editText(uint32_t colour) {
-        PRIM_RichTEXT& frame = PlaceText(page, 0, {200, 150, 200, 100, 1, true}, "ab");
-        frame.typing.color = colour;
-        f.context.textEditing = 1;
-        page.EndTextEditingOfUnselected();
-        return frame;
+    // A text frame in slot 0, selected, its colour the context's text
+    // colour.
+    void placeText(uint32_t colour) {
+        PlaceText(page, 0, {200, 150, 200, 100, 1, true}, "ab");
+        f.context.lastTextColor = colour;
     }
 };
-
-TEST(DocumentContextTest, TwoBindersInOneProcessShareNoEditorState) {
-    Binder one;
-    Binder two;
-    ASSERT_EQ(one.f.context.caret.owner(), &one.window);
-    ASSERT_EQ(two.f.context.caret.owner(), &two.window);
-
-    PRIM_RichTEXT& frame = one.editText(kBlue);
-    EXPECT_EQ(frame.editing, 1);
-    EXPECT_TRUE(one.window.caretShown);
-    EXPECT_TRUE(one.window.imeOpen);
-    EXPECT_EQ(one.f.context.lastTextColor, kBlue);
-    EXPECT_GT(one.f.host.refreshCount, 0);
-    // The other binder's window, caret, view and values are untouched.
-    EXPECT_FALSE(two.window.caretShown);
-    EXPECT_FALSE(two.window.imeOpen);
-    EXPECT_FALSE(two.f.context.caret.visible());
-    EXPECT_EQ(two.f.context.lastTextColor, 0u);
-    EXPECT_EQ(two.f.context.textEditing, 0);
-    EXPECT_EQ(two.f.host.refreshCount, 0);
-
-    // The second binder edits too; typing in the first moves only its caret,
-    // and the second losing the focus hides only its own.
-    PRIM_RichTEXT& other = two.editText(0x000000FF);
-    const IntPoint otherCaret = two.window.caretPos;
-    EXPECT_EQ(frame.OnChar(one.f.context, 'c'), 1);
-    EXPECT_EQ(two.window.caretPos, otherCaret);
-    two.page.ShowTextCaret(false);
-    EXPECT_FALSE(two.window.caretShown);
-    EXPECT_EQ(two.window.endedCompositions, 1);
-    EXPECT_TRUE(one.window.caretShown);
-    EXPECT_EQ(one.window.endedCompositions, 0);
-    EXPECT_EQ(one.f.context.lastTextColor, kBlue);
-    EXPECT_EQ(two.f.context.lastTextColor, 0x000000FFu);
-
-    frame.EndEditing(one.f.context);
-    other.EndEditing(two.f.context);
-}
 
 TEST(DocumentContextTest, EachPageKeepsTheSelectionItSaved) {
     Binder one;
@@ -121,10 +80,8 @@ TEST(DocumentContextTest, EmptyingTextFramesSetsTheTextColourBack) {
         SCOPED_TRACE(c.name);
         Binder one;
         Binder two;
-        PRIM_RichTEXT& frame = one.editText(kBlue);
-        two.editText(kBlue);
-        frame.EndEditing(one.f.context);
-        one.f.context.textEditing = 0;
+        one.placeText(kBlue);
+        two.placeText(kBlue);
         c.change(one);
         EXPECT_EQ(one.f.context.lastTextColor, c.colour);
         EXPECT_EQ(two.f.context.lastTextColor, kBlue);

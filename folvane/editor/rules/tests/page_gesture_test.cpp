@@ -5,6 +5,7 @@
 
 #include "folvane/editor/rules/page_gesture.h"
 
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/objects/picture_frame.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
@@ -48,7 +49,8 @@ protected:
     DocumentFixture f;
     RecordingTextEditWindow window{f.context};
     CPageData& page = f.document->page();
-    PageGesture gesture{*f.document};
+    TextEditSession text{f.context};
+    PageGesture gesture{*f.document, text};
 
     // A page point in the window.
     static QPoint At(int x, int y) {

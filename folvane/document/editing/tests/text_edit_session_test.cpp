@@ -2,6 +2,7 @@
 // clipboard (the application's real one), the input method's result and the
 // mouse selection.
 
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/document_messages.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/objects/rich_text_layout.h"
@@ -12,6 +13,7 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
+#include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/rich_text_support.h"
 
@@ -31,32 +33,60 @@ struct EditFixture : ::testing::Test {
     DocumentContext context;
     RecordingTextEditWindow window{context};
     std::unique_ptr<PRIM_RichTEXT> frame = std::make_unique<PRIM_RichTEXT>();
+    TextEditSession session{context};
 
     void start(std::string_view utf8) {
         frame->InitWithText({200, 150, 200, 100}, platform::utf8ToCp932(utf8));
         frame->prim.selected = 1;
-        frame->BeginEditing(context);
+        session.BeginEditing(*frame);
     }
+    // The selection start..end with the caret at its start (active 0) or at
+    // its end (1), set as the keys and the mouse set it.
     void caret(int start, int end, int active = 0) {
-        frame->selStart = start;
-        frame->selEnd = end;
-        frame->activeEnd = active;
+        session.SetCaretIndex(active == 1 ? start : end, false);
+        if (start != end) {
+            session.SetCaretIndex(active == 1 ? end : start, true);
+        }
+        ASSERT_EQ(state().selStart, start);
+        ASSERT_EQ(state().selEnd, end);
+        ASSERT_EQ(state().activeEnd, start != end ? active : 0);
     }
+    const TextEditState& state() const { return session.State(); }
 };
 
 TEST_F(EditFixture, EditModeShowsTheCaretUprightAndTurnsBackAfterwards) {
     frame->InitWithText({200, 150, 200, 100}, "ab");
     PrimTransform::Rotate(frame->transform, 90);
-    frame->BeginEditing(context);
+    session.BeginEditing(*frame);
     EXPECT_TRUE(window.imeOpen);
     EXPECT_TRUE(window.caretShown);
     EXPECT_EQ(frame->transform.isSet, 0);
-    frame->EndEditing(context);
+    session.EndEditing();
+    EXPECT_EQ(session.Frame(), nullptr);
     EXPECT_FALSE(window.imeOpen);
     EXPECT_FALSE(window.caretShown);
     EXPECT_EQ(frame->transform.isSet, 1);
     EXPECT_EQ(frame->prim.cx, 200);
     EXPECT_EQ(frame->prim.width, 200);
+}
+
+TEST_F(EditFixture, AFrameEditedAnewStartsAtTheEndOfItsTextAndTheEditedOneKeepsItsCaret) {
+    start("abc");
+    caret(1, 2);
+    session.BeginEditing(*frame);
+    EXPECT_EQ(session.Selection(), (TextRange{1, 2}));
+    session.EndEditing();
+    session.BeginEditing(*frame);
+    EXPECT_EQ(session.Selection(), (TextRange{3, 3}));
+
+    // Beginning another frame ends the edit of this one.
+    PRIM_RichTEXT other;
+    other.InitWithText({200, 300, 200, 100}, "de");
+    session.BeginEditing(other);
+    EXPECT_EQ(frame->editing, 0);
+    EXPECT_EQ(other.editing, 1);
+    EXPECT_EQ(session.Frame(), &other);
+    session.EndEditing();
 }
 
 TEST_F(EditFixture, KeysMoveAndExtendTheCaret) {
@@ -84,11 +114,11 @@ TEST_F(EditFixture, KeysMoveAndExtendTheCaret) {
         SCOPED_TRACE(c.name);
         start("abc");
         caret(c.start, c.end, c.active);
-        EXPECT_EQ(frame->OnKeyDown(context, c.key, c.shift, c.ctrl), 1);
-        EXPECT_EQ(frame->selStart, c.wantStart);
-        EXPECT_EQ(frame->selEnd, c.wantEnd);
-        EXPECT_EQ(frame->activeEnd, c.wantActive);
-        frame->EndEditing(context);
+        EXPECT_EQ(session.OnKeyDown(c.key, c.shift, c.ctrl), 1);
+        EXPECT_EQ(state().selStart, c.wantStart);
+        EXPECT_EQ(state().selEnd, c.wantEnd);
+        EXPECT_EQ(state().activeEnd, c.wantActive);
+        session.EndEditing();
     }
 }
 
@@ -96,19 +126,19 @@ TEST_F(EditFixture, TypedBytesReturnBackspaceAndEscape) {
     start("");
     const std::string ni = platform::utf8ToCp932("に");
     ASSERT_EQ(ni.size(), 2u);
-    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[0])), 0); // the lead byte waits
+    EXPECT_EQ(session.OnChar(static_cast<uint8_t>(ni[0])), 0); // the lead byte waits
     EXPECT_EQ(frame->count(), 1);
-    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[1])), 1);
-    EXPECT_EQ(frame->OnChar(context, 'a'), 1);
-    EXPECT_EQ(frame->OnChar(context, 13), 1);
-    EXPECT_EQ(frame->OnChar(context, 0x01), 0); // not printable
+    EXPECT_EQ(session.OnChar(static_cast<uint8_t>(ni[1])), 1);
+    EXPECT_EQ(session.OnChar('a'), 1);
+    EXPECT_EQ(session.OnChar(13), 1);
+    EXPECT_EQ(session.OnChar(0x01), 0); // not printable
     EXPECT_EQ(TextOf(*frame), "にa\n");
     // A lead byte followed by a byte that cannot trail: both gone.
-    EXPECT_EQ(frame->OnChar(context, static_cast<uint8_t>(ni[0])), 0);
-    EXPECT_EQ(frame->OnChar(context, 0x0A), 0);
-    EXPECT_EQ(frame->OnChar(context, 27), 1);
+    EXPECT_EQ(session.OnChar(static_cast<uint8_t>(ni[0])), 0);
+    EXPECT_EQ(session.OnChar(0x0A), 0);
+    EXPECT_EQ(session.OnChar(27), 1);
     EXPECT_EQ(TextOf(*frame), "にa\n");
-    EXPECT_EQ(frame->OnChar(context, 8), 1);
+    EXPECT_EQ(session.OnChar(8), 1);
     EXPECT_EQ(TextOf(*frame), "にa");
 }
 
@@ -116,17 +146,17 @@ TEST_F(EditFixture, ClipboardTurnsLineEndsAndTabs) {
     QClipboard* board = QGuiApplication::clipboard();
     start("a\nb");
     caret(0, 3);
-    EXPECT_EQ(frame->CopyToClipboard(), 1);
+    EXPECT_EQ(session.CopyToClipboard(), 1);
     EXPECT_EQ(board->text(), QStringLiteral("a\r\nb"));
 
     board->setText(QStringLiteral("x\r\ny\t"));
     caret(3, 3);
-    EXPECT_EQ(frame->PasteFromClipboard(), 1);
+    EXPECT_EQ(session.PasteFromClipboard(), 1);
     EXPECT_EQ(TextOf(*frame), "a\nbx\ny ");
 
     board->setText(platform::qsjis("日本"));
     caret(0, 2);
-    EXPECT_EQ(frame->CutToClipboard(), 1);
+    EXPECT_EQ(session.CutToClipboard(), 1);
     EXPECT_EQ(board->text(), QStringLiteral("a\r\n"));
     EXPECT_EQ(TextOf(*frame), "bx\ny ");
 }
@@ -136,17 +166,17 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     caret(1, 1);
     const TypingAttributes typing = frame->typing;
     window.results.push_back(platform::utf8ToCp932("日本"));
-    frame->UpdateImeWindow(context);
-    EXPECT_EQ(frame->composing, 1);
+    session.UpdateImeWindow();
+    EXPECT_EQ(state().composing, 1);
     EXPECT_FALSE(window.caretShown);
     ASSERT_FALSE(window.forms.empty());
     EXPECT_TRUE(window.forms.back().hasArea);
     // The area is the frame in the main window's coordinates.
     EXPECT_EQ(window.forms.back().area.left, 100 + 236);
     EXPECT_EQ(window.forms.back().area.top, 100 + 148);
-    EXPECT_EQ(frame->InsertImeResult(context), 1);
-    frame->EndImeComposition(context);
-    EXPECT_EQ(frame->composing, 0);
+    EXPECT_EQ(session.InsertImeResult(), 1);
+    session.EndImeComposition();
+    EXPECT_EQ(state().composing, 0);
     EXPECT_TRUE(window.caretShown);
     EXPECT_EQ(TextOf(*frame), "a日本b");
     EXPECT_EQ(frame->count(), 5);
@@ -157,7 +187,7 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     int messages = 0;
     ScopedDocumentMessageSink sink{
         [&messages](const std::string&, DocumentMessageIcon) { ++messages; }};
-    EXPECT_EQ(frame->InsertImeResult(context), 0);
+    EXPECT_EQ(session.InsertImeResult(), 0);
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(TextOf(*frame), "a日本b");
 }
@@ -180,21 +210,22 @@ TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
     auto page = std::make_unique<CPageData>(nullptr, &context);
     PRIM_RichTEXT& first = PlaceText(*page, 0, {100, 100, 120, 60, 1, true}, "ab");
     PRIM_RichTEXT& second = PlaceText(*page, 3, {300, 100, 120, 60, 2}, "cd");
-    first.BeginEditing(context);
-    page->ShowTextCaret(false);
+    session.BeginEditing(first);
+    context.ShowTextCaret(false);
     EXPECT_FALSE(window.caretShown);
     EXPECT_EQ(window.endedCompositions, 1);
-    page->ShowTextCaret(true);
+    context.ShowTextCaret(true);
     EXPECT_TRUE(window.caretShown);
 
     // The selection moved to the other frame: it is edited instead.
     first.prim.selected = 0;
     second.prim.selected = 1;
-    page->EndTextEditingOfUnselected();
+    session.EndEditingOfUnselected(*page);
     EXPECT_EQ(first.editing, 0);
     EXPECT_EQ(second.editing, 1);
+    EXPECT_EQ(session.Frame(), &second);
     EXPECT_EQ(page->FindSelectedTextFrame(), 3);
-    second.EndEditing(context);
+    session.EndEditing();
 }
 
 TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
@@ -221,26 +252,25 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
         SCOPED_TRACE(c.name);
         DocumentContext context;
         RecordingTextEditWindow window{context};
+        TextEditSession session{context};
         auto frame = std::make_unique<PRIM_RichTEXT>();
         frame->InitWithText({200, 150, 200, 100}, "ab");
         if (c.editing) {
-            frame->BeginEditing(context);
-            frame->selStart = 0;
-            frame->selEnd = 2;
+            session.BeginEditing(*frame);
+            session.SetCaretIndex(0, false);
+            session.SetCaretIndex(2, true);
         }
         PRIM_PARAM_RichTEXT info;
         info.align.Set(TEXT_ALIGN_CENTER);
         info.lineSpacing.Set(150);
         info.vertical.Set(1);
         info.bold.Set(1);
-        frame->ApplySelectionAttribute(context, info, c.attribute);
+        context.textEditor->ApplyAttribute(*frame, info, c.attribute);
         EXPECT_EQ(frame->align, c.align);
         EXPECT_EQ(frame->linePitch, c.linePitch);
         EXPECT_EQ(frame->vertical, c.vertical);
         EXPECT_EQ(frame->chars[1].Key().Has(FONT_STYLE_BOLD), c.bold);
-        if (c.editing) {
-            frame->EndEditing(context);
-        }
+        session.EndEditing();
     }
 }
 
@@ -249,7 +279,7 @@ TEST_F(EditFixture, TheCompositionFontFollowsTheWritingDirection) {
         SCOPED_TRACE(vertical ? "vertical" : "horizontal");
         start("ab");
         frame->vertical = vertical;
-        frame->UpdateImeWindow(context);
+        session.UpdateImeWindow();
         ASSERT_FALSE(window.fonts.empty());
         const ImeFont& font = window.fonts.back();
         const int32_t height = static_cast<int32_t>(frame->pointSize * 100 / 72);
@@ -259,8 +289,8 @@ TEST_F(EditFixture, TheCompositionFontFollowsTheWritingDirection) {
         // Vertical writing leaves room below the frame.
         const int32_t bottom = 150 + 50 + 148;
         EXPECT_EQ(window.forms.back().area.bottom, vertical ? bottom + 60 : bottom);
-        frame->EndImeComposition(context);
-        frame->EndEditing(context);
+        session.EndImeComposition();
+        session.EndEditing();
     }
 }
 
@@ -275,13 +305,80 @@ TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
                         static_cast<int32_t>(c.y + 2 + 150 + 20)};
     };
     const IntPoint press = at(4);
-    frame->SelectByMouse(context, press, press, press, 0);
-    frame->SelectByMouse(context, at(2), press, press, 1);
-    frame->SelectByMouse(context, at(1), press, press, 2);
-    EXPECT_EQ(frame->selStart, 1);
-    EXPECT_EQ(frame->selEnd, 4);
-    EXPECT_EQ(frame->activeEnd, 0);
-    EXPECT_EQ(frame->dragHit, -1);
+    session.SelectByMouse(press, press, press, 0);
+    session.SelectByMouse(at(2), press, press, 1);
+    session.SelectByMouse(at(1), press, press, 2);
+    EXPECT_EQ(state().selStart, 1);
+    EXPECT_EQ(state().selEnd, 4);
+    EXPECT_EQ(state().activeEnd, 0);
+    EXPECT_EQ(state().dragHit, -1);
+}
+
+// Two binders in one process, each with its own window, caret, view,
+// editor-wide values and edit session, edit text without touching each
+// other.
+struct Binder {
+    DocumentFixture f;
+    RecordingTextEditWindow window{f.context};
+    TextEditSession session{f.context};
+    CPageData& page = f.document->page();
+
+    // A text frame in slot 0, selected, typing in colour, edited.
+    PRIM_RichTEXT& editText(uint32_t colour) {
+        PRIM_RichTEXT& frame = PlaceText(page, 0, {200, 150, 200, 100, 1, true}, "ab");
+        frame.typing.color = colour;
+        f.context.textEditing = 1;
+        session.EndEditingOfUnselected(page);
+        return frame;
+    }
+};
+
+TEST(TextEditSessionTest, TwoBindersInOneProcessShareNoEditorState) {
+    constexpr uint32_t kBlue = 0x00FF0000;
+    Binder one;
+    Binder two;
+    ASSERT_EQ(one.f.context.caret.owner(), &one.window);
+    ASSERT_EQ(two.f.context.caret.owner(), &two.window);
+
+    PRIM_RichTEXT& frame = one.editText(kBlue);
+    EXPECT_EQ(frame.editing, 1);
+    EXPECT_TRUE(one.window.caretShown);
+    EXPECT_TRUE(one.window.imeOpen);
+    EXPECT_EQ(one.f.context.lastTextColor, kBlue);
+    EXPECT_GT(one.f.host.refreshCount, 0);
+    // The other binder's window, caret, view and values are untouched.
+    EXPECT_FALSE(two.window.caretShown);
+    EXPECT_FALSE(two.window.imeOpen);
+    EXPECT_FALSE(two.f.context.caret.visible());
+    EXPECT_EQ(two.f.context.lastTextColor, 0u);
+    EXPECT_EQ(two.f.context.textEditing, 0);
+    EXPECT_EQ(two.f.host.refreshCount, 0);
+
+    // The second binder edits too; typing in the first moves only its caret,
+    // and the second losing the focus hides only its own.
+    two.editText(0x000000FF);
+    const IntPoint otherCaret = two.window.caretPos;
+    EXPECT_EQ(one.session.OnChar('c'), 1);
+    EXPECT_EQ(TextOf(frame), "abc");
+    EXPECT_EQ(two.window.caretPos, otherCaret);
+    two.f.context.ShowTextCaret(false);
+    EXPECT_FALSE(two.window.caretShown);
+    EXPECT_EQ(two.window.endedCompositions, 1);
+    EXPECT_TRUE(one.window.caretShown);
+    EXPECT_EQ(one.window.endedCompositions, 0);
+    EXPECT_EQ(one.f.context.lastTextColor, kBlue);
+    EXPECT_EQ(two.f.context.lastTextColor, 0x000000FFu);
+}
+
+TEST(TextEditSessionTest, DeletingTheEditedFrameEndsItsEdit) {
+    Binder one;
+    PRIM_RichTEXT& frame = one.editText(0);
+    ASSERT_TRUE(one.window.imeOpen);
+    one.f.document->DeleteSelection(true);
+    EXPECT_EQ(frame.prim.inUse, 0);
+    EXPECT_EQ(one.session.Frame(), nullptr);
+    EXPECT_FALSE(one.window.imeOpen);
+    EXPECT_FALSE(one.window.caretShown);
 }
 
 } // namespace
