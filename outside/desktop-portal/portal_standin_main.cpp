@@ -23,7 +23,10 @@
 #include <QFile>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/prctl.h>
 
 namespace outside {
 namespace {
@@ -109,6 +112,8 @@ private:
 } // namespace outside
 
 int main(int argc, char** argv) {
+    // Gone with the test that started it, also one that died.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     outside::Settings settings;
     const QStringList args = QCoreApplication::arguments();
