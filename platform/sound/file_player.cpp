@@ -12,15 +12,15 @@ void FilePlayer::play(const QString& path) {
         stop();
         return;
     }
-    m_voice.play(std::move(source));
+    voice_.play(std::move(source));
 }
 
 void FilePlayer::stop() {
-    m_voice.stop();
+    voice_.stop();
 }
 
 bool FilePlayer::playing() const {
-    return m_voice.playing();
+    return voice_.playing();
 }
 
 } // namespace platform::sound

@@ -27,7 +27,7 @@ public:
     bool playing() const;
 
 private:
-    PcmPlayer m_voice;
+    PcmPlayer voice_;
 };
 
 } // namespace platform::sound

@@ -33,16 +33,16 @@ struct PlayerFree {
 class MidiSource final : public PcmSource {
 public:
     MidiSource(const FluidSynthApi& fluid, std::string path)
-        : m_f(fluid), m_path(std::move(path)), m_settings(nullptr, {&fluid}),
-          m_synth(nullptr, {&fluid}), m_player(nullptr, {&fluid}) {}
+        : f_(fluid), path_(std::move(path)), settings_(nullptr, {&fluid}),
+          synth_(nullptr, {&fluid}), player_(nullptr, {&fluid}) {}
 
     PcmFormat format() const override { return {kRate, 2, 16}; }
 
     std::size_t read(char* data, std::size_t max) override {
-        if (m_ended)
+        if (ended_)
             return 0;
-        if (!m_synth && !load()) {
-            m_ended = true;
+        if (!synth_ && !load()) {
+            ended_ = true;
             return 0;
         }
         const int frames = static_cast<int>(max / 4);
@@ -50,55 +50,55 @@ public:
             return 0;
         // The tune is over when its last event has passed (the player
         // itself reports so only a while later).
-        const int total = m_f.playerTotalTicks(m_player.get());
-        const bool tail = m_f.playerStatus(m_player.get()) != FLUID_PLAYER_PLAYING ||
-                          (total > 0 && m_f.playerCurrentTick(m_player.get()) >= total);
+        const int total = f_.playerTotalTicks(player_.get());
+        const bool tail = f_.playerStatus(player_.get()) != FLUID_PLAYER_PLAYING ||
+                          (total > 0 && f_.playerCurrentTick(player_.get()) >= total);
         if (tail &&
-            (m_f.synthActiveVoiceCount(m_synth.get()) == 0 || m_tailFrames >= kTailLimitFrames)) {
-            m_ended = true;
+            (f_.synthActiveVoiceCount(synth_.get()) == 0 || tailFrames_ >= kTailLimitFrames)) {
+            ended_ = true;
             return 0;
         }
         // The player's events are timed by the samples rendered.
         auto* samples = reinterpret_cast<std::int16_t*>(data);
-        if (m_f.synthWriteS16(m_synth.get(), frames, samples, 0, 2, samples, 1, 2) != FLUID_OK) {
-            m_ended = true;
+        if (f_.synthWriteS16(synth_.get(), frames, samples, 0, 2, samples, 1, 2) != FLUID_OK) {
+            ended_ = true;
             return 0;
         }
         if (tail) {
-            m_tailFrames += frames;
+            tailFrames_ += frames;
             // What is left of the notes' release is no longer heard.
             if (std::all_of(samples, samples + 2 * frames,
                             [](std::int16_t v) { return std::abs(v) < kInaudible; }))
-                m_tailFrames = kTailLimitFrames;
+                tailFrames_ = kTailLimitFrames;
         }
         return static_cast<std::size_t>(frames) * 4;
     }
 
 private:
     bool load() {
-        m_settings.reset(m_f.newSettings());
-        if (!m_settings)
+        settings_.reset(f_.newSettings());
+        if (!settings_)
             return false;
-        m_f.settingsSetnum(m_settings.get(), "synth.sample-rate", kRate);
+        f_.settingsSetnum(settings_.get(), "synth.sample-rate", kRate);
         // Only the instruments the tune uses are read from the large font.
-        m_f.settingsSetint(m_settings.get(), "synth.dynamic-sample-loading", 1);
-        m_synth.reset(m_f.newSynth(m_settings.get()));
+        f_.settingsSetint(settings_.get(), "synth.dynamic-sample-loading", 1);
+        synth_.reset(f_.newSynth(settings_.get()));
         const std::string font = generalMidiSoundFont();
-        if (!m_synth || font.empty() || m_f.synthSfload(m_synth.get(), font.c_str(), 1) < 0)
+        if (!synth_ || font.empty() || f_.synthSfload(synth_.get(), font.c_str(), 1) < 0)
             return false;
-        m_player.reset(m_f.newPlayer(m_synth.get()));
-        return m_player && m_f.playerAdd(m_player.get(), m_path.c_str()) == FLUID_OK &&
-               m_f.playerPlay(m_player.get()) == FLUID_OK;
+        player_.reset(f_.newPlayer(synth_.get()));
+        return player_ && f_.playerAdd(player_.get(), path_.c_str()) == FLUID_OK &&
+               f_.playerPlay(player_.get()) == FLUID_OK;
     }
 
-    const FluidSynthApi& m_f;
-    std::string m_path;
+    const FluidSynthApi& f_;
+    std::string path_;
     // Declared in the order they depend on each other: freed the other way.
-    std::unique_ptr<fluid_settings_t, SettingsFree> m_settings;
-    std::unique_ptr<fluid_synth_t, SynthFree> m_synth;
-    std::unique_ptr<fluid_player_t, PlayerFree> m_player;
-    int m_tailFrames = 0;
-    bool m_ended = false;
+    std::unique_ptr<fluid_settings_t, SettingsFree> settings_;
+    std::unique_ptr<fluid_synth_t, SynthFree> synth_;
+    std::unique_ptr<fluid_player_t, PlayerFree> player_;
+    int tailFrames_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace

@@ -43,15 +43,15 @@ struct OperationCancel {
 
 class LoopLock {
 public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
-        pa().threadedMainloopLock(m_loop);
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
+        pa().threadedMainloopLock(loop_);
     }
-    ~LoopLock() { pa().threadedMainloopUnlock(m_loop); }
+    ~LoopLock() { pa().threadedMainloopUnlock(loop_); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
 private:
-    pa_threaded_mainloop* m_loop;
+    pa_threaded_mainloop* loop_;
 };
 
 pa_sample_spec sampleSpec(const PcmFormat& f) {
@@ -88,46 +88,46 @@ private:
     static void onDrained(pa_stream* stream, int success, void* self);
     static void onRetiredState(pa_stream* stream, void* self);
 
-    std::atomic<bool>& m_playing;
-    std::unique_ptr<pa_threaded_mainloop, LoopFree> m_loop;
-    bool m_running = false; // the loop's thread runs
+    std::atomic<bool>& playing_;
+    std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
+    bool running_ = false; // the loop's thread runs
     // The connection to the server, or none; a new one is made for the next
     // sound once it failed, so a server that went away and came back is
     // heard again.
-    std::unique_ptr<pa_context, ContextUnref> m_context;
+    std::unique_ptr<pa_context, ContextUnref> context_;
     // The stream of the sound that plays, or of none; a sound waits for
     // the connection with its source set and no stream yet.
-    std::unique_ptr<pa_stream, StreamUnref> m_stream;
-    std::unique_ptr<pa_operation, OperationCancel> m_drain;
-    std::unique_ptr<PcmSource> m_source;
-    PcmFormat m_format;
-    bool m_sourceEnded = false;
-    std::uint64_t m_begun = 0; // sounds handed over
-    std::uint64_t m_ended = 0; // of them, those that ended
-    int m_retiring = 0;        // streams let go that the server still has
+    std::unique_ptr<pa_stream, StreamUnref> stream_;
+    std::unique_ptr<pa_operation, OperationCancel> drain_;
+    std::unique_ptr<PcmSource> source_;
+    PcmFormat format_;
+    bool sourceEnded_ = false;
+    std::uint64_t begun_ = 0; // sounds handed over
+    std::uint64_t ended_ = 0; // of them, those that ended
+    int retiring_ = 0;        // streams let go that the server still has
 };
 
 PcmPlayer::Voice::Voice(std::atomic<bool>& playing)
-    : m_playing(playing), m_loop(pulseApi() ? pa().threadedMainloopNew() : nullptr) {
-    if (!m_loop)
+    : playing_(playing), loop_(pulseApi() ? pa().threadedMainloopNew() : nullptr) {
+    if (!loop_)
         return;
-    pa().threadedMainloopSetName(m_loop.get(), "valto-sound");
-    if (pa().threadedMainloopStart(m_loop.get()) < 0)
+    pa().threadedMainloopSetName(loop_.get(), "valto-sound");
+    if (pa().threadedMainloopStart(loop_.get()) < 0)
         return;
-    m_running = true;
-    const LoopLock lock(m_loop.get());
+    running_ = true;
+    const LoopLock lock(loop_.get());
     connect();
 }
 
 PcmPlayer::Voice::~Voice() {
-    if (!m_running)
+    if (!running_)
         return;
     {
-        const LoopLock lock(m_loop.get());
+        const LoopLock lock(loop_.get());
         endSound();
         disconnect();
     }
-    pa().threadedMainloopStop(m_loop.get());
+    pa().threadedMainloopStop(loop_.get());
 }
 
 // Lets a failed connection go and makes a new one. Where no server runs the
@@ -135,80 +135,80 @@ PcmPlayer::Voice::~Voice() {
 void PcmPlayer::Voice::connect() {
     disconnect();
     // Named after the program's file, as the client library does by itself.
-    m_context.reset(pa().contextNew(pa().threadedMainloopGetApi(m_loop.get()), nullptr));
-    if (!m_context)
+    context_.reset(pa().contextNew(pa().threadedMainloopGetApi(loop_.get()), nullptr));
+    if (!context_)
         return;
-    pa().contextSetStateCallback(m_context.get(), onContextState, this);
+    pa().contextSetStateCallback(context_.get(), onContextState, this);
     // The server every client finds (PULSE_SERVER, the client configuration,
     // the user's runtime folder); never one started for us.
-    pa().contextConnect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    pa().contextConnect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
 void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
-    if (!m_running)
+    if (!running_)
         return;
-    const LoopLock lock(m_loop.get());
+    const LoopLock lock(loop_.get());
     // The server takes requests in order: the stream let go here is gone
     // before the next one begins.
     endSound();
-    const std::uint64_t sound = ++m_begun;
+    const std::uint64_t sound = ++begun_;
     if (!source || !source->format().valid()) {
-        m_ended = sound;
+        ended_ = sound;
         return;
     }
     if (!connected())
         connect();
     if (!connected()) {
-        m_ended = sound;
+        ended_ = sound;
         return;
     }
-    m_source = std::move(source);
-    m_format = m_source->format();
-    m_sourceEnded = false;
-    if (pa().contextGetState(m_context.get()) == PA_CONTEXT_READY)
+    source_ = std::move(source);
+    format_ = source_->format();
+    sourceEnded_ = false;
+    if (pa().contextGetState(context_.get()) == PA_CONTEXT_READY)
         startStream();
-    while (toEnd && m_ended < sound)
-        pa().threadedMainloopWait(m_loop.get());
+    while (toEnd && ended_ < sound)
+        pa().threadedMainloopWait(loop_.get());
 }
 
 void PcmPlayer::Voice::stop() {
-    if (!m_running)
+    if (!running_)
         return;
-    const LoopLock lock(m_loop.get());
+    const LoopLock lock(loop_.get());
     endSound();
-    while (m_retiring > 0)
-        pa().threadedMainloopWait(m_loop.get());
+    while (retiring_ > 0)
+        pa().threadedMainloopWait(loop_.get());
 }
 
 // Lets the connection go, with no call of this voice for it any more. Ends
 // the streams let go too, running their callbacks now.
 void PcmPlayer::Voice::disconnect() {
-    if (!m_context)
+    if (!context_)
         return;
-    pa().contextSetStateCallback(m_context.get(), nullptr, nullptr);
-    pa().contextDisconnect(m_context.get());
-    m_context.reset();
+    pa().contextSetStateCallback(context_.get(), nullptr, nullptr);
+    pa().contextDisconnect(context_.get());
+    context_.reset();
 }
 
 bool PcmPlayer::Voice::connected() const {
-    return m_context && PA_CONTEXT_IS_GOOD(pa().contextGetState(m_context.get()));
+    return context_ && PA_CONTEXT_IS_GOOD(pa().contextGetState(context_.get()));
 }
 
 void PcmPlayer::Voice::startStream() {
-    const pa_sample_spec spec = sampleSpec(m_format);
+    const pa_sample_spec spec = sampleSpec(format_);
     pa_channel_map map;
     pa().channelMapInitExtend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    m_stream.reset(pa().streamNew(m_context.get(), "sound", &spec, &map));
-    if (!m_stream)
+    stream_.reset(pa().streamNew(context_.get(), "sound", &spec, &map));
+    if (!stream_)
         return endSound();
-    pa().streamSetStateCallback(m_stream.get(), onStreamState, this);
-    pa().streamSetWriteCallback(m_stream.get(), onWrite, this);
+    pa().streamSetStateCallback(stream_.get(), onStreamState, this);
+    pa().streamSetWriteCallback(stream_.get(), onWrite, this);
     const auto bytes = [&spec](pa_usec_t us) {
         return static_cast<std::uint32_t>(pa().usecToBytes(us, &spec));
     };
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes(kBufferUs), bytes(kStartUs),
                               bytes(kRefillUs), static_cast<std::uint32_t>(-1)};
-    if (pa().streamConnectPlayback(m_stream.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+    if (pa().streamConnectPlayback(stream_.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0)
         endSound();
 }
@@ -216,9 +216,9 @@ void PcmPlayer::Voice::startStream() {
 // Writes what the server asks for; the source's end is the sound's end once
 // the server has played all it holds.
 void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
-    if (stream != m_stream.get() || m_sourceEnded)
+    if (stream != stream_.get() || sourceEnded_)
         return;
-    const auto frame = static_cast<std::size_t>(m_format.bytesPerFrame());
+    const auto frame = static_cast<std::size_t>(format_.bytesPerFrame());
     while (wanted >= frame) {
         void* data = nullptr;
         std::size_t room = wanted;
@@ -226,20 +226,20 @@ void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
             return endSound();
         room = std::min(room, wanted);
         room -= room % frame;
-        const std::size_t got = room ? m_source->read(static_cast<char*>(data), room) : 0;
+        const std::size_t got = room ? source_->read(static_cast<char*>(data), room) : 0;
         if (got == 0) {
             pa().streamCancelWrite(stream);
             if (room == 0)
                 return;
-            m_sourceEnded = true;
-            m_drain.reset(pa().streamDrain(stream, onDrained, this));
-            if (!m_drain)
+            sourceEnded_ = true;
+            drain_.reset(pa().streamDrain(stream, onDrained, this));
+            if (!drain_)
                 endSound();
             return;
         }
         if (pa().streamWrite(stream, data, got, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return endSound();
-        m_playing = true;
+        playing_ = true;
         wanted -= std::min(got, wanted);
     }
 }
@@ -247,13 +247,13 @@ void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
 // Lets the sound go: its stream leaves with its callbacks cleared, so
 // nothing of this voice is touched for it any more.
 void PcmPlayer::Voice::endSound() {
-    m_drain.reset();
-    if (m_stream)
-        retire(m_stream.release());
-    m_source.reset();
-    m_playing = false;
-    m_ended = m_begun;
-    pa().threadedMainloopSignal(m_loop.get(), 0);
+    drain_.reset();
+    if (stream_)
+        retire(stream_.release());
+    source_.reset();
+    playing_ = false;
+    ended_ = begun_;
+    pa().threadedMainloopSignal(loop_.get(), 0);
 }
 
 // The stream is disconnected once the server has made it (at once where it
@@ -262,7 +262,7 @@ void PcmPlayer::Voice::endSound() {
 void PcmPlayer::Voice::retire(pa_stream* stream) {
     pa().streamSetWriteCallback(stream, nullptr, nullptr);
     pa().streamSetStateCallback(stream, onRetiredState, this);
-    ++m_retiring;
+    ++retiring_;
     onRetiredState(stream, this);
 }
 
@@ -281,14 +281,14 @@ void PcmPlayer::Voice::onRetiredState(pa_stream* stream, void* self) {
     }
     pa().streamSetStateCallback(stream, nullptr, nullptr);
     pa().streamUnref(stream);
-    --voice->m_retiring;
-    pa().threadedMainloopSignal(voice->m_loop.get(), 0);
+    --voice->retiring_;
+    pa().threadedMainloopSignal(voice->loop_.get(), 0);
 }
 
 void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
     auto* voice = static_cast<Voice*>(self);
     const pa_context_state_t state = pa().contextGetState(context);
-    if (state == PA_CONTEXT_READY && voice->m_source && !voice->m_stream)
+    if (state == PA_CONTEXT_READY && voice->source_ && !voice->stream_)
         voice->startStream();
     else if (!PA_CONTEXT_IS_GOOD(state))
         voice->endSound();
@@ -296,7 +296,7 @@ void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
 
 void PcmPlayer::Voice::onStreamState(pa_stream* stream, void* self) {
     auto* voice = static_cast<Voice*>(self);
-    if (stream == voice->m_stream.get() && !PA_STREAM_IS_GOOD(pa().streamGetState(stream)))
+    if (stream == voice->stream_.get() && !PA_STREAM_IS_GOOD(pa().streamGetState(stream)))
         voice->endSound();
 }
 
@@ -306,27 +306,27 @@ void PcmPlayer::Voice::onWrite(pa_stream* stream, std::size_t bytes, void* self)
 
 void PcmPlayer::Voice::onDrained(pa_stream* stream, int, void* self) {
     auto* voice = static_cast<Voice*>(self);
-    if (stream != voice->m_stream.get())
+    if (stream != voice->stream_.get())
         return;
     // Done, so nothing to cancel.
-    pa().operationUnref(voice->m_drain.release());
+    pa().operationUnref(voice->drain_.release());
     voice->endSound();
 }
 
-PcmPlayer::PcmPlayer() : m_voice(std::make_unique<Voice>(m_playing)) {}
+PcmPlayer::PcmPlayer() : voice_(std::make_unique<Voice>(playing_)) {}
 
 PcmPlayer::~PcmPlayer() = default;
 
 void PcmPlayer::play(std::unique_ptr<PcmSource> source) {
-    m_voice->play(std::move(source), false);
+    voice_->play(std::move(source), false);
 }
 
 void PcmPlayer::playToEnd(std::unique_ptr<PcmSource> source) {
-    m_voice->play(std::move(source), true);
+    voice_->play(std::move(source), true);
 }
 
 void PcmPlayer::stop() {
-    m_voice->stop();
+    voice_->stop();
 }
 
 } // namespace platform::sound

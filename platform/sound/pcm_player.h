@@ -35,13 +35,13 @@ public:
     void stop();
     // Whether a sound is sounding: from its first sample handed to the
     // server until its end, a stop or a replacement.
-    bool playing() const { return m_playing; }
+    bool playing() const { return playing_; }
 
 private:
     class Voice;
 
-    std::atomic<bool> m_playing{false};
-    std::unique_ptr<Voice> m_voice;
+    std::atomic<bool> playing_{false};
+    std::unique_ptr<Voice> voice_;
 };
 
 } // namespace platform::sound

@@ -10,37 +10,37 @@ namespace {
 class ClipSource final : public PcmSource {
 public:
     ClipSource(PcmFormat format, QByteArray samples, bool loop)
-        : m_format(format), m_samples(std::move(samples)), m_loop(loop) {
-        const int frame = std::max(1, m_format.bytesPerFrame());
-        m_samples.truncate(m_samples.size() - m_samples.size() % frame);
+        : format_(format), samples_(std::move(samples)), loop_(loop) {
+        const int frame = std::max(1, format_.bytesPerFrame());
+        samples_.truncate(samples_.size() - samples_.size() % frame);
     }
 
-    PcmFormat format() const override { return m_format; }
+    PcmFormat format() const override { return format_; }
 
     std::size_t read(char* data, std::size_t max) override {
-        const auto size = static_cast<std::size_t>(m_samples.size());
-        const std::size_t frame = static_cast<std::size_t>(std::max(1, m_format.bytesPerFrame()));
+        const auto size = static_cast<std::size_t>(samples_.size());
+        const std::size_t frame = static_cast<std::size_t>(std::max(1, format_.bytesPerFrame()));
         max -= max % frame;
         std::size_t done = 0;
         while (done < max && size > 0) {
-            if (m_pos == size) {
-                if (!m_loop)
+            if (pos_ == size) {
+                if (!loop_)
                     break;
-                m_pos = 0;
+                pos_ = 0;
             }
-            const std::size_t n = std::min(max - done, size - m_pos);
-            std::memcpy(data + done, m_samples.constData() + m_pos, n);
-            m_pos += n;
+            const std::size_t n = std::min(max - done, size - pos_);
+            std::memcpy(data + done, samples_.constData() + pos_, n);
+            pos_ += n;
             done += n;
         }
         return done;
     }
 
 private:
-    PcmFormat m_format;
-    QByteArray m_samples;
-    bool m_loop;
-    std::size_t m_pos = 0;
+    PcmFormat format_;
+    QByteArray samples_;
+    bool loop_;
+    std::size_t pos_ = 0;
 };
 
 } // namespace

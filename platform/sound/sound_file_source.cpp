@@ -14,25 +14,24 @@ struct SndFileClose {
 class SoundFileSource final : public PcmSource {
 public:
     SoundFileSource(const SndfileApi& sf, SNDFILE* file, const SF_INFO& info)
-        : m_sf(sf), m_file(file, {&sf}), m_info(info) {}
+        : sf_(sf), file_(file, {&sf}), info_(info) {}
 
-    PcmFormat format() const override { return {m_info.samplerate, m_info.channels, 16}; }
+    PcmFormat format() const override { return {info_.samplerate, info_.channels, 16}; }
 
     std::size_t read(char* data, std::size_t max) override {
-        const std::size_t frameBytes = static_cast<std::size_t>(m_info.channels) * 2;
+        const std::size_t frameBytes = static_cast<std::size_t>(info_.channels) * 2;
         const auto frames = static_cast<sf_count_t>(max / frameBytes);
         if (frames == 0)
             return 0;
         // A decoding error midway ends the sound where it happened.
-        const sf_count_t got =
-            m_sf.readfShort(m_file.get(), reinterpret_cast<short*>(data), frames);
+        const sf_count_t got = sf_.readfShort(file_.get(), reinterpret_cast<short*>(data), frames);
         return got > 0 ? static_cast<std::size_t>(got) * frameBytes : 0;
     }
 
 private:
-    const SndfileApi& m_sf;
-    std::unique_ptr<SNDFILE, SndFileClose> m_file;
-    SF_INFO m_info;
+    const SndfileApi& sf_;
+    std::unique_ptr<SNDFILE, SndFileClose> file_;
+    SF_INFO info_;
 };
 
 } // namespace

@@ -11,17 +11,17 @@ namespace {
 // Fills a table from a library that stays open for the rest of the process.
 class Resolver {
 public:
-    explicit Resolver(const char* soname) : m_library(::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit Resolver(const char* soname) : library_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
 
     template <typename Function> void operator()(Function& function, const char* name) {
-        function = m_library ? reinterpret_cast<Function>(::dlsym(m_library, name)) : nullptr;
-        m_complete = m_complete && function != nullptr;
+        function = library_ ? reinterpret_cast<Function>(::dlsym(library_, name)) : nullptr;
+        complete_ = complete_ && function != nullptr;
     }
-    bool complete() const { return m_library != nullptr && m_complete; }
+    bool complete() const { return library_ != nullptr && complete_; }
 
 private:
-    void* m_library;
-    bool m_complete = true;
+    void* library_;
+    bool complete_ = true;
 };
 
 #define VALTO_SOUND_LIBRARY_RESOLVE(member, function) resolve(api.member, #function);
