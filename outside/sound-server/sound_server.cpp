@@ -148,6 +148,16 @@ void SoundServer::Stop() {
     }
 }
 
+void SoundServer::Suspend() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void SoundServer::Resume() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
+}
+
 SoundServer::~SoundServer() {
     Stop();
     std::error_code ec;

@@ -42,6 +42,11 @@ public:
     // Starts the daemon again on the same folder and socket, as a server
     // that came back; throws as the constructor does.
     void Start();
+    // Stops and continues the daemon (SIGSTOP, SIGCONT), as a server that
+    // hangs and wakes: meanwhile the kernel takes connections and requests
+    // and nothing answers them.
+    void Suspend();
+    void Resume();
 
 private:
     std::string LogTail() const;

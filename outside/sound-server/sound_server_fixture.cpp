@@ -26,17 +26,12 @@ SoundServer& processServer() {
 
 } // namespace
 
-ListeningSink::ListeningSink() {
-    server_ = &processServer();
-    SetEnv("PULSE_SERVER", server_->Address());
-    SetEnv("PULSE_COOKIE", server_->CookieFile());
-    recorder_ = std::make_unique<MonitorRecorder>(*server_);
-    if (!recorder_->WaitUntilFlowing())
-        throw std::runtime_error(recorder_->Error());
+ServerNaming::ServerNaming(const SoundServer& server) {
+    SetEnv("PULSE_SERVER", server.Address());
+    SetEnv("PULSE_COOKIE", server.CookieFile());
 }
 
-ListeningSink::~ListeningSink() {
-    recorder_.reset();
+ServerNaming::~ServerNaming() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
         if (it->second)
             ::setenv(it->first.c_str(), it->second->c_str(), 1);
@@ -45,11 +40,21 @@ ListeningSink::~ListeningSink() {
     }
 }
 
-void ListeningSink::SetEnv(const char* name, const std::string& value) {
+void ServerNaming::SetEnv(const char* name, const std::string& value) {
     const char* old = std::getenv(name);
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     ::setenv(name, value.c_str(), 1);
 }
+
+ListeningSink::ListeningSink() {
+    server_ = &processServer();
+    naming_ = std::make_unique<ServerNaming>(*server_);
+    recorder_ = std::make_unique<MonitorRecorder>(*server_);
+    if (!recorder_->WaitUntilFlowing())
+        throw std::runtime_error(recorder_->Error());
+}
+
+ListeningSink::~ListeningSink() = default;
 
 void StartListeningSink(std::unique_ptr<ListeningSink>& sink) {
     const char* mode = std::getenv("VALTO_SOUND_TESTS");

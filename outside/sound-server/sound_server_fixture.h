@@ -23,6 +23,22 @@
 
 namespace outside {
 
+// A server named to the process and what it starts (PULSE_SERVER,
+// PULSE_COOKIE) while the object lives; the names are put back as they were
+// when it goes.
+class ServerNaming {
+public:
+    explicit ServerNaming(const SoundServer& server);
+    ~ServerNaming();
+    ServerNaming(const ServerNaming&) = delete;
+    ServerNaming& operator=(const ServerNaming&) = delete;
+
+private:
+    void SetEnv(const char* name, const std::string& value);
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 // The process's server, a recorder and the environment that names them,
 // put back as it was when the object goes.
 class ListeningSink {
@@ -38,11 +54,24 @@ public:
     MonitorRecorder& Recorder() { return *recorder_; }
 
 private:
-    void SetEnv(const char* name, const std::string& value);
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     SoundServer* server_ = nullptr;
+    std::unique_ptr<ServerNaming> naming_;
     std::unique_ptr<MonitorRecorder> recorder_;
+};
+
+// A server of the test's own, named to the process while it lives, for a
+// test that stops, starts or suspends it; the server every other test hears
+// is named again at the end. Throws as SoundServer does.
+class OwnSoundServer {
+public:
+    OwnSoundServer() : naming_(server_) {}
+
+    SoundServer& operator*() { return server_; }
+    SoundServer* operator->() { return &server_; }
+
+private:
+    SoundServer server_;
+    ServerNaming naming_;
 };
 
 // For a fixture's SetUp: makes the sink, or fails or skips the test and

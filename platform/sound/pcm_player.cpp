@@ -3,7 +3,10 @@
 #include "platform/sound/sound_libraries.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace platform::sound {
 
@@ -18,6 +21,11 @@ constexpr pa_usec_t kBufferUs = 400'000;
 constexpr pa_usec_t kStartUs = 200'000;
 // The server asks for more once this much was played.
 constexpr pa_usec_t kRefillUs = 50'000;
+// While a call waits, the server is asked this often how far it has played,
+// so that one that runs is heard from well within the patience.
+constexpr std::chrono::milliseconds kPingInterval{10};
+
+using Clock = std::chrono::steady_clock;
 
 // The client library, once the voice found it opened.
 const PulseApi& pa() {
@@ -81,30 +89,44 @@ private:
     void fill(pa_stream* stream, std::size_t wanted);
     void endSound();
     void retire(pa_stream* stream);
+    template <typename Done> void awaitServer(const Done& done);
+    void ping();
+    void wake();
 
+    // Each first notes that the server was heard from.
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
     static void onRetiredState(pa_stream* stream, void* self);
+    static void onPinged(pa_stream* stream, int success, void* self);
 
     std::atomic<bool>& playing_;
     std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
     bool running_ = false; // the loop's thread runs
     // The connection to the server, or none; a new one is made for the next
-    // sound once it failed, so a server that went away and came back is
-    // heard again.
+    // sound once it failed, so a server that went away and came back, or
+    // was not there yet, is heard.
     std::unique_ptr<pa_context, ContextUnref> context_;
     // The stream of the sound that plays, or of none; a sound waits for
     // the connection with its source set and no stream yet.
     std::unique_ptr<pa_stream, StreamUnref> stream_;
     std::unique_ptr<pa_operation, OperationCancel> drain_;
+    std::unique_ptr<pa_operation, OperationCancel> ping_;
     std::unique_ptr<PcmSource> source_;
     PcmFormat format_;
     bool sourceEnded_ = false;
     std::uint64_t begun_ = 0; // sounds handed over
     std::uint64_t ended_ = 0; // of them, those that ended
     int retiring_ = 0;        // streams let go that the server still has
+    Clock::time_point heard_; // when the server last said anything
+    Clock::time_point pinged_;
+
+    // A waiting call sleeps on its own condition, which has a time limit
+    // (the loop's has none); it is woken with the loop's lock held.
+    std::mutex wakeLock_;
+    std::condition_variable woken_;
+    std::uint64_t wakes_ = 0;
 };
 
 PcmPlayer::Voice::Voice(std::atomic<bool>& playing)
@@ -167,8 +189,10 @@ void PcmPlayer::Voice::play(std::unique_ptr<PcmSource> source, bool toEnd) {
     sourceEnded_ = false;
     if (pa().contextGetState(context_.get()) == PA_CONTEXT_READY)
         startStream();
-    while (toEnd && ended_ < sound)
-        pa().threadedMainloopWait(loop_.get());
+    // A sound the server does not take in time plays on as if it had been
+    // played without waiting.
+    if (toEnd)
+        awaitServer([&] { return ended_ >= sound; });
 }
 
 void PcmPlayer::Voice::stop() {
@@ -176,8 +200,52 @@ void PcmPlayer::Voice::stop() {
         return;
     const LoopLock lock(loop_.get());
     endSound();
-    while (retiring_ > 0)
-        pa().threadedMainloopWait(loop_.get());
+    // A stream the server has not let go by the limit ends when it answers.
+    awaitServer([&] { return retiring_ == 0; });
+}
+
+// With the loop's lock held: waits, the lock let go meanwhile, until done()
+// holds or the server has said nothing for kServerPatience since the wait
+// began, whichever comes first.
+template <typename Done> void PcmPlayer::Voice::awaitServer(const Done& done) {
+    const Clock::time_point begun = Clock::now();
+    while (!done()) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point silentUntil = std::max(begun, heard_) + kServerPatience;
+        if (now >= silentUntil)
+            return;
+        if (now >= pinged_ + kPingInterval)
+            ping();
+        std::uint64_t seen = 0;
+        {
+            const std::lock_guard guard(wakeLock_);
+            seen = wakes_;
+        }
+        pa().threadedMainloopUnlock(loop_.get());
+        {
+            std::unique_lock guard(wakeLock_);
+            woken_.wait_until(guard, std::min(silentUntil, Clock::now() + kPingInterval),
+                              [&] { return wakes_ != seen; });
+        }
+        pa().threadedMainloopLock(loop_.get());
+    }
+}
+
+// Asks the server how far it has played the sound, which it answers at once
+// where it runs; a question not answered yet is not asked again.
+void PcmPlayer::Voice::ping() {
+    pinged_ = Clock::now();
+    if (ping_ || !stream_ || pa().streamGetState(stream_.get()) != PA_STREAM_READY)
+        return;
+    ping_.reset(pa().streamUpdateTimingInfo(stream_.get(), onPinged, this));
+}
+
+void PcmPlayer::Voice::wake() {
+    {
+        const std::lock_guard guard(wakeLock_);
+        ++wakes_;
+    }
+    woken_.notify_all();
 }
 
 // Lets the connection go, with no call of this voice for it any more. Ends
@@ -248,12 +316,13 @@ void PcmPlayer::Voice::fill(pa_stream* stream, std::size_t wanted) {
 // nothing of this voice is touched for it any more.
 void PcmPlayer::Voice::endSound() {
     drain_.reset();
+    ping_.reset();
     if (stream_)
         retire(stream_.release());
     source_.reset();
     playing_ = false;
     ended_ = begun_;
-    pa().threadedMainloopSignal(loop_.get(), 0);
+    wake();
 }
 
 // The stream is disconnected once the server has made it (at once where it
@@ -268,6 +337,7 @@ void PcmPlayer::Voice::retire(pa_stream* stream) {
 
 void PcmPlayer::Voice::onRetiredState(pa_stream* stream, void* self) {
     auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
     switch (pa().streamGetState(stream)) {
     case PA_STREAM_CREATING:
         return;
@@ -282,11 +352,12 @@ void PcmPlayer::Voice::onRetiredState(pa_stream* stream, void* self) {
     pa().streamSetStateCallback(stream, nullptr, nullptr);
     pa().streamUnref(stream);
     --voice->retiring_;
-    pa().threadedMainloopSignal(voice->loop_.get(), 0);
+    voice->wake();
 }
 
 void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
     auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
     const pa_context_state_t state = pa().contextGetState(context);
     if (state == PA_CONTEXT_READY && voice->source_ && !voice->stream_)
         voice->startStream();
@@ -296,21 +367,33 @@ void PcmPlayer::Voice::onContextState(pa_context* context, void* self) {
 
 void PcmPlayer::Voice::onStreamState(pa_stream* stream, void* self) {
     auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
     if (stream == voice->stream_.get() && !PA_STREAM_IS_GOOD(pa().streamGetState(stream)))
         voice->endSound();
 }
 
 void PcmPlayer::Voice::onWrite(pa_stream* stream, std::size_t bytes, void* self) {
-    static_cast<Voice*>(self)->fill(stream, bytes);
+    auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
+    voice->fill(stream, bytes);
 }
 
 void PcmPlayer::Voice::onDrained(pa_stream* stream, int, void* self) {
     auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
     if (stream != voice->stream_.get())
         return;
     // Done, so nothing to cancel.
     pa().operationUnref(voice->drain_.release());
     voice->endSound();
+}
+
+void PcmPlayer::Voice::onPinged(pa_stream*, int, void* self) {
+    auto* voice = static_cast<Voice*>(self);
+    voice->heard_ = Clock::now();
+    // Done, so nothing to cancel.
+    pa().operationUnref(voice->ping_.release());
+    voice->wake();
 }
 
 PcmPlayer::PcmPlayer() : voice_(std::make_unique<Voice>(playing_)) {}

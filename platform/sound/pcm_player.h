@@ -4,16 +4,25 @@
 // that a window's thread only hands sounds over. A new sound replaces the one
 // that plays, as the Windows calls the programs were written for do.
 //
-// Make a player where soundServerAnswers() said yes; without a server it
-// plays nothing and every call returns at once. A sound played after the
-// server went away connects again, so a server that came back is heard.
+// Without a server it plays nothing and every call returns at once. Each
+// sound that finds no connection connects again, without waiting for it, so
+// a server that came up after the player or came back is heard.
+//
+// No call waits for a server that does not answer: a wait ends once the
+// server has said nothing for kServerPatience (a window misses a frame or
+// two), and the sound plays on or is let go as it would have been.
 
 #include "platform/sound/pcm_source.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace platform::sound {
+
+// How long a call waits for a server that says nothing. One that runs
+// answers within a millisecond or two, on a loaded machine within tens.
+inline constexpr std::chrono::milliseconds kServerPatience{50};
 
 class PcmPlayer {
 public:
@@ -29,9 +38,12 @@ public:
     // or replaced.
     void play(std::unique_ptr<PcmSource> source);
     // Returns once the sound was heard to its end, or was stopped or
-    // replaced, or the server stopped taking it.
+    // replaced, or the server stopped taking it; or once the server has said
+    // nothing for kServerPatience, the sound playing on.
     void playToEnd(std::unique_ptr<PcmSource> source);
-    // Returns once nothing of this voice sounds any more.
+    // Returns once nothing of this voice sounds any more, or once the server
+    // has said nothing for kServerPatience: what it holds of this voice then
+    // ends when it answers again.
     void stop();
     // Whether a sound is sounding: from its first sample handed to the
     // server until its end, a stop or a replacement.

@@ -47,17 +47,16 @@ namespace platform::sound {
     F(streamSetStateCallback, pa_stream_set_state_callback)                                        \
     F(streamSetWriteCallback, pa_stream_set_write_callback)                                        \
     F(streamUnref, pa_stream_unref)                                                                \
+    F(streamUpdateTimingInfo, pa_stream_update_timing_info)                                        \
     F(streamWrite, pa_stream_write)                                                                \
     F(threadedMainloopFree, pa_threaded_mainloop_free)                                             \
     F(threadedMainloopGetApi, pa_threaded_mainloop_get_api)                                        \
     F(threadedMainloopLock, pa_threaded_mainloop_lock)                                             \
     F(threadedMainloopNew, pa_threaded_mainloop_new)                                               \
     F(threadedMainloopSetName, pa_threaded_mainloop_set_name)                                      \
-    F(threadedMainloopSignal, pa_threaded_mainloop_signal)                                         \
     F(threadedMainloopStart, pa_threaded_mainloop_start)                                           \
     F(threadedMainloopStop, pa_threaded_mainloop_stop)                                             \
     F(threadedMainloopUnlock, pa_threaded_mainloop_unlock)                                         \
-    F(threadedMainloopWait, pa_threaded_mainloop_wait)                                             \
     F(usecToBytes, pa_usec_to_bytes)
 
 #define VALTO_SNDFILE_FUNCTIONS(F)                                                                 \

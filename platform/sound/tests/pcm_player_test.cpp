@@ -239,27 +239,8 @@ TEST_F(PcmPlayerTest, OnlyTheLastOfQuickReplacementsPlaysOn) {
     EXPECT_GE(spans().back().seconds(), 0.27) << "the last sound is heard whole";
 }
 
-// A server of the test's own, named to the voices made and the sounds played
-// meanwhile; the server every other test hears is named again at the end.
-class OwnServer {
-public:
-    OwnServer() : listening_(std::getenv("PULSE_SERVER")) {
-        ::setenv("PULSE_SERVER", server_.Address().c_str(), 1);
-    }
-    ~OwnServer() { ::setenv("PULSE_SERVER", listening_.c_str(), 1); }
-    OwnServer(const OwnServer&) = delete;
-    OwnServer& operator=(const OwnServer&) = delete;
-
-    outside::SoundServer& operator*() { return server_; }
-    outside::SoundServer* operator->() { return &server_; }
-
-private:
-    outside::SoundServer server_;
-    std::string listening_;
-};
-
 TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoesAndIsHeardAgainOnceItIsBack) {
-    OwnServer server;
+    outside::OwnSoundServer server;
     PcmPlayer player;
 
     std::promise<void> returned;
@@ -289,6 +270,49 @@ TEST_F(PcmPlayerTest, ASoundEndsWhenTheServerGoesAndIsHeardAgainOnceItIsBack) {
         << "a sound after the server came back is heard";
     ASSERT_TRUE(recorder.WaitForSilence(100ms, outside::kSoundStartDeadline));
     EXPECT_NEAR(recorder.SecondsHeard(), 0.3, 0.03);
+}
+
+// A server that hangs (stopped by a signal) takes what the voices send and
+// answers nothing: every call returns all the same, and once it wakes the
+// next sound is heard.
+TEST_F(PcmPlayerTest, CallsReturnWhileTheServerHangs) {
+    outside::OwnSoundServer server;
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    PcmPlayer player;
+    player.play(tone({30.0, 440, 22050, 1, 16}));
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline));
+
+    server->Suspend();
+    // On a thread of their own, so that a call that waits for the server is
+    // seen as such while it hangs.
+    std::promise<void> returned;
+    std::thread calls([&] {
+        player.stop();                                      // a sound that plays
+        player.playToEnd(tone({0.04, 1500, 22050, 1, 16})); // a click
+        player.play(tone({30.0, 440, 22050, 1, 16}));
+        player.stop(); // a sound whose stream the server never made
+        {
+            PcmPlayer opened; // a voice whose connection is never answered
+            opened.playToEnd(tone({0.04, 1500, 22050, 1, 16}));
+            opened.stop();
+        }
+        returned.set_value();
+    });
+    const bool returnedWhileHanging =
+        returned.get_future().wait_for(20s) == std::future_status::ready;
+    server->Resume();
+    calls.join();
+    EXPECT_TRUE(returnedWhileHanging) << "a call waited for the hanging server";
+
+    // What the server still held when it woke has ended.
+    ASSERT_TRUE(recorder.WaitForSilence(300ms, outside::kSoundStartDeadline));
+    const std::int64_t since = recorder.Frames();
+    player.playToEnd(tone({0.3, 440, 22050, 1, 16}));
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline, since))
+        << "a sound after the server woke is heard";
+    ASSERT_TRUE(recorder.WaitForSilence(100ms, outside::kSoundStartDeadline));
+    EXPECT_NEAR(recorder.SecondsHeard(since), 0.3, 0.03);
 }
 
 TEST_F(PcmPlayerTest, BrokenSourcesPlayNothing) {
