@@ -91,7 +91,7 @@ Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
           ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
       }),
-      sound_(OpenSoundOutputAtFirstSound()) {
+      sound_(OpenSoundOutput()) {
     context_.host = this;
     state_.sound = &sound_;
 }

@@ -3,7 +3,6 @@
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
 #include "platform/sound/pcm_player.h"
-#include "platform/sound/server_probe.h"
 
 namespace folvane {
 
@@ -35,39 +34,12 @@ void DeviceSoundOutput::Stop(const std::string& alias) {
         it->second.voice->stop();
 }
 
-namespace {
-
-class OutputOpenedAtFirstSound final : public SoundOutput {
-public:
-    void Start(const std::string& alias, const std::string& path, SoundFileKind kind) override {
-        if (!output_)
-            output_ = OpenSoundOutput();
-        output_->Start(alias, path, kind);
-    }
-    // Before the first sound nothing plays.
-    void Stop(const std::string& alias) override {
-        if (output_)
-            output_->Stop(alias);
-    }
-
-private:
-    std::unique_ptr<SoundOutput> output_;
-};
-
-} // namespace
-
 void PrepareSoundOutput() {
-    platform::sound::startSoundServerProbe();
+    platform::sound::prepareVoices();
 }
 
 std::unique_ptr<SoundOutput> OpenSoundOutput() {
-    if (platform::sound::soundServerAnswers())
-        return std::make_unique<DeviceSoundOutput>();
-    return std::make_unique<SilentSoundOutput>();
-}
-
-std::unique_ptr<SoundOutput> OpenSoundOutputAtFirstSound() {
-    return std::make_unique<OutputOpenedAtFirstSound>();
+    return std::make_unique<DeviceSoundOutput>();
 }
 
 } // namespace folvane

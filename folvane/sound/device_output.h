@@ -34,18 +34,14 @@ private:
     std::map<std::string, Channel> m_channels;
 };
 
-// Starts asking whether the sound server answers on a thread of its own, so
-// that the question overlaps the binder's start; OpenSoundOutput() takes that
-// answer. Call it once the application object exists.
+// Opens the sound library on a thread of its own, so that the binder's first
+// sound does not wait for it. Call it at the start.
 void PrepareSoundOutput();
 
-// What the binder plays on, chosen once at its start: the sound server's
-// output where one answers, silence where none does (no box, no wait).
+// What the binder plays on: the desktop's sound server. Where none answers
+// the sounds are silent and do not wait, and each looks for the server again,
+// so a server that comes up later is heard from the next sound on; a server
+// that hangs holds no sound up.
 std::unique_ptr<SoundOutput> OpenSoundOutput();
-
-// The same output, opened at the first sound the binder starts: the answer
-// of the probe PrepareSoundOutput() began is in by then, and the start does
-// not wait for it.
-std::unique_ptr<SoundOutput> OpenSoundOutputAtFirstSound();
 
 } // namespace folvane

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <mutex>
 
 namespace platform::sound {
@@ -410,6 +411,12 @@ void PcmPlayer::playToEnd(std::unique_ptr<PcmSource> source) {
 
 void PcmPlayer::stop() {
     voice_->stop();
+}
+
+void prepareVoices() {
+    // Held to the process's end, which waits for a thread still in the
+    // loader.
+    static const std::future<void> opened = std::async(std::launch::async, [] { pulseApi(); });
 }
 
 } // namespace platform::sound

@@ -56,4 +56,9 @@ private:
     std::unique_ptr<Voice> voice_;
 };
 
+// Opens the client library on a thread of its own, so that a program's
+// first voice does not wait for the loader: call it at the start of a
+// program that is likely to play. A second call changes nothing.
+void prepareVoices();
+
 } // namespace platform::sound

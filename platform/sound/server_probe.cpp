@@ -2,10 +2,7 @@
 
 #include "platform/sound/sound_libraries.h"
 
-#include <future>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 namespace platform::sound {
 
@@ -53,35 +50,10 @@ bool ask(std::chrono::milliseconds limit) {
     }
 }
 
-// The probe startSoundServerProbe() began, whose answer every later
-// question gets.
-struct StartedProbe {
-    std::mutex mutex;
-    std::optional<std::shared_future<bool>> answer;
-};
-
-StartedProbe& startedProbe() {
-    static StartedProbe probe;
-    return probe;
-}
-
 } // namespace
 
-void startSoundServerProbe() {
-    StartedProbe& probe = startedProbe();
-    const std::lock_guard lock(probe.mutex);
-    if (!probe.answer)
-        probe.answer = std::async(std::launch::async, [] { return ask(kProbeLimit); }).share();
-}
-
 bool soundServerAnswers(std::chrono::milliseconds limit) {
-    StartedProbe& probe = startedProbe();
-    std::optional<std::shared_future<bool>> answer;
-    {
-        const std::lock_guard lock(probe.mutex);
-        answer = probe.answer;
-    }
-    return answer ? answer->get() : ask(limit);
+    return ask(limit);
 }
 
 } // namespace platform::sound

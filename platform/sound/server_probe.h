@@ -2,7 +2,8 @@
 // Whether the desktop's sound server answers: a PulseAudio server, or
 // PipeWire's PulseAudio service, found as every PulseAudio client finds it
 // (PULSE_SERVER, the client configuration, the user's runtime folder). The
-// programs ask once at start and play silently where none answers.
+// voices do not ask it (each connects at a sound that finds no connection);
+// it is for what wants an answer now, such as a test or a benchmark.
 
 #include <chrono>
 
@@ -15,15 +16,7 @@ inline constexpr std::chrono::milliseconds kProbeLimit{1000};
 // does not answer, and lies far above what a busy machine's server takes
 // (over 100 ms under load). Never starts a server (a client may otherwise
 // spawn one of its own) and writes nothing to the terminal. No server
-// answers where the client library cannot be opened.
-//
-// After startSoundServerProbe() the answer is that probe's, waited for.
+// answers where the client library cannot be opened. Each call asks again.
 bool soundServerAnswers(std::chrono::milliseconds limit = kProbeLimit);
-
-// Asks soundServerAnswers() on a thread of its own, so that the question
-// (opening the client library, connecting) overlaps the program's start.
-// Call it once the application object exists, when the program will ask;
-// a second call changes nothing.
-void startSoundServerProbe();
 
 } // namespace platform::sound

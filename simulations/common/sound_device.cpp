@@ -22,65 +22,56 @@ public:
             platform::sound::makeClipSource({wave.sampleRate, wave.channels, wave.bitsPerSample},
                                             wave.samples, async && (flags & SND_LOOP) != 0);
         if (async)
-            m_voice.play(std::move(source));
+            voice_.play(std::move(source));
         else
-            m_voice.playToEnd(std::move(source));
+            voice_.playToEnd(std::move(source));
     }
-    void Stop() override { m_voice.stop(); }
+    void Stop() override { voice_.stop(); }
 
 private:
-    platform::sound::PcmPlayer m_voice;
+    platform::sound::PcmPlayer voice_;
 };
 
 } // namespace
 
-// The server's answer, asked on a thread of its own: a voice where it
-// answered, none where it did not.
-class SoundDevice::Answer {
+// The voice, opened on a thread of its own.
+class SoundDevice::Opening {
 public:
     void Ask() {
-        std::call_once(m_askedOnce, [this] {
-            m_asked = std::async(std::launch::async, []() -> std::unique_ptr<VoiceOutput> {
-                if (!platform::sound::soundServerAnswers())
-                    return nullptr;
-                return std::make_unique<VoiceOutput>();
-            });
+        std::call_once(askedOnce_, [this] {
+            opened_ =
+                std::async(std::launch::async, [] { return std::make_unique<VoiceOutput>(); });
         });
     }
 
-    // Asks if nobody has, and waits for the answer the first time.
-    SoundOutput* Voice() {
+    // Opens it if nobody has, and waits for it the first time.
+    SoundOutput& Voice() {
         Ask();
-        std::call_once(m_taken, [this] { m_voice = m_asked.get(); });
-        return m_voice.get();
+        std::call_once(taken_, [this] { voice_ = opened_.get(); });
+        return *voice_;
     }
 
 private:
-    std::once_flag m_askedOnce;
-    std::future<std::unique_ptr<VoiceOutput>> m_asked;
-    std::once_flag m_taken;
-    std::unique_ptr<VoiceOutput> m_voice;
+    std::once_flag askedOnce_;
+    std::future<std::unique_ptr<VoiceOutput>> opened_;
+    std::once_flag taken_;
+    std::unique_ptr<VoiceOutput> voice_;
 };
 
 namespace {
 
-// The device's output: the voice once the server answered, silence where it
-// did not.
-class AnsweredOutput final : public SoundOutput {
+// The device's output: the voice once it is open.
+class OpenedOutput final : public SoundOutput {
 public:
-    explicit AnsweredOutput(std::shared_ptr<SoundDevice::Answer> answer)
-        : m_answer(std::move(answer)) {}
+    explicit OpenedOutput(std::shared_ptr<SoundDevice::Opening> opening)
+        : opening_(std::move(opening)) {}
     void Play(const WaveFormat& wave, unsigned flags) override {
-        if (SoundOutput* voice = m_answer->Voice())
-            voice->Play(wave, flags);
+        opening_->Voice().Play(wave, flags);
     }
-    void Stop() override {
-        if (SoundOutput* voice = m_answer->Voice())
-            voice->Stop();
-    }
+    void Stop() override { opening_->Voice().Stop(); }
 
 private:
-    std::shared_ptr<SoundDevice::Answer> m_answer;
+    std::shared_ptr<SoundDevice::Opening> opening_;
 };
 
 } // namespace
@@ -89,20 +80,20 @@ SoundDevice::SoundDevice() : SoundDevice(AskLater{}) {
     Ask();
 }
 
-SoundDevice::SoundDevice(AskLater) : m_answer(std::make_shared<Answer>()) {
-    m_previous = SetSoundOutput(std::make_unique<AnsweredOutput>(m_answer));
+SoundDevice::SoundDevice(AskLater) : opening_(std::make_shared<Opening>()) {
+    previous_ = SetSoundOutput(std::make_unique<OpenedOutput>(opening_));
 }
 
 void SoundDevice::Ask() {
-    m_answer->Ask();
+    opening_->Ask();
 }
 
 SoundDevice::~SoundDevice() {
-    SetSoundOutput(std::move(m_previous));
+    SetSoundOutput(std::move(previous_));
 }
 
 bool SoundDevice::audible() const {
-    return m_answer->Voice() != nullptr;
+    return platform::sound::soundServerAnswers();
 }
 
 } // namespace simulations::common

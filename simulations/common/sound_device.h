@@ -1,10 +1,12 @@
 #pragma once
 // The simulations' sounds made heard: while a SoundDevice lives, the
-// process-wide output (sound.h) is a voice of the desktop's sound server,
-// where one answers; elsewhere the output stays silent. The server is asked
-// on a thread of its own, so that a start does not wait for its answer; the
-// first sound does when it comes before it. A program holds one from its
-// start to its end, so its sounds end with it.
+// process-wide output (sound.h) is a voice of the desktop's sound server.
+// Where none answers the sounds are silent and each looks for the server
+// again, without waiting, so a server that comes up later is heard from the
+// next sound on; a server that hangs holds no sound up (pcm_player.h). The
+// voice is opened on a thread of its own, so that a start does not wait for
+// the sound library; the first sound does when it comes before it. A
+// program holds one from its start to its end, so its sounds end with it.
 
 #include <memory>
 
@@ -16,11 +18,11 @@ class SoundDevice {
 public:
     struct AskLater {};
 
-    // Asks the server at once.
+    // Opens the voice at once.
     SoundDevice();
-    // Asks it at Ask() or at the first sound, whichever comes first: a start
-    // that asks after its first window has painted does not pay for opening
-    // the sound library before it.
+    // Opens it at Ask() or at the first sound, whichever comes first: a
+    // start that asks after its first window has painted does not pay for
+    // opening the sound library before it.
     explicit SoundDevice(AskLater);
     // Ends what plays and puts the previous output back.
     ~SoundDevice();
@@ -29,15 +31,15 @@ public:
 
     void Ask();
 
-    // Whether a sound server answered and sounds are heard (once it has
-    // answered).
+    // Whether a sound server answers now, asked at the call (at most a
+    // second).
     bool audible() const;
 
-    class Answer;
+    class Opening;
 
 private:
-    std::shared_ptr<Answer> m_answer;
-    std::unique_ptr<SoundOutput> m_previous;
+    std::shared_ptr<Opening> opening_;
+    std::unique_ptr<SoundOutput> previous_;
 };
 
 } // namespace simulations::common

@@ -1,6 +1,6 @@
 // The binder's attached sounds heard at the sink of a sound server of the
-// test's own, through the command strings the document sends; silence, at
-// once, without a server.
+// test's own, through the command strings the document sends; nothing
+// waits without a server, and one that comes up later is heard.
 
 #include "folvane/sound/device_output.h"
 
@@ -20,14 +20,19 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(OpenSoundOutput, WithoutAServerIsSilentWithoutWaiting) {
+TEST(OpenSoundOutput, WithoutAServerNothingWaits) {
     // The test main points PULSE_SERVER at a socket that is not there. The
-    // bound is far below a connection's retries, far above a loaded
-    // machine's delays.
+    // bound is far below the sound's length and a connection's retries, far
+    // above a loaded machine's delays.
+    platform::test_support::TempDir folder;
+    const std::string wave = folder.path() + "/long.wav";
+    outside::WriteFile(wave, outside::ToneWave({30.0, 440, 22050, 1, 16}));
     const auto start = Clock::now();
-    const std::unique_ptr<SoundOutput> output = OpenSoundOutput();
-    EXPECT_LT(Clock::now() - start, 1s);
-    EXPECT_NE(dynamic_cast<SilentSoundOutput*>(output.get()), nullptr);
+    MciSound sound(OpenSoundOutput());
+    for (const std::string& c :
+         {"open " + wave + " alias music", std::string("play music"), std::string("stop music")})
+        EXPECT_EQ(sound.SendCommand(c), MciSound::MCI_OK) << c;
+    EXPECT_LT(Clock::now() - start, 10s);
 }
 
 class DeviceSoundOutputTest : public outside::SoundServerTest {
@@ -78,12 +83,26 @@ TEST_F(DeviceSoundOutputTest, APagesWaveMp3AndMidiSoundsAreHeardForTheirLength) 
         outside::MidiTuneSeconds(4), outside::MidiTuneSeconds(4) * 0.1);
 }
 
-// The binder's own output: a stop before any sound plays nothing, and the
-// device opened at the first sound is heard.
-TEST_F(DeviceSoundOutputTest, TheBindersOutputOpenedAtItsFirstSoundIsHeard) {
-    sound = std::make_unique<MciSound>(OpenSoundOutputAtFirstSound());
+// A binder started while no sound server runs: once a server is up, the
+// next sound is heard.
+TEST_F(DeviceSoundOutputTest, AServerThatComesUpAfterTheStartIsHeardFromTheNextSound) {
+    outside::OwnSoundServer server;
+    server->Stop();
+    sound = std::make_unique<MciSound>(OpenSoundOutput());
     const std::string wave = Write("chime.wav", outside::ToneWave({0.7, 440, 22050, 1, 16}));
-    EXPECT_NEAR(Heard({"open " + wave + " alias music", "stop music", "play music"}), 0.7, 0.07);
+    ASSERT_EQ(sound->SendCommand("open " + wave + " alias music"), MciSound::MCI_OK);
+    ASSERT_EQ(sound->SendCommand("play music"), MciSound::MCI_OK);
+
+    server->Start();
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    for (const char* c : {"stop music", "play music"})
+        ASSERT_EQ(sound->SendCommand(c), MciSound::MCI_OK) << c;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.WaitForSound(0ms); },
+                                static_cast<int>(outside::kSoundStartDeadline.count())))
+        << "the next sound is heard";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.WaitForSilence(300ms, 0ms); }, 8000));
+    EXPECT_NEAR(recorder.SecondsHeard(), 0.7, 0.07);
 }
 
 TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {

@@ -5,14 +5,12 @@
 
 #include "outside/sound-server/sound_server_fixture.h"
 #include "outside/sound-server/test_sounds.h"
-#include "platform/testing/fresh_process.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -62,56 +60,6 @@ TEST(SoundServerProbe, AServerThatDoesNotAnswerIsGivenUpAtTheLimit) {
     ::close(fd);
     EXPECT_GE(took, 300ms);
     EXPECT_LT(took, 3s) << "far above a loaded machine's delays";
-}
-
-// A listening socket that takes each connection and closes it at once, as a
-// server that refuses its clients: a probe fails fast, and is counted.
-class RefusingServer {
-public:
-    explicit RefusingServer(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        listening_ = fd_ >= 0 &&
-                     ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                     ::listen(fd_, 4) == 0;
-        if (listening_)
-            acceptor_ = std::thread([this] {
-                for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0;) {
-                    ++taken_; // before the client sees its connection end
-                    ::close(client);
-                }
-            });
-    }
-    ~RefusingServer() {
-        ::shutdown(fd_, SHUT_RDWR);
-        if (acceptor_.joinable())
-            acceptor_.join();
-        ::close(fd_);
-    }
-    bool listening() const { return listening_; }
-    int taken() const { return taken_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
-    std::atomic<int> taken_{0};
-    std::thread acceptor_;
-};
-
-TEST(SoundServerProbe, AProbeStartedEarlyAnswersEveryLaterQuestion) {
-    platform::test_support::TempDir folder;
-    if (!platform::test_support::inFreshProcess(
-            {{"PULSE_SERVER", "unix:" + folder.path() + "/native"}}))
-        return;
-    // The copy's server lies in the caller's folder.
-    RefusingServer server(std::string(std::getenv("PULSE_SERVER")).substr(5));
-    ASSERT_TRUE(server.listening());
-    startSoundServerProbe();
-    startSoundServerProbe();
-    EXPECT_FALSE(soundServerAnswers());
-    EXPECT_FALSE(soundServerAnswers());
-    EXPECT_EQ(server.taken(), 1) << "one question, asked by the probe";
 }
 
 TEST(ClipSource, GivesWholeFramesOnceOrOverAndOver) {

@@ -105,5 +105,26 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     EXPECT_FALSE(Recorder().WaitForSound(0ms, since));
 }
 
+// A program started while no sound server runs: its sounds are silent and
+// do not wait, and once a server is up the next one is heard.
+TEST_F(SoundDeviceTest, AServerThatComesUpAfterTheStartIsHeardFromTheNextSound) {
+    outside::OwnSoundServer server;
+    server->Stop();
+    SoundDevice device(SoundDevice::AskLater{});
+    device.Ask(); // as a program asks once its window has painted
+    const auto start = Clock::now();
+    ASSERT_TRUE(PlaySoundData(toneWave(30.0), SND_SYNC));
+    ASSERT_TRUE(PlaySoundData(toneWave(0.3), SND_ASYNC));
+    EXPECT_LT(Clock::now() - start, 10s) << "the 30 s sound was waited for";
+
+    server->Start();
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    ASSERT_TRUE(PlaySoundData(toneWave(0.3), SND_ASYNC));
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline)) << "the next sound is heard";
+    ASSERT_TRUE(recorder.WaitForSilence(300ms, outside::kSoundStartDeadline));
+    EXPECT_NEAR(recorder.SecondsHeard(), 0.3, 0.05) << "only the sound after the server came up";
+}
+
 } // namespace
 } // namespace simulations::common

@@ -23,10 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace simulations::brevik {
@@ -268,6 +272,15 @@ TEST_F(BrevikAppTest, ASecondSimulationEndsSilentlyUnlessDuplicatesAreAllowed) {
     EXPECT_TRUE(Start("[INIT]\nALLOW_DUP=1\n"));
 }
 
+// Sounds measured without the gaps between them, as clicks close together
+// would make one span of the recording's usual measure.
+double ClicksHeard(const outside::MonitorRecorder& recorder) {
+    double seconds = 0;
+    for (const outside::SoundSpan& span : recorder.Spans(300, std::chrono::milliseconds(1)))
+        seconds += span.seconds();
+    return seconds;
+}
+
 // The program's sounds heard at the sink of a sound server of the test's own.
 class BrevikSoundTest : public BrevikAppTest {
 protected:
@@ -286,18 +299,10 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     Click(IDC_STARTSTOP);
     ASSERT_TRUE(view()->running());
     // The click (40 ms) is played synchronously: heard when the click returns.
-    // Sounds are measured without the gaps between them: two clicks close
-    // together would make one span of the recording's usual measure.
-    const auto heard = [&] {
-        double seconds = 0;
-        for (const outside::SoundSpan& span : Recorder().Spans(300, 1ms))
-            seconds += span.seconds();
-        return seconds;
-    };
-    EXPECT_NEAR(heard(), 0.04, 0.02);
+    EXPECT_NEAR(ClicksHeard(Recorder()), 0.04, 0.02);
     Click(IDC_STARTSTOP); // clicks again
     ASSERT_TRUE(Recorder().WaitForSilence(200ms, outside::kSoundStartDeadline));
-    EXPECT_NEAR(heard(), 0.08, 0.03) << "the second click";
+    EXPECT_NEAR(ClicksHeard(Recorder()), 0.08, 0.03) << "the second click";
 
     // The congratulation (0.6 s) looped, as the run plays its looped sounds.
     const common::ResourceModule module;
@@ -312,6 +317,60 @@ TEST_F(BrevikSoundTest, TheClickIsHeardAndTheProgramsEndEndsItsSounds) {
     app->ExitInstance();
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline));
     EXPECT_LT(Recorder().SecondsHeard(since), atEnd + 1.0) << "the loop ended with the program";
+}
+
+TEST_F(BrevikSoundTest, AServerThatComesUpAfterTheStartIsHeardFromTheNextClick) {
+    using namespace std::chrono_literals;
+    outside::OwnSoundServer server;
+    server->Stop();
+    ASSERT_TRUE(Start());
+    Click(IDC_STARTSTOP);
+    Click(IDC_STARTSTOP);
+    EXPECT_FALSE(view()->running());
+
+    server->Start();
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    Click(IDC_STARTSTOP);
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline)) << "the next click is heard";
+    ASSERT_TRUE(recorder.WaitForSilence(200ms, outside::kSoundStartDeadline));
+    EXPECT_NEAR(ClicksHeard(recorder), 0.04, 0.02);
+}
+
+// A server that hangs (stopped by a signal) holds no click up: the window
+// goes on. Should a click wait all the same, the server is woken after a
+// generous time, so that the test ends and tells it.
+TEST_F(BrevikSoundTest, ClicksReturnWhileTheServerHangs) {
+    using namespace std::chrono_literals;
+    outside::OwnSoundServer server;
+    outside::MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+    ASSERT_TRUE(Start());
+    Click(IDC_STARTSTOP);
+    ASSERT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline));
+    ASSERT_TRUE(view()->running());
+
+    server->Suspend();
+    std::promise<void> clicked;
+    std::atomic<bool> woken{false};
+    std::thread watch([&, done = clicked.get_future()] {
+        if (done.wait_for(20s) != std::future_status::ready) {
+            woken = true;
+            server->Resume();
+        }
+    });
+    Click(IDC_STARTSTOP); // stops
+    Click(IDC_STARTSTOP); // runs again, with its sounds
+    clicked.set_value();
+    watch.join();
+    server->Resume();
+    EXPECT_FALSE(woken) << "a click waited for the hanging server";
+    EXPECT_TRUE(view()->running());
+
+    const std::int64_t since = recorder.Frames();
+    Click(IDC_STARTSTOP);
+    EXPECT_TRUE(recorder.WaitForSound(outside::kSoundStartDeadline, since))
+        << "a click after the server woke is heard";
 }
 
 class SteadyRandom : public RandomSource {
