@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <memory>
 
 namespace simulations::common {
 namespace {
@@ -36,6 +36,30 @@ TEST(SoundDeviceWithoutServer, StaysSilentAndDoesNotWait) {
     EXPECT_TRUE(PlaySoundData(toneWave(30.0), SND_SYNC, 7));
     EXPECT_LT(Clock::now() - played, 10s) << "a silent synchronous sound does not wait";
     EXPECT_EQ(recorder.playedIds(), std::vector<int>{7});
+}
+
+// Counts the sounds that reach it.
+class CountingOutput final : public SoundOutput {
+public:
+    explicit CountingOutput(int& plays) : plays_(plays) {}
+    void Play(const WaveFormat&, unsigned) override { ++plays_; }
+    void Stop() override {}
+
+private:
+    int& plays_;
+};
+
+TEST(SoundDeviceWithoutServer, TheOutputBeforeItComesBackWhenItGoes) {
+    int reached = 0;
+    std::unique_ptr<SoundOutput> before = SetSoundOutput(std::make_unique<CountingOutput>(reached));
+    {
+        SoundDevice device;
+        ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC));
+        EXPECT_EQ(reached, 0) << "the device's voice plays it";
+    }
+    ASSERT_TRUE(PlaySoundData(toneWave(0.1), SND_ASYNC));
+    EXPECT_EQ(reached, 1);
+    SetSoundOutput(std::move(before));
 }
 
 class SoundDeviceTest : public outside::SoundServerTest {
@@ -98,11 +122,6 @@ TEST_F(SoundDeviceTest, ALoopRepeatsUntilStoppedOrTheProgramEnds) {
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline, since));
     device.reset();
     EXPECT_LT(HeardSince(since), 0.5) << "the loop ends with the device";
-    // The output is silent again.
-    since = Recorder().Frames();
-    ASSERT_TRUE(PlaySoundData(toneWave(0.3), SND_ASYNC));
-    std::this_thread::sleep_for(400ms);
-    EXPECT_FALSE(Recorder().WaitForSound(0ms, since));
 }
 
 // A program started while no sound server runs: its sounds are silent and
