@@ -52,6 +52,12 @@ void AnswerCloseRequest(QWidget& frame, int& closeRequested) {
     QMetaObject::invokeMethod(&frame, &QWidget::close, Qt::QueuedConnection);
 }
 
+long HandleCloseRequest(QWidget& frame, unsigned long long wParam, int& closeRequested) {
+    if (wParam == REQUEST_CLOSE_MAGIC)
+        AnswerCloseRequest(frame, closeRequested);
+    return 0;
+}
+
 bool SimulationWindowEntry::Open(QWidget& frame, CloseRequestHandler onRequestClose) {
     m_entry.host().setHandler(WM_REQUEST_CLOSE, [handler = std::move(onRequestClose)](
                                                     const platform::ReceivedMessage& m) {

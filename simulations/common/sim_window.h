@@ -39,6 +39,11 @@ void PlaceFixedWindow(QWidget& frame, QSize client, bool hasCaption);
 // the question.
 void AnswerCloseRequest(QWidget& frame, int& closeRequested);
 
+// A frame's handler of WM_REQUEST_CLOSE: with REQUEST_CLOSE_MAGIC in wParam
+// the request is answered (AnswerCloseRequest); any other wParam does
+// nothing. Returns 0 in every case.
+long HandleCloseRequest(QWidget& frame, unsigned long long wParam, int& closeRequested);
+
 // The main window's entry in the window directory: its handle and title, so
 // that an outside launcher finds it, WM_CLOSE, which closes it as its close
 // box does (the quit question included), and the close request's way in.

@@ -1,7 +1,5 @@
 #include "simulations/geometry/shell/geometry_shell.h"
 
-#include "simulations/common/close_request.h"
-
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -57,10 +55,7 @@ CMainFrame::CMainFrame(CGeometryApp& app, CGeometryView* view) : m_app(app), m_v
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC) {
-        common::AnswerCloseRequest(*this, m_app.m_bCloseRequested);
-    }
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_app.m_bCloseRequested);
 }
 
 void CMainFrame::RegisterWindow() {

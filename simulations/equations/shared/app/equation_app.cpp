@@ -1,7 +1,5 @@
 #include "simulations/equations/shared/app/equation_app.h"
 
-#include "simulations/common/close_request.h"
-
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
@@ -21,9 +19,7 @@ CMainFrame::CMainFrame(CMyApp& app, const EquationProgram& program, std::string 
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC)
-        common::AnswerCloseRequest(*this, m_app.m_bCloseRequested);
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_app.m_bCloseRequested);
 }
 
 void CMainFrame::RegisterWindow() {

@@ -1,7 +1,5 @@
 #include "simulations/geometry/tangram/app/tangram_dlg.h"
 
-#include "simulations/common/close_request.h"
-
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/image_reading.h"
@@ -191,9 +189,7 @@ void CTangramDlg::RegisterWindow() {
 }
 
 long CTangramDlg::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC)
-        common::AnswerCloseRequest(*this, m_bCloseRequested);
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_bCloseRequested);
 }
 
 CFaceButton* CTangramDlg::button(int controlId) const {

@@ -2,8 +2,6 @@
 
 #include "simulations/graphs/framework/model/constant_entry.h"
 
-#include "simulations/common/close_request.h"
-
 #include "platform/image_reading.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -226,9 +224,7 @@ CMainFrame::CMainFrame(CGraphApp& app, const GraphProgram& program, common::Reso
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC)
-        common::AnswerCloseRequest(*this, m_app.m_bCloseRequested);
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_app.m_bCloseRequested);
 }
 
 void CMainFrame::RegisterWindow() {

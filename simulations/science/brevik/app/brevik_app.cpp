@@ -1,7 +1,5 @@
 #include "simulations/science/brevik/app/brevik_app.h"
 
-#include "simulations/common/close_request.h"
-
 #include "platform/first_paint.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -23,10 +21,7 @@ CMainFrame::CMainFrame(CBrevikApp& app, common::ResourceModule module)
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC) {
-        common::AnswerCloseRequest(*this, m_app.m_bCloseRequested);
-    }
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_app.m_bCloseRequested);
 }
 
 void CMainFrame::RegisterWindow() {

@@ -2,7 +2,6 @@
 
 #include "simulations/science/solvend/view/solvend_strings.h"
 
-#include "simulations/common/close_request.h"
 #include "simulations/common/sim_window.h"
 
 #include "platform/first_paint.h"
@@ -52,9 +51,7 @@ void CMainFrame::OnSysCommand(unsigned id) {
 }
 
 long CMainFrame::OnRequestClose(unsigned long long wParam) {
-    if (wParam == common::REQUEST_CLOSE_MAGIC)
-        common::AnswerCloseRequest(*this, m_app.m_bCloseRequested);
-    return 0;
+    return common::HandleCloseRequest(*this, wParam, m_app.m_bCloseRequested);
 }
 
 void CMainFrame::RegisterWindow() {
