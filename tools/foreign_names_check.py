@@ -2,16 +2,19 @@
 """Lists the functions our binaries export under another library's names.
 
     foreign_names_check.py --binaries build/valto-binaries.txt
+                           [--opened <soname>=<file>]...
                            --allow tools/foreign-names-allow.txt
 
 The binaries file has one "<target>=<file>" a line (the build writes it):
 every program and shared library of the build. A function a binary exports
 (`nm -D --defined-only`, kinds T and i) that a library outside the build
-also exports takes that library's calls in the process, its own included;
-the libraries looked at are those the loader maps for any of the binaries
-(ldd); weak definitions (C++ inline functions, a sanitizer's interceptors)
-are left out. The allow-list names the known ones being removed:
-"<target glob> <name glob> <reason>".
+also exports takes that library's calls in the process, its own included.
+The libraries looked at are those the loader maps for any of the binaries
+(ldd), and those the programs open at run time (--opened: the name the
+loader knows one by and its file, as the build found it) with what the
+loader maps for them; weak definitions (C++ inline functions, a sanitizer's
+interceptors) are left out. The allow-list names the known ones being
+removed: "<target glob> <name glob> <reason>".
 Exits with 1 when a binary exports such a name and is not allowed.
 """
 
@@ -53,17 +56,25 @@ def mapped_libraries(path):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binaries", required=True)
+    parser.add_argument("--opened", action="append", default=[], metavar="SONAME=FILE")
     parser.add_argument("--allow", action="append", default=[])
     args = parser.parse_args(argv)
     entries, errors = allow_list.read_all(args.allow, "the target, the name")
     with open(args.binaries, encoding="utf-8") as f:
         files = dict(line.strip().split("=", 1) for line in f if "=" in line)
+    opened = {}
+    for item in args.opened:
+        soname, _, path = item.partition("=")
+        if not soname or not os.path.isfile(path):
+            errors.append("--opened %s: not a library's name and its file" % item)
+            continue
+        opened[os.path.realpath(path)] = soname
 
     ours = {os.path.realpath(path) for path in files.values()}
     targets = sorted(files)
     with ThreadPoolExecutor(max_workers=4) as pool:
-        libraries = {}
-        for mapped in pool.map(mapped_libraries, [files[t] for t in targets]):
+        libraries = dict(opened)
+        for mapped in pool.map(mapped_libraries, [files[t] for t in targets] + sorted(opened)):
             libraries.update(mapped)
         outside = sorted(set(libraries) - ours)
         owner = {}  # a function of a library outside the build, and the library

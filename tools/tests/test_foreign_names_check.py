@@ -1,5 +1,7 @@
 """The check of functions exported under another library's names, on small
-libraries built here: one defines a function of zlib, which it links."""
+libraries built here: one defines a function of zlib, which it links; one
+defines functions of a library that programs open at run time, which no
+binary links."""
 
 import contextlib
 import io
@@ -43,6 +45,7 @@ class BuildRun(unittest.TestCase):
         path = os.path.join(self.dir, name)
         subprocess.run(["c++", "-shared", "-fPIC", "-x", "c++", "-", "-o", path,
                         "-Wl,--no-as-needed"] + libraries, input=source, text=True, check=True)
+        return path
 
     def build_program(self, name, source, libraries):
         path = os.path.join(self.dir, name)
@@ -50,12 +53,36 @@ class BuildRun(unittest.TestCase):
                        input=source, text=True, check=True)
         return path
 
-    def run_check(self, allow_text):
+    def run_check(self, allow_text, more=()):
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             rc = foreign_names_check.main(["--binaries", self.binaries,
-                                           "--allow", self.write("allow.txt", allow_text)])
+                                           "--allow", self.write("allow.txt", allow_text)]
+                                          + list(more))
         return rc, out.getvalue()
+
+    def test_a_function_of_a_library_opened_at_run_time_fails(self):
+        # A stand-in of FluidSynth, which links zlib; a library of ours that
+        # links neither and defines a function of each.
+        opened = self.build_library("libfluidsynth.so.3",
+                                    'extern "C" void* new_fluid_settings() { return 0; }\n', ["-lz"])
+        planted = self.build_library("libplanted.so",
+                                     'extern "C" void* new_fluid_settings() { return 0; }\n'
+                                     'extern "C" const char* zlibVersion() { return "x"; }\n', [])
+        self.binaries = self.write("binaries.txt", "planted=%s\n" % planted)
+
+        rc, out = self.run_check("")
+        self.assertEqual((rc, out), (0, ""), "the loader maps neither for the library")
+        rc, out = self.run_check("", ["--opened", "libfluidsynth.so.3=" + opened])
+        self.assertEqual(rc, 1)
+        self.assertEqual([line.split(";")[0] for line in out.splitlines() if "exports" in line],
+                         ["planted: exports new_fluid_settings, a function of libfluidsynth.so.3",
+                          "planted: exports zlibVersion, a function of libz.so.1"], out)
+
+        rc, out = self.run_check("", ["--opened", "libfluidsynth.so.3=" + self.dir + "/none.so"])
+        self.assertEqual(rc, 1)
+        self.assertIn("--opened libfluidsynth.so.3=%s/none.so: not a library's name and its file"
+                      % self.dir, out)
 
     def test_a_function_of_a_mapped_library_fails_unless_allowed(self):
         rc, out = self.run_check("")
