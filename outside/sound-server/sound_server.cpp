@@ -18,6 +18,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace outside {
 
@@ -88,11 +90,53 @@ SoundServer::SoundServer() {
 void SoundServer::Start() {
     if (pid_ > 0)
         return;
-    const std::string socketArg =
-        "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1";
-    const std::string sinkArg =
-        std::string("module-null-sink sink_name=") + kSink + " rate=44100 channels=2";
-    const std::string logArg = "--log-target=file:" + dir_ + "/daemon.log";
+    // Everything the daemon's child needs is made here: between fork and
+    // exec a threaded process may take no lock another thread may hold (the
+    // allocator's, the environment's), so the child only places its
+    // descriptors and runs the daemon.
+    std::vector<std::string> arguments = {
+        "pulseaudio",
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--use-pid-file=no",
+        "--disable-shm=yes",
+        "--realtime=no",
+        "--high-priority=no",
+        "--log-target=file:" + dir_ + "/daemon.log",
+        "-L",
+        "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1",
+        "-L",
+        std::string("module-null-sink sink_name=") + kSink + " rate=44100 channels=2"};
+    // Its folders, never the user's; no session bus to look for, no display.
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"HOME", dir_},
+        {"XDG_RUNTIME_DIR", dir_ + "/run"},
+        {"PULSE_RUNTIME_PATH", dir_ + "/run"},
+        {"PULSE_STATE_PATH", dir_ + "/state"},
+        {"XDG_CONFIG_HOME", dir_ + "/config"},
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name != "DISPLAY" && std::none_of(own.begin(), own.end(), [&](const auto& variable) {
+                return variable.first == name;
+            }))
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : own)
+        environment.push_back(name + "=" + value);
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    const std::vector<char*> argv = pointers(arguments);
+    const std::vector<char*> envp = pointers(environment);
+
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -109,18 +153,7 @@ void SoundServer::Start() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        // Its folders, never the user's; no session bus to look for.
-        ::setenv("HOME", dir_.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
-        ::setenv("PULSE_RUNTIME_PATH", (dir_ + "/run").c_str(), 1);
-        ::setenv("PULSE_STATE_PATH", (dir_ + "/state").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        ::unsetenv("DISPLAY");
-        ::execl(kDaemon, "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                "--use-pid-file=no", "--disable-shm=yes", "--realtime=no", "--high-priority=no",
-                logArg.c_str(), "-L", socketArg.c_str(), "-L", sinkArg.c_str(),
-                static_cast<char*>(nullptr));
+        ::execve(kDaemon, argv.data(), envp.data());
         ::_exit(127);
     }
     pid_ = pid;
