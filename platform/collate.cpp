@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/coll.h>
@@ -72,7 +73,10 @@ int compareForSort(std::string_view a, std::string_view b) {
 }
 
 std::string sortKey(std::string_view cp932) {
-    const std::u16string text = cp932ToUtf16(cp932);
+    // The thread's buffers: a sort makes a key for every name it sorts.
+    thread_local std::u16string text;
+    thread_local std::string buffer;
+    cp932ToUtf16(cp932, text);
     icu::Collator* c = japaneseCollator();
     if (!c) {
         // Without a collator the texts compare by their code units, as above.
@@ -84,16 +88,15 @@ std::string sortKey(std::string_view cp932) {
         return key;
     }
     const icu::UnicodeString normalized = widthNormalized(text);
-    std::string key(static_cast<std::size_t>(normalized.length()) * 4 + 16, '\0');
-    int32_t needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(key.data()),
-                                   static_cast<int32_t>(key.size()));
-    if (needed > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<std::size_t>(needed));
-        needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(key.data()), needed);
+    buffer.resize(std::max(buffer.size(), static_cast<std::size_t>(normalized.length()) * 4 + 16));
+    int32_t needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(buffer.data()),
+                                   static_cast<int32_t>(buffer.size()));
+    if (needed > static_cast<int32_t>(buffer.size())) {
+        buffer.resize(static_cast<std::size_t>(needed));
+        needed = c->getSortKey(normalized, reinterpret_cast<uint8_t*>(buffer.data()), needed);
     }
     // The key ends with its terminating zero, which is no part of the order.
-    key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
-    return key;
+    return buffer.substr(0, needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
 }
 
 } // namespace platform

@@ -12,40 +12,41 @@
 namespace platform {
 namespace {
 
-// One ICU converter per thread: converters are not thread-safe.
+// ICU converters per thread (converters are not thread-safe): one that
+// stops at what cannot be converted and one that substitutes for it, each
+// set up once, since setting a converter's callbacks costs more than a
+// short name's conversion.
 struct ConverterDeleter {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
 
-UConverter* cp932Converter() {
-    thread_local ConverterPtr conv = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        ConverterPtr c(ucnv_open("windows-31j", &status));
-        // Windows substitutes "?" for what the code page cannot hold.
-        if (c) {
-            status = U_ZERO_ERROR;
-            ucnv_setSubstChars(c.get(), "?", 1, &status);
-        }
-        return c;
-    }();
-    return conv.get();
-}
-
-// The thread's converter, reset, stopping at or substituting for what cannot
-// be converted.
-UConverter* preparedConverter(bool strict) {
-    UConverter* conv = cp932Converter();
-    if (!conv)
-        return nullptr;
-    ucnv_reset(conv);
+ConverterPtr openCp932Converter(bool strict) {
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE,
+    ConverterPtr c(ucnv_open("windows-31j", &status));
+    if (!c)
+        return c;
+    // Windows substitutes "?" for what the code page cannot hold.
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(c.get(), "?", 1, &status);
+    ucnv_setToUCallBack(c.get(), strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE,
                         nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(conv,
+    ucnv_setFromUCallBack(c.get(),
                           strict ? UCNV_FROM_U_CALLBACK_STOP : UCNV_FROM_U_CALLBACK_SUBSTITUTE,
                           nullptr, nullptr, nullptr, &status);
-    return U_SUCCESS(status) ? conv : nullptr;
+    if (U_FAILURE(status))
+        c.reset();
+    return c;
+}
+
+// The thread's converter of that kind, reset.
+UConverter* preparedConverter(bool strict) {
+    thread_local ConverterPtr strictConverter = openCp932Converter(true);
+    thread_local ConverterPtr substituting = openCp932Converter(false);
+    UConverter* conv = strict ? strictConverter.get() : substituting.get();
+    if (conv)
+        ucnv_reset(conv);
+    return conv;
 }
 
 // Runs one ICU conversion into out, sized up front; out is left empty on failure.
@@ -169,6 +170,10 @@ std::u16string cp932ToUtf16(std::string_view cp932) {
     std::u16string out;
     toUtf16(cp932, out, false);
     return out;
+}
+
+void cp932ToUtf16(std::string_view cp932, std::u16string& out) {
+    toUtf16(cp932, out, false);
 }
 
 std::string utf16ToCp932(std::u16string_view utf16) {

@@ -31,6 +31,8 @@ bool equalsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b);
 // Conversions. Bytes that cannot be converted become the substitute
 // character of the target ("?" for CP932, U+FFFD for Unicode forms).
 std::u16string cp932ToUtf16(std::string_view cp932);
+// The same into out, whose room is kept for the next text.
+void cp932ToUtf16(std::string_view cp932, std::u16string& out);
 std::string utf16ToCp932(std::u16string_view utf16);
 std::string cp932ToUtf8(std::string_view cp932);
 std::string utf8ToCp932(std::string_view utf8);

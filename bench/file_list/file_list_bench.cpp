@@ -1,10 +1,13 @@
 // Times the file list of the folder client on 10,000 server entries: the
 // fill (clear, one insert per entry, the sort by name) with the paint that
 // follows, in both view styles, and a sort by each column picked with a
-// click on the details header. The floor of the same work, measured in the
-// same run, is Qt's own views of the same look over a bare model of the same
-// rows, their texts made beforehand: the rows taken, sorted and painted.
-// Goals: fill and paint under 100 ms, a column sort under 50 ms.
+// click on the details header, each the first click after a fill. The
+// floor of the same work, measured in the same run, is Qt's own views of
+// the same look over a bare model of the same rows, their texts made
+// beforehand: the rows taken, sorted and painted.
+// Goals: fill and paint under 100 ms, a column sort under 50 ms; for 50,000
+// entries each within 3 times its floor, and twice the entries twice the
+// time (bench_file_list 100000).
 //
 //   bench_file_list [entries] [rounds]
 
@@ -325,12 +328,12 @@ int main(int argc, char** argv) {
     }
 
     list.SetViewStyle(dokubox::LIST_STYLE_DETAILS);
-    Fill(list, nodes);
     static const char* const kColumns[] = {"sort by name", "sort by size", "sort by kind",
                                            "sort by modified"};
     for (int column : {1, 2, 3, 0}) {
         Took best;
         for (int r = 0; r < rounds; ++r) {
+            Fill(list, nodes); // the folder as it is shown, sorted by name
             best.Keep(ClickHeader(list, column));
         }
         const Took floor = bare.Floor(list, false, rounds, [&] { bare.model.Sort(column); });

@@ -7,6 +7,7 @@
 #include "dokubox/model/ops/list_pane.h"
 #include "dokubox/server/util/debug_log.h"
 #include "dokubox/server/util/display_text.h"
+#include "platform/collate.h"
 #include "service/text/path_util.h"
 
 #include <algorithm>
@@ -378,14 +379,14 @@ CNodeRef CNodeList::GetAt(int index) const {
 }
 
 void CNodeList::SortByKey() {
+    // Each key's collation key made once, compared as bytes.
     std::vector<std::pair<std::string, CNodeRef>> keyed;
     keyed.reserve(refs.size());
     for (const CNodeRef& ref : refs) {
-        keyed.emplace_back(ref.GetKey(), ref);
+        keyed.emplace_back(platform::sortKey(ref.GetKey()), ref);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return CompareTextForSort(a.first, b.first) < 0;
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < refs.size(); ++i) {
         refs[i] = keyed[i].second;
     }

@@ -126,12 +126,47 @@ bool IsTranslated(const QString& comment) {
     return std::any_of(comment.begin(), comment.end(), [](QChar c) { return c.unicode() > 0x7F; });
 }
 
-QMimeType TypeOf(bool isFolder, const std::string& fileName) {
-    const QMimeDatabase db;
-    if (isFolder) {
-        return db.mimeTypeForName(kFolderType);
+// The type name of a file of that extension (code page 932): the MIME
+// type's Japanese comment, or "XYZ ファイル" after the extension.
+std::string TypeNameOf(const QMimeType& type, std::string extension) {
+    if (!type.isDefault() && IsTranslated(type.comment())) {
+        return platform::fromQString(type.comment().trimmed());
     }
-    return db.mimeTypeForFile(platform::toQString(fileName), QMimeDatabase::MatchExtension);
+    // An unknown type, or one without a Japanese name, is named after its
+    // extension, as "XYZ ファイル".
+    for (std::size_t pos = 0; pos < extension.size();) {
+        const std::size_t len = platform::charLength(extension, pos);
+        if (len == 1 && extension[pos] >= 'a' && extension[pos] <= 'z') {
+            extension[pos] = static_cast<char>(extension[pos] - 'a' + 'A');
+        }
+        pos += len;
+    }
+    return extension.empty() ? platform::sjis("ファイル") : extension + platform::sjis(" ファイル");
+}
+
+// The type of a file's extension, looked up once per extension: a list of
+// many files asks for each row's icon at every paint. (Its comment is
+// asked at each use: it follows the default locale.)
+struct FileType {
+    QMimeType type;
+    int iconIndex = 0;
+};
+
+const FileType& FileTypeOf(const std::string& fileName) {
+    static std::mutex mutex;
+    static std::map<std::string, FileType> types;
+    const std::string extension = service::GetFileExtension(fileName);
+    const std::lock_guard lock(mutex);
+    const auto found = types.find(extension);
+    if (found != types.end()) {
+        return found->second;
+    }
+    // The extension alone decides: any file of that extension stands for it.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(
+        platform::toQString(extension.empty() ? std::string("x") : "x." + extension),
+        QMimeDatabase::MatchExtension);
+    return types.emplace(extension, FileType{type, IconTable::Instance().IndexFor(type.name())})
+        .first->second;
 }
 
 } // namespace
@@ -151,7 +186,7 @@ const CSystemImageList* GetSystemImageList(bool large) {
 }
 
 int GetShellIconIndex(bool isFolder, const std::string& fileName) {
-    return IconTable::Instance().IndexFor(TypeOf(isFolder, fileName).name());
+    return isFolder ? IconTable::Instance().IndexFor(kFolderType) : FileTypeOf(fileName).iconIndex;
 }
 
 int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
@@ -159,28 +194,9 @@ int GetShellTypeName(bool isFolder, const std::string& fileName, char* buffer,
     if (buffer == nullptr || bufferSize == 0) {
         return 0;
     }
-    std::string name;
-    if (isFolder) {
-        name = platform::sjis("ファイル フォルダー");
-    } else {
-        const QMimeType type = TypeOf(false, fileName);
-        if (type.isDefault() || !IsTranslated(type.comment())) {
-            // An unknown type, or one without a Japanese name, is named after
-            // its extension, as "XYZ ファイル".
-            std::string extension = service::GetFileExtension(fileName);
-            for (std::size_t pos = 0; pos < extension.size();) {
-                const std::size_t len = platform::charLength(extension, pos);
-                if (len == 1 && extension[pos] >= 'a' && extension[pos] <= 'z') {
-                    extension[pos] = static_cast<char>(extension[pos] - 'a' + 'A');
-                }
-                pos += len;
-            }
-            name = extension.empty() ? platform::sjis("ファイル")
-                                     : extension + platform::sjis(" ファイル");
-        } else {
-            name = platform::fromQString(type.comment().trimmed());
-        }
-    }
+    const std::string name =
+        isFolder ? platform::sjis("ファイル フォルダー")
+                 : TypeNameOf(FileTypeOf(fileName).type, service::GetFileExtension(fileName));
     service::CopyStringSafe(buffer, name, bufferSize);
     return 1;
 }

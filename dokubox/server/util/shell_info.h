@@ -1,6 +1,7 @@
 #pragma once
 // File-type icons and type names, looked up by name only (the disk is never
-// touched): the type comes from the file name's extension.
+// touched): the type comes from the file name's extension, looked up once
+// per extension.
 
 #include <QIcon>
 #include <cstddef>

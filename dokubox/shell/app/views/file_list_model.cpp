@@ -91,19 +91,28 @@ void CFileListModel::SetDropHighlight(int row) {
     RowChanged(dropHighlight);
 }
 
-void CFileListModel::Sort(const std::function<bool(const CFolderNode*, const CFolderNode*)>& less) {
+void CFileListModel::Sort(bool ascending, const SortKeyOf& keyOf) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const CNodeRef& row : rows) {
+        keys.push_back(keyOf(row.Get()));
+    }
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return less(rows[static_cast<std::size_t>(a)].Get(),
-                    rows[static_cast<std::size_t>(b)].Get());
-    });
+    const auto key = [&](int row) -> const std::string& {
+        return keys[static_cast<std::size_t>(row)];
+    };
+    if (ascending) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(b) < key(a); });
+    }
     std::vector<CNodeRef> sorted;
     std::vector<int> newRow(rows.size());
     sorted.reserve(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(rows[static_cast<std::size_t>(order[i])]);
+        sorted.push_back(std::move(rows[static_cast<std::size_t>(order[i])]));
         newRow[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
     }
     rows = std::move(sorted);

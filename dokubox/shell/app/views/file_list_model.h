@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace dokubox {
@@ -33,9 +34,12 @@ public:
     // -1 for none.
     void SetDropHighlight(int row);
     int GetDropHighlight() const { return dropHighlight; }
-    // A stable sort: rows that compare equal keep their order. Selections
-    // and the current item move with their rows.
-    void Sort(const std::function<bool(const CFolderNode*, const CFolderNode*)>& less);
+    // A stable sort by the key keyOf makes once of each row's node
+    // (compared as bytes; descending is the reverse order): rows whose keys
+    // are equal keep their order. Selections and the current item move with
+    // their rows.
+    using SortKeyOf = std::function<std::string(const CFolderNode*)>;
+    void Sort(bool ascending, const SortKeyOf& keyOf);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

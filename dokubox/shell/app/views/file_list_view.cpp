@@ -360,9 +360,8 @@ QAbstractItemView* CFileListView::CurrentView() const {
 }
 
 void CFileListView::Sort() {
-    model->Sort([this](const CFolderNode* a, const CFolderNode* b) {
-        return m_columns.Compare(a, b, m_sortColumn, m_sortAscending) < 0;
-    });
+    model->Sort(m_sortAscending,
+                [this](const CFolderNode* node) { return m_columns.SortKey(node, m_sortColumn); });
     if (m_sortColumn >= 0) {
         detailsView->header()->setSortIndicator(
             m_sortColumn, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);

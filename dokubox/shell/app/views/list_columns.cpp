@@ -1,7 +1,7 @@
 #include "dokubox/shell/app/views/list_columns.h"
 
 #include "dokubox/model/nodes/folder_node.h"
-#include "dokubox/server/util/display_text.h"
+#include "platform/collate.h"
 #include "platform/text.h"
 
 namespace dokubox {
@@ -33,8 +33,15 @@ long long ModifiedTime(const CFolderNode* node) {
     return node != nullptr ? static_cast<long long>(node->GetModifiedTime()) : 0;
 }
 
-int Sign(long long value) {
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+// A number as bytes that order as the number does.
+std::string NumberPart(long long number) {
+    auto bits = static_cast<unsigned long long>(number) ^ (1ull << 63);
+    std::string part(8, '\0');
+    for (int i = 7; i >= 0; --i) {
+        part[static_cast<std::size_t>(i)] = static_cast<char>(bits & 0xFF);
+        bits >>= 8;
+    }
+    return part;
 }
 
 } // namespace
@@ -71,54 +78,43 @@ const std::vector<ListColumnLayout>& ColumnLayout(int mode) {
     }
 }
 
-int CFileListColumns::CompareFiles(const CFolderNode* a, const CFolderNode* b, int column) {
-    switch (column) {
-    case 0:
-        return CompareTextForSort(Name(b), Name(a));
-    case 1:
-        return Sign(Size(b) - Size(a));
-    case 2:
-        return FolderFlag(a) - FolderFlag(b);
-    case 3:
-        return Sign(ModifiedTime(b) - ModifiedTime(a));
+std::string CFileListColumns::Part(const CFolderNode* node, int column) const {
+    switch (mode) {
+    case LIST_COLUMNS_FILES:
+        switch (column) {
+        case 0:
+            return platform::sortKey(Name(node));
+        case 1:
+            return NumberPart(Size(node));
+        case 3:
+            return NumberPart(ModifiedTime(node));
+        default:
+            return {}; // the kind column orders folders against files only
+        }
+    case LIST_COLUMNS_BINDER:
+        if (column == 3) {
+            // The template column holds a mark or nothing: its length orders it.
+            return NumberPart(static_cast<long long>(ColumnText(node, 3).size()));
+        }
+        return platform::sortKey(ColumnText(node, column));
     default:
-        return 0;
+        return platform::sortKey(ColumnText(node, column));
     }
 }
 
-int CFileListColumns::CompareResourceRoom(const CFolderNode* a, const CFolderNode* b, int column) {
-    return CompareTextForSort(ColumnText(b, column), ColumnText(a, column));
-}
-
-int CFileListColumns::CompareBinder(const CFolderNode* a, const CFolderNode* b, int column) {
-    if (column == 3) {
-        // The template column holds a mark or nothing: its length orders it.
-        return Sign(static_cast<long long>(ColumnText(b, 3).size()) -
-                    static_cast<long long>(ColumnText(a, 3).size()));
+std::string CFileListColumns::SortKey(const CFolderNode* node, int column) const {
+    if (mode < LIST_COLUMNS_FILES || mode > LIST_COLUMNS_BINDER) {
+        return {};
     }
-    return CompareTextForSort(ColumnText(b, column), ColumnText(a, column));
+    // Folders before files, whatever the column.
+    return (FolderFlag(node) == 1 ? '\0' : '\1') + Part(node, column);
 }
 
 int CFileListColumns::Compare(const CFolderNode* a, const CFolderNode* b, int column,
                               bool ascending) const {
-    int raw = 0;
-    switch (mode) {
-    case LIST_COLUMNS_FILES:
-        raw = CompareFiles(a, b, column);
-        break;
-    case LIST_COLUMNS_RESOURCE_ROOM:
-        raw = CompareResourceRoom(a, b, column);
-        break;
-    case LIST_COLUMNS_BINDER:
-        raw = CompareBinder(a, b, column);
-        break;
-    default:
-        return 0;
-    }
-    if (FolderFlag(a) != FolderFlag(b)) {
-        raw = FolderFlag(a) - FolderFlag(b);
-    }
-    return ascending ? -raw : raw;
+    const int order = SortKey(a, column).compare(SortKey(b, column));
+    const int sign = (order > 0) - (order < 0);
+    return ascending ? sign : -sign;
 }
 
 } // namespace dokubox

@@ -2,10 +2,12 @@
 // The column model of the file list: the three column layouts and the sort
 // order of each. Knows nothing of widgets.
 //
-// Sort rules: every comparator first compares the key of the sort column
-// (names by the locale collation, sizes and times as numbers), then folders
-// and files are kept apart. An ascending sort puts folders first and each
-// group in ascending key order; a descending sort is its exact reverse.
+// Sort rules: folders and files are kept apart, and each group is ordered
+// by the key of the sort column (names by the locale collation, sizes and
+// times as numbers). An ascending sort puts folders first and each group in
+// ascending key order; a descending sort is its exact reverse. A sort
+// compares keys made once per row (SortKey), so that a name is collated once
+// rather than at every comparison.
 
 #include "dokubox/model/core/view_interfaces.h"
 
@@ -41,12 +43,14 @@ public:
     // first sort); 0 when no mode is set. A node that is gone (null) counts
     // as a file with empty texts and zero values.
     int Compare(const CFolderNode* a, const CFolderNode* b, int column, bool ascending) const;
-
-    static int CompareFiles(const CFolderNode* a, const CFolderNode* b, int column);
-    static int CompareResourceRoom(const CFolderNode* a, const CFolderNode* b, int column);
-    static int CompareBinder(const CFolderNode* a, const CFolderNode* b, int column);
+    // The node's key in a sort of `column`: two keys compared as bytes give
+    // the order of an ascending sort (a descending one is its reverse).
+    // Empty, so that all compare equal, when no mode is set.
+    std::string SortKey(const CFolderNode* node, int column) const;
 
 private:
+    std::string Part(const CFolderNode* node, int column) const;
+
     int mode = -1;
 };
 

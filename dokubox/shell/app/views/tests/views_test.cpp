@@ -120,6 +120,10 @@ TEST_F(ViewsTest, SelectingAFolderListsItAndTheColumnsSortIt) {
     ClickHeader(list, 2);
     EXPECT_EQ(ListNames(list),
               (Names{"Zfolder", "afolder", "A-large.txt", "c-middle.txt", "b-small.txt"}));
+    // By name again, after the rows have moved under other columns.
+    ClickHeader(list, 0);
+    EXPECT_EQ(ListNames(list),
+              (Names{"afolder", "Zfolder", "A-large.txt", "b-small.txt", "c-middle.txt"}));
     EXPECT_TRUE(boxes.empty());
 }
 
