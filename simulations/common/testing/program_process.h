@@ -50,4 +50,8 @@ private:
     std::string m_title;
 };
 
+// Sends a window message with the command-line tool, as a launcher would;
+// the event loop runs meanwhile. The tool's exit code, -1 when it hung.
+int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam);
+
 } // namespace simulations::common::test_support

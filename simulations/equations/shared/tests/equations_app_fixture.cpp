@@ -127,13 +127,4 @@ std::string EquationAppTest::Current() const {
     return e ? ToText(*e) : "(none)";
 }
 
-int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
-    QProcess tool;
-    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
-               {"send", "--timeout", "5000", QString::number(to), message, wParam});
-    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
-        return -1;
-    return tool.exitCode();
-}
-
 } // namespace simulations::equations::test_support

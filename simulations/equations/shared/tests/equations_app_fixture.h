@@ -7,6 +7,7 @@
 #include "simulations/equations/shared/app/editor_dialog.h"
 #include "simulations/equations/shared/app/equation_app.h"
 
+#include "simulations/common/testing/program_process.h"
 #include "simulations/common/testing/window_fixture.h"
 
 #include "platform/testing/temp_dir.h"
@@ -75,8 +76,6 @@ protected:
     std::unique_ptr<CMyApp> app;
 };
 
-// Sends a window message with the command-line tool, as a launcher would;
-// the event loop runs meanwhile.
-int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam);
+using common::test_support::SendFromOutside;
 
 } // namespace simulations::equations::test_support

@@ -271,6 +271,8 @@ TEST_F(TangramAppTest, TheWindowMenuGreysMinimiseUnlessTheIniAllowsIt) {
 namespace simulations::tangram::test_support {
 namespace {
 
+using simulations::common::test_support::SendFromOutside;
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -526,17 +528,6 @@ TEST_F(TangramAppTest, APuzzleShowsTheSilhouetteAndScattersThePieces) {
     SaveAs(QStringLiteral("p.bmp"));
     OpenFile(QStringLiteral("p.bmp"));
     EXPECT_FALSE(board().puzzleLoaded());
-}
-
-// Sends a window message with the command-line tool, as an outside launcher
-// would; the event loop runs meanwhile, so this window can answer.
-int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
-    QProcess tool;
-    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
-               {"send", "--timeout", "5000", QString::number(to), message, wParam});
-    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
-        return -1;
-    return tool.exitCode();
 }
 
 TEST_F(TangramAppTest, TheCloseRequestCancelsTheOpenDialogAndEndsWithoutTheQuestion) {

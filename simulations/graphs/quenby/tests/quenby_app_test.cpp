@@ -22,6 +22,8 @@
 namespace simulations::quenby::test_support {
 namespace {
 
+using simulations::common::test_support::SendFromOutside;
+
 TEST_F(QuenbyAppTest, StartupSwitches) {
     struct Case {
         const char* name;
@@ -95,17 +97,6 @@ TEST_F(QuenbyAppTest, TheQuitButtonAsksAndNoKeepsTheProgramRunning) {
     Click(quit);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 10000));
     EXPECT_FALSE(view()->timerActive());
-}
-
-// Sends a window message with the command-line tool, as an outside launcher
-// would; the event loop runs meanwhile, so this window can answer.
-int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
-    QProcess tool;
-    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
-               {"send", "--timeout", "5000", QString::number(to), message, wParam});
-    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
-        return -1;
-    return tool.exitCode();
 }
 
 TEST_F(QuenbyAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {

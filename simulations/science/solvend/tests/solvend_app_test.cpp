@@ -366,16 +366,7 @@ TEST_F(SolvendAppTest, CircuitFilesSaveAndLoadThroughTheWindowMenu) {
 namespace simulations::solvend::test_support {
 namespace {
 
-// Sends a window message with the command-line tool, as an outside launcher
-// would; the event loop runs meanwhile, so this window can answer.
-int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam) {
-    QProcess tool;
-    tool.start(QString::fromLocal8Bit(std::getenv("VALTO_BINARY_DIR")) + "/bin/valto-winmsg",
-               {"send", "--timeout", "5000", QString::number(to), message, wParam});
-    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
-        return -1;
-    return tool.exitCode();
-}
+using simulations::common::test_support::SendFromOutside;
 
 TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
     ASSERT_TRUE(Start());
