@@ -187,8 +187,9 @@ endfunction()
 # valto_version_note(<target> [<a.b.c.d>]): the deliverable carries its file
 # and product version (the project's version when none is given) in the ELF
 # note that the utility object's version report reads
-# (service/install/version_stamp.h), wherever it is installed. One line for
-# every program and library of the installation.
+# (service/install/version_stamp.h), wherever it is installed, and is
+# installed (valto_install, cmake/install.cmake). One line for every program
+# and library of the installation; nothing else is installed.
 function(valto_version_note target)
   set(version ${PROJECT_VERSION})
   if(ARGC GREATER 1)
@@ -214,6 +215,7 @@ VALTO_VERSION_NOTE(@parts@, @parts@)
 ")
   target_sources(${target} PRIVATE ${source})
   target_link_libraries(${target} PRIVATE service_version_stamp)
+  valto_install(${target})
 endfunction()
 
 # valto_soname(<variable> <library file>): the name the loader knows a shared
