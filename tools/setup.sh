@@ -4,6 +4,9 @@
 # locales: the sources localedef makes the tests' locales from (a Turkish
 # one for the attachment tables). qt6-wayland: Qt on a Wayland desktop;
 # weston and dbus-daemon: the tests' private Wayland desktop and session bus.
+# lintian, desktop-file-utils, xdg-utils, libfile-mimeinfo-perl (the file
+# types as xdg-mime asks them outside a desktop): the package's check
+# (tools/package_check.sh).
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
@@ -13,7 +16,8 @@ qt6-webengine-dev qt6-pdf-dev libpulse-dev pulseaudio libfluidsynth-dev libsndfi
 apache2 apache2-utils
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
 xvfb xauth libxtst-dev qt6-wayland weston dbus-daemon clang libclang-rt-14-dev lld clang-format python3
-locales"
+locales
+lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

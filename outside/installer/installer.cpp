@@ -51,6 +51,27 @@ bool registerAssociation(const std::string& extension, const std::string& progra
            ext->writeText("", className);
 }
 
+bool removeAssociation(const std::string& extension) {
+    if (extension.size() < 2 || extension[0] != '.' ||
+        extension.find_first_of("\\/ ") != std::string::npos) {
+        return false;
+    }
+    const std::string className = "Valto" + extension;
+    const std::string extKey = "Software\\Classes\\" + extension;
+    const std::string classKey = "Software\\Classes\\" + className;
+    // An extension another program has taken since stays its.
+    if (const auto ext = platform::RegistryKey::open(platform::Hive::LocalMachine, extKey);
+        ext && ext->readText("").value_or(className) == className) {
+        platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, extKey);
+    }
+    if (platform::RegistryKey::open(platform::Hive::LocalMachine, classKey)) {
+        platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, classKey);
+    }
+    const auto ext = platform::RegistryKey::open(platform::Hive::LocalMachine, extKey);
+    return (!ext || ext->readText("").value_or("") != className) &&
+           !platform::RegistryKey::open(platform::Hive::LocalMachine, classKey);
+}
+
 namespace {
 
 std::optional<std::string> readWhole(const std::string& path) {

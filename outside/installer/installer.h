@@ -26,6 +26,9 @@ bool removeInstallation();
 // shell\open\command is the program followed by the quoted file ("%1").
 // Texts in code page 932; true on success.
 bool registerAssociation(const std::string& extension, const std::string& program);
+// Takes the association out again: the extension's key, when it still names
+// the installer's class, and the class; true when neither is left.
+bool removeAssociation(const std::string& extension);
 
 // Signs the installer `input` with the publisher's private key (PEM, in the
 // file `keyFile`) and writes the signed installer to `output` (which may be

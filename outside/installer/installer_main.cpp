@@ -22,11 +22,12 @@ constexpr const char* kUsage =
     "       valto-installer settings FILE\n"
     "       valto-installer remove-settings\n"
     "       valto-installer associate EXTENSION PROGRAM\n"
+    "       valto-installer dissociate EXTENSION\n"
     "       valto-installer sign --key PRIVATE-KEY.pem INSTALLER SIGNED-INSTALLER\n"
     "record and remove write the installation's values, settings and remove-settings\n"
     "the deployment settings of Pellion and ValtoUtility (FILE: see the README), into\n"
     "the local machine's hive of VALTO_REGISTRY_DIR; associate opens files ending in\n"
-    "EXTENSION (\".ksrfvw\") with PROGRAM. Texts are UTF-8.\n";
+    "EXTENSION (\".ksrfvw\") with PROGRAM, dissociate takes that out. Texts are UTF-8.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -82,6 +83,12 @@ int run(int argc, char** argv) {
             !platform::tryUtf8ToCp932(argv[3], program))
             return usage();
         return registerAssociation(extension, program) ? 0 : failed("cannot write the association");
+    }
+    if (command == "dissociate" && argc == 3) {
+        std::string extension;
+        if (!platform::tryUtf8ToCp932(argv[2], extension))
+            return usage();
+        return removeAssociation(extension) ? 0 : failed("cannot remove the association");
     }
     if (command == "sign" && argc == 6 && std::string_view(argv[2]) == "--key") {
         const std::string why = signInstallerFile(argv[4], argv[3], argv[5]);

@@ -77,6 +77,23 @@ TEST(InstallerTool, AssociatesAnExtensionWithAProgram) {
     ASSERT_TRUE(command);
     EXPECT_EQ(command->readText(""), "/opt/valto/folvane \"%1\"");
     EXPECT_NE(Installer({"associate", "ksrfvw", "/opt/valto/folvane"}).exitCode, 0);
+
+    ASSERT_EQ(Installer({"dissociate", ".ksrfvw"}).exitCode, 0);
+    EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrfvw"));
+    EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\Valto.ksrfvw"));
+    EXPECT_EQ(Installer({"dissociate", ".ksrfvw"}).exitCode, 0) << "nothing left to take out";
+}
+
+// Taking an association out leaves an extension that another program has
+// taken since with that program.
+TEST(InstallerTool, DissociatingLeavesAnExtensionTakenSinceAlone) {
+    ASSERT_EQ(Installer({"associate", ".ksrkdb", "/opt/valto/dokubox"}).exitCode, 0);
+    ASSERT_TRUE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrkdb")
+                    ->writeText("", "Other.ksrkdb"));
+    ASSERT_EQ(Installer({"dissociate", ".ksrkdb"}).exitCode, 0);
+    EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrkdb")->readText(""),
+              "Other.ksrkdb");
+    EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\Valto.ksrkdb"));
 }
 
 class DeploymentSettingsTool : public ::testing::Test {
