@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,6 +114,23 @@ bool removeIfAbandoned(int dirFd, const char* name) {
     }
     ::close(fd);
     return abandoned;
+}
+
+// The target name a temporary's prefix holds whole (one of at most 24
+// bytes), when it does.
+std::optional<std::string> wholeNameOf(std::string_view prefix) {
+    constexpr std::size_t kTail = 10; // "~", eight hexadecimal digits, "."
+    if (prefix.size() <= 1 + kTail || prefix.front() != '.')
+        return std::nullopt;
+    std::string name(prefix.substr(1, prefix.size() - 1 - kTail));
+    if (tempPrefix(name) != prefix)
+        return std::nullopt;
+    return name;
+}
+
+bool hasExtension(std::string_view name, std::string_view extension) {
+    return name.size() > extension.size() &&
+           equalsIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
 }
 
 // Removes temporary files of this prefix that nobody is writing.
@@ -414,6 +435,24 @@ TemporaryFile::~TemporaryFile() {
         ::unlink(path_.c_str());
     dropNote(note_);
     closeFd(fd_);
+}
+
+void removeAbandonedReplacements(const std::string& folder, std::string_view extension) {
+    std::vector<std::string> names;
+    forEachEntry(folder, [&names](int, const char* entry) { names.emplace_back(entry); });
+    std::set<std::string> prefixes; // of the targets in the folder
+    for (const std::string& name : names) {
+        if (hasExtension(name, extension))
+            prefixes.insert(tempPrefix(name));
+    }
+    for (const std::string& name : names) {
+        if (name.size() <= kRandomLength || name.front() != '.')
+            continue;
+        const std::string prefix = name.substr(0, name.size() - kRandomLength);
+        const std::optional<std::string> whole = wholeNameOf(prefix);
+        if (prefixes.contains(prefix) || (whole && hasExtension(*whole, extension)))
+            removeIfAbandoned(AT_FDCWD, (folder + "/" + name).c_str());
+    }
 }
 
 void removeAbandonedTemporaries() {

@@ -15,7 +15,8 @@
 // place; that write is not atomic for readers.
 //
 // A writer that was killed leaves its temporary file behind; the next
-// replacement of the same target removes it. Each writer holds a lock on its
+// replacement of the same target removes it, and so does a sweep of the
+// folder for files of its kind (removeAbandonedReplacements). Each writer holds a lock on its
 // temporary file while it writes, so a file that is being written right now
 // is never taken for a stale one. A replacement whose target may never be
 // written again (a download to a place the user chose) can also note its
@@ -119,5 +120,14 @@ private:
 // still being written are left alone. Cheap when nothing was noted; called
 // at the start of a program.
 void removeAbandonedTemporaries();
+
+// Removes from the folder the temporary files that killed replacements of
+// its files ending in `extension` (ASCII letters in any case: ".qvx" is
+// ".QVX" too) left there, whichever of those files they were replacing.
+// Only names a replacement makes are taken, and only for a target whose
+// name they are known to stand for: the whole name is in a temporary's name
+// up to 24 bytes, a longer one must still be in the folder. Files still
+// being written are left alone.
+void removeAbandonedReplacements(const std::string& folder, std::string_view extension);
 
 } // namespace platform

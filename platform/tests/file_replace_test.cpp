@@ -300,16 +300,25 @@ TEST_F(FileReplaceTest, NamesUpToTheLimitOf255BytesWork) {
     }
 }
 
+// A replacement of the file killed half way: its temporary file stays.
+void killedWriter(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileReplacement replacement(path);
+        (void)!::write(replacement.fd(), "half", 4);
+        ::raise(SIGKILL);
+    }
+    ::waitpid(pid, nullptr, 0);
+}
+
+// The temporary files of the folder (names beginning with a dot).
+std::vector<std::string> hiddenEntries(const std::string& folder) {
+    std::vector<std::string> names = entries(folder);
+    std::erase_if(names, [](const std::string& name) { return name.front() != '.'; });
+    return names;
+}
+
 TEST_F(FileReplaceTest, AKilledWritersLeftoverGoesButALiveWritersFileStays) {
-    const auto killedWriter = [](const std::string& path) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            FileReplacement replacement(path);
-            (void)!::write(replacement.fd(), "half", 4);
-            ::raise(SIGKILL);
-        }
-        ::waitpid(pid, nullptr, 0);
-    };
     const std::string other = dir_.file("b.ini");
     writeRaw(target_, "old");
     writeRaw(other, "other");
@@ -332,6 +341,54 @@ TEST_F(FileReplaceTest, AKilledWritersLeftoverGoesButALiveWritersFileStays) {
     ASSERT_EQ(::write(live.fd(), "live", 4), 4);
     ASSERT_FALSE(live.commit());
     EXPECT_EQ(readAll(target_), "live");
+}
+
+// A killed save of one binder used to leave its copy until that binder was
+// saved again; any of its folder's binders sweeps it now, and only what
+// replacements of binders left.
+TEST_F(FileReplaceTest, AFoldersSweepTakesWhatKilledReplacementsOfItsFilesLeft) {
+    const std::string longName = "単元のまとめ・第一回の問題.qvx"; // over 24 bytes
+    for (const std::string name : {"a.qvx", "B.QVX", "a.ini", longName.c_str()})
+        writeRaw(dir_.file(name), "old");
+    const struct {
+        std::string target;
+        bool swept;
+    } cases[] = {
+        {"a.qvx", true},
+        {"B.QVX", true},
+        {longName, true},
+        {"new.qvx", true},                       // never put in place, short name
+        {"新しい単元のまとめの問題.qvx", false}, // never put in place: not known
+        {"a.ini", false},                        // no binder
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        const std::vector<std::string> before = hiddenEntries(dir_.path());
+        killedWriter(dir_.file(c.target));
+        const std::vector<std::string> now = hiddenEntries(dir_.path());
+        ASSERT_EQ(now.size(), before.size() + 1) << c.target;
+        if (!c.swept) {
+            for (const std::string& name : now) {
+                if (std::find(before.begin(), before.end(), name) == before.end())
+                    kept.push_back(name);
+            }
+        }
+    }
+    // A binder being saved right now, and a file of the user's in the
+    // pattern's shape: both stay.
+    FileReplacement live(dir_.file("a.qvx"));
+    ASSERT_FALSE(live.error());
+    kept.push_back(std::filesystem::path(live.path()).filename());
+    writeRaw(dir_.file(".a.qvx~00000000.abcdef"), "mine");
+    kept.push_back(".a.qvx~00000000.abcdef");
+    std::sort(kept.begin(), kept.end());
+
+    removeAbandonedReplacements(dir_.path(), ".qvx");
+    EXPECT_EQ(hiddenEntries(dir_.path()), kept);
+    EXPECT_EQ(readAll(dir_.file("a.qvx")), "old");
+    ASSERT_EQ(::write(live.fd(), "live", 4), 4);
+    ASSERT_FALSE(live.commit());
+    EXPECT_EQ(readAll(dir_.file("a.qvx")), "live");
 }
 
 TEST_F(FileReplaceTest, ReadersSeeTheOldOrTheNewContentNeverAMix) {

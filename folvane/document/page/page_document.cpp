@@ -9,6 +9,7 @@
 #include "folvane/document/page/multimedia_clock.h"
 #include "platform/file_replace.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -189,7 +190,22 @@ int CPageDocument::AppendBlankPage() {
     return XFILE_STATUS_OK;
 }
 
+namespace {
+
+// A save killed before its copy was put in place leaves the copy hidden
+// beside the binder; each open and save in a folder removes those of its
+// binders that nobody is writing.
+void RemoveKilledSavesBeside(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+    platform::removeAbandonedReplacements(folder, ".qvx");
+}
+
+} // namespace
+
 int CPageDocument::Open(const std::string& path, int listWidth) {
+    RemoveKilledSavesBeside(path);
     XFILE stream;
     if (stream.OpenRead(path)) {
         return stream.status();
@@ -312,6 +328,7 @@ int CPageDocument::Save(const std::string& path) {
     // The binder goes to a replacement of the file that is put in place only
     // once complete and on the disk, so a failed save never costs the old
     // file; links, owner, group and mode stay the file's.
+    RemoveKilledSavesBeside(path);
     platform::ReplaceOptions options;
     options.durable = true;
     platform::FileReplacement replacement(path, options);

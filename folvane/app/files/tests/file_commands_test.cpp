@@ -8,11 +8,15 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
+#include "platform/file_replace.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QMenu>
 
+#include <cstdio>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace folvane::test {
 namespace {
@@ -112,6 +116,70 @@ TEST_F(FileCommandsTest, SaveNewOpenAndOverwriteKeepTheBinder) {
     frame->OnCommand(kCmdNew);
     RunWithFile(kCmdOpenLocal, path);
     EXPECT_EQ(ShapesOnPage(2), 2);
+}
+
+// What a save killed half way leaves beside the binder: its hidden copy,
+// which nobody holds any more. The copy of a save of our own is kept under
+// its name once that save has let it go.
+std::string LeaveKilledSaveOf(const std::string& binder) {
+    std::string copy;
+    const std::string kept = binder + ".kept";
+    {
+        platform::FileReplacement save(binder);
+        EXPECT_FALSE(save.error());
+        EXPECT_EQ(::write(save.fd(), "half", 4), 4);
+        copy = save.path();
+        EXPECT_EQ(::link(copy.c_str(), kept.c_str()), 0);
+    }
+    EXPECT_EQ(std::rename(kept.c_str(), copy.c_str()), 0);
+    return std::filesystem::path(copy).filename().string();
+}
+
+// The hidden copy of a save killed before it was put in place (the binder
+// itself whole) used to stay for good unless that binder was saved again:
+// the next binder opened or saved in its folder takes it, never the copy of
+// a save still running.
+TEST_F(FileCommandsTest, AKilledSavesCopyGoesWithTheNextOpenOrSaveInItsFolder) {
+    Start();
+    MakePages();
+    const std::string folder = scratch.path() + "/units";
+    std::filesystem::create_directory(folder);
+    const std::string unit1 = folder + "/単元1のまとめと練習問題.qvx";
+    const std::string unit2 = folder + "/単元2.qvx";
+    RunWithFile(kCmdSaveLocal, unit1);
+    RunWithFile(kCmdSaveLocal, unit2);
+    const auto hidden = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.') {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    const struct {
+        int command;
+        std::string path;
+    } cases[] = {{kCmdOpenLocal, unit2}, {kCmdSaveLocal, folder + "/単元3.qvx"}};
+    for (const auto& c : cases) {
+        const std::string left = LeaveKilledSaveOf(unit1);
+        ASSERT_EQ(hidden(), std::vector<std::string>{left}) << c.command;
+        platform::FileReplacement running(unit2);
+        ASSERT_FALSE(running.error());
+
+        boxes.clear();
+        answers = {platform::BoxYes};
+        RunWithFile(c.command, c.path);
+        EXPECT_EQ(
+            hidden(),
+            std::vector<std::string>{std::filesystem::path(running.path()).filename().string()})
+            << c.command;
+        EXPECT_EQ(document->pageCount(), 3) << c.command;
+    }
+    DocumentFixture reader;
+    ASSERT_EQ(reader.document->Open(unit1, CPageDocument::kDefaultListWidth), 0);
+    EXPECT_EQ(reader.document->pageCount(), 3);
 }
 
 TEST_F(FileCommandsTest, AFileThatFailsToOpenIsNeverWrittenOver) {
