@@ -105,26 +105,35 @@ bool CEquExp::NeedsTranspose() const {
 }
 
 void CEquExp::Transpose() {
-    // Walks a side as it stands after each removal: a sum left with one
-    // term has given way to it, and the next term slid into the place.
+    // The terms that move leave their side in one walk, in order, and the
+    // side keeps the others: 0 when none is left, the one term left on its
+    // own. (Taking them out one at a time would cost the length of the side
+    // for each term of a long one.)
     const auto move = [this](ExpPtr& from, ExpPtr& to, bool constants) {
-        std::size_t index = 0;
-        while (true) {
-            const std::vector<CExp*> terms = from->Terms();
-            if (index >= terms.size())
-                return;
-            CExp* term = terms[index];
-            const bool moves =
-                constants ? term->IsConstant() && !term->IsZero() : !term->IsConstant();
-            if (!moves) {
-                ++index;
-                continue;
+        const auto moves = [constants](const CExp& term) {
+            return constants ? term.IsConstant() && !term.IsZero() : !term.IsConstant();
+        };
+        std::vector<ExpPtr> moved;
+        if (auto* sum = exp_cast<CIntExp>(from.get())) {
+            std::vector<ExpPtr> kept;
+            for (ExpPtr& term : sum->ReleaseTerms())
+                (moves(*term) ? moved : kept).push_back(std::move(term));
+            if (moved.empty() || kept.size() > 1) {
+                for (ExpPtr& term : kept)
+                    sum->AppendTerm(std::move(term));
+            } else {
+                from = kept.empty() ? CMonoExp::Make(0) : std::move(kept.front());
+                from->SetParent(this);
             }
-            ExpPtr removed = from->RemoveTerm(term);
-            removed->Negate();
-            ExpPtr side = AddTerm(std::move(to), std::move(removed));
-            side->SetParent(this);
-            to = std::move(side);
+        } else if (moves(*from)) {
+            moved.push_back(std::move(from));
+            from = CMonoExp::Make(0);
+            from->SetParent(this);
+        }
+        for (ExpPtr& term : moved) {
+            term->Negate();
+            to = AddTerm(std::move(to), std::move(term));
+            to->SetParent(this);
         }
     };
     move(m_pLeft, m_pRight, true);
