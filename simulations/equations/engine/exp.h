@@ -178,14 +178,23 @@ inline int termsChanged = 0;
 inline std::vector<ExpPtr> deferredTerms;
 void ClearDeferredTerms();
 
-// The most terms an expansion of an equation may add to it: twice what an
-// entry can ask for. The 1023 characters of an entry hold two sums of 509
-// terms together at most, so the largest product typed has 254 times 255
-// terms, 129,540 terms once each is an X term with its coefficient; the
-// ninth power of a sum of three terms adds fewer than 60,000. Past the
-// bound (a sum of seven terms to the eighth power would have 5,764,801
-// terms) the expansion is refused as an overflow instead of being built.
+// The most terms an expansion of an equation may add to it. A product that
+// would multiply out into more than kGatherProductsAbove terms adds up its
+// like terms as it goes, so that what it builds follows the number of unlike
+// terms (two, a number and an X term, when all sums but one hold only
+// numbers), not the product of its factors' lengths. The bound is for the
+// terms that no adding gathers (fractions of sums with X, say) multiplied
+// through one factor after another: past it the expansion is refused as an
+// overflow instead of being built.
 inline constexpr long long kMaxExpansionTerms = 1 << 18;
+
+// A product of sums whose terms would multiply out pairwise into more terms
+// than this adds up the like terms of its factors first, and of its result
+// after; a smaller one shows every product of two terms, as a pupil writes
+// them out. A power whose copies would hold more terms is multiplied out at
+// once. Far above a product worked out by hand (two sums of thirty terms),
+// far below what takes time to build.
+inline constexpr long long kGatherProductsAbove = 1 << 10;
 
 // Bounds what the expansions below add to the tree while it lives; an
 // equation's Expand holds one.

@@ -3,6 +3,7 @@
 #include "simulations/equations/engine/solve_survey.h"
 #include "simulations/equations/engine/terms.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace simulations::equations {
@@ -15,6 +16,42 @@ ExpPtr SwapChild(CExp* parent, ExpPtr& slot, ExpPtr replacement) {
     std::swap(slot, replacement);
     return replacement;
 }
+
+// The terms that a term's expansion leaves in a sum when every product is
+// multiplied out and no like terms are added up, counted up to the first
+// beyond kGatherProductsAbove.
+long long UngatheredTerms(const CExp& term) {
+    constexpr long long kCap = kGatherProductsAbove + 1;
+    switch (term.kind()) {
+    case ExpKind::Sum: {
+        long long count = 0;
+        for (const ExpPtr& t : static_cast<const CIntExp&>(term).terms()) {
+            count += UngatheredTerms(*t);
+            if (count >= kCap)
+                return kCap;
+        }
+        return count;
+    }
+    case ExpKind::Product: {
+        const auto& product = static_cast<const CMultiExp&>(term);
+        const long long left = UngatheredTerms(*product.left());
+        const long long right = UngatheredTerms(*product.right());
+        return std::min(kCap, left * right);
+    }
+    case ExpKind::Bracket:
+        return UngatheredTerms(*static_cast<const CWrapExp&>(term).inner());
+    case ExpKind::Variable:
+        // (a + b)X is aX + bX.
+        return UngatheredTerms(*static_cast<const CVarExp&>(term).coefficient());
+    default:
+        return 1;
+    }
+}
+
+// Set while the factors of a product that adds up like terms are expanded:
+// the products inside it add up theirs too, as the step shows only what the
+// outer one gathers.
+bool gatheringProducts = false;
 
 } // namespace
 
@@ -67,8 +104,26 @@ void CMultiExp::ReplaceAndReduce(ExpPtr result) {
 }
 
 void CMultiExp::Expand() {
-    m_pLeft->Expand();
-    m_pRight->Expand();
+    // A product that would multiply out into more terms than a step can
+    // show adds up like terms as it goes: in its factors before it
+    // multiplies them out and in its result after, and so do the products
+    // above it and inside it. A product of many sums grows one factor at a
+    // time with the terms that are unlike, not with the product of the
+    // factors' lengths.
+    const bool gathers = gatheringProducts || UngatheredTerms(*this) > kGatherProductsAbove;
+    {
+        struct Restore {
+            bool outer;
+            ~Restore() { gatheringProducts = outer; }
+        } restore{std::exchange(gatheringProducts, gathers)};
+        m_pLeft->Expand();
+        m_pRight->Expand();
+    }
+    if (gathers) {
+        for (CExp* factor : {m_pLeft.get(), m_pRight.get()})
+            if (auto* sum = exp_cast<CIntExp>(factor))
+                sum->GatherLikeTerms();
+    }
     if (IsZeroNumber(*m_pLeft) || IsZeroNumber(*m_pRight)) {
         ExpPtr self = ReplaceBy(CMonoExp::Make(0));
         return;
@@ -86,7 +141,14 @@ void CMultiExp::Expand() {
             sum->AppendTerm(Arranged(MultiplyTerms(*a, *b)));
             CheckExpansionGrowth();
         }
+    // A sum placed into a containing sum is spliced into it, its terms
+    // left to the pass over that sum.
+    CIntExp* placed = sum.get();
+    const CExp* parent = GetParent();
+    const bool gathersResult = gathers && parent && !parent->AsIntExp();
     ReplaceAndReduce(std::move(sum));
+    if (gathersResult)
+        placed->GatherLikeTerms();
 }
 
 void CMultiExp::CollectLikeTerms() {
@@ -198,15 +260,24 @@ void CPowExp::Expand() {
     }
     // b to the n is the product of n copies of b, built from the left;
     // a base of several terms is bracketed in each copy.
+    const long long before = LiveTerms();
     const auto copy = [this] { return BracketIfSeveral(m_pBase->Copy()); };
     ExpPtr product = copy();
     for (int i = 1; i < m_nExponent; ++i) {
         product = MultiplyBy(std::move(product), copy());
         CheckExpansionGrowth();
     }
+    // Copies of more terms than a step can show (a power of a power of a
+    // power writes out 729 copies of the innermost base) are multiplied out
+    // at once, adding up like terms as a large product does.
+    const bool large = LiveTerms() - before > kGatherProductsAbove;
     if (IsNegative())
         product->Negate();
+    CExp* placed = product.get();
+    const bool inTree = GetParent() != nullptr;
     ExpPtr self = ReplaceBy(std::move(product));
+    if (large && inTree)
+        placed->Expand();
 }
 
 void CPowExp::CollectLikeTerms() {

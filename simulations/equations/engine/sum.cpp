@@ -3,6 +3,9 @@
 #include "simulations/equations/engine/terms.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace simulations::equations {
 
@@ -50,7 +53,128 @@ ExpPtr AddLikeInto(CExp& u, const CExp& t) {
     return CFractExp::Make(std::move(left), std::move(own));
 }
 
+// A term whose parts are all numbers: a number, or X to a power with a
+// number for a coefficient, either of them over a number or not. Two of
+// them are like when the powers and the denominators are.
+class NumericTerm {
+public:
+    static std::optional<NumericTerm> Of(CExp& term) {
+        NumericTerm parts;
+        CExp* coefficient = &term;
+        if (auto* x = exp_cast<CVarExp>(&term)) {
+            parts.m_key.first = x->power();
+            coefficient = x->coefficient();
+        }
+        if (auto* number = exp_cast<CMonoExp>(coefficient)) {
+            if (!NumberValue(*number))
+                return std::nullopt;
+            parts.m_pNumerator = number;
+            parts.m_pSigned = number;
+            return parts;
+        }
+        auto* fraction = exp_cast<CFractExp>(coefficient);
+        if (!fraction)
+            return std::nullopt;
+        auto* numerator = exp_cast<CMonoExp>(fraction->numerator());
+        const auto denominator = NumberValue(*fraction->denominator());
+        if (!numerator || !NumberValue(*numerator) || !denominator)
+            return std::nullopt;
+        parts.m_key.second = denominator->units();
+        parts.m_pNumerator = numerator;
+        parts.m_pSigned = fraction;
+        return parts;
+    }
+
+    // The power of X and the denominator (0 for none).
+    std::pair<int, std::int64_t> key() const { return m_key; }
+    // The signed number above the bar.
+    Decimal Value() const {
+        const Decimal value = m_pNumerator->Value();
+        return m_pSigned != m_pNumerator && m_pSigned->IsNegative() ? value.Negated() : value;
+    }
+    // A fraction keeps the sign on itself.
+    void SetValue(Decimal value) const {
+        if (m_pSigned == m_pNumerator) {
+            m_pNumerator->SetValue(value);
+            return;
+        }
+        m_pNumerator->SetValue(value.Abs());
+        m_pSigned->SetNegative(value.IsNegative());
+    }
+
+private:
+    std::pair<int, std::int64_t> m_key{0, 0};
+    CMonoExp* m_pNumerator = nullptr;
+    CExp* m_pSigned = nullptr;
+};
+
 } // namespace
+
+void CIntExp::GatherLikeTerms() {
+    // The sums above and below a fraction's bar first, so that a fraction
+    // of numbers written as sums (1 over 2-1) is one of numbers.
+    for (CExp* term : Terms()) {
+        auto* x = exp_cast<CVarExp>(term);
+        auto* fraction = exp_cast<CFractExp>(x ? x->coefficient() : term);
+        if (!fraction)
+            continue;
+        auto* numerator = exp_cast<CIntExp>(fraction->numerator());
+        auto* denominator = exp_cast<CIntExp>(fraction->denominator());
+        if (!numerator && !denominator)
+            continue;
+        for (CIntExp* part : {numerator, denominator})
+            if (part)
+                part->GatherLikeTerms();
+        fraction->Reduce();
+    }
+    struct Kind {
+        std::size_t first; // the term that takes the total
+        Decimal total;
+        bool several = false;
+    };
+    bool gathered = false;
+    // A fraction reduced after the adding (2/4 to 1/2) can be like a term
+    // that was not like it before: the walk repeats until nothing adds up.
+    while (m_terms.size() > 1) {
+        // The totals first, so that an overflow leaves the terms as they were.
+        std::map<std::pair<int, std::int64_t>, Kind> kinds;
+        std::vector<bool> dropped(m_terms.size());
+        for (std::size_t i = 0; i < m_terms.size(); ++i) {
+            const auto parts = NumericTerm::Of(*m_terms[i]);
+            if (!parts)
+                continue;
+            const auto [kind, isFirst] = kinds.try_emplace(parts->key(), Kind{i, parts->Value()});
+            if (isFirst)
+                continue;
+            kind->second.total = OrOverflow(equations::Add(kind->second.total, parts->Value()));
+            kind->second.several = true;
+            dropped[i] = true;
+        }
+        std::vector<CExp*> totals;
+        for (const auto& [key, kind] : kinds) {
+            if (!kind.several)
+                continue;
+            if (kind.total.IsZero()) {
+                dropped[kind.first] = true;
+                continue;
+            }
+            NumericTerm::Of(*m_terms[kind.first])->SetValue(kind.total);
+            totals.push_back(m_terms[kind.first].get());
+        }
+        if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
+            break;
+        gathered = true;
+        std::vector<ExpPtr> kept;
+        for (std::size_t i = 0; i < m_terms.size(); ++i)
+            if (!dropped[i])
+                kept.push_back(std::move(m_terms[i]));
+        m_terms = std::move(kept);
+        for (CExp* term : totals)
+            term->Reduce();
+    }
+    if (gathered)
+        SettleTerms(ReleaseTerms(), true);
+}
 
 void CIntExp::AppendTerm(ExpPtr term) {
     term->SetParent(this);

@@ -70,6 +70,15 @@ public:
     const std::vector<ExpPtr>& terms() const { return m_terms; }
     // The terms, out of the sum, parents cleared.
     std::vector<ExpPtr> ReleaseTerms();
+    // Adds up the like terms whose parts are all numbers (numbers, X terms
+    // with a number or a fraction of numbers for a coefficient, fractions of
+    // numbers, after the sums of numbers above and below a fraction's bar
+    // are added up), each into the first of its kind, drops those that come
+    // to 0 and reduces the fractions that changed; other terms stay as they
+    // are. What the expansion of a large product does to its factors and its
+    // result. A sum left with one term gives way to it, one left with none
+    // to 0.
+    void GatherLikeTerms();
     // Runs pass on each term the sum holds, left to right. When a term
     // gives way to several terms that are spliced in at its place, the pass
     // visits those next, once each, before the terms that followed.

@@ -239,8 +239,8 @@ TEST_F(Tarnis1Test, AStepThatLeavesNoChoiceClosesTheManualDialog) {
 
 TEST_F(Tarnis1Test, ARunawayExpansionShowsTheOverflowAndTheProgramGoesOn) {
     ASSERT_TRUE(Start());
-    // A sum of seven terms to the eighth power as the coefficient of X,
-    // whose expansion would have 5,764,801 terms.
+    // A sum of seven terms to the eighth power as the coefficient of X:
+    // 28 to the eighth is beyond the range.
     const char* runaway = "(1+2+3+4+5+6+7){F3}8{F3}x=1";
     const std::vector<std::string> overflow = {
         "[データオーバーフロー]"
@@ -252,9 +252,9 @@ TEST_F(Tarnis1Test, ARunawayExpansionShowsTheOverflowAndTheProgramGoesOn) {
     EXPECT_EQ(Current(), "(none)");
     EXPECT_FALSE(view()->button(ID_AUTO_SOLVE)->isEnabled());
 
-    // By hand, a power of a power of ... of a sum, whose copies alone would
-    // be millions of terms: かっこをはずします is refused alike, and the
-    // dialog closes with the equation.
+    // By hand, a power of a power of ... of a sum of numbers, far beyond the
+    // range: かっこをはずします is refused alike, and the dialog closes with
+    // the equation.
     boxes.clear();
     EnterEquation(ID_EDIT_EQUATION,
                   "{F5}x=(((((2+3){F3}9{F3}){F3}9{F3}){F3}9{F3}){F3}9{F3}){F3}9{F3}");
@@ -269,6 +269,36 @@ TEST_F(Tarnis1Test, ARunawayExpansionShowsTheOverflowAndTheProgramGoesOn) {
     EnterEquation(ID_EDIT_EQUATION, "{F5}2x=6");
     Press(ID_AUTO_SOLVE);
     EXPECT_EQ(Current(), "X=3");
+}
+
+TEST_F(Tarnis1Test, ProductsOfManySumsSolveAsOtherEquations) {
+    ASSERT_TRUE(Start());
+    // Typed: a power of a sum of four terms as the coefficient of X, whose
+    // terms multiplied out one by one would be 262,144.
+    EnterEquation(ID_EDIT_EQUATION, "(1+1+1+1){F3}9{F3}x=1");
+    ASSERT_NE(Current(), "(none)");
+    Press(ID_AUTO_SOLVE);
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Current(), "X=1/262144");
+
+    // Loaded from a slot, longer than the editor's line: a sum with X times
+    // fifteen sums of two ones.
+    std::string pairs;
+    for (int i = 0; i < 15; ++i)
+        pairs += "(1+1)";
+    const std::string folder = DataFolder() + "DATA/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "EXP01.DAT", std::ios::binary) << "EXP (X+1+2+3)" + pairs + "=0 ";
+    script.Then([&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("panel0")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(dialog, QStringLiteral("読み込み")), Qt::LeftButton);
+    });
+    Press(ID_LOAD);
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(Current(), "(X+1+2+3)" + pairs + "=0");
+    Press(ID_AUTO_SOLVE);
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Current(), "X=-6");
 }
 
 TEST_F(Tarnis1Test, SlotsSaveAndLoadThroughTheDialog) {
