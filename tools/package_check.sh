@@ -198,6 +198,11 @@ server_pid=""
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 [ ! -s "$work/boxes.log" ] || { fail "boxes were shown:"; cat "$work/boxes.log" >&2; }
+# What the programs write at run time goes to the pupil's own hive: neither
+# tried a change of the machine's.
+if grep -h "^registry: " "$work/binder.log" "$work/client.log"; then
+    fail "the programs' writes at run time went to the machine's registry"
+fi
 
 echo "=== remove and purge"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq valto-client >/dev/null
