@@ -10,6 +10,7 @@
 //   bench_freehand [rounds]
 
 #include "bench/drawing_baseline.h"
+#include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/objects/draw_undo.h"
@@ -77,7 +78,7 @@ Figures stroke(PRIM_DRAW& frame, DrawUndoState& undo, int pen, QImage* canvas) {
         if (canvas) {
             QPainter painter(canvas);
             RenderTarget target{&painter, 0};
-            frame.Draw(target, DrawParams{1.0f, false, false, false});
+            DrawObject(frame, target, DrawParams{1.0f, false, false, false});
             painter.end();
             const double painted = msSince(start);
             totalPainted += painted;

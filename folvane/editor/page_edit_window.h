@@ -23,9 +23,9 @@
 // targets, are the window-free rules of rules/page_gesture.h; the window
 // hands them its mouse events and shows what they ask for.
 
-#include "folvane/document/drawing/render_context.h"
 #include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/geometry.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/rules/page_gesture.h"

@@ -3,11 +3,11 @@
 // div's style; VML elements are only checked, the shapes are rebuilt from
 // the style.
 
-#include "folvane/document/drawing/render_context.h"
 #include "folvane/document/file/picture_file.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/attachment_tables.h"
 #include "folvane/document/objects/link_unit.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/objects/picture_frame.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/objects/shape.h"

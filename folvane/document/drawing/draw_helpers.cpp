@@ -47,6 +47,14 @@ QFont ObjectFont(std::u16string_view face, double pixels, int styleBits) {
     return font;
 }
 
+QFont CardFont(const CardText& card, float zoom, float points) {
+    return ObjectFont(card.FontFace(), PointsToPixels(zoom, points), card.StyleBits());
+}
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 ScopedWorldTransform::ScopedWorldTransform(QPainter& painter, const QTransform& local)
     : painter_(painter) {
     painter_.save();

@@ -1,13 +1,16 @@
 #pragma once
 // Small drawing helpers the object kinds share: colour references, the
-// object's world transform, fonts by face name and point size.
+// object's world transform, fonts by face name and point size, the text of
+// the cards.
 
 #include "folvane/document/file/geometry.h"
+#include "folvane/document/objects/card_text.h"
 #include "folvane/document/objects/prim.h"
 
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <cstdint>
@@ -26,18 +29,21 @@ QTransform ToQTransform(const PrimTransform& transform);
 // The object's transform, then a move to its centre at zoom.
 QTransform ObjectWorldTransform(const PRIM& prim, const PrimTransform& transform, float zoom);
 
-// Style bits of the object fonts.
-enum FontStyleBits : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
-inline int FontStyle(bool bold, bool italic, bool underline, bool strikeout) {
-    return (bold ? FONT_BOLD : 0) | (italic ? FONT_ITALIC : 0) | (underline ? FONT_UNDERLINE : 0) |
-           (strikeout ? FONT_STRIKEOUT : 0);
-}
-// The installed family for a Windows face name at a pixel height.
+// The installed family for a Windows face name at a pixel height, in the
+// styles of FontStyleBits (card_text.h).
 QFont ObjectFont(std::u16string_view face, double pixels, int styleBits);
 // Points drawn at zoom: zoom x points x 100 / 72 pixels.
 inline double PointsToPixels(float zoom, float points) {
     return static_cast<double>(zoom) * points * 100.0 / 72.0;
 }
+// The text of a peel seal or a balloon in its face and styles, points in
+// size at zoom.
+QFont CardFont(const CardText& card, float zoom, float points);
+// What an empty seal, balloon or text frame shows in the editor; the grey
+// of the cards' (ARGB).
+inline constexpr std::u16string_view kEmptyTextHint = u"ダブルクリックで\n文字が入力できます";
+inline constexpr uint32_t kEmptyCardHintArgb = 0xFF7A7A7A;
+QString ToQString(std::u16string_view text);
 
 // Draws in the painter with a world transform, restored on leaving.
 class ScopedWorldTransform {

@@ -2,8 +2,6 @@
 // What the page renderer hands every object's draw operation: the surface,
 // the zoom and the flags that decide which marks are drawn.
 
-#include "folvane/document/objects/prim.h"
-
 #include <cstdint>
 
 class QPainter;
@@ -15,14 +13,6 @@ namespace folvane {
 struct RenderTarget {
     QPainter* graphics = nullptr;
     int32_t status = 0;
-};
-
-// One object of the page: kind code, the part under the mouse, slot.
-struct ObjectRef {
-    int32_t kind = PRIM_KIND_NONE;
-    int32_t hit = HIT_NONE;
-    int32_t slot = 0;
-    friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 };
 
 struct DrawParams {

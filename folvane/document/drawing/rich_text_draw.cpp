@@ -10,6 +10,8 @@
 // full stops, small kana).
 
 #include "folvane/document/drawing/draw_helpers.h"
+#include "folvane/document/drawing/object_drawing.h"
+#include "folvane/document/drawing/selection_marks.h"
 #include "folvane/document/objects/qt_text_measurer.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/objects/rich_text_layout.h"
@@ -37,7 +39,6 @@ constexpr QRgb kNarrowBadge = 0xFFC08080;
 constexpr QRgb kWideBadge = 0xFF8080C0;
 constexpr QRgb kHintColor = 0xFFC0C0C0;
 constexpr float kBadgePoints = 8.0f;
-constexpr std::u16string_view kHint = u"ダブルクリックで\n文字が入力できます";
 constexpr std::u16string_view kHintFace = u"ＭＳ ゴシック";
 
 // Points at the surface's 96 dpi, for what is drawn in points.
@@ -194,71 +195,72 @@ std::string LinePitchBadge(int32_t linePitch) {
     return (change < 0 ? "[" : "[+") + std::to_string(change) + "]";
 }
 
-void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params,
-                         TextRange highlight) const {
-    Draw(target, params, DefaultTextMeasurer(), highlight);
+void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
+                TextRange highlight) {
+    DrawObject(frame, target, params, DefaultTextMeasurer(), highlight);
 }
 
-void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params, TextMeasurer& measurer,
-                         TextRange highlight) const {
+void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
+                TextMeasurer& measurer, TextRange highlight) {
     if (!target.graphics) {
         return;
     }
     QPainter& g = *target.graphics;
     const float z = params.zoom;
-    const QRectF R = ObjectBox(prim, z);
+    const QRectF R = ObjectBox(frame.prim, z);
     QRectF E = R;
-    if (frameSaved) {
+    if (frame.frameSaved) {
         // The frame may have grown while typing; fill and border keep the
         // size it had when editing began.
-        if (vertical) {
-            E.setLeft(R.right() - z * static_cast<float>(savedWidth));
+        if (frame.vertical) {
+            E.setLeft(R.right() - z * static_cast<float>(frame.savedWidth));
         } else {
-            E.setHeight(z * static_cast<float>(savedHeight));
+            E.setHeight(z * static_cast<float>(frame.savedHeight));
         }
     }
-    const ScopedWorldTransform world(g, ObjectWorldTransform(prim, transform, z));
+    const ScopedWorldTransform world(g, ObjectWorldTransform(frame.prim, frame.transform, z));
     g.setRenderHint(QPainter::Antialiasing, false);
-    const QRectF& box = frameSaved ? E : R;
-    if (fillBackground) {
-        g.fillRect(box, ColorFromRef(backColor));
+    const QRectF& box = frame.frameSaved ? E : R;
+    if (frame.fillBackground) {
+        g.fillRect(box, ColorFromRef(frame.backColor));
     }
-    if (drawBorder) {
-        strokeRect(g, box, QPen(ColorFromRef(lineColor), 1.0));
+    if (frame.drawBorder) {
+        strokeRect(g, box, QPen(ColorFromRef(frame.lineColor), 1.0));
     }
-    if (editing && !fillBackground) {
+    if (frame.editing && !frame.fillBackground) {
         g.fillRect(R, QColor::fromRgba(kEditFill));
     }
 
-    LayoutForDrawing(measurer);
+    frame.LayoutForDrawing(measurer);
     g.save();
-    if (!editing) {
-        const float w2 = static_cast<float>(prim.width / 2);
-        const float h2 = static_cast<float>(prim.height / 2);
+    if (!frame.editing) {
+        const float w2 = static_cast<float>(frame.prim.width / 2);
+        const float h2 = static_cast<float>(frame.prim.height / 2);
         g.setClipRect(QRect(TruncToInt(-w2 * z), TruncToInt(-h2 * z),
-                            TruncToInt(static_cast<double>(prim.width) * z + 1),
-                            TruncToInt(static_cast<double>(prim.height) * z + 1)),
+                            TruncToInt(static_cast<double>(frame.prim.width) * z + 1),
+                            TruncToInt(static_cast<double>(frame.prim.height) * z + 1)),
                       Qt::IntersectClip);
     }
-    const int shown = std::min(shownCount > 1 ? shownCount - 1 : shownCount, count() - 1);
+    const int shown =
+        std::min(frame.shownCount > 1 ? frame.shownCount - 1 : frame.shownCount, frame.count() - 1);
     int line = 0;
     for (int i = 0; i < shown; ++i) {
-        while (line + 1 < lineTable.count() && lineTable.GetLine(line).lastChar < i) {
+        while (line + 1 < frame.lineTable.count() && frame.lineTable.GetLine(line).lastChar < i) {
             ++line;
         }
-        const bool highlighted = editing && highlight.start <= i && i < highlight.end;
-        const CChar& c = chars[static_cast<std::size_t>(i)];
-        if (vertical) {
-            drawCharVertical(g, c, z, highlighted, lineTable.GetLine(line));
+        const bool highlighted = frame.editing && highlight.start <= i && i < highlight.end;
+        const CChar& c = frame.chars[static_cast<std::size_t>(i)];
+        if (frame.vertical) {
+            drawCharVertical(g, c, z, highlighted, frame.lineTable.GetLine(line));
         } else {
-            drawCharHorizontal(g, c, z, highlighted, lineTable.GetLine(line));
+            drawCharHorizontal(g, c, z, highlighted, frame.lineTable.GetLine(line));
         }
     }
     g.restore();
 
     if (!params.output) {
-        if (prim.selected && prim.inUse) {
-            if (editing) {
+        if (frame.prim.selected && frame.prim.inUse) {
+            if (frame.editing) {
                 strokeRect(g, E, QPen(QColor::fromRgba(kEditFrame), 1.0));
                 strokeRect(g, R.adjusted(-4, -4, 4, 4), QPen(Qt::white, 8.0));
                 QPen dashed(QColor::fromRgba(kEditMarks), 1.0);
@@ -270,37 +272,38 @@ void PRIM_RichTEXT::Draw(RenderTarget& target, const DrawParams& params, TextMea
                     around.adjust(-1, -1, 1, 1);
                 }
             } else {
-                prim.DrawSelectionFrame(g, z, params.cornerOnly, params.multiple);
+                DrawSelectionFrame(g, frame.prim, z, params.cornerOnly, params.multiple);
             }
         } else {
-            strokeRect(
-                g, R,
-                QPen(drawBorder ? ColorFromRef(lineColor) : QColor::fromRgba(kPlainFrame), 1.0));
+            strokeRect(g, R,
+                       QPen(frame.drawBorder ? ColorFromRef(frame.lineColor)
+                                             : QColor::fromRgba(kPlainFrame),
+                            1.0));
         }
-        if (const std::string badge = LinePitchBadge(linePitch); !badge.empty()) {
+        if (const std::string badge = LinePitchBadge(frame.linePitch); !badge.empty()) {
             g.setFont(ObjectFont(kHintFace, pointPixels(z, kBadgePoints), 0));
-            g.setPen(QColor::fromRgba(linePitch < 100 ? kNarrowBadge : kWideBadge));
+            g.setPen(QColor::fromRgba(frame.linePitch < 100 ? kNarrowBadge : kWideBadge));
             g.drawText(R, Qt::AlignRight | Qt::AlignTop, QString::fromStdString(badge));
         }
-    } else if (drawBorder) {
-        strokeRect(g, R, QPen(ColorFromRef(lineColor), 1.0));
+    } else if (frame.drawBorder) {
+        strokeRect(g, R, QPen(ColorFromRef(frame.lineColor), 1.0));
     }
 
-    if (empty() && !params.output && !editing) {
-        const int style =
-            (italic ? FONT_ITALIC : 0) | (bold ? FONT_BOLD : 0) | (underline ? FONT_UNDERLINE : 0);
-        const QFont font = ObjectFont(kHintFace, pointPixels(z, pointSize), style);
-        const QString hint = QString::fromUtf16(kHint.data(), static_cast<qsizetype>(kHint.size()));
+    if (frame.empty() && !params.output && !frame.editing) {
+        const int style = (frame.italic ? FONT_ITALIC : 0) | (frame.bold ? FONT_BOLD : 0) |
+                          (frame.underline ? FONT_UNDERLINE : 0);
+        const QFont font = ObjectFont(kHintFace, pointPixels(z, frame.pointSize), style);
+        const QString hint = ToQString(kEmptyTextHint);
         g.save();
         g.setClipRect(R, Qt::IntersectClip);
         g.setFont(font);
         g.setPen(QColor::fromRgba(kHintColor));
-        if (vertical) {
-            drawColumns(g, R, hint.split(QChar('\n')), font, align);
+        if (frame.vertical) {
+            drawColumns(g, R, hint.split(QChar('\n')), font, frame.align);
         } else {
-            const int horizontal = align == TEXT_ALIGN_CENTER  ? Qt::AlignHCenter
-                                   : align == TEXT_ALIGN_RIGHT ? Qt::AlignRight
-                                                               : Qt::AlignLeft;
+            const int horizontal = frame.align == TEXT_ALIGN_CENTER  ? Qt::AlignHCenter
+                                   : frame.align == TEXT_ALIGN_RIGHT ? Qt::AlignRight
+                                                                     : Qt::AlignLeft;
             g.drawText(R, horizontal | Qt::AlignTop | Qt::TextWordWrap, hint);
         }
         g.restore();

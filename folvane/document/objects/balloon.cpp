@@ -1,15 +1,9 @@
 #include "folvane/document/objects/balloon.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
-#include "folvane/document/drawing/figure_helpers.h"
 #include "folvane/document/objects/balloon_outlines.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/objects/value_helpers.h"
-
-#include <QPainter>
-#include <QPolygonF>
-#include <QString>
 
 #include <cmath>
 #include <limits>
@@ -19,9 +13,6 @@ namespace folvane {
 namespace {
 
 constexpr std::u16string_view kDefaultFace = u"ＭＳ ゴシック";
-constexpr std::u16string_view kEmptyHint = u"ダブルクリックで\n文字が入力できます";
-constexpr uint32_t kHintColour = 0xFF7A7A7A; // ARGB
-constexpr float kHintPoints = 11.0f;
 constexpr uint32_t kDefaultFill = 0x0080FFFF; // light yellow
 constexpr uint32_t kDefaultLine = 0x005F5F5F; // grey
 
@@ -85,16 +76,6 @@ void offsetsFor(int32_t direction, int32_t halfW, int32_t halfH, int64_t x, int6
         tailY = saturate(y);
         break;
     }
-}
-
-QString toQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-int textAlignment(int32_t align) {
-    const int horizontal =
-        align == 0 ? Qt::AlignLeft : (align == 1 ? Qt::AlignHCenter : Qt::AlignRight);
-    return horizontal | Qt::AlignVCenter | Qt::TextWordWrap;
 }
 
 } // namespace
@@ -163,61 +144,6 @@ void PRIM_BALLOON::CopyForPaste(const PRIM_BALLOON& source, PRIM_BALLOON& target
     target = source;
     PRIM::CopyForPaste(source.prim, target.prim, true, attachments);
     CopyTransform(source.transform, target.transform);
-}
-
-void PRIM_BALLOON::Draw(RenderTarget& target, const DrawParams& params) const {
-    if (!target.graphics) {
-        return;
-    }
-    QPainter& g = *target.graphics;
-    const float z = params.zoom;
-    IntPoint points[kOutlineEntries];
-    IntPoint tip;
-    const int n = GetOutline(z, points, tip);
-    QPolygonF outline;
-    for (int i = 0; i < n; ++i) {
-        outline << QPointF(points[i].x, points[i].y);
-    }
-
-    const ScopedWorldTransform world(g, ObjectWorldTransform(prim, transform, z));
-    if (n > 0) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(ColorFromRef(fillColour));
-        g.drawPolygon(outline, Qt::OddEvenFill);
-        g.setBrush(Qt::NoBrush);
-    }
-
-    const QRectF box = ObjectBox(prim, z);
-    const QRectF textBox(box.x() + 0.1 * box.width(), box.y() + 0.1 * box.height(),
-                         0.8 * box.width(), 0.8 * box.height());
-    g.save();
-    g.setClipRect(textBox, Qt::IntersectClip);
-    if (!Text().empty() || params.output) {
-        g.setFont(ObjectFont(FontFace(), PointsToPixels(z, fontSize), StyleBits()));
-        g.setPen(ColorFromRef(textColour));
-        g.drawText(textBox, textAlignment(align), toQString(Text()));
-    } else {
-        g.setFont(ObjectFont(FontFace(), PointsToPixels(z, kHintPoints), StyleBits()));
-        g.setPen(QColor::fromRgba(kHintColour));
-        g.drawText(textBox, textAlignment(align), toQString(kEmptyHint));
-    }
-    g.restore();
-
-    g.setBrush(Qt::NoBrush);
-    if (prim.selected && prim.inUse && !params.output) {
-        g.setPen(SelectionPen(prim, 2.0));
-        if (n > 0) {
-            g.drawPolygon(outline);
-        }
-        prim.DrawHandles(g, z, params.cornerOnly, params.multiple);
-        if (!params.cornerOnly) {
-            g.setPen(SelectionPen(prim, 2.0));
-            DrawMarkSquare(g, QPointF(tip.x, tip.y));
-        }
-    } else if (n > 0) {
-        g.setPen(OutlinePen(lineColour, lineWidth));
-        g.drawPolygon(outline);
-    }
 }
 
 namespace {

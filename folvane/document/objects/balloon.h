@@ -80,7 +80,6 @@ struct PRIM_BALLOON : CardText {
 
     static void CopyForPaste(const PRIM_BALLOON& source, PRIM_BALLOON& target,
                              PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
     // point in zoomed page pixels.
     PRIM_HIT HitTest(FloatPoint point, float zoom, bool cornerOnly, bool multiple) const;
     // rect is left, top, width, height in zoomed page pixels.
@@ -106,9 +105,6 @@ template <> struct SlotRecord<PRIM_BALLOON> : SlotRecordDefaults<PRIM_BALLOON> {
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_BALLOON& balloon) { return balloon.Write(stream); }
     static bool Read(XFILE& stream, PRIM_BALLOON& balloon) { return balloon.Read(stream); }
-    static void Draw(const PRIM_BALLOON& balloon, RenderTarget& target, const DrawParams& params) {
-        balloon.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_BALLOON& source, PRIM_BALLOON& target,
                              PasteAttachments& attachments) {
         PRIM_BALLOON::CopyForPaste(source, target, attachments);

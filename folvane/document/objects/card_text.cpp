@@ -1,6 +1,5 @@
 #include "folvane/document/objects/card_text.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/objects/value_helpers.h"
 
 namespace folvane {

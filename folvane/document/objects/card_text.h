@@ -9,6 +9,13 @@
 
 namespace folvane {
 
+// Style bits of the object fonts.
+enum FontStyleBits : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
+inline int FontStyle(bool bold, bool italic, bool underline, bool strikeout) {
+    return (bold ? FONT_BOLD : 0) | (italic ? FONT_ITALIC : 0) | (underline ? FONT_UNDERLINE : 0) |
+           (strikeout ? FONT_STRIKEOUT : 0);
+}
+
 struct CardText {
     static constexpr std::size_t kTextLength = 64;
     static constexpr std::size_t kFaceLength = 32;
@@ -25,7 +32,7 @@ struct CardText {
     std::u16string_view Text() const;
     void SetFontFace(std::u16string_view value);
     std::u16string_view FontFace() const;
-    // The styles as FontStyleBits (draw_helpers.h).
+    // The styles as FontStyleBits.
     int StyleBits() const;
 };
 

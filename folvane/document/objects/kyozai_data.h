@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-class QPainter;
-
 namespace folvane {
 
 class XFILE;
@@ -92,9 +90,6 @@ struct KyozaiDisplayItem {
     int32_t textSize = 0;
 
     void Clear();
-    // bannerCode decides how a seal picture ("ab...") shows.
-    void Draw(QPainter& g, float zoom, int bannerCode) const;
-    void DrawTile(QPainter& g, float zoom, int x, int y) const;
 };
 
 struct KyozaiAnswerWidget {
@@ -139,8 +134,6 @@ struct KyozaiAnswerItem {
     // box; -1 none.
     int HitTest(FloatPoint point, float zoom) const;
     bool Click(FloatPoint point, bool testOnly, float zoom, KyozaiAnswerInput* input);
-    // pass 0 everything but open lists, pass 1 the open lists.
-    void Draw(QPainter& g, float zoom, int pass) const;
 };
 
 struct KyozaiData {
@@ -210,7 +203,6 @@ struct KyozaiData {
 
     // -1 none, 1 "かくにん", 2 "もんだい".
     int BannerCode() const;
-    void Draw(QPainter& g, float zoom) const;
     // Offers the click to every answer item and copies each item's state and
     // revealed values back into records (not with testOnly).
     bool ClickAnswers(FloatPoint point, bool testOnly, float zoom,

@@ -5,8 +5,6 @@
 
 #include "folvane/document/objects/slot_record.h"
 
-#include <QImage>
-
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,12 +17,12 @@ enum LinkUnitType : int32_t {
     LINK_QUESTION = 2,
 };
 
-// The button pictures of the program, 100 x 32 pixels: 200 a loudspeaker
-// and "音声", 198 a document and "添付データ", 199 a question mark and "問題".
+// The button pictures of the program (LinkUnitPicture, object_drawing.h):
+// 200 a loudspeaker and "音声", 198 a document and "添付データ", 199 a
+// question mark and "問題".
 inline constexpr int kLinkPictureSound = 200;
 inline constexpr int kLinkPictureData = 198;
 inline constexpr int kLinkPictureQuestion = 199;
-const QImage& LinkUnitPicture(int resource);
 // The picture a link type shows (199 for every unknown type).
 int LinkUnitPictureFor(int32_t linkType);
 
@@ -47,7 +45,6 @@ struct PRIM_LINKUNIT {
     // keepGroups is false only when the import adds a prepared unit.
     static void CopyForPaste(bool keepGroups, PRIM_LINKUNIT& target, const PRIM_LINKUNIT& source,
                              PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
 
     bool Write(XFILE& stream) const;
     bool Read(XFILE& stream);
@@ -57,9 +54,6 @@ template <> struct SlotRecord<PRIM_LINKUNIT> : SlotRecordDefaults<PRIM_LINKUNIT>
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_LINKUNIT& unit) { return unit.Write(stream); }
     static bool Read(XFILE& stream, PRIM_LINKUNIT& unit) { return unit.Read(stream); }
-    static void Draw(const PRIM_LINKUNIT& unit, RenderTarget& target, const DrawParams& params) {
-        unit.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_LINKUNIT& source, PRIM_LINKUNIT& target,
                              PasteAttachments& attachments) {
         PRIM_LINKUNIT::CopyForPaste(true, target, source, attachments);

@@ -1,14 +1,8 @@
 #include "folvane/document/objects/peel_seal.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/objects/value_helpers.h"
-
-#include <QPainter>
-#include <QPen>
-#include <QPolygonF>
-#include <QString>
 
 #include <algorithm>
 
@@ -17,13 +11,6 @@ namespace folvane {
 namespace {
 
 constexpr std::u16string_view kDefaultFace = u"ＭＳ ゴシック";
-constexpr std::u16string_view kEmptyHint = u"ダブルクリックで\n文字が入力できます";
-constexpr uint32_t kHintColour = 0xFF7A7A7A; // ARGB
-constexpr float kHintPoints = 12.0f;
-
-QString toQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 uint8_t flag(uint8_t stored) {
     return stored != 0 ? 1 : 0;
@@ -77,52 +64,6 @@ void PRIM_LABEL::CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
     target.textColour = source.textColour;
     target.fillColour = source.fillColour;
     target.lineColour = source.lineColour;
-}
-
-void PRIM_LABEL::Draw(RenderTarget& target, const DrawParams& params) const {
-    if (!target.graphics || (params.output && opened)) {
-        return;
-    }
-    QPainter& g = *target.graphics;
-    const float z = params.zoom;
-    const QRectF box = ObjectBox(prim, z);
-    const float L = static_cast<float>(box.x());
-    const float T = static_cast<float>(box.y());
-    const float W = static_cast<float>(box.width());
-    const float H = static_cast<float>(box.height());
-    const FloatPoint ear = DogEar(W, H);
-
-    const ScopedWorldTransform world(g, ObjectWorldTransform(prim, transform, z));
-    const QPointF card[6] = {{L + ear.x, T}, {L + W, T},     {L + W, T + H},
-                             {L, T + H},     {L, T + ear.y}, {L + ear.x, T}};
-    g.setPen(Qt::NoPen);
-    g.setBrush(ColorFromRef(fillColour));
-    g.drawPolygon(card, 6);
-    g.setBrush(Qt::NoBrush);
-
-    const int align = Qt::AlignCenter | Qt::TextWordWrap;
-    g.save();
-    g.setClipRect(box, Qt::IntersectClip); // text stays inside its box
-    if (!Text().empty()) {
-        g.setFont(ObjectFont(FontFace(), PointsToPixels(z, fontSize), StyleBits()));
-        g.setPen(ColorFromRef(textColour));
-        g.drawText(box, align, toQString(Text()));
-    } else if (!params.output) {
-        g.setFont(ObjectFont(FontFace(), PointsToPixels(z, kHintPoints), StyleBits()));
-        g.setPen(QColor::fromRgba(kHintColour));
-        g.drawText(box, align, toQString(kEmptyHint));
-    }
-    g.restore();
-
-    const QPointF outline[8] = {
-        {L + ear.x, T}, {L + W, T},     {L + W, T + H},         {L, T + H},
-        {L, T + ear.y}, {L + ear.x, T}, {L + ear.x, T + ear.y}, {L, T + ear.y}};
-    g.setPen(QPen(ColorFromRef(lineColour), 1.0));
-    g.drawPolyline(outline, 8);
-
-    if (prim.selected && prim.inUse && !params.output) {
-        prim.DrawHandles(g, z, params.cornerOnly, params.multiple);
-    }
 }
 
 void PRIM_LABEL::Rotate(const FloatPoint* pivot, float degrees) {

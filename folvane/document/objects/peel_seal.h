@@ -46,7 +46,6 @@ struct PRIM_LABEL : CardText {
 
     static void CopyForPaste(const PRIM_LABEL& source, PRIM_LABEL& target,
                              PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
     void Rotate(const FloatPoint* pivot, float degrees);
 
     void GatherSelectionInfo(LabelSelection& info) const;
@@ -61,9 +60,6 @@ template <> struct SlotRecord<PRIM_LABEL> : SlotRecordDefaults<PRIM_LABEL> {
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_LABEL& seal) { return seal.Write(stream); }
     static bool Read(XFILE& stream, PRIM_LABEL& seal) { return seal.Read(stream); }
-    static void Draw(const PRIM_LABEL& seal, RenderTarget& target, const DrawParams& params) {
-        seal.Draw(target, params);
-    }
     // A click in the viewer: a closed seal opens (not in test mode) and the
     // click is taken; an open one lets it through (false).
     bool Peel(bool testOnly);

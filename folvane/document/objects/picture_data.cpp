@@ -9,8 +9,6 @@
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QImageReader>
-#include <QPainter>
-#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -442,20 +440,12 @@ void PRIM_PICTURE::Resample(PRIM_PICTURE& scratch, const IntRect& size) {
     }
 }
 
-void PRIM_PICTURE::Draw(const QRectF& rect, QPainter& graphics) const {
+QImage PRIM_PICTURE::View() const {
     Decode();
     if (!bitmap || !pixels) {
-        return;
+        return {};
     }
-    // The whole picture: the platform that first drew these frames put the
-    // pixel centres on whole coordinates and so asked for one pixel less.
-    graphics.save();
-    if (rect.width() != width || rect.height() != height ||
-        graphics.worldTransform().type() > QTransform::TxTranslate) {
-        graphics.setRenderHint(QPainter::SmoothPixmapTransform);
-    }
-    graphics.drawImage(rect, view(*this));
-    graphics.restore();
+    return view(*this);
 }
 
 QImage PRIM_PICTURE::ToImage() const {

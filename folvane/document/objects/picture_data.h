@@ -19,9 +19,6 @@
 #include <cstdint>
 #include <string_view>
 
-class QPainter;
-class QRectF;
-
 namespace folvane {
 
 class CanvasBitmapPool;
@@ -83,8 +80,9 @@ struct PRIM_PICTURE {
     // Resamples the picture to size's width and height (held to the pool's
     // size) through scratch, unless it has that size already.
     void Resample(PRIM_PICTURE& scratch, const IntRect& size);
-    // The picture stretched into rect (left, top, width, height).
-    void Draw(const QRectF& rect, QPainter& graphics) const;
+    // The picture's pixels without a copy, decoded first: valid while the
+    // picture stays as it is; null without a bitmap.
+    QImage View() const;
     // A copy of the picture's pixels (none without a bitmap).
     QImage ToImage() const;
 

@@ -1,12 +1,7 @@
 #include "folvane/document/objects/picture_frame.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
-#include "folvane/document/drawing/figure_helpers.h"
 #include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/stored_ranges.h"
-
-#include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -107,40 +102,6 @@ void PRIM_DRAW::CopyForPaste(const PRIM_DRAW& source, PRIM_DRAW& target,
     target.penWidth = source.penWidth;
     target.penColour = source.penColour;
     PRIM_PICTURE::Copy(target.picture, source.picture);
-}
-
-void PRIM_DRAW::Draw(RenderTarget& target, const DrawParams& params) const {
-    if (!target.graphics) {
-        return;
-    }
-    QPainter& g = *target.graphics;
-    const float z = params.zoom;
-    const QRectF rect = ObjectBox(prim, z);
-    const ScopedWorldTransform world(g, ObjectWorldTransform(prim, transform, z));
-    picture.Draw(rect, g);
-    g.setBrush(Qt::NoBrush);
-    if (prim.inUse && prim.selected && !params.output) {
-        if (editMode) {
-            // The band of the drawing target: white under red dashes.
-            QPen white(QColor::fromRgba(0xFFFFFFFF));
-            white.setWidthF(8.0);
-            g.setPen(white);
-            g.drawRect(rect.adjusted(-4, -4, 4, 4));
-            for (int i = 0; i < 4; ++i) {
-                QPen dashes(QColor::fromRgba(0xFFFF0000));
-                dashes.setWidthF(1.0);
-                dashes.setDashPattern({3, 1});
-                dashes.setDashOffset(2.0 * i);
-                g.setPen(dashes);
-                g.drawRect(rect.adjusted(-i, -i, i, i));
-            }
-        } else {
-            prim.DrawSelectionFrame(g, z, params.cornerOnly, params.multiple);
-        }
-    } else if (borderOn) {
-        g.setPen(OutlinePen(borderColour, static_cast<double>(borderWidth)));
-        g.drawRect(rect);
-    }
 }
 
 void PRIM_DRAW::ApplyTracker(int32_t hit, const IntRect& rect) {

@@ -78,7 +78,6 @@ struct PRIM_DRAW {
 
     static void CopyForPaste(const PRIM_DRAW& source, PRIM_DRAW& target,
                              PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
     // A finished move or resize; refused as a whole when the frame would be
     // empty or larger than 1280 x 1024.
     void ApplyTracker(int32_t hit, const IntRect& rect);
@@ -110,9 +109,6 @@ template <> struct SlotRecord<PRIM_DRAW> : SlotRecordDefaults<PRIM_DRAW> {
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_DRAW& frame) { return frame.Write(stream); }
     static bool Read(XFILE& stream, PRIM_DRAW& frame) { return frame.Read(stream); }
-    static void Draw(const PRIM_DRAW& frame, RenderTarget& target, const DrawParams& params) {
-        frame.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_DRAW& source, PRIM_DRAW& target,
                              PasteAttachments& attachments) {
         PRIM_DRAW::CopyForPaste(source, target, attachments);

@@ -5,10 +5,6 @@
 #include "folvane/document/objects/stored_ranges.h"
 #include "platform/text.h"
 
-#include <QPainter>
-#include <QPen>
-#include <QPolygon>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -239,20 +235,6 @@ void PRIM::CopyForPaste(const PRIM& source, PRIM& target, bool keepGroups,
     }
 }
 
-uint32_t PRIM::SelectionArgb() const {
-    if (groupId != 0) {
-        return 0xFFFF00FF;
-    }
-    switch (lock) {
-    case LOCK_FULL:
-        return 0x40FF0000;
-    case LOCK_MOVE:
-        return 0x80FF0000;
-    default:
-        return 0xFFFF0000;
-    }
-}
-
 SelectionFrame PRIM::FrameAt(float zoom) const {
     // Integer halves toward zero, then rounded half away from zero.
     const double z = zoom;
@@ -262,20 +244,7 @@ SelectionFrame PRIM::FrameAt(float zoom) const {
             RoundHalfAway(z * halfW + z * width), RoundHalfAway(z * halfH + z * height)};
 }
 
-namespace {
-
-QColor frameColour(const PRIM& prim) {
-    return QColor::fromRgba(prim.SelectionArgb());
-}
-
-struct HandleSquare {
-    PRIM_HIT hit;
-    int32_t left, top, right, bottom;
-};
-
-// The handles in hit-test order: corners, then edge middles where the frame
-// is large enough (12 pixels or more).
-int handleSquares(const SelectionFrame& f, HandleSquare out[8]) {
+int HandleSquares(const SelectionFrame& f, HandleSquare out[8]) {
     int n = 0;
     out[n++] = {HIT_TOP_LEFT, f.left - 5, f.top - 5, f.left + 1, f.top + 1};
     out[n++] = {HIT_TOP_RIGHT, f.right - 1, f.top - 5, f.right + 5, f.top + 1};
@@ -292,51 +261,6 @@ int handleSquares(const SelectionFrame& f, HandleSquare out[8]) {
         out[n++] = {HIT_RIGHT, f.right - 1, my - 3, f.right + 5, my + 3};
     }
     return n;
-}
-
-void drawSquare(QPainter& graphics, int32_t l, int32_t t, int32_t r, int32_t b) {
-    const QPoint outline[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
-    graphics.drawPolyline(outline, 5);
-}
-
-QPen framePen(const PRIM& prim) {
-    QPen pen(frameColour(prim));
-    pen.setWidthF(2.0);
-    return pen;
-}
-
-} // namespace
-
-void PRIM::DrawSelectionFrame(QPainter& graphics, float zoom, bool cornerOnly,
-                              bool multiple) const {
-    const SelectionFrame f = FrameAt(zoom);
-    graphics.save();
-    graphics.setPen(framePen(*this));
-    graphics.setBrush(Qt::NoBrush);
-    drawSquare(graphics, f.left, f.top, f.right, f.bottom);
-    graphics.restore();
-    DrawHandles(graphics, zoom, cornerOnly, multiple);
-}
-
-void PRIM::DrawHandles(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const {
-    if (multiple) {
-        return;
-    }
-    const SelectionFrame f = FrameAt(zoom);
-    graphics.save();
-    graphics.setPen(framePen(*this));
-    graphics.setBrush(Qt::NoBrush);
-    if (cornerOnly) {
-        drawSquare(graphics, f.right - 3, f.bottom - 3, f.right + 3, f.bottom + 3);
-    } else {
-        HandleSquare squares[8];
-        const int n = handleSquares(f, squares);
-        for (int i = 0; i < n; ++i) {
-            drawSquare(graphics, squares[i].left, squares[i].top, squares[i].right,
-                       squares[i].bottom);
-        }
-    }
-    graphics.restore();
 }
 
 PRIM_HIT PRIM::HitTestHandles(FloatPoint point, float zoom, const PrimTransform& transform,
@@ -359,7 +283,7 @@ PRIM_HIT PRIM::HitTestHandles(FloatPoint point, float zoom, const PrimTransform&
         return inside(f.right - 3, f.bottom - 3, f.right + 3, f.bottom + 3) ? HIT_CORNER : HIT_NONE;
     }
     HandleSquare squares[8];
-    const int n = handleSquares(f, squares);
+    const int n = HandleSquares(f, squares);
     for (int i = 0; i < n; ++i) {
         if (inside(squares[i].left, squares[i].top, squares[i].right, squares[i].bottom)) {
             return squares[i].hit;

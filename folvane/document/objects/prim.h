@@ -1,6 +1,6 @@
 #pragma once
 // The common object header of every page object, the kind codes, the
-// header's record "e_prim", and the marks of a selected object.
+// header's record "e_prim", and the frame and handles of a selected object.
 
 #include "folvane/document/file/geometry.h"
 
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-class QPainter;
 
 namespace folvane {
 
@@ -70,6 +68,16 @@ struct SelectionFrame {
     int32_t left, top, right, bottom;
 };
 
+// A handle of a selection frame: the hit code and its square.
+struct HandleSquare {
+    PRIM_HIT hit;
+    int32_t left, top, right, bottom;
+};
+
+// The handles of a frame in hit-test order: corners, then edge middles where
+// the frame is large enough (12 pixels or more); their number.
+int HandleSquares(const SelectionFrame& frame, HandleSquare out[8]);
+
 struct PRIM {
     static constexpr std::size_t kLinkLength = 1000;
     static constexpr std::string_view kTag = "e_prim";
@@ -113,11 +121,6 @@ struct PRIM {
     void Corners(float zoom, const PrimTransform& transform, IntPoint out[4]) const;
 
     SelectionFrame FrameAt(float zoom) const;
-    // The colour of the selection marks (ARGB): magenta for a grouped object,
-    // else red, fainter the stronger the lock.
-    uint32_t SelectionArgb() const;
-    void DrawSelectionFrame(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
-    void DrawHandles(QPainter& graphics, float zoom, bool cornerOnly, bool multiple) const;
     PRIM_HIT HitTestHandles(FloatPoint point, float zoom, const PrimTransform& transform,
                             bool cornerOnly, bool multiple) const;
 };

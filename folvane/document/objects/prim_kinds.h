@@ -1,7 +1,8 @@
 #pragma once
 // The slot records of the object kinds. Each kind begins with the common
 // header; the kinds that turn and mirror carry their transform after it.
-// Each kind's attributes, drawing and record live in its own header.
+// Each kind's attributes and record live in its own header, its drawing in
+// folvane/document/drawing/object_drawing.h.
 
 #include "folvane/document/objects/balloon.h"
 #include "folvane/document/objects/link_unit.h"

@@ -1,11 +1,7 @@
 #include "folvane/document/objects/question_panel.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/stored_ranges.h"
-#include "platform/fonts.h"
-
-#include <QPainter>
 
 #include <array>
 
@@ -149,52 +145,6 @@ void PRIM_QUESTION::CopyForPaste(const PRIM_QUESTION& source, PRIM_QUESTION& tar
     target.underline = source.underline;
     target.strikeout = source.strikeout;
     target.correct = source.correct;
-}
-
-void PRIM_QUESTION::Draw(RenderTarget& target, const DrawParams& params) const {
-    QPainter& g = *target.graphics;
-    const float z = params.zoom;
-    const int32_t w = prim.width, h = prim.height;
-    std::array<QuestionBox, kBoxes> boxes;
-    GetBoxes(layout, -half(w), -half(h), w, h, z, boxes);
-    g.save();
-    g.setTransform(QTransform::fromTranslate(z * prim.cx, z * prim.cy), true);
-    const QPen pen(ColorFromRef(lineColour), lineWidth);
-    g.setPen(pen);
-    g.setBrush(ColorFromRef(panelColour));
-    g.drawRect(QRectF(RoundHalfAway(z * -half(w)), RoundHalfAway(z * -half(h)),
-                      RoundHalfAway(z * w), RoundHalfAway(z * h)));
-    QFont font = platform::makeFont(QString::fromStdU16String(std::u16string(WideView(fontFace))),
-                                    -1, bold != 0);
-    font.setPixelSize(std::max(1, RoundHalfAway(z * fontSize * 100.0 / 72.0)));
-    font.setItalic(italic != 0);
-    font.setUnderline(underline != 0);
-    font.setStrikeOut(strikeout != 0);
-    g.setFont(font);
-    const bool output = params.output;
-    for (int i = 0; i < kBoxes; ++i) {
-        const QuestionBox& box = boxes[static_cast<std::size_t>(i)];
-        if (box.width == 0) {
-            continue;
-        }
-        // A damaged order never reads past the captions.
-        const int32_t shown = output ? order[static_cast<std::size_t>(i)] : i;
-        const QRectF inner(box.x + box.width / 4.0, box.y + box.height / 4.0, box.width / 2.0,
-                           box.height / 2.0);
-        g.setPen(pen);
-        g.setBrush(output && chosen == i ? QColor::fromRgba(0xFFFF2800) : ColorFromRef(boxColour));
-        g.drawRect(inner);
-        if (shown >= 0 && shown < kBoxes) {
-            g.setPen(ColorFromRef(lineColour));
-            g.drawText(QRectF(box.x + 0.1 * box.width, box.y + 0.1 * box.height, 0.8 * box.width,
-                              0.8 * box.height),
-                       Qt::AlignCenter, QString::fromStdU16String(std::u16string(Caption(shown))));
-        }
-    }
-    if (prim.selected && prim.inUse && !output) {
-        prim.DrawSelectionFrame(g, z, params.cornerOnly, params.multiple);
-    }
-    g.restore();
 }
 
 bool PRIM_QUESTION::ClickInViewer(ViewerClickTarget& target, bool testOnly, FloatPoint point,

@@ -88,7 +88,6 @@ struct PRIM_QUESTION {
 
     static void CopyForPaste(const PRIM_QUESTION& source, PRIM_QUESTION& target,
                              PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
     // point in zoomed page pixels; answer is the page's first answer record.
     bool ClickInViewer(ViewerClickTarget& target, bool testOnly, FloatPoint point, float zoom,
                        AnswerRecord& answer);
@@ -108,9 +107,6 @@ template <> struct SlotRecord<PRIM_QUESTION> : SlotRecordDefaults<PRIM_QUESTION>
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_QUESTION& panel) { return panel.Write(stream); }
     static bool Read(XFILE& stream, PRIM_QUESTION& panel) { return panel.Read(stream); }
-    static void Draw(const PRIM_QUESTION& panel, RenderTarget& target, const DrawParams& params) {
-        panel.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_QUESTION& source, PRIM_QUESTION& target,
                              PasteAttachments& attachments) {
         PRIM_QUESTION::CopyForPaste(source, target, attachments);

@@ -2,8 +2,9 @@
 // Text frame ("字"): a rectangle on a page holding up to 999 characters of
 // code page 932, each with its own face, point size, colour and style,
 // written horizontally or in columns from right to left. Its characters are
-// stored as the markup of rich_text_markup.h; layout, drawing and the record
-// live in rich_text_layout.cpp, rich_text_draw.cpp and rich_text_record.cpp.
+// stored as the markup of rich_text_markup.h; layout and the record live in
+// rich_text_layout.cpp and rich_text_record.cpp, the drawing in
+// folvane/document/drawing/rich_text_draw.cpp.
 
 #include "folvane/document/objects/rich_text_font.h"
 #include "folvane/document/objects/slot_record.h"
@@ -110,10 +111,6 @@ enum TextAlign : int32_t {
     TEXT_ALIGN_CENTER = 1,
     TEXT_ALIGN_RIGHT = 2, // bottom in vertical writing
 };
-
-// The badge a frame shows for a line pitch other than 100: "[-20]" for 80,
-// "[+50]" for 150; empty for 100.
-std::string LinePitchBadge(int32_t linePitch);
 
 // The caret's rectangle in the main window's client coordinates.
 struct CaretRect {
@@ -274,12 +271,6 @@ public:
     // The caret before character index (after a layout).
     CaretRect CaretRectAt(int index) const;
 
-    // Drawing (rich_text_draw.cpp); in edit mode the characters of
-    // highlight are drawn selected.
-    void Draw(RenderTarget& target, const DrawParams& params, TextRange highlight = {}) const;
-    void Draw(RenderTarget& target, const DrawParams& params, TextMeasurer& measurer,
-              TextRange highlight = {}) const;
-
     // Record "e_rtxt", tag to end mark; and copies (rich_text_record.cpp).
     bool Write(XFILE& stream) const;
     bool Read(XFILE& stream);
@@ -332,9 +323,6 @@ template <> struct SlotRecord<PRIM_RichTEXT> : SlotRecordDefaults<PRIM_RichTEXT>
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_RichTEXT& frame) { return frame.Write(stream); }
     static bool Read(XFILE& stream, PRIM_RichTEXT& frame) { return frame.Read(stream); }
-    static void Draw(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params) {
-        frame.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_RichTEXT& source, PRIM_RichTEXT& target,
                              PasteAttachments& attachments) {
         target.CopyFrom(source, true, attachments);

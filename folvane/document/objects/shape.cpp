@@ -1,13 +1,8 @@
 #include "folvane/document/objects/shape.h"
 
-#include "folvane/document/drawing/draw_helpers.h"
-#include "folvane/document/drawing/figure_helpers.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/objects/value_helpers.h"
-
-#include <QPainter>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +14,11 @@ namespace {
 
 constexpr uint32_t kDefaultFill = 0xF7DF82; // red 130, green 223, blue 247
 constexpr double kPi = 3.14159265358979323846;
-// Samples of each quarter ellipse of the rounded rectangle: drawn and hit,
-// and in the rectangle test.
-constexpr int kDrawnCornerSamples = 8;
+// Samples of each quarter ellipse of the rounded rectangle in the rectangle
+// test.
 constexpr int kTestedCornerSamples = 12;
+static_assert(kMaxShapeOutline >= 4 * kTestedCornerSamples);
 constexpr int kEllipseTestPoints = 20;
-// The most points of a figure's outline (the rounded rectangle of the
-// rectangle test).
-constexpr int kMaxFigure = 4 * kTestedCornerSamples;
 
 bool locked(const PRIM& prim) {
     return prim.lock == LOCK_MOVE || prim.lock == LOCK_FULL;
@@ -61,28 +53,6 @@ FloatPoint toFloat(IntPoint p) {
 
 FloatPoint scaled(FloatPoint p, float z) {
     return {p.x * z, p.y * z};
-}
-
-// Drawn points are whole pixels, rounded half away from zero.
-QPointF drawn(FloatPoint p) {
-    return QPointF(RoundHalfAway(p.x), RoundHalfAway(p.y));
-}
-
-struct ArrowHead {
-    FloatPoint base, wing1, wing2;
-};
-
-// The head at to of the segment from from: its length and half-width are
-// limited to the segment's length.
-ArrowHead arrowHead(FloatPoint from, FloatPoint to, int32_t length, int32_t halfWidth) {
-    const float dx = to.x - from.x;
-    const float dy = to.y - from.y;
-    const float l = std::sqrt(dx * dx + dy * dy);
-    const FloatPoint u = l > 0 ? FloatPoint{dx / l, dy / l} : FloatPoint{0, 0};
-    const float hl = std::min(static_cast<float>(length), l);
-    const float hw = std::min(static_cast<float>(halfWidth), l);
-    const FloatPoint base{to.x - hl * u.x, to.y - hl * u.y};
-    return {base, {base.x + hw * u.y, base.y - hw * u.x}, {base.x - hw * u.y, base.y + hw * u.x}};
 }
 
 // The pieces of a big arrow in local page pixels: the shaft's four corners
@@ -120,9 +90,9 @@ BigArrow bigArrow(const PRIM_SHAPE& s) {
     return a;
 }
 
-// The outline of a closed figure in local coordinates at zoom (a figure of
-// points: the points; box figures from the box); the number of points.
-int figureOutline(const PRIM_SHAPE& s, float z, int cornerSamples, FloatPoint* out) {
+} // namespace
+
+int ShapeOutline(const PRIM_SHAPE& s, float z, int cornerSamples, FloatPoint* out) {
     const float left = z * static_cast<float>(-(s.prim.width / 2));
     const float top = z * static_cast<float>(-(s.prim.height / 2));
     const float width = z * static_cast<float>(s.prim.width);
@@ -216,25 +186,7 @@ int figureOutline(const PRIM_SHAPE& s, float z, int cornerSamples, FloatPoint* o
     }
 }
 
-QPolygonF drawnPolygon(const FloatPoint* points, int count) {
-    QPolygonF polygon;
-    for (int i = 0; i < count; ++i) {
-        polygon << drawn(points[i]);
-    }
-    return polygon;
-}
-
-void fillPolygon(QPainter& g, const QPolygonF& polygon, uint32_t colour) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(ColorFromRef(colour));
-    g.drawPolygon(polygon);
-}
-
-void strokePolygon(QPainter& g, const QPolygonF& polygon, const QPen& pen) {
-    g.setPen(pen);
-    g.setBrush(Qt::NoBrush);
-    g.drawPolygon(polygon);
-}
+namespace {
 
 bool near(FloatPoint point, FloatPoint handle) {
     return std::fabs(point.x - handle.x) <= 3 && std::fabs(point.y - handle.y) <= 3;
@@ -342,145 +294,6 @@ void PRIM_SHAPE::CopyFrom(bool keepGroups, PRIM_SHAPE& target, const PRIM_SHAPE&
     target.RecalcCentre();
 }
 
-void PRIM_SHAPE::Draw(RenderTarget& target, const DrawParams& params) const {
-    if (!target.graphics) {
-        return;
-    }
-    QPainter& g = *target.graphics;
-    const float z = params.zoom;
-    const bool marks = prim.selected && prim.inUse && !params.output;
-    const QPen line = OutlinePen(lineColour, lineWidth);
-    const FloatPoint p0 = scaled(toFloat(points[0]), z);
-    const FloatPoint p2 = scaled(toFloat(points[2]), z);
-    {
-        const ScopedWorldTransform world(g, ObjectWorldTransform(prim, transform, z));
-        switch (shapeType) {
-        case SHAPE_BOX:
-        case SHAPE_RECTANGLE:
-        case SHAPE_ELLIPSE: {
-            const QRectF box = ObjectBox(prim, z);
-            const auto figure = [&] {
-                if (shapeType == SHAPE_ELLIPSE) {
-                    g.drawEllipse(box);
-                } else {
-                    g.drawRect(box);
-                }
-            };
-            if (fillOn) {
-                g.setPen(Qt::NoPen);
-                g.setBrush(ColorFromRef(fillColour));
-                figure();
-            }
-            if (lineOn) {
-                g.setPen(line);
-                g.setBrush(Qt::NoBrush);
-                figure();
-            }
-            break;
-        }
-        case SHAPE_LINE:
-            g.setPen(line);
-            g.drawLine(drawn(p0), drawn(p2));
-            break;
-        case SHAPE_ARROW:
-        case SHAPE_DOUBLE_ARROW: {
-            const FloatPoint from = toFloat(points[0]);
-            const FloatPoint to = toFloat(points[2]);
-            ArrowHead heads[2] = {arrowHead(from, to, param1, param2), {}};
-            FloatPoint tips[2] = {to, from};
-            FloatPoint shaftStart = from;
-            int count = 1;
-            if (shapeType == SHAPE_DOUBLE_ARROW) {
-                heads[1] = arrowHead(to, from, param1, param2);
-                shaftStart = heads[1].base;
-                count = 2;
-            }
-            g.setPen(line);
-            g.drawLine(drawn(scaled(shaftStart, z)), drawn(scaled(heads[0].base, z)));
-            for (int i = 0; i < count; ++i) {
-                const FloatPoint head[4] = {heads[i].wing1, tips[i], heads[i].wing2, heads[i].base};
-                QPolygonF polygon;
-                for (const FloatPoint& p : head) {
-                    polygon << drawn(scaled(p, z));
-                }
-                if (fillOn) {
-                    fillPolygon(g, polygon, fillColour);
-                }
-                strokePolygon(g, polygon, line);
-            }
-            break;
-        }
-        case SHAPE_ROUND_RECTANGLE:
-        case SHAPE_BIG_ARROW:
-        case SHAPE_BIG_DOUBLE_ARROW:
-        case SHAPE_ISOSCELES:
-        case SHAPE_RIGHT_TRIANGLE:
-        case SHAPE_TRIANGLE:
-        case SHAPE_QUADRILATERAL: {
-            FloatPoint outline[kMaxFigure];
-            const int n = figureOutline(*this, z, kDrawnCornerSamples, outline);
-            const QPolygonF polygon = drawnPolygon(outline, n);
-            if (fillOn) {
-                fillPolygon(g, polygon, fillColour);
-            }
-            if (lineOn) {
-                strokePolygon(g, polygon, line);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        if (marks) {
-            switch (shapeType) {
-            case SHAPE_LINE:
-            case SHAPE_ARROW:
-            case SHAPE_DOUBLE_ARROW:
-                g.setPen(SelectionPen(prim, 1.0));
-                g.drawLine(drawn(p0), drawn(p2));
-                if (!params.multiple) {
-                    g.setPen(SelectionPen(prim, 2.0));
-                    if (!params.cornerOnly) {
-                        DrawMarkSquare(g, drawn(p0));
-                    }
-                    DrawMarkSquare(g, drawn(p2));
-                }
-                break;
-            case SHAPE_TRIANGLE:
-            case SHAPE_QUADRILATERAL: {
-                FloatPoint outline[4];
-                const int n = figureOutline(*this, z, 0, outline);
-                strokePolygon(g, drawnPolygon(outline, n), SelectionPen(prim, 2.0));
-                if (!params.multiple) {
-                    for (int i = 0; i < n; ++i) {
-                        if (!params.cornerOnly || i == 2) {
-                            DrawMarkSquare(g, drawn(outline[i]));
-                        }
-                    }
-                }
-                break;
-            }
-            default:
-                if (shapeType >= 0 && shapeType < kShapeTypes) {
-                    prim.DrawSelectionFrame(g, z, params.cornerOnly, params.multiple);
-                }
-                break;
-            }
-        }
-    }
-    if (marks && !params.multiple &&
-        (shapeType == SHAPE_TRIANGLE || shapeType == SHAPE_QUADRILATERAL)) {
-        // A cross on the centre, upright whatever the shape's turn.
-        const double x = static_cast<double>(z) * prim.cx;
-        const double y = static_cast<double>(z) * prim.cy;
-        g.save();
-        g.setPen(SelectionPen(prim, 1.0));
-        g.drawLine(QPointF(x - 3, y - 3), QPointF(x + 3, y + 3));
-        g.drawLine(QPointF(x + 3, y - 3), QPointF(x - 3, y + 3));
-        g.restore();
-    }
-}
-
 PRIM_HIT PRIM_SHAPE::HitTest(FloatPoint point, float zoom, bool cornerOnly, bool multiple) const {
     const bool handles = prim.selected && prim.inUse && !multiple;
     const auto boxHandles = [&] {
@@ -529,8 +342,8 @@ PRIM_HIT PRIM_SHAPE::HitTest(FloatPoint point, float zoom, bool cornerOnly, bool
     case SHAPE_ROUND_RECTANGLE:
     case SHAPE_ISOSCELES:
     case SHAPE_RIGHT_TRIANGLE: {
-        FloatPoint outline[kMaxFigure + 1];
-        const int n = figureOutline(*this, 1.0f, kDrawnCornerSamples, outline);
+        FloatPoint outline[kMaxShapeOutline + 1];
+        const int n = ShapeOutline(*this, 1.0f, kShapeCornerSamples, outline);
         if (shapeType == SHAPE_ROUND_RECTANGLE) {
             outline[n] = {0, 0}; // the centre of the fan
             PlacePoints(prim, transform, zoom, outline, n + 1);
@@ -566,7 +379,7 @@ PRIM_HIT PRIM_SHAPE::HitTest(FloatPoint point, float zoom, bool cornerOnly, bool
     case SHAPE_TRIANGLE:
     case SHAPE_QUADRILATERAL: {
         FloatPoint outline[4];
-        const int n = figureOutline(*this, 1.0f, 0, outline);
+        const int n = ShapeOutline(*this, 1.0f, 0, outline);
         PlacePoints(prim, transform, zoom, outline, n);
         if (handles) {
             if (cornerOnly) {
@@ -608,8 +421,8 @@ bool PRIM_SHAPE::MeetsRect(const IntRect& rect, float zoom) const {
     if (shapeType < 0 || shapeType >= kShapeTypes) {
         return false;
     }
-    FloatPoint outline[kMaxFigure];
-    const int n = figureOutline(*this, 1.0f, kTestedCornerSamples, outline);
+    FloatPoint outline[kMaxShapeOutline];
+    const int n = ShapeOutline(*this, 1.0f, kTestedCornerSamples, outline);
     PlacePoints(prim, transform, zoom, outline, n);
     if (OutlineTouchesRect(outline, n, rect)) {
         return true;

@@ -40,6 +40,18 @@ struct ShapeSelection {
     StatedValue<int32_t> lineWidth, param1, param2, param3, param4;
 };
 
+struct PRIM_SHAPE;
+
+// The outline geometry that the drawing and the hit tests of shapes share.
+// Samples of each quarter ellipse of a rounded rectangle, drawn and hit.
+inline constexpr int kShapeCornerSamples = 8;
+// The most points of an outline.
+inline constexpr int kMaxShapeOutline = 48;
+
+// The outline of a closed figure in local coordinates at zoom (a figure of
+// points: the points; box figures from the box); the number of points.
+int ShapeOutline(const PRIM_SHAPE& shape, float zoom, int cornerSamples, FloatPoint* out);
+
 struct PRIM_SHAPE {
     static constexpr PRIM_KIND kKind = PRIM_KIND_SHAPE;
     static constexpr std::string_view kTag = "e_shape";
@@ -79,7 +91,6 @@ struct PRIM_SHAPE {
 
     static void CopyFrom(bool keepGroups, PRIM_SHAPE& target, const PRIM_SHAPE& source,
                          PasteAttachments& attachments);
-    void Draw(RenderTarget& target, const DrawParams& params) const;
     // point in zoomed page pixels.
     PRIM_HIT HitTest(FloatPoint point, float zoom, bool cornerOnly, bool multiple) const;
     // Whether the shape touches rect (left, top, width, height) at zoom.
@@ -101,9 +112,6 @@ template <> struct SlotRecord<PRIM_SHAPE> : SlotRecordDefaults<PRIM_SHAPE> {
     static constexpr bool kBuilt = true;
     static bool Write(XFILE& stream, const PRIM_SHAPE& shape) { return shape.Write(stream); }
     static bool Read(XFILE& stream, PRIM_SHAPE& shape) { return shape.Read(stream); }
-    static void Draw(const PRIM_SHAPE& shape, RenderTarget& target, const DrawParams& params) {
-        shape.Draw(target, params);
-    }
     static void CopyForPaste(const PRIM_SHAPE& source, PRIM_SHAPE& target,
                              PasteAttachments& attachments) {
         PRIM_SHAPE::CopyFrom(true, target, source, attachments);

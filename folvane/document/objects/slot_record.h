@@ -1,7 +1,8 @@
 #pragma once
 // The seam through which each object kind plugs into the page: its slot
-// record (the record from its tag to "_e_"), its drawing, its paste copy,
-// its hit and overlap tests and how a finished drag changes it.
+// record (the record from its tag to "_e_"), its paste copy, its hit and
+// overlap tests and how a finished drag changes it. Its drawing is
+// folvane/document/drawing/object_drawing.h.
 //
 // A kind specialises SlotRecord<Kind> in its own header, derived from
 // SlotRecordDefaults<Kind>, and replaces the members it has rules of its own
@@ -10,7 +11,6 @@
 // silently dropped) and reading a full record of it fails with
 // XFILE_STATUS_READ_STRING_NG.
 
-#include "folvane/document/drawing/render_context.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/prim.h"
 
@@ -43,8 +43,6 @@ template <typename Kind> struct SlotRecordDefaults {
     // The whole record, tag to end mark.
     static bool Write(XFILE& stream, const Kind&) { return stream.Fail(XFILE_STATUS_BAD_VALUE); }
     static bool Read(XFILE& stream, Kind&) { return stream.Fail(XFILE_STATUS_READ_STRING_NG); }
-
-    static void Draw(const Kind&, RenderTarget&, const DrawParams&) {}
 
     // The copy of a pasted object into its new slot (attachments re-imported
     // from the work root).

@@ -4,8 +4,10 @@
 // per object. Its record is the page record of binder files, page files and
 // clipboard files.
 
+#include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/flashcard_captions.h"
 #include "folvane/document/objects/kyozai_data.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/objects/prim_kinds.h"
 #include "folvane/document/objects/text_attribute.h"
 

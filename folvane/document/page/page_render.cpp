@@ -2,6 +2,8 @@
 // drawing, then the mark of a multiple selection. One function for every
 // surface: the edit window, thumbnails, printing and the viewer.
 
+#include "folvane/document/drawing/kyozai_draw.h"
+#include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/objects/value_helpers.h"
@@ -70,7 +72,7 @@ void drawMultipleMark(RenderTarget& target, const SelectionSummary& summary, flo
 template <typename Kind>
 void drawSlot(const Kind& slot, RenderTarget& target, float zoom, bool cornerOnly, bool several,
               bool output) {
-    SlotRecord<Kind>::Draw(slot, target, {zoom, cornerOnly, several, output});
+    DrawObject(slot, target, {zoom, cornerOnly, several, output});
 }
 
 } // namespace
@@ -79,7 +81,7 @@ void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int3
                        const ObjectRef& editTarget) const {
     if (kyozaiFlag != 0) {
         // A question page shows its material instead of its objects.
-        kyozai.Draw(*target.graphics, zoom);
+        DrawKyozaiPage(*target.graphics, kyozai, zoom);
         return;
     }
     const StackingOrder order(*this);
@@ -135,7 +137,8 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
         });
     });
     if (edited) {
-        edited->Draw(target, {zoom, rotationMode, summary.several(), output}, editedSelection);
+        DrawObject(*edited, target, {zoom, rotationMode, summary.several(), output},
+                   editedSelection);
     }
     drawMultipleMark(target, summary, zoom);
 }

@@ -5,7 +5,7 @@
 // shapes (438 slots). The stacking order is built per call from 876 buckets
 // indexed by z-order, without allocating.
 
-#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/page_data.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // editing tests: each at a centre and size, with a z-order, optionally
 // selected.
 
-#include "folvane/document/drawing/render_context.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
 

@@ -9,8 +9,8 @@
 // passes the scale 1.0. The window feeds it its mouse events and keeps the
 // painting, the dialogs and the caret.
 
-#include "folvane/document/drawing/render_context.h"
 #include "folvane/document/file/geometry.h"
+#include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/tracker.h"
 #include "folvane/editor/rules/tracker_drag.h"
 

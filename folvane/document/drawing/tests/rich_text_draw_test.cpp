@@ -3,6 +3,7 @@
 // out, the highlight of selected characters, the visible part, and columns
 // of vertical writing.
 
+#include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/page_data.h"
@@ -34,7 +35,7 @@ QImage draw(const PRIM_RichTEXT& frame, bool output = false, TextRange highlight
     image.fill(Qt::white);
     QPainter painter(&image);
     RenderTarget target{&painter, 0};
-    frame.Draw(target, {1.0f, false, false, output}, highlight);
+    DrawObject(frame, target, {1.0f, false, false, output}, highlight);
     return image;
 }
 

@@ -2,7 +2,6 @@
 // triangles that cover them, drawing, the record and the selection's
 // attributes.
 
-#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/objects/balloon.h"
 #include "folvane/document/objects/value_helpers.h"
 #include "folvane/document/page/page_data.h"

@@ -1,6 +1,7 @@
 // Question material of a page: exec.html read into the page folder and the
 // answer records, the display built from it, drawing and answering.
 
+#include "folvane/document/drawing/kyozai_draw.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/flashcard_captions.h"
 #include "folvane/document/objects/kyozai_data.h"
@@ -74,7 +75,7 @@ struct Material {
         QImage image(650, 500, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        data->Draw(painter, zoom);
+        DrawKyozaiPage(painter, *data, zoom);
         return image;
     }
     bool click(float x, float y, KyozaiAnswerInput* input = nullptr) {

@@ -4,8 +4,6 @@
 
 #include "folvane/document/testing/test_area.h"
 
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,20 +227,6 @@ TEST(PrimTest, FrameAndHandleHits) {
     PrimTransform::Rotate(turned, 90);
     big.selected = 1;
     EXPECT_EQ(big.HitTestHandles({200, 252}, 1, turned, false, false), HIT_RIGHT);
-}
-
-TEST(PrimTest, SelectionFrameIsDrawnInTheLockColour) {
-    QImage image(100, 100, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    PRIM prim;
-    prim.InitWithRect({0, 0, 40, 40});
-    {
-        QPainter painter(&image);
-        painter.translate(50, 50);
-        prim.DrawSelectionFrame(painter, 1, false, false);
-    }
-    EXPECT_EQ(image.pixel(50, 30), qRgb(255, 0, 0)); // top edge, LOCK_NONE red
-    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // points, hit tests, rectangle tests, point drags, drawing, the record and
 // the selection's attributes.
 
-#include "folvane/document/drawing/figure_helpers.h"
+#include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/shape.h"
 #include "folvane/document/page/page_data.h"
 

@@ -1,7 +1,6 @@
 // Objects in the page's slots: adding, stacking order, the records of peel
 // seals and link units, pasting a stored page and groups.
 
-#include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/page/page_data.h"

@@ -2,6 +2,7 @@
 // peel seals and link units, thumbnails and the page list, checked at the
 // pixels their rules fix.
 
+#include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/page_data.h"
