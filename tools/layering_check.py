@@ -31,10 +31,13 @@ LIBRARY_TYPES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 # Layers inside a program, lowest first, each one or more folders: a part
 # includes and links only its own layer and those below it. A layer's folder
-# that does not exist yet is held to the rule once it comes.
+# that does not exist yet is held to the rule once it comes. A part may be
+# layered inside too (the binder's document in its rooms): a file is held to
+# every set of layers whose prefix it and what it uses share.
 PROGRAM_LAYERS = {
     "dokubox/": (("server",), ("model",), ("shell",)),
     "folvane/": (("document",), ("import", "download", "sound", "messages"), ("editor",), ("app",)),
+    "folvane/document/": (("file",), ("objects",), ("drawing",), ("page",), ("editing",)),
 }
 # The link that makes a library a widget library.
 QT_WIDGETS = "Qt6::Widgets"
@@ -311,22 +314,27 @@ def zone_rule(src_rel, dst_rel, src_test):
     return "a program never includes another program's folder (%s)" % dst.prefix
 
 
-def program_layer(rel):
-    """(program prefix, index of its layer, the part's folder) or None."""
+def program_layers(rel):
+    """{prefix: (index of its layer, the part's folder)} of every set of
+    layers that holds rel."""
+    found = {}
     for prefix, layers in PROGRAM_LAYERS.items():
         if rel.startswith(prefix):
             part = rel[len(prefix):].split("/", 1)[0]
             for index, folders in enumerate(layers):
                 if part in folders:
-                    return prefix, index, part
-    return None
+                    found[prefix] = (index, part)
+    return found
 
 
 def program_layer_rule(src_rel, dst_rel, src_test):
-    src, dst = program_layer(src_rel), program_layer(dst_rel)
-    if src_test or not src or not dst or src[0] != dst[0] or dst[1] <= src[1]:
+    if src_test:
         return None
-    return "%s%s/ is below %s%s/" % (src[0], src[2], dst[0], dst[2])
+    dst = program_layers(dst_rel)
+    for prefix, (index, part) in program_layers(src_rel).items():
+        if prefix in dst and dst[prefix][0] > index:
+            return "%s%s/ is below %s%s/" % (prefix, part, prefix, dst[prefix][1])
+    return None
 
 
 def resolve(tree, src_rel, bracket, name):

@@ -137,6 +137,27 @@ def make_private(targets, name, dep):
                             for d in t["interface_links"]]
 
 
+# Changes of the cases: an include added, two changes at once, a part of the
+# binder (a library of its own in folder).
+def inc(path, include):
+    return lambda f, t: add_include(f, path, include)
+
+
+def both(*changes):
+    def apply(f, t):
+        for c in changes:
+            c(f, t)
+    return apply
+
+
+def part(name, folder, links=()):
+    def apply(f, t):
+        f["%s/%s.h" % (folder, name)] = "#pragma once\n"
+        f["%s/%s.cpp" % (folder, name)] = '#include "%s/%s.h"\n' % (folder, name)
+        t.append(target("folvane_" + name, folder, [name + ".cpp"], list(links)))
+    return apply
+
+
 # The headers of Qt Widgets the fixtures know (the build takes them from Qt's
 # include folder).
 WIDGET_HEADERS = ("QWidget", "QDialog", "QMessageBox", "qwidget.h")
@@ -180,6 +201,14 @@ def violations(files, targets, allow=()):
 
 
 class LayeringRules(unittest.TestCase):
+    def check_cases(self, cases):
+        """Each case (name, change of the clean tree, its violations)."""
+        for name, change, expected in cases:
+            with self.subTest(name):
+                files, targets = dict(FILES), copy.deepcopy(TARGETS)
+                change(files, targets)
+                self.assertEqual(violations(files, targets), sorted(expected))
+
     def test_clean_tree_passes(self):
         self.assertEqual(violations(FILES, TARGETS), [])
 
@@ -196,15 +225,6 @@ class LayeringRules(unittest.TestCase):
     def test_each_broken_rule_is_reported_at_its_line(self):
         def case(name, change, expected):
             return name, change, expected
-
-        def inc(path, include):
-            return lambda f, t: add_include(f, path, include)
-
-        def both(*changes):
-            def apply(f, t):
-                for c in changes:
-                    c(f, t)
-            return apply
 
         cases = [
             case("platform includes a program", inc("platform/text.cpp", "dokubox/model/model.h"),
@@ -332,34 +352,13 @@ class LayeringRules(unittest.TestCase):
                 ["dokubox/util/CMakeLists.txt:1: dokubox_util links dokubox_model: links form "
                  "a cycle (dokubox_model -> dokubox_util -> dokubox_model)"]),
         ]
-        for name, change, expected in cases:
-            with self.subTest(name):
-                files, targets = dict(FILES), copy.deepcopy(TARGETS)
-                change(files, targets)
-                self.assertEqual(violations(files, targets), sorted(expected))
-
+        self.check_cases(cases)
 
     def test_widget_free_libraries_and_the_binder_layers(self):
         """Tests, test support and libraries not declared widget-free use
         widgets in the clean tree; the cases break the rules."""
-        def inc(path, include):
-            return lambda f, t: add_include(f, path, include)
-
         def raw(path, line):
             return lambda f, t: add_line(f, path, line)
-
-        def part(name, folder, links=()):
-            def apply(f, t):
-                f["%s/%s.h" % (folder, name)] = "#pragma once\n"
-                f["%s/%s.cpp" % (folder, name)] = '#include "%s/%s.h"\n' % (folder, name)
-                t.append(target("folvane_" + name, folder, [name + ".cpp"], list(links)))
-            return apply
-
-        def both(*changes):
-            def apply(f, t):
-                for c in changes:
-                    c(f, t)
-            return apply
 
         free = "is widget-free: it includes no widget header"
         cases = [
@@ -420,11 +419,50 @@ class LayeringRules(unittest.TestCase):
               "folvane/editor/CMakeLists.txt:1: folvane_editor links folvane_document_testing: "
               "test support (testing/ folders) is linked by tests only"]),
         ]
-        for name, change, expected in cases:
-            with self.subTest(name):
-                files, targets = dict(FILES), copy.deepcopy(TARGETS)
-                change(files, targets)
-                self.assertEqual(violations(files, targets), sorted(expected))
+        self.check_cases(cases)
+
+    def test_the_rooms_of_the_binders_document(self):
+        """The document's rooms (file < objects < drawing < page < editing)
+        are layered inside the document, which stays below the rest of the
+        binder."""
+        drawing_h = "folvane/document/drawing/drawing.h"
+        cases = [
+            ("the drawing over the records", both(
+                part("objects", "folvane/document/objects"), part("drawing", "folvane/document/drawing", ["folvane_objects"]),
+                inc("folvane/document/drawing/drawing.cpp", "folvane/document/objects/objects.h")),
+             []),
+            ("a record draws itself", both(
+                part("objects", "folvane/document/objects", ["folvane_drawing"]), part("drawing", "folvane/document/drawing"),
+                inc("folvane/document/objects/objects.cpp", drawing_h)),
+             ['folvane/document/objects/objects.cpp:2: includes "%s": '
+              "folvane/document/objects/ is below folvane/document/drawing/" % drawing_h,
+              "folvane/document/objects/CMakeLists.txt:1: folvane_objects links "
+              "folvane_drawing: folvane/document/objects/ is below folvane/document/drawing/"]),
+            ("the page edits a text frame", both(
+                part("page", "folvane/document/page", ["folvane_editing"]), part("editing", "folvane/document/editing"),
+                inc("folvane/document/page/page.h", "folvane/document/editing/editing.h")),
+             ['folvane/document/page/page.h:2: includes "folvane/document/editing/editing.h": '
+              "folvane/document/page/ is below folvane/document/editing/",
+              "folvane/document/page/CMakeLists.txt:1: folvane_page links folvane_editing: "
+              "folvane/document/page/ is below folvane/document/editing/"]),
+            ("a room's tests use a higher room", both(
+                part("objects", "folvane/document/objects"), part("drawing", "folvane/document/drawing", ["folvane_objects"]),
+                inc("folvane/document/objects/tests/objects_test.cpp", drawing_h),
+                lambda f, t: t.append(target(
+                    "folvane_objects_tests", "folvane/document/objects",
+                    ["tests/objects_test.cpp"], ["folvane_drawing"], kind="EXECUTABLE",
+                    test=True))),
+             []),
+            ("a room uses the editor over the document", both(
+                part("page", "folvane/document/page"), part("editor", "folvane/editor"),
+                inc("folvane/document/page/page.cpp", "folvane/editor/editor.h"),
+                lambda f, t: link(t, "folvane_page", "folvane_editor")),
+             ['folvane/document/page/page.cpp:2: includes "folvane/editor/editor.h": '
+              "folvane/document/ is below folvane/editor/",
+              "folvane/document/page/CMakeLists.txt:1: folvane_page links folvane_editor: "
+              "folvane/document/ is below folvane/editor/"]),
+        ]
+        self.check_cases(cases)
 
 
 class CommandLine(unittest.TestCase):

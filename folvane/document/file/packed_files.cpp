@@ -1,5 +1,6 @@
 #include "folvane/document/file/packed_files.h"
 
+#include "folvane/document/file/file_handle.h"
 #include "folvane/document/file/xfile.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@
 namespace folvane {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::string_view kPresent = "_x_";
 constexpr std::string_view kAbsent = "_n_";

@@ -1,6 +1,7 @@
 #include "folvane/document/file/xfile.h"
 
 #include "folvane/document/file/document_messages.h"
+#include "folvane/document/file/file_handle.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@
 namespace folvane {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 int32_t littleEndian32(const uint8_t* b) {
     return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
