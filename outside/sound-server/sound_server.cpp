@@ -157,7 +157,9 @@ void SoundServer::Start() {
         ::_exit(127);
     }
     pid_ = pid;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    // Far more than a start takes (tens of milliseconds), also with every
+    // core busy with sanitized tests.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
