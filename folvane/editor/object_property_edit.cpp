@@ -66,7 +66,8 @@ bool EditQuestion(QWidget* owner, QuestionSelection& question) {
 
 } // namespace
 
-bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo& info, int kind) {
+bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo& info,
+                          PRIM_KIND kind) {
     bool confirmed = false;
     switch (kind) {
     case PRIM_KIND_LABEL: {

@@ -13,6 +13,7 @@ struct SelectionInfo;
 // Runs the kind's dialog over owner for the selection summarised in info;
 // true when the kind has one (peel seal, sticky note, question panel). An
 // OK applies the values to the selected objects.
-bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo& info, int kind);
+bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo& info,
+                          PRIM_KIND kind);
 
 } // namespace folvane

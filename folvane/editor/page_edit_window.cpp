@@ -103,7 +103,7 @@ void CPageEditWindow::Refresh() {
 void CPageEditWindow::EditSelection() {
     CPageData& page = Page();
     SelectionInfo info;
-    const int32_t kind = page.GetSelectionInfo(info);
+    const PRIM_KIND kind = page.GetSelectionInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
         ShowMessageByKind(this, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
         return;

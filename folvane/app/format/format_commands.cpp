@@ -21,7 +21,7 @@ namespace {
 
 // The selection's kind section has no such attribute: old text, which never
 // stays on a page, and strike-through of text frames.
-TextAttribute StyleAttribute(const FormatCommandSpec& spec, int32_t kind) {
+TextAttribute StyleAttribute(const FormatCommandSpec& spec, PRIM_KIND kind) {
     return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleAttribute(spec.style)
                                       : TextAttribute::AllMarked;
 }
@@ -45,7 +45,7 @@ bool FormatCommands::Run(int command) {
         return false;
     }
     SelectionInfo info;
-    const int32_t kind = document_.page().GetSelectionInfo(info);
+    const PRIM_KIND kind = document_.page().GetSelectionInfo(info);
     switch (spec->action) {
     case FormatAction::SizeDialog:
     case FormatAction::FacePopup:
@@ -138,14 +138,14 @@ void FormatCommands::Apply(const SelectionInfo& info, TextAttribute attribute) {
     view_.RefreshAll();
 }
 
-void FormatCommands::Toggle(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind) {
+void FormatCommands::Toggle(const FormatCommandSpec& spec, SelectionInfo& info, PRIM_KIND kind) {
     if (StatedValue<uint8_t>* style = StyleOf(info, kind, spec.style)) {
         folvane::Toggle(*style);
     }
     Apply(info, StyleAttribute(spec, kind));
 }
 
-void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind) {
+void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, PRIM_KIND kind) {
     if (kind == PRIM_KIND_RICHTEXT) {
         info.text.align.Set(static_cast<int16_t>(spec.value));
         Apply(info, TextAttribute::Alignment);
@@ -155,7 +155,7 @@ void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, i
     }
 }
 
-void FormatCommands::ChooseSize(SelectionInfo& info, int32_t kind) {
+void FormatCommands::ChooseSize(SelectionInfo& info, PRIM_KIND kind) {
     StatedValue<float>* size = SizeOf(info, kind);
     if (size == nullptr) {
         return;

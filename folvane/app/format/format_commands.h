@@ -36,14 +36,14 @@ private:
     // The full-lock refusal; true when the selection is fully locked.
     bool RefusedByLock(const SelectionInfo& info) const;
     void Apply(const SelectionInfo& info, TextAttribute attribute);
-    void Toggle(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
-    void Align(const FormatCommandSpec& spec, SelectionInfo& info, int32_t kind);
-    void ChooseSize(SelectionInfo& info, int32_t kind);
+    void Toggle(const FormatCommandSpec& spec, SelectionInfo& info, PRIM_KIND kind);
+    void Align(const FormatCommandSpec& spec, SelectionInfo& info, PRIM_KIND kind);
+    void ChooseSize(SelectionInfo& info, PRIM_KIND kind);
     void ShowFacePopup();
-    void ChooseTextColour(SelectionInfo& info, int32_t kind);
+    void ChooseTextColour(SelectionInfo& info, PRIM_KIND kind);
     void EditFrameAndBackground(SelectionInfo& info);
     void EditPictureFrame(SelectionInfo& info);
-    void EditCardColours(SelectionInfo& info, int32_t kind);
+    void EditCardColours(SelectionInfo& info, PRIM_KIND kind);
     void ChooseBalloonKind(SelectionInfo& info);
     void EditQuestionColours(SelectionInfo& info);
 

@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-void FormatCommands::ChooseTextColour(SelectionInfo& info, int32_t kind) {
+void FormatCommands::ChooseTextColour(SelectionInfo& info, PRIM_KIND kind) {
     StatedValue<uint32_t>* colour = TextColourOf(info, kind);
     if (colour == nullptr) {
         return;
@@ -118,7 +118,7 @@ void FormatCommands::EditFrameAndBackground(SelectionInfo& info) {
     view_.RefreshAll();
 }
 
-void FormatCommands::EditCardColours(SelectionInfo& info, int32_t kind) {
+void FormatCommands::EditCardColours(SelectionInfo& info, PRIM_KIND kind) {
     CardSelection& card = kind == PRIM_KIND_LABEL ? static_cast<CardSelection&>(info.label)
                                                   : static_cast<CardSelection&>(info.balloon);
     CFukidasiBackgroundPropertyDialog dialog(owner_);

@@ -242,7 +242,7 @@ void CChildView::UpdateToolBars() {
         bars_[kEmptyObjectBar]->hide();
         SelectionInfo info;
         const int selected = page.CountSelected();
-        const int32_t kind = page.GetSelectionInfo(info);
+        const PRIM_KIND kind = page.GetSelectionInfo(info);
         if (kind != PRIM_KIND_RICHTEXT && context.textEditing == 1) {
             for (PRIM_RichTEXT& frame : page.richTexts) {
                 if (frame.prim.inUse && frame.prim.selected) {

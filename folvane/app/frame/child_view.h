@@ -140,7 +140,7 @@ private:
     std::unique_ptr<FormatCommands> format_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     // The kind of the selection the tool bars were last set for.
-    int lastSelectionKind_ = 0;
+    PRIM_KIND lastSelectionKind_ = PRIM_KIND_NONE;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
     CommandFamily* fileCommands_ = nullptr;

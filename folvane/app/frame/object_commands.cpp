@@ -188,7 +188,7 @@ void ObjectCommands::AddSimple(int command) {
     const int32_t cy = document_.GetPageHeight() / 2;
     bool added = false;
     const char* full = nullptr;
-    int32_t kind = 0;
+    PRIM_KIND kind = PRIM_KIND_NONE;
     switch (command) {
     case kCmdTextFrame:
         added = page.AddTextFrame({200, 100, 300, 100});

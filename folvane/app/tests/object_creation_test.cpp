@@ -26,7 +26,7 @@ namespace {
 using platform::test_support::TempDir;
 
 struct Made {
-    int32_t kind;
+    PRIM_KIND kind;
     IntRect geometry;
     int32_t shapeType;
 };
@@ -35,7 +35,7 @@ struct Made {
 std::optional<Made> OnlySelected(CPageData& page) {
     std::optional<Made> made;
     int count = 0;
-    ForEachObject(page, [&](const auto& slot, int32_t kind, int32_t) {
+    ForEachObject(page, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         if (slot.prim.selected) {
             ++count;
             int32_t type = 0;
@@ -76,9 +76,9 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
     struct Case {
         ToolBarIndex bar;
         int command;
-        int32_t kind;
+        PRIM_KIND kind;
         std::function<IntRect(int w, int h)> place;
-        int32_t contextKind;
+        PRIM_KIND contextKind;
         int32_t shapeType = 0;
     };
     const std::vector<Case> cases = {
@@ -86,53 +86,53 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
          [](int, int) {
              return IntRect{200, 100, 300, 100};
          },
-         9},
+         PRIM_KIND_RICHTEXT},
         {kObjectBar, kCmdPeelSeal, PRIM_KIND_LABEL,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
-         3},
+         PRIM_KIND_LABEL},
         {kObjectBar, kCmdStickyNote, PRIM_KIND_BALLOON,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
-         4},
+         PRIM_KIND_BALLOON},
         {kObjectBar, kCmdDrawFrame, PRIM_KIND_DRAW,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, w / 2, h / 2};
          },
-         2},
+         PRIM_KIND_DRAW},
         {kObjectBar, kCmdQuestionPanel, PRIM_KIND_QUESTION,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 600, 80};
          },
-         6},
+         PRIM_KIND_QUESTION},
         {kShapeBar, kCmdRectangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
-         5, 4},
+         PRIM_KIND_SHAPE, 4},
         {kShapeBar, kCmdEquilateralTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 173};
          },
-         5, 11},
+         PRIM_KIND_SHAPE, 11},
         {kShapeBar, kCmdRightTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 115, 200};
          },
-         5, 12},
+         PRIM_KIND_SHAPE, 12},
         {kShapeBar, kCmdRightIsoscelesTriangle, PRIM_KIND_SHAPE,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
-         5, 12},
+         PRIM_KIND_SHAPE, 12},
     };
     Open();
     for (const Case& c : cases) {
         page().Reset();
         context().pasteOffsetX = context().pasteOffsetY = 0;
-        context().contextKind = 0;
+        context().contextKind = PRIM_KIND_NONE;
         f.document->SetModified(false);
         view->RefreshAll();
         if (c.bar == kShapeBar) {
@@ -212,7 +212,7 @@ TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
         c.fill(page());
         page().shapes[0].prim.selected = 1;
         context().pasteOffsetX = context().pasteOffsetY = 0;
-        context().contextKind = c.bar == kShapeBar ? PRIM_KIND_SHAPE : 0;
+        context().contextKind = c.bar == kShapeBar ? PRIM_KIND_SHAPE : PRIM_KIND_NONE;
         view->RefreshAll();
         const int before = InUse(page());
         boxes.clear();

@@ -9,7 +9,7 @@
 namespace folvane {
 
 struct ObjectRef {
-    int32_t kind = PRIM_KIND_NONE;
+    PRIM_KIND kind = PRIM_KIND_NONE;
     int32_t hit = HIT_NONE;
     int32_t slot = 0;
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;

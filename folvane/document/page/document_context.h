@@ -10,6 +10,7 @@
 // window makes itself the main window of its document's context. Two
 // binders in one process share nothing.
 
+#include "folvane/document/objects/prim.h"
 #include "folvane/document/page/text_caret.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ struct DocumentContext {
     uint8_t freeRotation = 0;
     int32_t textEditing = 0;
     // The object kind that chooses the context tool bar.
-    int32_t contextKind = 0;
+    PRIM_KIND contextKind = PRIM_KIND_NONE;
     // The colour the rich-text bar's colour button shows: the colour last
     // chosen for a text frame, or the text colour at the edited frame's
     // caret; 0 again whenever the page's text frames are reset.

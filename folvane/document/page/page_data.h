@@ -188,7 +188,7 @@ public:
     // The selection's summary (selection_info.cpp). Apply returns whether
     // the document changed (an object not fully locked was visited, or a
     // lock changed).
-    int32_t GetSelectionInfo(SelectionInfo& info) const;
+    PRIM_KIND GetSelectionInfo(SelectionInfo& info) const;
     bool ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute);
 
     // Dragging the selection (tracker.cpp); items has room for kPageSlots

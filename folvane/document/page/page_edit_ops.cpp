@@ -124,7 +124,7 @@ void CPageData::MoveSelection(int32_t dx, int32_t dy, int32_t pageWidth, int32_t
                     box);
         }
     }
-    ForEachObject(*this, [&all](const auto& slot, int32_t kind, int32_t) {
+    ForEachObject(*this, [&all](const auto& slot, PRIM_KIND kind, int32_t) {
         const PRIM& p = slot.prim;
         if (p.selected && (kind != PRIM_KIND_SHAPE || p.groupId <= 0)) {
             all.Add(p.cx, p.cy, boxOf(p));

@@ -55,7 +55,7 @@ bool failOnce(XFILE& stream, XFILE_STATUS code) {
 
 int32_t CPageData::NextZOrder() const {
     int32_t highest = 0;
-    ForEachObject(*this, [&highest](const auto& slot, int32_t kind, int32_t) {
+    ForEachObject(*this, [&highest](const auto& slot, PRIM_KIND kind, int32_t) {
         if (kind != PRIM_KIND_TEXT) {
             highest = std::max(highest, slot.prim.zOrder);
         }
@@ -321,7 +321,7 @@ struct MergedObjects {
     std::array<int16_t, kZOrderBuckets> byZOrder{};
 
     MergedObjects() { byZOrder.fill(-1); }
-    void Add(int32_t kind, int slot, int32_t storedZOrder) {
+    void Add(PRIM_KIND kind, int slot, int32_t storedZOrder) {
         added[static_cast<std::size_t>(count)] = {kind, HIT_NONE, slot};
         byZOrder[static_cast<std::size_t>(ZOrderBucket(storedZOrder))] =
             static_cast<int16_t>(count);
@@ -349,7 +349,7 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
     MergedObjects merged;
     // Reads the records of one array through scratch and adds each object
     // in use, unlocked, with add(scratch) giving its slot or -1.
-    const auto mergeArray = [&](int32_t kind, int records, auto& scratch, XFILE_STATUS full,
+    const auto mergeArray = [&](PRIM_KIND kind, int records, auto& scratch, XFILE_STATUS full,
                                 auto&& add) {
         for (int i = 0; i < records; ++i) {
             if (ReadSlot(stream, scratch)) {

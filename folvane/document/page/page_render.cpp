@@ -29,7 +29,7 @@ struct SelectionSummary {
     int32_t minX = 99999, minY = 99999, maxX = -99999, maxY = -99999;
 
     explicit SelectionSummary(const CPageData& page) {
-        ForEachObject(page, [this](const auto& slot, int32_t kind, int32_t) {
+        ForEachObject(page, [this](const auto& slot, PRIM_KIND kind, int32_t) {
             const PRIM& p = slot.prim;
             if (!p.selected) {
                 return;

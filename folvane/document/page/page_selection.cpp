@@ -28,7 +28,7 @@ PRIM_HIT hitCode(const Kind& slot, FloatPoint point, float zoom, bool cornerOnly
 // (result names the second), stopping at the second.
 template <typename Pred> int findObjects(const CPageData& page, ObjectRef& result, Pred&& pred) {
     int found = 0;
-    ForEachObject(page, [&](const auto& slot, int32_t kind, int32_t index) {
+    ForEachObject(page, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
         if (found < 2 && pred(slot.prim)) {
             result.kind = kind;
             result.slot = index;
@@ -102,7 +102,7 @@ int CPageData::CountSelected() const {
 bool CPageData::HasSelection() const {
     bool any = false;
     bool panel = false;
-    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         if (slot.prim.selected) {
             any = true;
             panel = panel || kind == PRIM_KIND_QUESTION;
@@ -113,7 +113,7 @@ bool CPageData::HasSelection() const {
 
 int CPageData::ListSelectedObjects(ObjectRef* entries) const {
     int n = 0;
-    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t index) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
         if (slot.prim.selected) {
             entries[n].kind = kind;
             entries[n].slot = index;

@@ -31,7 +31,7 @@ template <typename Page, typename F> void ForEachSlotArray(Page& page, F&& f) {
 
 // f(slot, kindCode, index) for every slot in the fixed order.
 template <typename Page, typename F> void ForEachSlot(Page& page, F&& f) {
-    ForEachSlotArray(page, [&f](int32_t kind, auto& array) {
+    ForEachSlotArray(page, [&f](PRIM_KIND kind, auto& array) {
         for (std::size_t i = 0; i < array.size(); ++i) {
             f(array[i], kind, static_cast<int32_t>(i));
         }
@@ -40,7 +40,7 @@ template <typename Page, typename F> void ForEachSlot(Page& page, F&& f) {
 
 // f(slot, kindCode, index) for every slot in use.
 template <typename Page, typename F> void ForEachObject(Page& page, F&& f) {
-    ForEachSlot(page, [&f](auto& slot, int32_t kind, int32_t index) {
+    ForEachSlot(page, [&f](auto& slot, PRIM_KIND kind, int32_t index) {
         if (slot.prim.inUse) {
             f(slot, kind, index);
         }
@@ -51,7 +51,7 @@ template <typename Page, typename F> void ForEachObject(Page& page, F&& f) {
 // slot does not exist.
 template <typename Page, typename F> bool VisitObject(Page& page, const ObjectRef& ref, F&& f) {
     bool found = false;
-    ForEachSlotArray(page, [&](int32_t kind, auto& array) {
+    ForEachSlotArray(page, [&](PRIM_KIND kind, auto& array) {
         if (!found && kind == ref.kind && ref.slot >= 0 &&
             static_cast<std::size_t>(ref.slot) < array.size()) {
             f(array[static_cast<std::size_t>(ref.slot)]);
@@ -75,7 +75,7 @@ class StackingOrder {
 public:
     explicit StackingOrder(const CPageData& page) {
         heads_.fill(-1);
-        ForEachObject(page, [this](const auto& slot, int32_t kind, int32_t index) {
+        ForEachObject(page, [this](const auto& slot, PRIM_KIND kind, int32_t index) {
             const int32_t bucket = ZOrderBucket(slot.prim.zOrder);
             entries_[static_cast<std::size_t>(count_)] = {kind, HIT_NONE, index};
             next_[static_cast<std::size_t>(count_)] = heads_[static_cast<std::size_t>(bucket)];

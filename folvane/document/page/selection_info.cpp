@@ -56,10 +56,10 @@ template <typename Kind> void applyKind(Kind&, const SelectionInfo&) {}
 
 } // namespace
 
-int32_t CPageData::GetSelectionInfo(SelectionInfo& info) const {
-    int32_t result = PRIM_KIND_NONE;
+PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
+    PRIM_KIND result = PRIM_KIND_NONE;
     bool mixed = false;
-    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         const PRIM& p = slot.prim;
         if (mixed || !p.selected) {
             return;

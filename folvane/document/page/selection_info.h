@@ -22,7 +22,7 @@ namespace folvane {
 struct SelectionInfo {
     // 0 nothing selected, the kind code when every selected object is of
     // one kind, PRIM_KIND_MIXED when they differ.
-    int32_t kind = PRIM_KIND_NONE;
+    PRIM_KIND kind = PRIM_KIND_NONE;
     StatedValue<uint16_t> lock;
     StatedText1000 link;
     // Gathered only; never applied.

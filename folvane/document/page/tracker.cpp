@@ -101,7 +101,7 @@ TrackerResult TrackerGeometry(const TrackerItem& item, float zoom, int32_t hit) 
 
 void CPageData::BuildTrackerItems(TrackerItem* items, float zoom) const {
     int n = 0;
-    ForEachObject(*this, [&](const auto& slot, int32_t kind, int32_t index) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
         using Kind = std::remove_cvref_t<decltype(slot)>;
         const PRIM& p = slot.prim;
         if (!p.selected) {

@@ -12,7 +12,7 @@
 namespace folvane {
 
 // An object of a kind in a slot, not hit anywhere.
-inline ObjectRef ref(int32_t kind, int32_t slot) {
+inline ObjectRef ref(PRIM_KIND kind, int32_t slot) {
     return {kind, HIT_NONE, slot};
 }
 

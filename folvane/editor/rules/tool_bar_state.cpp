@@ -96,7 +96,7 @@ void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
 
 } // namespace
 
-ToolBarChoice ChooseToolBars(int32_t kind, const DocumentContext& context) {
+ToolBarChoice ChooseToolBars(PRIM_KIND kind, const DocumentContext& context) {
     switch (kind) {
     case PRIM_KIND_NONE:
         return {context.contextKind == PRIM_KIND_SHAPE ? ContextBar::Shape : ContextBar::Empty,

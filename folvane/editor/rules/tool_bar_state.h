@@ -46,7 +46,7 @@ struct ToolBarChoice {
 
 // The bars for a selection of kind (0 nothing, a kind code, 8 several
 // kinds) on a page without question material.
-ToolBarChoice ChooseToolBars(int32_t kind, const DocumentContext& context);
+ToolBarChoice ChooseToolBars(PRIM_KIND kind, const DocumentContext& context);
 
 // Whether the freehand undo state holds a step to undo or to redo on the
 // picture frame drawTarget (kind << 16 | slot, -1 for none).

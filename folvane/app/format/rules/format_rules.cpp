@@ -12,9 +12,9 @@ namespace folvane {
 
 namespace {
 
-constexpr uint32_t Kinds(std::initializer_list<int32_t> kinds) {
+constexpr uint32_t Kinds(std::initializer_list<PRIM_KIND> kinds) {
     uint32_t bits = 0;
-    for (const int32_t kind : kinds) {
+    for (const PRIM_KIND kind : kinds) {
         bits |= 1u << kind;
     }
     return bits;
@@ -126,7 +126,7 @@ const FormatCommandSpec* FindFormatCommand(int id) {
     return found == std::end(kCommands) ? nullptr : found;
 }
 
-bool ServesKind(const FormatCommandSpec& spec, int32_t kind) {
+bool ServesKind(const FormatCommandSpec& spec, PRIM_KIND kind) {
     return kind > 0 && kind < 32 && (spec.kinds & (1u << kind)) != 0;
 }
 
@@ -134,7 +134,7 @@ std::string_view FaceMenuName(int index) {
     return index >= 0 && index < static_cast<int>(std::size(kFaces)) ? kFaces[index] : "";
 }
 
-StatedValue<uint8_t>* StyleOf(SelectionInfo& info, int32_t kind, TextStyle style) {
+StatedValue<uint8_t>* StyleOf(SelectionInfo& info, PRIM_KIND kind, TextStyle style) {
     const auto pick = [style](auto& section) -> StatedValue<uint8_t>* {
         switch (style) {
         case TextStyle::Italic:
@@ -200,7 +200,7 @@ int16_t NarrowerLineSpacing(const StatedValue<int16_t>& spacing) {
     return spacing.value > 10 ? static_cast<int16_t>(spacing.value - 5) : spacing.value;
 }
 
-StatedValue<float>* SizeOf(SelectionInfo& info, int32_t kind) {
+StatedValue<float>* SizeOf(SelectionInfo& info, PRIM_KIND kind) {
     switch (kind) {
     case PRIM_KIND_RICHTEXT:
         return &info.text.pointSize;
@@ -215,7 +215,7 @@ StatedValue<float>* SizeOf(SelectionInfo& info, int32_t kind) {
     }
 }
 
-bool SetFace(SelectionInfo& info, int32_t kind, std::string_view cp932Face) {
+bool SetFace(SelectionInfo& info, PRIM_KIND kind, std::string_view cp932Face) {
     switch (kind) {
     case PRIM_KIND_RICHTEXT:
         SetWideFace(info.text.faceName.value, cp932Face);
@@ -238,7 +238,7 @@ bool SetFace(SelectionInfo& info, int32_t kind, std::string_view cp932Face) {
     }
 }
 
-StatedValue<uint32_t>* TextColourOf(SelectionInfo& info, int32_t kind) {
+StatedValue<uint32_t>* TextColourOf(SelectionInfo& info, PRIM_KIND kind) {
     switch (kind) {
     case PRIM_KIND_RICHTEXT:
         return &info.text.color;

@@ -46,7 +46,7 @@ struct FormatCommandSpec {
 
 // The formatting command of an id; nothing for any other command.
 const FormatCommandSpec* FindFormatCommand(int id);
-bool ServesKind(const FormatCommandSpec& spec, int32_t kind);
+bool ServesKind(const FormatCommandSpec& spec, PRIM_KIND kind);
 
 // The faces of the face menu, UTF-8, in the order of its commands.
 std::string_view FaceMenuName(int index);
@@ -58,7 +58,7 @@ template <typename T> void Toggle(StatedValue<T>& style) {
     style.Set(style.state == 1 && style.value == T{} ? T{1} : T{});
 }
 // The style of the kind's section; null where the kind has none.
-StatedValue<uint8_t>* StyleOf(SelectionInfo& info, int32_t kind, TextStyle style);
+StatedValue<uint8_t>* StyleOf(SelectionInfo& info, PRIM_KIND kind, TextStyle style);
 // The attribute a text frame applies a style with (strike-through: only the
 // common ones).
 TextAttribute TextFrameStyleAttribute(TextStyle style);
@@ -70,9 +70,9 @@ int16_t NarrowerLineSpacing(const StatedValue<int16_t>& spacing);
 
 // The size, face and text colour of the kind's section; null where the
 // kind has none. The face is set from a code page 932 name.
-StatedValue<float>* SizeOf(SelectionInfo& info, int32_t kind);
-bool SetFace(SelectionInfo& info, int32_t kind, std::string_view cp932Face);
-StatedValue<uint32_t>* TextColourOf(SelectionInfo& info, int32_t kind);
+StatedValue<float>* SizeOf(SelectionInfo& info, PRIM_KIND kind);
+bool SetFace(SelectionInfo& info, PRIM_KIND kind, std::string_view cp932Face);
+StatedValue<uint32_t>* TextColourOf(SelectionInfo& info, PRIM_KIND kind);
 // The colour a colour dialog starts with: the colour when it is one for
 // all, else black.
 uint32_t StartColour(const StatedValue<uint32_t>& colour);

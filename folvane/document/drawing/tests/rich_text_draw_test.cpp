@@ -164,7 +164,7 @@ TEST(RichTextDrawTest, PrintingShowsNoHandlesOnASingleSelectedFrame) {
     PRIM_RichTEXT& frame = page.richTexts[0];
     frame.InitWithText({200, 150, 200, 100}, "a");
     frame.prim.selected = 1;
-    const auto render = [&page](int32_t output, int32_t editKind) {
+    const auto render = [&page](int32_t output, PRIM_KIND editKind) {
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

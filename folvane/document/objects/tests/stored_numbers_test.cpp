@@ -170,7 +170,7 @@ TEST(StoredNumbersTest, IntegersBeyondTheEditorsAreHeldAndThePageDraws) {
         CPageData page;
         ReadBack(written, page);
 
-        ForEachObject(page, [&c](const auto& slot, int32_t kind, int32_t) {
+        ForEachObject(page, [&c](const auto& slot, PRIM_KIND kind, int32_t) {
             SCOPED_TRACE(kind);
             EXPECT_EQ(slot.prim.cx, c.read.centre);
             EXPECT_EQ(slot.prim.cy, c.read.centre);

@@ -30,7 +30,7 @@ public:
     std::string Of(const CPageData& page) {
         out_.str("");
         out_ << "page " << toUtf8(page.Name()) << "\n";
-        ForEachObject(page, [this](const auto& slot, int32_t kind, int32_t index) {
+        ForEachObject(page, [this](const auto& slot, PRIM_KIND kind, int32_t index) {
             out_ << kind << ":" << index;
             header(slot.prim);
             fields(slot);

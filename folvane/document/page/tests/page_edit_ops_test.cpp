@@ -126,7 +126,7 @@ TEST(TrackerTest, ObjectRectAtAZoom) {
     page->GetObjectTrackerRect(ref(PRIM_KIND_LABEL, 0), rect, 1.5f);
     EXPECT_EQ(rect, (IntRect{120, 60, 180, 90}));
     IntRect untouched{1, 2, 3, 4};
-    page->GetObjectTrackerRect(ref(99, 0), untouched, 1.0f);
+    page->GetObjectTrackerRect(ref(static_cast<PRIM_KIND>(99), 0), untouched, 1.0f);
     EXPECT_EQ(untouched, (IntRect{1, 2, 3, 4}));
 }
 

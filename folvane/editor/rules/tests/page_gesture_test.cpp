@@ -72,7 +72,7 @@ protected:
     using Refs = std::set<std::pair<int32_t, int32_t>>;
     Refs Selected() const {
         Refs selected;
-        ForEachObject(page, [&](const auto& slot, int32_t kind, int32_t index) {
+        ForEachObject(page, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
             if (slot.prim.selected) {
                 selected.emplace(kind, index);
             }

@@ -56,7 +56,7 @@ TEST(FormatRulesTest, LineSpacingStopsAtItsBoundsAndStartsAfreshWhenMixed) {
 TEST(FormatRulesTest, CommandsServeTheirKindsOnly) {
     struct Case {
         int command;
-        int32_t kind;
+        PRIM_KIND kind;
         bool serves;
     };
     for (const Case c :
@@ -77,7 +77,7 @@ TEST(FormatRulesTest, CommandsServeTheirKindsOnly) {
 }
 
 TEST(FormatRulesTest, FacesAreSetInEveryKindThatHasOne) {
-    for (const int32_t kind :
+    for (const PRIM_KIND kind :
          {PRIM_KIND_RICHTEXT, PRIM_KIND_LABEL, PRIM_KIND_BALLOON, PRIM_KIND_QUESTION}) {
         SelectionInfo info;
         ASSERT_TRUE(SetFace(info, kind, platform::sjis("ＭＳ Ｐ明朝")));
