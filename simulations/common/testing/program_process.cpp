@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "platform/window_directory/window_messages.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 
 #include <csignal>
@@ -80,6 +82,17 @@ int SendFromOutside(platform::WindowHandle to, const char* message, const char* 
     if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000))
         return -1;
     return tool.exitCode();
+}
+
+CloseRequestInFileDialog::CloseRequestInFileDialog(platform::WindowHandle to) {
+    QObject::connect(&m_poll, &QTimer::timeout, [this, to] {
+        dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        if (dialogSeen || ++m_polls > 3000) {
+            m_poll.stop();
+            sent = SendFromOutside(to, "0x040A", "0xCDCD");
+        }
+    });
+    m_poll.start(10);
 }
 
 } // namespace simulations::common::test_support

@@ -8,6 +8,7 @@
 #include "platform/window_directory/window_directory.h"
 
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,5 +54,20 @@ private:
 // Sends a window message with the command-line tool, as a launcher would;
 // the event loop runs meanwhile. The tool's exit code, -1 when it hung.
 int SendFromOutside(platform::WindowHandle to, const char* message, const char* wParam);
+
+// The launcher's close request to `to`, sent from the event loop a file
+// dialog of this process runs once one is up; without one after 30 s it goes
+// all the same, so the test fails instead of waiting for good.
+class CloseRequestInFileDialog {
+public:
+    explicit CloseRequestInFileDialog(platform::WindowHandle to);
+
+    bool dialogSeen = false;
+    int sent = -1; // the tool's exit code once sent
+
+private:
+    QTimer m_poll;
+    int m_polls = 0;
+};
 
 } // namespace simulations::common::test_support

@@ -51,7 +51,13 @@ TEST_P(CloseMessage, AsksAndEndsOnYesAsItsCloseBox) {
 
     ASSERT_EQ(platform::postWindowMessage(window, close), platform::MessageStatus::Delivered);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Boxes().size() == 1; }, 15000));
-    QTest::qWait(200);
+    // A message sent now is answered once the close's handler has returned:
+    // by then a program that took the No for a Yes has closed its window.
+    platform::WindowMessage unhandled;
+    unhandled.message = platform::kWmUser + 0x3F0;
+    EXPECT_EQ(platform::sendWindowMessage(window, unhandled).status,
+              platform::MessageStatus::Delivered)
+        << "No keeps it open";
     EXPECT_EQ(program->state(), QProcess::Running) << "No keeps it open";
     EXPECT_NE(Boxes().front().find("\"icon\":\"question\""), std::string::npos) << Boxes().front();
 

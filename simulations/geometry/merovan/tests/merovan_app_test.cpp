@@ -8,6 +8,8 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 #include "simulations/geometry/shell/testing/program_fixture.h"
 
+#include "simulations/common/testing/timer_ticks.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -15,9 +17,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 namespace simulations::merovan {
 namespace {
+
+using common::test_support::TimerTicks;
 
 class MerovanAppTest : public geometry::test_support::GeometryProgramTest<CMerovanApp> {
 protected:
@@ -135,19 +140,25 @@ TEST_F(MerovanAppTest, AClickAwayFromTheEdgesRecordsNothing) {
 TEST_F(MerovanAppTest, AHeldArrowTurnsOnceAndThenWithEveryTickFromTheEighth) {
     ASSERT_TRUE(StartMerovan());
     const double start = view()->model().corners[0].x;
+    const auto beta = [this] { return view()->model().corners[0].beta; };
+    std::vector<double> beforeTicks;
+    TimerTicks ticks(view(), [&] { beforeTicks.push_back(beta()); });
     QTest::mousePress(view(), Qt::LeftButton, {}, kLeft);
     EXPECT_EQ(view()->pressed(), kLeftArrow);
-    const double once = view()->model().corners[0].beta;
+    const double once = beta();
     EXPECT_NE(view()->model().corners[0].x, start);
-    // Seven ticks of 70 ms pass before the cube turns again.
-    QTest::qWait(250);
-    EXPECT_EQ(view()->model().corners[0].beta, once);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->model().corners[0].beta != once; }, 3000));
+    // Seven ticks pass before the cube turns again; the eighth turns it.
+    ASSERT_TRUE(ticks.WaitFor(8));
+    for (int tick = 1; tick <= 7; ++tick)
+        EXPECT_EQ(beforeTicks[tick], once) << "turned at tick " << tick;
+    EXPECT_NE(beta(), once) << "the eighth tick turns it";
     QTest::mouseRelease(view(), Qt::LeftButton, {}, kLeft);
     EXPECT_EQ(view()->pressed(), kNoButton);
-    const double released = view()->model().corners[0].beta;
-    QTest::qWait(700);
-    EXPECT_EQ(view()->model().corners[0].beta, released);
+    // A hold that went on, even one counting its seven ticks anew, would
+    // have turned it by the eighth.
+    const double released = beta();
+    ASSERT_TRUE(ticks.WaitFor(8));
+    EXPECT_EQ(beta(), released);
 }
 
 TEST_F(MerovanAppTest, QuitAsksAndOnlyYesCloses) {

@@ -7,6 +7,8 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 #include "simulations/geometry/shell/testing/program_fixture.h"
 
+#include "simulations/common/testing/timer_ticks.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -16,6 +18,8 @@
 
 namespace simulations::rotvak {
 namespace {
+
+using common::test_support::TimerTicks;
 
 const QPoint atRevolve(538, 370), atClear(538, 410), atQuit(538, 450), atUp(537, 170),
     atLeft(491, 215), atAxis(537, 215), atPointTool(467, 323), atArcTool(513, 323),
@@ -122,10 +126,13 @@ TEST_F(RotvakAppTest, RevolvingShowsTheSolidAndTheArrowsTurnItOnRelease) {
     EXPECT_EQ(solid.tiltCount, 9);
     // Held: a step every tick from the eighth on, and one more on release.
     QTest::mousePress(view(), Qt::LeftButton, {}, atUp);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return solid.tiltCount < 9; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return solid.tiltCount < 9; }, 30000));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, atUp);
+    // A hold that went on, even one counting its seven ticks anew, would
+    // have stepped by the eighth tick.
     const int released = solid.tiltCount;
-    QTest::qWait(300);
+    TimerTicks ticks(view());
+    ASSERT_TRUE(ticks.WaitFor(8));
     EXPECT_EQ(solid.tiltCount, released);
     // The axis stays while the solid is shown; "回転" returns to the tool.
     Click(atAxis);

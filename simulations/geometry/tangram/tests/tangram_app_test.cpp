@@ -3,6 +3,7 @@
 
 #include "simulations/common/bmp.h"
 
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 #include "platform/window_directory/window_messages.h"
@@ -23,6 +24,8 @@
 
 namespace simulations::tangram::test_support {
 namespace {
+
+using platform::test_support::servePostedEvents;
 
 std::vector<PiecePoint> Shifted(std::span<const PiecePoint> shape, int dx, int dy) {
     std::vector<PiecePoint> out;
@@ -185,9 +188,10 @@ TEST_F(TangramAppTest, PenSizesSpraysFillAndColouredPieces) {
     // The spray timer's ticks put the dots.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sprayed() > 0; }, 10000));
     Release(OnCanvas(300, 380));
-    EXPECT_FALSE(dialog()->sprayTimerActive());
+    // The timer's ticks are what sprays: with it stopped nothing more comes.
+    EXPECT_FALSE(dialog()->sprayTimerActive()) << "the spray goes on after the release";
     const int dots = sprayed();
-    QTest::qWait(100);
+    ASSERT_TRUE(servePostedEvents());
     EXPECT_EQ(sprayed(), dots) << "nothing sprayed after the release";
 
     // Fill mode: the right colour (blue) fills the canvas around the
@@ -233,7 +237,8 @@ TEST_F(TangramAppTest, EnterEscapeAndF1DoNothingAndQuitAsks) {
         QTest::keyClick(dialog(), key);
         QTest::keyClick(dialog()->titleField(), key);
     }
-    QTest::qWait(50);
+    // A close or a box the keys queued would have come by now.
+    ASSERT_TRUE(servePostedEvents());
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_TRUE(boxes.empty());
 
@@ -271,6 +276,8 @@ TEST_F(TangramAppTest, TheWindowMenuGreysMinimiseUnlessTheIniAllowsIt) {
 namespace simulations::tangram::test_support {
 namespace {
 
+using platform::test_support::servePostedEvents;
+using simulations::common::test_support::CloseRequestInFileDialog;
 using simulations::common::test_support::SendFromOutside;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -536,20 +543,16 @@ TEST_F(TangramAppTest, TheCloseRequestCancelsTheOpenDialogAndEndsWithoutTheQuest
     ASSERT_NE(handle, 0);
     for (const char* other : {"0", "0xCDCE"}) {
         EXPECT_EQ(SendFromOutside(handle, "0x040A", other), 0) << other;
-        QTest::qWait(50);
+        // A close the handler queued would have come by now.
+        ASSERT_TRUE(servePostedEvents());
         EXPECT_TRUE(dialog()->isVisible()) << other;
     }
-    bool dialogSeen = false;
-    int sent = -1;
-    QTimer::singleShot(150, [&] {
-        dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
-        sent = SendFromOutside(handle, "0x040A", "0xCDCD");
-    });
+    const CloseRequestInFileDialog request(handle);
     answers = {platform::BoxYes};
     ClickButton(IDC_OPEN); // the open dialog's loop runs here
-    EXPECT_TRUE(dialogSeen);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, 5000));
-    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(request.dialogSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, 30000));
+    EXPECT_EQ(request.sent, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{

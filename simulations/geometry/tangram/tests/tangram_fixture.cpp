@@ -107,7 +107,7 @@ struct FileDialogAnswer {
         edit->setText(name);
         // Set first: a box the dialog raises (an overwrite question) runs
         // inside the key press below.
-        QTimer::singleShot(5000, dialog, [dialog] {
+        QTimer::singleShot(30000, dialog, [dialog] {
             ADD_FAILURE() << "the file dialog did not take the name";
             for (QDialog* box : dialog->findChildren<QDialog*>())
                 if (box->isVisible())

@@ -7,6 +7,7 @@
 #include "simulations/graphs/quenby/quenby_program.h"
 
 #include "platform/qt_text.h"
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 #include "platform/window_directory/window_messages.h"
@@ -22,6 +23,7 @@
 namespace simulations::quenby::test_support {
 namespace {
 
+using platform::test_support::servePostedEvents;
 using simulations::common::test_support::SendFromOutside;
 
 TEST_F(QuenbyAppTest, StartupSwitches) {
@@ -90,8 +92,12 @@ TEST_F(QuenbyAppTest, TheQuitButtonAsksAndNoKeepsTheProgramRunning) {
     Press(quit);
     Move(quit + QPoint(100, 0));
     Release(quit + QPoint(100, 0));
-    QTest::qWait(50);
+    // A close queued by the release, or by the timer's next look at the
+    // buttons, would have asked by now.
+    Ticks(1);
+    ASSERT_TRUE(servePostedEvents());
     EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frame()->isVisible());
 
     answers = {platform::BoxYes};
     Click(quit);
@@ -104,11 +110,12 @@ TEST_F(QuenbyAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
     const platform::WindowHandle handle = frame()->directoryHandle();
     ASSERT_NE(handle, 0);
     EXPECT_EQ(SendFromOutside(handle, "WM_USER+10", "0"), 0);
-    QTest::qWait(50);
+    // A close the handler queued would have come by now.
+    ASSERT_TRUE(servePostedEvents());
     EXPECT_TRUE(frame()->isVisible());
     EXPECT_EQ(app->m_bCloseRequested, 0);
     EXPECT_EQ(SendFromOutside(handle, "0x040A", "0xCDCD"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
     EXPECT_EQ(app->m_bCloseRequested, 1);
     EXPECT_FALSE(view()->timerActive());
     EXPECT_TRUE(boxes.empty()) << "no quit question";

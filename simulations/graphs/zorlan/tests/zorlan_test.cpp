@@ -64,7 +64,8 @@ TEST_F(ZorlanAppTest, TitlesAndTheQuitQuestionsCaption) {
               "中学校ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ");
     answers = {platform::BoxNo};
     Click(Centre(graphs::kQuitButton));
-    QTest::qWait(50);
+    // The button queues the frame's close, which asks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 30000));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(platform::cp932ToUtf8(boxes[0].caption), "中学生ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ");
     EXPECT_EQ(platform::cp932ToUtf8(boxes[0].text), "終了します。 よろしいですか？");

@@ -14,6 +14,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -96,8 +97,11 @@ TEST_F(BrevikAppTest, TheWindowShowsAFreshRunAndStartStopRunsIt) {
     EXPECT_EQ(sounds.playedIds().front(), IDSOUND_CLICK);
     // The animals move with the ticks.
     const WordArray before = model.m_aHerbivores;
-    QTest::qWait(700);
-    EXPECT_NE(model.m_aHerbivores, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.m_aHerbivores != before; }, 30000));
+    const auto ticking = [this] {
+        return !QAbstractEventDispatcher::instance()->registeredTimers(view()).isEmpty();
+    };
+    EXPECT_TRUE(ticking());
     if (const char* binary = std::getenv("VALTO_BINARY_DIR")) {
         const std::string folder = std::string(binary) + "/screenshots";
         std::filesystem::create_directories(folder);
@@ -107,9 +111,8 @@ TEST_F(BrevikAppTest, TheWindowShowsAFreshRunAndStartStopRunsIt) {
     Click(IDC_STARTSTOP);
     EXPECT_FALSE(view()->running());
     EXPECT_TRUE(view()->button(IDC_CTRL)->isEnabled());
-    const WordArray stopped = model.m_aHerbivores;
-    QTest::qWait(400);
-    EXPECT_EQ(model.m_aHerbivores, stopped);
+    // The ticks move them: with no timer left on the view nothing moves.
+    EXPECT_FALSE(ticking()) << "the view still ticks";
 }
 
 TEST_F(BrevikAppTest, EnterOnQuitAsksAndNoKeepsTheProgram) {

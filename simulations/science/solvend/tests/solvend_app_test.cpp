@@ -7,6 +7,7 @@
 #include "simulations/common/startup.h"
 
 #include "platform/testing/file_dialog_input.h"
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_directory.h"
 #include "platform/window_directory/window_messages.h"
@@ -192,7 +193,8 @@ TEST_F(SolvendAppTest, ClearAndQuitAsk) {
     boxes.clear();
     answers = {platform::BoxNo};
     Click(kQuitButton.toQRect().center());
-    QTest::qWait(50);
+    // The button queues the frame's close, which asks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 30000));
     EXPECT_TRUE(frame()->isVisible());
     ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"終了します。よろしいですか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
@@ -200,8 +202,7 @@ TEST_F(SolvendAppTest, ClearAndQuitAsk) {
 
     answers = {platform::BoxYes};
     Click(kQuitButton.toQRect().center());
-    QTest::qWait(50);
-    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
 }
 
 TEST_F(SolvendAppTest, StartupSwitches) {
@@ -280,34 +281,35 @@ TEST_F(SolvendAppTest, AMissingBitmapIsToldAndEndsTheProgram) {
 }
 
 // Types the name into the file dialog once it is open and presses Enter; a
-// dialog that stays open is cancelled, so a failing test ends. Each poll
-// reschedules a copy of itself, so nothing outlives the last try.
+// dialog that does not come within 30 s, or stays open as long, is
+// cancelled, so a failing test ends. Each poll reschedules a copy of itself,
+// so nothing outlives the last try.
 struct FileDialogAnswer {
     QString name;
+    std::shared_ptr<bool> typed;
     int tries = 0;
 
     void operator()() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (++tries < 100)
+            if (++tries < 600)
                 QTimer::singleShot(50, *this);
             return;
         }
         ASSERT_TRUE(platform::test_support::typeIntoFileDialog(*dialog, name));
-        QTimer::singleShot(2000, dialog, [dialog] {
+        *typed = true;
+        QTimer::singleShot(30000, dialog, [dialog] {
             ADD_FAILURE() << "the file dialog did not take the name";
             dialog->reject();
         });
     }
 };
 
-void AnswerFileDialog(const QString& name) {
-    QTimer::singleShot(50, FileDialogAnswer{name});
-}
-
-// Picks a window-menu item with the keyboard: Alt+Space, then Down to it.
+// Picks a window-menu item with the keyboard: Alt+Space, then Down to it;
+// returns once the file dialog took the name and went.
 void RunFileCommand(CMainFrame* frame, const char* item, const QString& name) {
-    AnswerFileDialog(name);
+    const auto typed = std::make_shared<bool>(false);
+    QTimer::singleShot(50, FileDialogAnswer{name, typed});
     QTest::keyClick(frame, Qt::Key_Space, Qt::AltModifier);
     QMenu* menu = frame->systemMenu();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -319,7 +321,9 @@ void RunFileCommand(CMainFrame* frame, const char* item, const QString& name) {
             break;
     }
     QTest::keyClick(menu, Qt::Key_Return);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return *typed && QApplication::activeModalWidget() == nullptr; }, 30000))
+        << "the file dialog was not answered";
 }
 
 TEST_F(SolvendAppTest, CircuitFilesSaveAndLoadThroughTheWindowMenu) {
@@ -366,6 +370,8 @@ TEST_F(SolvendAppTest, CircuitFilesSaveAndLoadThroughTheWindowMenu) {
 namespace simulations::solvend::test_support {
 namespace {
 
+using platform::test_support::servePostedEvents;
+using simulations::common::test_support::CloseRequestInFileDialog;
 using simulations::common::test_support::SendFromOutside;
 
 TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) {
@@ -378,12 +384,13 @@ TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) 
 
     for (const char* other : {"0", "0xCDCE", "52684"}) {
         EXPECT_EQ(SendFromOutside(handle, "WM_USER+10", other), 0) << other;
-        QTest::qWait(50);
+        // A close the handler queued would have come by now.
+        ASSERT_TRUE(servePostedEvents());
         EXPECT_TRUE(frame()->isVisible()) << other;
     }
     EXPECT_EQ(app->m_bCloseRequested, 0);
     EXPECT_EQ(SendFromOutside(handle, "0x040A", "0xCDCD"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
     EXPECT_EQ(app->m_bCloseRequested, 1);
     EXPECT_TRUE(boxes.empty()) << "no quit question";
 }
@@ -391,30 +398,16 @@ TEST_F(SolvendAppTest, TheCloseRequestClosesWithoutTheQuestionOnlyWithTheMagic) 
 TEST_F(SolvendAppTest, TheCloseRequestEndsAnOpenFileDialogFirst) {
     ASSERT_TRUE(Start("[DATA]\nLOAD=yes\n"));
     const platform::WindowHandle handle = frame()->directoryHandle();
-    bool dialogSeen = false;
-    int sent = -1;
-    // The close request comes once the dialog is up; without a dialog after
-    // ten seconds it comes all the same, and the test fails instead of
-    // waiting for good.
-    QTimer poll;
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        dialogSeen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
-        if (dialogSeen || ++polls > 1000) {
-            poll.stop();
-            sent = SendFromOutside(handle, "0x040A", "0xCDCD");
-        }
-    });
-    poll.start(10);
+    const CloseRequestInFileDialog request(handle);
     QTest::keyClick(frame(), Qt::Key_Space, Qt::AltModifier);
     QMenu* menu = frame()->systemMenu();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return); // 回路図の読み込み: the dialog's loop runs here
-    EXPECT_TRUE(dialogSeen);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
-    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(request.dialogSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
+    EXPECT_EQ(request.sent, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(boxes.empty());
 }
