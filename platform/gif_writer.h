@@ -1,6 +1,8 @@
 #pragma once
-// Writing a picture as a GIF file (giflib; Qt has no GIF writer): one frame
-// of at most 256 colours, reduced by Qt where the picture has more.
+// Writing a picture as a GIF file (giflib; Qt has no GIF writer): one
+// opaque frame of at most 256 colours. A picture of 256 colours or fewer
+// keeps them exactly; one of more is reduced by libimagequant, the colours
+// of its flat areas kept exactly and never dithered.
 
 #include <string>
 

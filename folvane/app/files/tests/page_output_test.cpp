@@ -194,6 +194,50 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
     }
 }
 
+// A GIF of a page used to dither its flat colours: its orange became a
+// pattern of two others and its white took thousands of off-white dots.
+// Now what is white or orange in the PNG of the page is so in the GIF too.
+TEST_F(PageOutputTest, AGifOfAPageKeepsTheFlatColoursOfItsPng) {
+    Start(1, 1024, 768);
+    CPageData& page = document->page();
+    PRIM_SHAPE& box = PlaceShape(page, 1, {300, 250, 400, 300, 2});
+    box.fillColour = 0x000080FF; // orange FF8000, as a COLORREF
+    box.fillOn = 1;
+    PlaceText(page, 0, {750, 550, 400, 200, 3}, platform::sjis("きょうの しゅくだい"));
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3 + x / 2) % 256, (x * y) % 256));
+        }
+    }
+    PlacePicture(page, 0, {800, 200, 300, 200, 4}).picture.LoadFromImage(photo);
+    const std::string folder = scratch.path() + "/pictures";
+    ASSERT_TRUE(fs::create_directory(folder));
+    PageOutput& output = binder->Files()->Output();
+    ASSERT_EQ(output.WritePictures(folder, 2), 1);
+    ASSERT_EQ(output.WritePictures(folder, 3), 1);
+    const QImage png = QImage(QString::fromStdString(PictureFileName(folder, 1, 2)))
+                           .convertToFormat(QImage::Format_RGB32);
+    const QImage gif = QImage(QString::fromStdString(PictureFileName(folder, 1, 3)))
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(gif.size(), png.size());
+    long white = 0;
+    long orange = 0;
+    long changed = 0;
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) {
+            const QRgb colour = png.pixel(x, y);
+            if (colour == 0xFFFFFFFF || colour == 0xFFFF8000) {
+                (colour == 0xFFFFFFFF ? white : orange) += 1;
+                changed += gif.pixel(x, y) != colour ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(orange, 100000);
+    EXPECT_GT(white, 300000);
+    EXPECT_EQ(changed, 0);
+}
+
 // A binder of full pages, as a teacher makes them: a photograph, a text and
 // a shape on each, printed through the print dialog into a PDF and saved as
 // GIF pictures: four pages in the suite; the hundred pages of a real binder
