@@ -37,14 +37,7 @@ inline std::string S(const char* utf8) {
 
 // Waits, serving events, until the condition holds or 15 s have passed.
 inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(condition, milliseconds);
 }
 
 // Runs act on the widget find() gives as soon as there is one (a pop-up

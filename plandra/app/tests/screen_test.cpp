@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <functional>
 #include <optional>
 
 namespace plandra::test {
@@ -53,7 +54,15 @@ protected:
         pattern.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->Tray().StandIn()));
-        QTest::qWait(100);
+        // The photo is taken of what the X server shows: the pattern, and the
+        // tray's place that must not be in it.
+        const QPoint standIn = frame->Tray().StandIn()->frameGeometry().center();
+        const QImage shown = ScreenOnce([standIn](const QImage& screen) {
+            return screen.pixel(220, 170) == kGreen && screen.pixel(300, 250) == kBlue &&
+                   screen.pixel(standIn) != qRgb(0, 0, 0);
+        });
+        ASSERT_EQ(shown.pixel(300, 250), kBlue) << "the pattern is not on the screen";
+        ASSERT_NE(shown.pixel(standIn), qRgb(0, 0, 0)) << "the tray's place is not on the screen";
     }
 
     static bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -76,15 +85,29 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return frame->IsPresenting(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
-        QTest::qWait(200);
     }
 
     void ClickTool(int command) { input->Click(Centre(bar->ToolBar()->ButtonOf(command))); }
 
-    static QImage Screen() {
-        QTest::qWait(150);
-        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    // What the screen shows once the X server has drawn what done() looks
+    // for (the program's drawing reaches it in its own time); after 30 s
+    // what it shows then.
+    static QImage ScreenOnce(const std::function<bool(const QImage&)>& done) {
+        QImage screen;
+        // A screen that never shows it is for the checks after to tell.
+        [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [&] {
+                screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                    QImage::Format_RGB32);
+                return done(screen);
+            },
+            30000);
+        return screen;
+    }
+    // The screen's pixel, once it is colour or 30 s have passed.
+    static QRgb PixelOnce(QPoint at, QRgb colour) {
+        return ScreenOnce([&](const QImage& screen) { return screen.pixel(at) == colour; })
+            .pixel(at);
     }
 
     std::optional<XInput> input;
@@ -103,17 +126,22 @@ TEST_F(ScreenTest, APresentationShowsAPhotoOfTheScreenWithRedCorners) {
     EXPECT_EQ(Photo(standIn.x(), standIn.y()), 0x000000u);
     EXPECT_EQ(Canvas().Image(), frame->Capture().Image());
 
-    const QImage screen = Screen();
     const std::pair<QPoint, bool> marks[] = {
         {{2, 2}, true},      {{2, 20}, true},  {{1021, 3}, true},  {{1021, 764}, true},
         {{1000, 766}, true}, {{3, 750}, true}, {{40, 740}, false}, {{980, 40}, false},
     };
+    const QImage screen = ScreenOnce([&marks](const QImage& shown) {
+        for (const auto& [point, red] : marks)
+            if ((shown.pixel(point) == qRgb(255, 0, 0)) != red)
+                return false;
+        return shown.pixel(220, 170) == kGreen && shown.pixel(300, 250) == kBlue;
+    });
     for (const auto& [point, red] : marks)
         EXPECT_EQ(screen.pixel(point) == qRgb(255, 0, 0), red) << point.x() << "," << point.y();
     // Under the frame the photo is shown, and the bar floats above it.
     EXPECT_EQ(screen.pixel(220, 170), kGreen);
     EXPECT_EQ(screen.pixel(300, 250), kBlue);
-    EXPECT_TRUE(frame->isActiveWindow() || bar->isActiveWindow());
+    EXPECT_TRUE(WaitFor([this] { return frame->isActiveWindow() || bar->isActiveWindow(); }));
     EXPECT_EQ(bar->frameGeometry().topLeft(), QPoint(5, 5));
 }
 
@@ -125,7 +153,8 @@ TEST_F(ScreenTest, RealDragsDrawAndTheEraserBringsThePhotoBack) {
     ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
     EXPECT_EQ(Canvas().GetPixel(230, 250), kRed);
     EXPECT_EQ(Canvas().GetPixel(300, 250), kRed);
-    EXPECT_EQ(Screen().pixel(300, 250), qRgb(255, 0, 0)) << "the screen shows the stroke";
+    EXPECT_EQ(PixelOnce({300, 250}, qRgb(255, 0, 0)), qRgb(255, 0, 0))
+        << "the screen shows the stroke";
     EXPECT_TRUE(Action(0)->isEnabled());
     EXPECT_TRUE(Action(2)->isEnabled());
 
@@ -135,7 +164,7 @@ TEST_F(ScreenTest, RealDragsDrawAndTheEraserBringsThePhotoBack) {
     ASSERT_TRUE(WaitFor([this] { return Canvas().GetPixel(300, 250) == Photo(300, 250); }));
     EXPECT_EQ(ToQRgb(Canvas().GetPixel(300, 250)), kBlue);
     EXPECT_EQ(ToQRgb(Canvas().GetPixel(230, 250)), kGreen);
-    EXPECT_EQ(Screen().pixel(230, 250), kGreen);
+    EXPECT_EQ(PixelOnce({230, 250}, kGreen), kGreen);
 }
 
 TEST_F(ScreenTest, ShiftKeepsALineStraightAndUndoTakesItBack) {
@@ -154,7 +183,7 @@ TEST_F(ScreenTest, ShiftKeepsALineStraightAndUndoTakesItBack) {
     input->Click(Centre(Action(0)));
     ASSERT_TRUE(WaitFor([this] { return !Engine().CanUndo(); }));
     EXPECT_EQ(Canvas().GetPixel(600, 488), Photo(600, 488));
-    EXPECT_EQ(Screen().pixel(600, 488), ToQRgb(Photo(600, 488)));
+    EXPECT_EQ(PixelOnce({600, 488}, ToQRgb(Photo(600, 488))), ToQRgb(Photo(600, 488)));
 }
 
 TEST_F(ScreenTest, TheRightButtonOpensTheToolMenu) {
