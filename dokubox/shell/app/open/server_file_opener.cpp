@@ -4,6 +4,7 @@
 #include "dokubox/model/nodes/folder_node.h"
 #include "dokubox/server/crypt/valto_crypt.h"
 #include "dokubox/server/dav/dav_session.h"
+#include "dokubox/server/wait/job_progress.h"
 #include "dokubox/shell/app/open/open_or_save_dialog.h"
 #include "dokubox/shell/app/open/program_start.h"
 #include "platform/ascii.h"
@@ -81,15 +82,36 @@ std::string LocalFileName(const std::string& url) {
     return utf8;
 }
 
-// Fetches url into target through a temporary file beside it: the target
-// holds the whole file or stays as it was. A failure is told to the user.
+// Fetches url into target through a temporary file beside it, behind the
+// transfer's progress dialog: the target holds the whole file or stays as it
+// was. The user's キャンセル stops the transfer in flight, and so does the
+// program's end (a termination signal ends the dialog's loop): a stopped
+// fetch is no failure and is told nothing; a failure is told to the user.
 bool Fetch(CFolderController& controller, const std::string& url, const std::string& target) {
     platform::ReplaceOptions options;
     options.noteTemporary = true; // a killed client's half download goes at its next start
     platform::FileReplacement replacement(target, options);
-    bool fetched =
-        !replacement.error() && controller.GetDavSession().GetFile(replacement.path(), url) == 0;
-    fetched = fetched && !replacement.commit();
+    const std::string name =
+        platform::utf8ToCp932(std::filesystem::path(target).filename().string());
+    bool got = false;
+    bool stopped = false;
+    const auto job = [&](IJobProgress& progress) {
+        progress.SetText(name);
+        got = controller.GetDavSession().GetFile(replacement.path(), url) == 0;
+        // Read last: a stop that came while the file was on its way is seen.
+        stopped = progress.IsCancelled();
+        return got ? 1 : 0;
+    };
+    const int ran =
+        replacement.error()
+            ? 2
+            : controller.RunJob(platform::sjis("ダウンロードしています・・・"), 211, job);
+    // A job that got the file but no success from its dialog ran into the
+    // program's end.
+    if (stopped || (got && ran != 1)) {
+        return false;
+    }
+    const bool fetched = ran == 1 && !replacement.commit();
     if (!fetched) {
         Tell(platform::sjis("ファイルのダウンロードに失敗しました"));
     }
@@ -111,10 +133,7 @@ void OpenOfficeFile(CFolderController& controller, const std::string& url,
             return;
         }
         const std::string local = folder + "/" + name;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool fetched = Fetch(controller, url, local);
-        QApplication::restoreOverrideCursor();
-        if (!fetched) {
+        if (!Fetch(controller, url, local)) {
             return;
         }
         if (const auto command = FindAssociatedCommand(route.officeExtension)) {
@@ -140,9 +159,7 @@ void OpenOfficeFile(CFolderController& controller, const std::string& url,
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         Fetch(controller, url, dialog.selectedFiles().front().toStdString());
-        QApplication::restoreOverrideCursor();
     }
 }
 

@@ -4,16 +4,27 @@
 #include "dokubox/shell/app/open/open_or_save_dialog.h"
 #include "dokubox/shell/app/open/server_file_opener.h"
 #include "dokubox/shell/app/tests/shell_fixture.h"
+#include "dokubox/shell/dialogs/progress_dialog.h"
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
 #include "platform/testing/file_dialog_input.h"
+#include "platform/testing/process_end.h"
+#include "platform/testing/sanitizers.h"
+#include "platform/testing/x_input.h"
+#include "platform/testing/xvfb_server.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+
+#include <X11/keysym.h>
+
+#include <csignal>
 
 namespace dokubox::test {
 namespace {
@@ -310,6 +321,193 @@ TEST_F(OpeningTest, WithoutAViewerTheUserIsTold) {
     Open(*frame, "b.qvx");
     ASSERT_TRUE(WaitFor([&] { return boxes.size() == 2; }));
     EXPECT_EQ(boxes[1], S("フォルヴァン起動に失敗しました"));
+}
+
+// An Office file that the school server sends slowly: a whole fetch would
+// take minutes.
+class SlowOfficeFileTest : public OpeningTest {
+protected:
+    static constexpr std::uint64_t kFileBytes = std::uint64_t{64} << 20;
+    static constexpr std::uint64_t kSomeBytes = 256 * 1024;
+    outside::SchoolServerOptions ServerOptions() const override {
+        outside::SchoolServerOptions options;
+        options.snippets["slow.conf"] = "LoadModule ratelimit_module @MODULES@/mod_ratelimit.so\n"
+                                        "<Location \"/dav/dx/1/typ/school/lesson.docx\">\n"
+                                        "    SetOutputFilter RATE_LIMIT\n"
+                                        "    SetEnv rate-limit 256\n"
+                                        "</Location>\n";
+        return options;
+    }
+    void SetUp() override {
+        OpeningTest::SetUp();
+        Associate(".docx");
+        Server().MakeSparseFile("dx/1/typ/school/lesson.docx", kFileBytes);
+    }
+    std::string InstanceBase() const {
+        return root + "/tmp/dokubox-" + std::to_string(::geteuid());
+    }
+    // Waits until the area of the X screen shows something else than `before`
+    // and then holds still; false when it never changes.
+    static bool AwaitChange(platform::test_support::XInput& input, const QRect& area,
+                            const QImage& before) {
+        if (!WaitFor([&] { return input.Grab(area) != before; }, 20000)) {
+            return false;
+        }
+        QImage last = input.Grab(area);
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(300);
+            QImage now = input.Grab(area);
+            if (now == last) {
+                return true;
+            }
+            last = std::move(now);
+        }
+        return false;
+    }
+
+    // The windows of the process that the X screen shows; with `focused`, only
+    // the one the keys go to.
+    static int ShownWindows(pid_t pid, bool focused = false) {
+        int count = 0;
+        for (const auto& window : platform::test_support::shownWindows()) {
+            count += window.pid == pid && (window.focused || !focused) ? 1 : 0;
+        }
+        return count;
+    }
+    // The bytes of the files below the instance folders.
+    std::uint64_t InstanceBytes() const {
+        std::uint64_t bytes = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(InstanceBase(), ec)) {
+            if (entry.is_regular_file(ec)) {
+                bytes += entry.file_size(ec);
+            }
+        }
+        return bytes;
+    }
+};
+
+TEST_F(SlowOfficeFileTest, TheCancelButtonStopsTheFetch) {
+    const auto frame = ShellTest::Open(Values());
+    ASSERT_TRUE(created);
+    OnModal<COpenOrSaveDialog> choose([](COpenOrSaveDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("openButton"), Qt::LeftButton);
+    });
+    bool arriving = false;
+    QElapsedTimer sinceCancel;
+    OnModal<CProgressDialog> cancel([&](CProgressDialog& d) {
+        arriving = WaitFor([&] { return InstanceBytes() >= kSomeBytes; });
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ダウンロードしています・・・"));
+        sinceCancel.start();
+        QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    Open(*frame, "lesson.docx");
+    ASSERT_TRUE(WaitFor([&] { return sinceCancel.isValid(); }));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(arriving) << "the file did not begin to arrive";
+    EXPECT_LT(sinceCancel.elapsed(), 5000) << "the fetch went on after the button";
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.empty()) << "a stop is no failure";
+    EXPECT_TRUE(outside::ReadRecordings(records).empty());
+    EXPECT_EQ(InstanceBytes(), 0u) << "a part of the file is left";
+}
+
+// A logout or titlekill's SIGTERM during the fetch stops it as キャンセル does:
+// the program ends at once, starts no program on a half file and leaves no
+// temporary file. The real program on a virtual X screen, handled with keys
+// and clicks sent through the X server.
+TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
+    const platform::test_support::XvfbServer display(1280, 1024);
+    ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
+    env.emplace_back("DISPLAY", display.Display());
+    env.emplace_back("QT_QPA_PLATFORM", "xcb");
+    platform::test_support::XInput input(display.Display());
+    ASSERT_TRUE(input.Ok());
+
+    QProcess program;
+    QProcessEnvironment programEnv = QProcessEnvironment::systemEnvironment();
+    programEnv.insert("VALTO_MSGBOX_LOG", QString::fromStdString(root + "/boxes.log"));
+    // No session bus: the bus library would start one for the display (and
+    // keep its error buffer to the end, which a sanitized program's leak
+    // check reports).
+    programEnv.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The X keyboard library's strndup over its keymap reply trips the
+    // sanitizer's strict string checks.
+    if (programEnv.contains("ASAN_OPTIONS")) {
+        programEnv.insert("ASAN_OPTIONS",
+                          QString::fromStdString(platform::test_support::sanitizerOptionsWith(
+                              "strict_string_checks=0")));
+    }
+    program.setProcessEnvironment(programEnv);
+    platform::test_support::withDefaultSignals(program);
+    program.start(QString::fromUtf8(DOKUBOX_PROGRAM),
+                  {QString::fromStdString(WriteStartFile(Values()))});
+    const auto pid = static_cast<pid_t>(program.processId());
+    // What the program shows and said, for a failure message.
+    const auto state = [&] {
+        std::string text = "windows:";
+        for (const auto& window : platform::test_support::shownWindows()) {
+            text += " [" + std::to_string(window.pid) + " " + window.title.toStdString() + "]";
+        }
+        std::ifstream log(root + "/boxes.log");
+        return text + "\nboxes: " + std::string(std::istreambuf_iterator<char>(log), {}) +
+               "\nrunning: " + (program.state() == QProcess::Running ? "yes" : "no") + "\n" +
+               program.readAllStandardError().toStdString();
+    };
+    std::optional<QRect> frame;
+    ASSERT_TRUE(
+        WaitFor([&] { return (frame = input.WindowOf(pid, "ドクボックス")).has_value(); }, 30000))
+        << state();
+    // The keys to the folder tree: a click on its blank part.
+    input.Click(frame->bottomLeft() + QPoint(60, -80));
+    ASSERT_TRUE(WaitFor([&] { return ShownWindows(pid, true) == 1; }, 20000)) << state();
+    // The school folder picked in the tree, by the first letter of its name.
+    const QRect listArea(frame->topLeft() + QPoint(240, 75),
+                         QSize(frame->width() - 250, frame->height() - 120));
+    QImage shown = input.Grab(listArea);
+    input.KeyClick(XK_Home);
+    input.KeyClick(XK_Down); // ドクボックス
+    input.KeyClick(XK_Right);
+    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
+    shown = input.Grab(listArea);
+    input.Type(QString::fromUtf8("校"));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> lines = Server().AccessLog();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("\"PROPFIND /dav/dx/1/typ/school/ HTTP/1.1\" 207") !=
+                   std::string::npos;
+        });
+    })) << state();
+    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
+    // In the list: the file picked by its first letter and opened through
+    // the context menu, and "開く" in the open-or-save question.
+    input.Click(frame->bottomRight() - QPoint(30, 50));
+    shown = input.Grab(listArea);
+    input.Type(QString::fromUtf8("l"));
+    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
+    const int windows = ShownWindows(pid);
+    input.KeyClick(XK_Menu);
+    ASSERT_TRUE(WaitFor([&] { return ShownWindows(pid) > windows; }, 20000)) << state();
+    input.KeyClick(XK_Down); // 開く
+    input.KeyClick(XK_Return);
+    ASSERT_TRUE(
+        WaitFor([&] { return input.WindowOf(pid, "ファイルのダウンロード").has_value(); }, 20000))
+        << state();
+    input.KeyClick(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return InstanceBytes() >= kSomeBytes; }, 30000)) << state();
+    ASSERT_LT(InstanceBytes(), kFileBytes / 2);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(platform::test_support::waitForEnd(program, 20000))
+        << "the program waits for the whole file";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(outside::ReadRecordings(records).empty()) << "a program started on the file";
+    EXPECT_FALSE(fs::exists(InstanceBase()) && !fs::is_empty(InstanceBase()))
+        << "a temporary file is left";
+    std::ifstream log(root + "/boxes.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "");
 }
 
 } // namespace
