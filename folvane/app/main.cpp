@@ -1,6 +1,6 @@
 // The binder's entry point: the application's start-up, the frame's event
-// loop, the exit steps. A SIGTERM or SIGHUP ends the binder as a close
-// without saving does: every loop ends and the exit steps remove its
+// loop, the exit steps. A SIGTERM, SIGHUP or SIGINT ends the binder as a
+// close without saving does: every loop ends and the exit steps remove its
 // folders.
 
 #include "folvane/app/binder_app.h"

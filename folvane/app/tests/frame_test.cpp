@@ -4,7 +4,9 @@
 #include "app_fixture.h"
 #include "editor_view_fixture.h"
 
+#include "folvane/app/frame/capture_window.h"
 #include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/object_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/document/objects/rich_text.h"
@@ -20,6 +22,7 @@
 #include "platform/qt_text.h"
 #include "platform/window_directory/window_messages.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -28,9 +31,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace folvane::test {
@@ -94,9 +100,30 @@ TEST_F(BinderAppTest, TheEmptyFrameHasItsPlaces) {
     binder.ExitInstance();
 }
 
+// Closes every dialog and pop-up menu that comes up while it lives, as a
+// user who cancels it: a command that asks is taken once it has asked.
+class CancelEveryDialog {
+public:
+    CancelEveryDialog() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
 // No command is shown enabled and then ignored: every command of the
 // view's table has its handler, and every button a bar shows enabled, for
-// each kind of selection, is one its handler takes now.
+// each kind of selection, is one its handler takes when it is given, each
+// on a page made anew.
 TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
     Ce_fovinaApp binder(Probe());
     ASSERT_TRUE(binder.InitInstance(""));
@@ -106,61 +133,93 @@ TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
             EXPECT_TRUE(CChildView::IsCommandBuilt(command.id)) << command.id;
         }
     }
-    CPageData& page = binder.Document()->page();
-    PlaceText(page, 0, {100, 100, 120, 60, 1});
-    PlacePicture(page, 0, {300, 100, 120, 60, 2});
-    PlaceSeal(page, 0, {500, 100, 120, 60, 3});
-    PlaceBalloon(page, 0, {100, 300, 120, 60, 4});
-    PlaceShape(page, 0, {300, 300, 120, 60, 5});
-    PlaceQuestion(page, {500, 300, 200, 60, 6});
-    PlaceLinkUnit(page, 0, {100, 450, 60, 60, 7});
-    const std::vector<ObjectRef> selections = {
-        {},
-        {PRIM_KIND_RICHTEXT, HIT_NONE, 0},
-        {PRIM_KIND_DRAW, HIT_NONE, 0},
-        {PRIM_KIND_LABEL, HIT_NONE, 0},
-        {PRIM_KIND_BALLOON, HIT_NONE, 0},
-        {PRIM_KIND_SHAPE, HIT_NONE, 0},
-        {PRIM_KIND_QUESTION, HIT_NONE, 0},
-        {PRIM_KIND_LINKUNIT, HIT_NONE, 0},
+    CPageDocument& document = *binder.Document();
+    // A page of one object of each kind; the selection as given, or a mode.
+    const auto makePage = [&](const std::vector<ObjectRef>& selected) {
+        view.EndTextEditing();
+        view.EndDrawEditing();
+        binder.Context().drawTool = 0;
+        document.Reset();
+        CPageData& page = document.page();
+        PlaceText(page, 0, {100, 100, 120, 60, 1});
+        PlacePicture(page, 0, {300, 100, 120, 60, 2});
+        PlaceSeal(page, 0, {500, 100, 120, 60, 3});
+        PlaceBalloon(page, 0, {100, 300, 120, 60, 4});
+        PlaceShape(page, 0, {300, 300, 120, 60, 5});
+        PlaceQuestion(page, {500, 300, 200, 60, 6});
+        PlaceLinkUnit(page, 0, {100, 450, 60, 60, 7});
+        page.DeselectAll();
+        for (const ObjectRef& object : selected) {
+            VisitObject(page, object, [](auto& slot) { slot.prim.selected = 1; });
+        }
+        view.RefreshAll();
     };
-    int walked = 0;
-    const auto walkShownButtons = [&view, &walked](const char* state) {
+    const struct State {
+        std::string name;
+        std::vector<ObjectRef> selected;
+        std::function<void()> mode;
+    } states[] = {
+        {"nothing", {}, {}},
+        {"text", {{PRIM_KIND_RICHTEXT, HIT_NONE, 0}}, {}},
+        {"picture", {{PRIM_KIND_DRAW, HIT_NONE, 0}}, {}},
+        {"peel seal", {{PRIM_KIND_LABEL, HIT_NONE, 0}}, {}},
+        {"balloon", {{PRIM_KIND_BALLOON, HIT_NONE, 0}}, {}},
+        {"shape", {{PRIM_KIND_SHAPE, HIT_NONE, 0}}, {}},
+        {"question", {{PRIM_KIND_QUESTION, HIT_NONE, 0}}, {}},
+        {"link unit", {{PRIM_KIND_LINKUNIT, HIT_NONE, 0}}, {}},
+        {"several", {{PRIM_KIND_RICHTEXT, HIT_NONE, 0}, {PRIM_KIND_LINKUNIT, HIT_NONE, 0}}, {}},
+        {"shape mode", {}, [&] { ASSERT_TRUE(view.OnCommand(kCmdShapeMode)); }},
+        // A picture frame being drawn in shows its tools.
+        {"drawing",
+         {{PRIM_KIND_DRAW, HIT_NONE, 0}},
+         [&] {
+             view.PageEdit()->EditSelection();
+             ASSERT_NE(binder.Context().drawTool, 0);
+         }},
+    };
+    const auto make = [&](const State& state) {
+        makePage(state.selected);
+        if (state.mode) {
+            state.mode();
+        }
+    };
+    // The commands of the buttons the bars show enabled now.
+    const auto shownEnabled = [&view] {
+        std::vector<std::pair<std::string, int>> shown;
         for (int bar = 0; bar < kToolBarCount; ++bar) {
-            const CabsToolBar* shown = view.ToolBar(static_cast<ToolBarIndex>(bar));
-            if (!shown->isVisible()) {
+            const CabsToolBar* toolBar = view.ToolBar(static_cast<ToolBarIndex>(bar));
+            if (!toolBar->isVisible()) {
                 continue;
             }
-            const ToolButtonSet& buttons = shown->buttons();
+            const ToolButtonSet& buttons = toolBar->buttons();
             for (int i = 0; i < buttons.count(); ++i) {
-                const int command = buttons[i].command;
-                if (command != 0 && !buttons.IsDisabled(i)) {
-                    ++walked;
-                    EXPECT_TRUE(view.IsCommandEnabled(command))
-                        << state << ": " << shown->objectName().toStdString() << " " << command;
+                if (buttons[i].command != 0 && !buttons.IsDisabled(i)) {
+                    shown.emplace_back(toolBar->objectName().toStdString(), buttons[i].command);
                 }
             }
         }
+        return shown;
     };
-    for (const ObjectRef& selection : selections) {
-        page.DeselectAll();
-        VisitObject(page, selection, [](auto& slot) { slot.prim.selected = 1; });
-        view.RefreshAll();
-        walkShownButtons(std::to_string(selection.kind).c_str());
+    const CancelEveryDialog cancel;
+    int walked = 0;
+    for (const State& state : states) {
+        make(state);
+        for (const auto& [bar, command] : shownEnabled()) {
+            ++walked;
+            make(state);
+            EXPECT_TRUE(view.IsCommandEnabled(command))
+                << state.name << ": " << bar << " " << command;
+            EXPECT_TRUE(view.OnCommand(command)) << state.name << ": " << bar << " " << command;
+            // The screen capture ends as a right click ends it.
+            if (CCaptureWindow* capture = view.Objects()->Capture()) {
+                ASSERT_TRUE(QTest::qWaitFor([capture] { return capture->isVisible(); }, 30000));
+                QTest::mouseClick(capture, Qt::RightButton, {}, QPoint(300, 300));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return view.Objects()->Capture() == nullptr && view.isVisible(); },
+                    30000));
+            }
+        }
     }
-    page.richTexts[0].prim.selected = 1; // with the link unit: several kinds
-    view.RefreshAll();
-    walkShownButtons("several");
-    page.DeselectAll();
-    ASSERT_TRUE(view.OnCommand(kCmdShapeMode)); // the shape mode's bar
-    walkShownButtons("shape mode");
-    // A picture frame being drawn in shows its tools.
-    page.DeselectAll();
-    page.pictures[0].prim.selected = 1;
-    view.RefreshAll();
-    view.PageEdit()->EditSelection();
-    ASSERT_NE(binder.Context().drawTool, 0);
-    walkShownButtons("drawing");
     EXPECT_GT(walked, 200); // every selection showed its bars
     binder.ExitInstance();
 }
