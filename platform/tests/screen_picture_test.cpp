@@ -3,6 +3,7 @@
 // the tests' stand-in portal).
 
 #include "outside/desktop-portal/desktop_portal.h"
+#include "platform/portal_screenshot.h"
 #include "platform/screen_picture.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/wayland_session.h"
@@ -54,8 +55,11 @@ Answer Take() {
         ++answer->calls;
     });
     EXPECT_TRUE(answer->Wait()) << "no answer within the bound";
-    // A second answer would come now.
-    QTest::qWait(0);
+    // Only the portal's request could answer again: once it is gone, nothing
+    // more comes.
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return qApp->findChildren<PortalScreenshot*>().isEmpty(); }, 30000))
+        << "the request stays after its answer";
     return *answer;
 }
 
