@@ -1,6 +1,9 @@
 #include "outside/sound-server/sound_server.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
 #include <pulse/simple.h>
 
 #include <algorithm>
@@ -197,6 +200,65 @@ SoundServer::~SoundServer() {
     Stop();
     std::error_code ec;
     fs::remove_all(dir_, ec);
+}
+
+std::optional<std::vector<std::string>>
+SoundServer::Streams(std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    const std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(),
+                                                                         pa_mainloop_free);
+    if (!loop)
+        return std::nullopt;
+    const std::unique_ptr<pa_context, decltype(&pa_context_unref)> context(
+        pa_context_new(pa_mainloop_get_api(loop.get()), "valto-sound-test"), pa_context_unref);
+    if (!context ||
+        pa_context_connect(context.get(), address_.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return std::nullopt;
+    // Runs the loop until done() holds; false once the connection failed or
+    // the time is up.
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get())) || left.count() <= 0)
+                return false;
+            if (pa_mainloop_prepare(loop.get(), static_cast<int>(std::min<std::int64_t>(
+                                                    left.count(), 100'000))) < 0 ||
+                pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0)
+                return false;
+        }
+        return true;
+    };
+    struct Listing {
+        std::vector<std::string> names;
+        bool ended = false;
+        bool failed = false;
+    } listing;
+    const auto list = [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
+        auto* listing = static_cast<Listing*>(data);
+        if (eol != 0) {
+            listing->ended = true;
+            listing->failed = eol < 0;
+            return;
+        }
+        const char* name = pa_proplist_gets(info->proplist, PA_PROP_MEDIA_NAME);
+        listing->names.emplace_back(name ? name : info->name ? info->name : "");
+    };
+    bool answered =
+        runUntil([&] { return pa_context_get_state(context.get()) == PA_CONTEXT_READY; });
+    if (answered) {
+        pa_operation* asked = pa_context_get_sink_input_info_list(context.get(), list, &listing);
+        answered = asked != nullptr && runUntil([&] { return listing.ended; }) && !listing.failed;
+        if (asked != nullptr) {
+            if (pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(asked);
+            pa_operation_unref(asked);
+        }
+    }
+    pa_context_disconnect(context.get());
+    if (!answered)
+        return std::nullopt;
+    return listing.names;
 }
 
 std::string SoundServer::LogTail() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,13 @@ public:
     // and nothing answers them.
     void Suspend();
     void Resume();
+
+    // The streams that play on the server now (its sink inputs), by their
+    // names: "sound" for each voice of the programs, the recorder's own
+    // beside them. Asked on a connection of its own; nullopt when the server
+    // does not answer within the time.
+    std::optional<std::vector<std::string>>
+    Streams(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
 private:
     std::string LogTail() const;

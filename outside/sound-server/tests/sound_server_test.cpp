@@ -1,12 +1,13 @@
 // The tests' sound server, started while another thread of the process sets
 // its environment: the daemon's child does nothing between fork and exec
-// that takes a lock another thread may hold.
+// that takes a lock another thread may hold. The streams it says play.
 
 #include "outside/sound-server/sound_server.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -36,6 +37,27 @@ TEST(SoundServer, StartsWhileAnotherThreadSetsTheEnvironment) {
     running = false;
     busy.join();
     ::unsetenv("VALTO_BUSY");
+}
+
+TEST(SoundServer, StreamsAreWhatPlaysOnItsSink) {
+    SoundServer server;
+    EXPECT_EQ(server.Streams(), std::vector<std::string>{});
+    {
+        MonitorRecorder recorder(server);
+        ASSERT_TRUE(recorder.WaitUntilFlowing()) << recorder.Error();
+        EXPECT_EQ(server.Streams(), std::vector<std::string>{"keep running"});
+    }
+    // Gone with its client, once the server has seen it go.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.Streams() != std::vector<std::string>{} &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.Streams(), std::vector<std::string>{});
+    server.Suspend();
+    EXPECT_EQ(server.Streams(std::chrono::milliseconds(300)), std::nullopt) << "a hung server";
+    server.Resume();
+    server.Stop();
+    EXPECT_EQ(server.Streams(), std::nullopt) << "no server";
 }
 
 } // namespace

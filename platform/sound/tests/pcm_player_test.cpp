@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,19 @@ TEST(PcmPlayerWithoutServer, PlaysNothingAndReturnsAtOnce) {
 class PcmPlayerTest : public outside::SoundServerTest {
 protected:
     std::vector<SoundSpan> spans() { return Recorder().Spans(); }
+    // Waits until the server holds no stream of a voice: from then on no
+    // voice can sound.
+    bool VoiceStreamsGone() {
+        const auto deadline = Clock::now() + outside::kSoundStartDeadline;
+        for (;;) {
+            const auto streams = Server().Streams();
+            if (streams && std::count(streams->begin(), streams->end(), "sound") == 0)
+                return true;
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
 };
 
 TEST_F(PcmPlayerTest, TheServerAnswers) {
@@ -127,12 +141,13 @@ TEST_F(PcmPlayerTest, ALoopPlaysUntilStopped) {
         << "the 0.1 s sound repeats";
     const double atStop = Recorder().SecondsHeard();
     player.stop();
+    // Nothing after the stop: the voice holds no sound, and the server no
+    // stream that could play one.
+    EXPECT_FALSE(player.playing());
+    EXPECT_TRUE(VoiceStreamsGone()) << "the loop's stream plays on";
     ASSERT_TRUE(Recorder().WaitForSilence(300ms, outside::kSoundStartDeadline))
         << "the loop ends when stopped";
-    const double heard = Recorder().SecondsHeard();
-    EXPECT_LT(heard, atStop + 1.0) << "what the server still held, no more";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(Recorder().SecondsHeard(), heard) << "nothing after the stop";
+    EXPECT_LT(Recorder().SecondsHeard(), atStop + 1.0) << "what the server still held, no more";
 }
 
 // The first sound is soft, the second loud, so the recording tells which

@@ -4,6 +4,7 @@
 #include "platform/sound/file_player.h"
 #include "platform/sound/midi_source.h"
 #include "platform/sound/pcm_player.h"
+#include "platform/sound/sound_file_source.h"
 
 #include "outside/sound-server/sound_server_fixture.h"
 #include "outside/sound-server/test_sounds.h"
@@ -73,10 +74,17 @@ TEST_F(SoundFilesTest, StopEndsAFileAndABrokenFilePlaysNothing) {
     EXPECT_LT(Recorder().SecondsHeard(), 2.5) << "not the whole 5 s";
 
     const std::int64_t since = Recorder().Frames();
-    player.play(QString::fromStdString(Write("broken.mp3", {'I', 'D', '3', 0, 1, 2})));
-    player.play(QString::fromStdString(folder.path() + "/missing.wav"));
-    QTest::qWait(500);
-    EXPECT_FALSE(Recorder().WaitForSound(0ms, since));
+    for (const std::string& path :
+         {Write("broken.mp3", {'I', 'D', '3', 0, 1, 2}), folder.path() + "/missing.wav"}) {
+        // The player hands its voice what the file gives: nothing.
+        EXPECT_EQ(makeSoundFileSource(path), nullptr) << path;
+        player.play(QString::fromStdString(path));
+        EXPECT_FALSE(player.playing()) << path;
+    }
+    // What the voice plays next is the first sound since.
+    player.play(QString::fromStdString(Write("tone.wav", outside::ToneWave({0.3}))));
+    EXPECT_NEAR(HeardSince(since, [&] { return player.playing(); }), 0.3, 0.03)
+        << "the broken files sounded, or the next one did not";
 }
 
 TEST_F(SoundFilesTest, AMidiTuneIsHeardForItsLength) {
