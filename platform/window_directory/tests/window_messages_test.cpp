@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
 
 #include <chrono>
 #include <csignal>
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -465,51 +469,58 @@ TEST(WindowHost, GarbledRequestsAreDroppedAndTheWindowGoesOn) {
 TEST(WindowHost, AConnectionOfAnotherUserIsNeverServed) {
     if (!test_support::runsAsRoot())
         GTEST_SKIP() << "needs root to run a sender as another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
     // A directory other users could reach, as a mistake might leave it.
     test_support::TempDir base("valto-windows");
     ASSERT_EQ(::chmod(base.path().c_str(), 0711), 0);
     const std::string dir = base.file("windows");
     const test_support::ScopedEnv env("VALTO_WINDOW_DIR", dir);
-    // The host serves on a thread of its own while the sender runs as nobody.
-    QThread thread;
-    auto* context = new QObject;
-    context->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, context, &QObject::deleteLater);
-    thread.start();
-    WindowHost* host = nullptr;
-    std::atomic<int> handled = 0;
-    QMetaObject::invokeMethod(
-        context,
-        [&] {
-            host = new WindowHost;
-            host->setHandler(kWmUser + 1, [&handled](const ReceivedMessage&) -> std::int64_t {
-                return ++handled;
-            });
-            host->open("guarded");
-        },
-        Qt::BlockingQueuedConnection);
-    ASSERT_TRUE(host->isOpen());
-    const WindowHandle h = host->handle();
+    WindowHost host;
+    int handled = 0;
+    host.setHandler(kWmUser + 1,
+                    [&handled](const ReceivedMessage&) -> std::int64_t { return ++handled; });
+    ASSERT_TRUE(host.open("guarded"));
+    const std::string socket = dir + "/" + std::to_string(host.handle()) + ".sock";
     ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
-    ASSERT_EQ(::chmod((dir + "/" + std::to_string(h) + ".sock").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
     WindowMessage m;
     m.message = kWmUser + 1;
     const std::string request = window_wire::encodeRequest(window_wire::Kind::Send, m);
-    test_support::runUnprivileged([&](const std::string&) {
-        const int fd = connectRaw(dir, h);
-        ASSERT_GE(fd, 0) << "the sender could not even connect";
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        char reply[16];
-        // Closed unread (a reset, as data was left unread), not answered.
-        const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
-        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << errno;
-        ::close(fd);
+    // The sender is a program of its own run as nobody, while this thread
+    // serves the window: a forked copy of this process could hang on a lock
+    // another thread held at the fork.
+    static constexpr char kRawSender[] = R"(
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.settimeout(10)
+s.connect(sys.argv[1])
+s.sendall(bytes.fromhex(sys.argv[2]))
+try:
+    reply = s.recv(16)
+except ConnectionResetError:
+    reply = b""
+sys.exit(0 if reply == b"" else 3)
+)";
+    QProcess sender;
+    sender.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
     });
-    EXPECT_EQ(handled.load(), 0);
-    QMetaObject::invokeMethod(
-        context, [&] { delete host; }, Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
+    // Debian's own, which nobody may run wherever PATH points.
+    sender.start("/usr/bin/python3", {"-c", kRawSender, QString::fromStdString(socket),
+                                      QByteArray::fromStdString(request).toHex()});
+    QEventLoop serving;
+    QObject::connect(&sender, &QProcess::finished, &serving, &QEventLoop::quit);
+    QObject::connect(&sender, &QProcess::errorOccurred, &serving, &QEventLoop::quit);
+    QTimer::singleShot(30000, &serving, &QEventLoop::quit);
+    serving.exec();
+    ASSERT_EQ(sender.state(), QProcess::NotRunning) << sender.errorString().toStdString();
+    // Closed unread (a reset, as data was left unread), not answered.
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+    EXPECT_EQ(handled, 0);
 }
 
 TEST(WindowDirectory, RefusesAFolderThatIsNotPrivate) {
