@@ -95,8 +95,9 @@ TEST(ConnectionWatch, ACancelledRequestEnds) {
     std::atomic<bool> cancel{false};
     RequestBounds bounds;
     bounds.cancel = &cancel;
-    std::thread user([&cancel] {
-        std::this_thread::sleep_for(200ms);
+    // The user cancels once the server has the request.
+    std::thread user([&cancel, &server] {
+        EXPECT_TRUE(server.waitForRequests(1, 30s));
         cancel = true;
     });
     const auto start = Clock::now();
@@ -112,21 +113,30 @@ TEST(ConnectionWatch, ACancelledRequestEnds) {
 // shut it only at its next look: a small upload completed.
 TEST(ConnectionWatch, ARequestCancelledBeforeItBeganIsNotSent) {
     FakeHttpPeer server(PeerScript::reply(platform::test_support::httpResponse(201, "")));
-    const NeSessionPtr session = OpenDavSession(*ParseDavUrl(server.url("/dav/")), {}, nullptr);
-    const std::atomic<bool> cancel{true};
-    RequestBounds bounds;
-    bounds.cancel = &cancel;
-    const NeRequestPtr put(ne_request_create(session.get(), "PUT", "/dav/a.txt"));
-    ne_set_request_body_buffer(put.get(), "content", 7);
-    const DavReply putReply = DispatchDavRequest(session.get(), put.get(), bounds);
-    const DavReply listing = DispatchPropfind(
-        session.get(), "/dav/", 1, kCreationDate,
-        [](const ne_uri&, const PropfindReader::Values&) {}, bounds);
-    for (const DavReply& reply : {putReply, listing}) {
-        EXPECT_NE(reply.neonResult, NE_OK);
-        EXPECT_EQ(reply.errorText, "the request was cancelled");
+    const DavUrl url = *ParseDavUrl(server.url("/dav/"));
+    {
+        const NeSessionPtr session = OpenDavSession(url, {}, nullptr);
+        const std::atomic<bool> cancel{true};
+        RequestBounds bounds;
+        bounds.cancel = &cancel;
+        const NeRequestPtr put(ne_request_create(session.get(), "PUT", "/dav/a.txt"));
+        ne_set_request_body_buffer(put.get(), "content", 7);
+        const DavReply putReply = DispatchDavRequest(session.get(), put.get(), bounds);
+        const DavReply listing = DispatchPropfind(
+            session.get(), "/dav/", 1, kCreationDate,
+            [](const ne_uri&, const PropfindReader::Values&) {}, bounds);
+        for (const DavReply& reply : {putReply, listing}) {
+            EXPECT_NE(reply.neonResult, NE_OK);
+            EXPECT_EQ(reply.errorText, "the request was cancelled");
+        }
     }
-    EXPECT_FALSE(server.waitForRequests(1, 300ms));
+    // The peer takes one connection at a time, in order: once it has
+    // answered a later request, it has read any the cancelled ones sent.
+    const NeSessionPtr later = OpenDavSession(url, {}, nullptr);
+    const NeRequestPtr mkcol(ne_request_create(later.get(), "MKCOL", "/dav/later/"));
+    EXPECT_EQ(DispatchDavRequest(later.get(), mkcol.get(), {}).httpStatus, 201);
+    ASSERT_EQ(server.requests().size(), 1u) << "a cancelled request went out";
+    EXPECT_EQ(server.requests()[0].target, "/dav/later/");
 }
 
 } // namespace

@@ -165,8 +165,9 @@ TEST(HttpExchange, CancelEndsTheRequestInFlight) {
         std::atomic<bool> cancel{false};
         RequestBounds bounds;
         bounds.cancel = &cancel;
-        std::thread user([&cancel] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The user cancels once the server has the request.
+        std::thread user([&cancel, &peer] {
+            EXPECT_TRUE(peer.waitForRequests(1, std::chrono::seconds(30)));
             cancel = true;
         });
         const auto start = Clock::now();
@@ -184,7 +185,12 @@ TEST(HttpExchange, ACancelledExchangeSendsNothing) {
     RequestBounds bounds;
     bounds.cancel = &cancel;
     EXPECT_EQ(Exchange(peer, Get(), bounds).outcome, Outcome::Cancelled);
-    EXPECT_EQ(peer.connections(), 0u);
+    // The peer takes one connection at a time, in order: once it has
+    // answered a later one, it has seen any the cancelled exchange made.
+    EXPECT_EQ(Exchange(peer, Get("/later.txt")).status, 200);
+    EXPECT_EQ(peer.connections(), 1u);
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].target, "/later.txt");
 }
 
 TEST(HttpSession, OnlyHttpAndHttps) {
