@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace support::utility {
@@ -286,13 +289,32 @@ protected:
     std::string Signed(const std::string& program, const std::string& key) const {
         return service::install::SignInstaller(program, key).value();
     }
-    // The record once the installer wrote it (it runs on its own).
+    // The record once the installer wrote it (it runs on its own, and the
+    // record appears whole).
     std::string Record() const {
-        for (int i = 0; i < 500 && !fs::exists(record); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return readFile(record);
+    }
+    // Waits until every program this process started has ended (up to
+    // 30 s), the installers that started detached among them: the process
+    // adopts its orphaned descendants while the test runs.
+    static bool ChildrenEnded() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const pid_t ended = ::waitpid(-1, nullptr, WNOHANG);
+            if (ended < 0 && errno == ECHILD) {
+                return true;
+            }
+            if (ended == 0) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
     }
 
     Installation installation{"Program Files"};
@@ -322,6 +344,7 @@ TEST_F(Installer, AScriptInstallerStartsAsItsPublisherWroteIt) {
 }
 
 TEST_F(Installer, NothingIsStartedWithoutAValidSignature) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const std::string other = outside::MakePublisherKeys().privateKeyPem;
     std::string tampered = Signed(StandIn(), keys.privateKeyPem);
     tampered[100] ^= 0x20;
@@ -353,7 +376,9 @@ TEST_F(Installer, NothingIsStartedWithoutAValidSignature) {
                                       service::install::uninstallKeyPath());
     Put("setup.run", Signed(StandIn(), keys.privateKeyPem));
     EXPECT_EQ(KickInstaller(installation.settings, "setup.run", "http://s/"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // An installer that started would have written its record by its end.
+    EXPECT_TRUE(ChildrenEnded());
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_FALSE(fs::exists(record));
 }
 
