@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -197,7 +198,15 @@ TEST_F(TitlekillProgram, AStaleEntryEndsNothing) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "[ 古い画面 ] の停止に失敗しました\n");
     EXPECT_EQ(unrelated.state(), QProcess::Running);
-    EXPECT_FALSE(unrelated.waitForFinished(100));
+    // A signal sent to the program before titlekill ended comes before a
+    // stop sent now (the lower number first, SIGKILL at once): the program
+    // stops only where nothing was sent to end it.
+    const auto pid = static_cast<id_t>(unrelated.processId());
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    siginfo_t changed{};
+    ASSERT_EQ(::waitid(P_PID, pid, &changed, WSTOPPED | WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(changed.si_code, CLD_STOPPED) << "the unrelated program was ended";
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
     unrelated.kill();
     unrelated.waitForFinished();
 }
