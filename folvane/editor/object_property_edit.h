@@ -3,6 +3,8 @@
 // question panel: the selection's values into the dialog and, on OK, back
 // into the selected objects.
 
+#include "folvane/document/objects/prim.h"
+
 class QWidget;
 
 namespace folvane {

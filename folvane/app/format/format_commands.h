@@ -5,6 +5,7 @@
 // into every selected object that is not fully locked; the view refreshes
 // after each. A command for another kind than the selection's does nothing.
 
+#include "folvane/document/objects/prim.h"
 #include "folvane/document/objects/text_attribute.h"
 #include "folvane/editor/command_family.h"
 

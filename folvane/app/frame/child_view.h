@@ -8,6 +8,7 @@
 
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/viewer/viewer_commands.h"
+#include "folvane/document/objects/prim.h"
 #include "folvane/editor/command_family.h"
 
 #include <QImage>

@@ -6,6 +6,7 @@
 // arrangement bar stands beside it, and the bar's buttons show the
 // selection's common attributes (on, off or mixed; sizes, faces, colours).
 
+#include "folvane/document/objects/prim.h"
 #include "folvane/editor/rules/tool_buttons.h"
 
 #include <cstdint>
