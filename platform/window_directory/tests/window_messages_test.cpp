@@ -497,10 +497,10 @@ import socket, sys
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 s.settimeout(10)
 s.connect(sys.argv[1])
-s.sendall(bytes.fromhex(sys.argv[2]))
 try:
+    s.sendall(bytes.fromhex(sys.argv[2]))
     reply = s.recv(16)
-except ConnectionResetError:
+except (BrokenPipeError, ConnectionResetError):
     reply = b""
 sys.exit(0 if reply == b"" else 3)
 )";
@@ -518,7 +518,8 @@ sys.exit(0 if reply == b"" else 3)
     QTimer::singleShot(30000, &serving, &QEventLoop::quit);
     serving.exec();
     ASSERT_EQ(sender.state(), QProcess::NotRunning) << sender.errorString().toStdString();
-    // Closed unread (a reset, as data was left unread), not answered.
+    // Closed unread (a reset, as data was left unread, or before all was
+    // sent), not answered.
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
     EXPECT_EQ(handled, 0);
 }
