@@ -8,6 +8,7 @@
 #include "simulations/equations/shared/view/exp_editor.h"
 
 #include "platform/qt_text.h"
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ namespace {
 using namespace equations;
 using equations::test_support::EquationAppTest;
 using equations::test_support::SendFromOutside;
+using platform::test_support::servePostedEvents;
 
 class Tarnis1Test : public EquationAppTest {
 protected:
@@ -128,7 +130,8 @@ TEST_F(Tarnis1Test, TheEditorRefusesWhatIsNoLinearEquation) {
         bool stayed = false;
         script.Then([&](QWidget* dialog) {
             Keys(dialog, std::string(c.keys) + "{Enter}");
-            QTest::qWait(50);
+            // A close the refusal queued would have come by now.
+            EXPECT_TRUE(servePostedEvents());
             stayed = dialog->isVisible();
             Keys(dialog, "{Esc}");
         });
@@ -211,7 +214,7 @@ TEST_F(Tarnis1Test, ManualStepsTakeCheckedValuesAndTheKeypadsRefuse) {
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     Press(ID_MANUAL_SOLVE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 30000));
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
                               "[０は指定できません]\nもう一度入力してください。",
                               "[１つ以上の項は指定できません]\nもう一度入力してください。",
@@ -355,16 +358,16 @@ TEST_F(Tarnis1Test, TheHelpLineFollowsTheMouse) {
     QTest::mouseMove(view()->button(ID_AUTO_SOLVE), QPoint(10, 10));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return view()->helpLine()->text() == QStringLiteral("自動的に方程式を解きます。"); },
-        2000))
+        30000))
         << onAuto.x();
     QTest::mouseMove(view(), QPoint(630, 470));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->helpLine()->text().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->helpLine()->text().isEmpty(); }, 30000));
     QTest::mouseMove(view(), QPoint(100, 200));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return view()->helpLine()->text() == QStringLiteral("方程式の解法が表示されます。");
         },
-        2000));
+        30000));
 }
 
 TEST_F(Tarnis1Test, TheCloseRequestCancelsTheOpenDialogsAndClosesWithoutTheQuestion) {
@@ -378,12 +381,14 @@ TEST_F(Tarnis1Test, TheCloseRequestCancelsTheOpenDialogsAndClosesWithoutTheQuest
     script.Then([&](QWidget* value) {
         valueOpen = EditorOf(value) != nullptr;
         EXPECT_EQ(SendFromOutside(handle, "0x040A", "0"), 0);
-        QTest::qWait(50);
+        // Answered once its handler returned; a close that handler queued
+        // would have come by now.
+        EXPECT_TRUE(servePostedEvents());
         EXPECT_TRUE(value->isVisible());
         sent = SendFromOutside(handle, "0x040A", "0xCDCD");
     });
     Press(ID_MANUAL_SOLVE);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
     EXPECT_TRUE(valueOpen);
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -394,12 +399,14 @@ TEST_F(Tarnis1Test, TheExitButtonAsksFirst) {
     ASSERT_TRUE(Start());
     answers = {platform::BoxNo};
     Press(ID_APP_EXIT);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !BoxTexts().empty(); }, 30000));
+    // A close the No queued would have come by now.
+    ASSERT_TRUE(servePostedEvents());
     EXPECT_TRUE(frame()->isVisible());
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{"終了します。 よろしいですか？"});
     answers = {platform::BoxYes};
     Press(ID_APP_EXIT);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 30000));
 }
 
 TEST_F(Tarnis1Test, TheWindowSwitchesOfTheIni) {

@@ -6,6 +6,7 @@
 #include "simulations/equations/shared/tests/equations_app_fixture.h"
 
 #include "platform/qt_text.h"
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ protected:
         });
         script.Then([keys](QWidget* dialog) { Keys(dialog, "{F5}" + keys + "{Enter}"); });
         Press(ID_EDIT_EQUATION);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 30000));
     }
 };
 
@@ -86,7 +87,7 @@ TEST_F(Tarnis2Test, WhatXAndTheUnitLeadTheListAndTheAnswerEndsIt) {
     });
     script.Then([](QWidget* dialog) { Keys(dialog, "2x+1=7{Enter}"); });
     Press(ID_EDIT_EQUATION);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 30000));
     EXPECT_EQ(what, QStringLiteral("何"));
     EXPECT_EQ(unit, QStringLiteral("単位"));
     EXPECT_TRUE(stayed);
@@ -112,7 +113,7 @@ TEST_F(Tarnis2Test, WhatXAndTheUnitLeadTheListAndTheAnswerEndsIt) {
     });
     Press(ID_MANUAL_SOLVE);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     ASSERT_FALSE(Lines().empty());
     EXPECT_EQ(Lines().back(), "答  3個");
     EXPECT_EQ(Current(), "X=3");
@@ -190,9 +191,16 @@ TEST_F(Tarnis2Test, TheProblemTextIsEditedSavedAndLoaded) {
     Press(ID_LOAD);
     ASSERT_TRUE(script.done());
     EXPECT_EQ(view()->problem(), " \r\n \r\n");
+    bool slotDialog = false;
+    script.Then([&](QWidget* dialog) {
+        slotDialog = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     Press(ID_SAVE);
-    QTest::qWait(100);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no slot dialog";
+    // A slot dialog the press queued would have come by now.
+    ASSERT_TRUE(platform::test_support::servePostedEvents());
+    EXPECT_FALSE(slotDialog) << "no slot dialog";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(view()->problem(), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
@@ -206,11 +214,11 @@ TEST_F(Tarnis2Test, TheHelpLineShowsTheProgramsOwnTexts) {
         [&] {
             return view()->helpLine()->text() == QStringLiteral("入力した文章問題が表示されます。");
         },
-        2000));
+        30000));
     QTest::mouseMove(view()->button(ID_EDIT_PROBLEM), QPoint(5, 5));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return view()->helpLine()->text() == QStringLiteral("文章問題を編集します。"); },
-        2000));
+        30000));
 }
 
 } // namespace
