@@ -316,10 +316,12 @@ QImage partTile(int code, Style style) {
     if (kind < 20 || kind > 31)
         return tile;
     if (vertical && kind <= 27) {
-        // Meters: leads up and down, the dial upright.
+        // Meters: leads up and down, the dial upright. A tile takes one
+        // painter at a time.
+        p.end();
         QImage h = partTile(kind, style);
-        QPainter(&tile).drawImage(0, 0, h.transformed(QTransform().rotate(90)));
         QPainter q(&tile);
+        q.drawImage(0, 0, h.transformed(QTransform().rotate(90)));
         q.setCompositionMode(QPainter::CompositionMode_Source);
         q.setRenderHint(QPainter::Antialiasing, false);
         q.fillRect(14, 14, 36, 36, Qt::transparent);

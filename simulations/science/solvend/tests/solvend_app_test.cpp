@@ -326,6 +326,39 @@ void RunFileCommand(CMainFrame* frame, const char* item, const QString& name) {
         << "the file dialog was not answered";
 }
 
+// A meter turned upright by the right button shows its dial, as it does
+// lying down.
+TEST_F(SolvendAppTest, AMeterTurnedUprightIsDrawn) {
+    ASSERT_TRUE(Start());
+    const auto cell = [this](int column) {
+        return screen().backBuffer().copy(64 * column, 128, 64, 64);
+    };
+    const struct {
+        int paletteColumn;
+        int lying;
+        int upright;
+        int column;
+    } meters[] = {{0, CODE_VOLTMETER_H, CODE_VOLTMETER_V, 2},
+                  {1, CODE_AMMETER_H, CODE_AMMETER_V, 4}};
+    for (const auto& meter : meters) {
+        SCOPED_TRACE(meter.upright);
+        const QImage empty = cell(meter.column);
+        // A part comes from the palette as the last one was turned.
+        Place(6, meter.paletteColumn, meter.column, 2);
+        if (screen().board()->GetCode(meter.column, 2) == meter.upright)
+            Click(CellPoint(meter.column, 2), Qt::RightButton);
+        ASSERT_EQ(screen().board()->GetCode(meter.column, 2), meter.lying);
+        const QImage lying = cell(meter.column);
+        Click(CellPoint(meter.column, 2), Qt::RightButton);
+        ASSERT_EQ(screen().board()->GetCode(meter.column, 2), meter.upright);
+        const QImage upright = cell(meter.column);
+        EXPECT_NE(upright, empty);
+        EXPECT_NE(upright, lying);
+        // The dial and its letter stand upright in both.
+        EXPECT_EQ(upright.copy(20, 20, 24, 24), lying.copy(20, 20, 24, 24));
+    }
+}
+
 TEST_F(SolvendAppTest, CircuitFilesSaveAndLoadThroughTheWindowMenu) {
     ASSERT_TRUE(Start("[DATA]\nLOAD=yes\nSAVE=yes\n"));
     Place(7, 0, 2, 2);
