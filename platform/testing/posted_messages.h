@@ -30,8 +30,8 @@ inline bool servePostedMessages(WindowHandle window, int milliseconds = 30000) {
     std::atomic<bool> delivered{false};
     std::thread sender([&] {
         WindowMessage nothing; // WM_NULL: no window handles it
-        delivered = sendWindowMessage(window, nothing, std::chrono::milliseconds(milliseconds))
-                        .ok();
+        delivered =
+            sendWindowMessage(window, nothing, std::chrono::milliseconds(milliseconds)).ok();
         answered = true;
     });
     // The answer's turn of the loop has ended when the wait sees it.
