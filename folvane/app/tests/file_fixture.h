@@ -102,16 +102,8 @@ inline void AssociateFolderClient(const std::string& program) {
     ASSERT_TRUE(command->writeText("", program + " \"%1\""));
 }
 
-template <typename Condition> bool WaitUntil(Condition condition, int milliseconds = 20000) {
-    QElapsedTimer since;
-    since.start();
-    while (!condition()) {
-        if (since.elapsed() > milliseconds) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
+template <typename Condition> bool WaitUntil(Condition condition, int milliseconds = 30000) {
+    return QTest::qWaitFor(condition, milliseconds);
 }
 
 } // namespace folvane::test

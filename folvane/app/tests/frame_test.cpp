@@ -422,12 +422,10 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     other.show();
     const auto activate = [](QWidget& window) {
         QApplication::setActiveWindow(&window);
-        for (int i = 0; i < 50 && !window.isActiveWindow(); ++i) {
-            QTest::qWait(10);
-        }
+        return QTest::qWaitFor([&window] { return window.isActiveWindow(); }, 30000);
     };
-    activate(other);
-    activate(frame);
+    ASSERT_TRUE(activate(other));
+    ASSERT_TRUE(activate(frame));
     ASSERT_EQ(caret.owner(), &editWindow);
     EXPECT_EQ(caret.height(), 10);
     EXPECT_TRUE(editWindow.caretExists);
@@ -439,10 +437,10 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     const CaretRect place{300, 200, 2, 24};
     caret.Show(&place, false);
     ASSERT_TRUE(editWindow.caretShown);
-    activate(other);
+    ASSERT_TRUE(activate(other));
     EXPECT_FALSE(editWindow.caretExists);
     editWindow.caretPos = {0, 0};
-    activate(frame);
+    ASSERT_TRUE(activate(frame));
     EXPECT_TRUE(editWindow.caretShown);
     EXPECT_EQ(editWindow.caretHeight, 24);
     EXPECT_EQ(editWindow.caretPos.x, 300);
@@ -496,9 +494,7 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     close.message = platform::kWmClose;
     ASSERT_EQ(platform::postWindowMessage(frame.WindowHandle(), close),
               platform::MessageStatus::Delivered);
-    for (int i = 0; i < 200 && frame.isVisible(); ++i) {
-        QTest::qWait(10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return !frame.isVisible(); }, 30000));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"変更があります。保存して終了しますか？"}));
     EXPECT_TRUE(frame.IsClosed());
     EXPECT_FALSE(frame.isVisible());

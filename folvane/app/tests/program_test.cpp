@@ -52,14 +52,8 @@ protected:
         return frames;
     }
 
-    template <typename Condition> bool WaitFor(Condition condition, int milliseconds = 20000) {
-        for (int waited = 0; waited < milliseconds; waited += 20) {
-            if (condition()) {
-                return true;
-            }
-            QTest::qWait(20);
-        }
-        return condition();
+    template <typename Condition> bool WaitFor(Condition condition, int milliseconds = 30000) {
+        return QTest::qWaitFor(condition, milliseconds);
     }
 
     void Close(const platform::WindowInfo& frame) {

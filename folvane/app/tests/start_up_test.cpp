@@ -242,10 +242,8 @@ TEST_F(RestartTest, ExitHandsTheLoginToTheNextEditorSealed) {
     binder.ExitInstance();
 
     std::vector<outside::Recording> started;
-    for (int i = 0; i < 500 && started.empty(); ++i) {
-        QTest::qWait(10);
-        started = outside::ReadRecordings(records.path());
-    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !(started = outside::ReadRecordings(records.path())).empty(); }, 30000));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].args, (std::vector<std::string>{SessionFile()}));
     const std::string& written = started[0].files.at(1);
@@ -286,7 +284,7 @@ TEST_F(RestartTest, TheNextEditorTakesTheLoginAndOpensOnlyItsOwnBinder) {
     EXPECT_EQ(app.startCommand->values.size(), 19u);
     EXPECT_EQ(app.startCommand->values.at("AuthPass"), "dav pass");
     EXPECT_TRUE(binder.MainFrame()->ThumbnailsPending());
-    QTest::qWait(50);
+    // The start went on once the viewer had gone.
     EXPECT_EQ(viewerCloses, 1);
     binder.ExitInstance();
 }

@@ -70,10 +70,7 @@ TEST_F(ToolBarTest, TheTipStartsWithTheBarsOwnText) {
     QTest::mouseMove(bar, Middle(0));
     EXPECT_TRUE(bar->HoverText().isEmpty());
     // The tip fades out after the move.
-    for (int i = 0; i < 500 && QToolTip::isVisible(); ++i) {
-        QTest::qWait(10);
-    }
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
 }
 
 // The size and face fields of the text bars: each a white field of its

@@ -121,9 +121,11 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
                                     static_cast<int>(outside::kSoundStartDeadline.count())))
             << c.play;
-        QTest::qWait(500);
+        // Stopped once half a second of it was heard.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().SecondsHeard(since) >= 0.5; }, 30000))
+            << c.play;
         ASSERT_EQ(sound->SendCommand(c.stop), MciSound::MCI_OK);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 30000))
             << c.stop;
         EXPECT_LT(Recorder().SecondsHeard(since), 1.5) << c.stop;
     }
@@ -133,7 +135,7 @@ TEST_F(DeviceSoundOutputTest, StopEndsMusicAndBgm) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
                                 static_cast<int>(outside::kSoundStartDeadline.count())));
     sound.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 30000));
     EXPECT_LT(Recorder().SecondsHeard(since), 1.5);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/testing/posted_messages.h"
 #include "platform/testing/xvfb_server.h"
 #include "platform/text.h"
 #include "platform/window_directory/window_host.h"
@@ -206,7 +207,8 @@ protected:
         mainWindow.showMinimized();
     }
 
-    // Answers the question and lets the posted message arrive.
+    // Answers the question; the folder client has then handled what the
+    // dialog posted to it.
     int CancelAnswering(int answer) {
         platform::ScopedMessageBoxHandler handler([&](const platform::MessageBoxRequest& r) {
             questions.push_back(r.text);
@@ -220,9 +222,7 @@ protected:
                 d.EndDialog(1); // as the folder client's answer would
             }
         });
-        for (int i = 0; i < 50 && closes.empty(); ++i) {
-            QTest::qWait(10);
-        }
+        EXPECT_TRUE(platform::test_support::servePostedMessages(folderClient.handle()));
         return result;
     }
 

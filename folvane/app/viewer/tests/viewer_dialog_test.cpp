@@ -13,6 +13,8 @@
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/sound/mci_sound.h"
 #include "platform/qt_text.h"
+#include "platform/testing/posted_events.h"
+#include "platform/testing/posted_messages.h"
 #include "platform/testing/recorded_message_boxes.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
@@ -499,8 +501,10 @@ TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage)
     EXPECT_EQ(state.pendingViewerPath, "/tmp/b.ksrfvw");
     Post(kWmViewerRestart);
     Post(kWmViewerRestart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarts.empty(); }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarts.empty(); }, 30000));
+    // The requests so far, the one the restart posted too, have been
+    // handled, and a restart one of them asked for has run.
+    ASSERT_TRUE(platform::test_support::servePostedMessages(viewer->WindowHandle()));
     EXPECT_EQ(restarts, std::vector<std::string>{"/tmp/b.ksrfvw"});
     EXPECT_EQ(viewer->CurrentPage(), 0);
     EXPECT_EQ(doc.currentPage(), 0);
@@ -515,9 +519,11 @@ TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage)
         platform::sendWindowMessage(viewer->WindowHandle(), platform::copyDataText("x", 1));
     EXPECT_EQ(other.answer, 0);
     EXPECT_EQ(state.pendingViewerPath, "/tmp/b.ksrfvw");
-    // Later the viewer restarts again.
+    // Later, once the quiet time after a restart (100 ms) has passed, the
+    // viewer restarts again.
+    ASSERT_TRUE(platform::test_support::serveTimersDueWithin(300));
     Post(kWmViewerRestart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts.size() == 2; }, 30000));
 }
 
 } // namespace
