@@ -14,6 +14,7 @@
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/testing/posted_events.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 
@@ -264,13 +265,11 @@ protected:
             QTest::keyClick(menu, result.picked ? Qt::Key_Return : Qt::Key_Escape);
         });
         poll.start();
-        QWidget* window = widget->window();
         RightClick(widget, at);
         poll.stop();
-        // The closed popup gives the window its activation back a moment later.
-        for (int i = 0; i < 100 && window->isVisible() && !window->isActiveWindow(); ++i) {
-            QTest::qWait(5);
-        }
+        // Where the closed popup gives the window its activation back, it
+        // does so through the event queue: that has come by now.
+        EXPECT_TRUE(platform::test_support::servePostedEvents());
         return result;
     }
 
@@ -316,15 +315,7 @@ protected:
     // (long: a loaded machine runs the sanitized server, peers and client
     // slowly, and only a failing test waits it out).
     static bool WaitFor(const std::function<bool()>& cond, int ms = 30000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!cond()) {
-            if (clock.elapsed() > ms) {
-                return false;
-            }
-            QTest::qWait(10);
-        }
-        return true;
+        return QTest::qWaitFor(cond, ms);
     }
 
     std::optional<platform::test_support::TempDir> dir;

@@ -4,6 +4,7 @@
 #include "dokubox/shell/dialogs/progress_dialog.h"
 #include "platform/message_box.h"
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/posted_events.h"
 #include "quit_while_asking.h"
 
 #include <QApplication>
@@ -25,6 +26,13 @@ QPushButton* CancelButton(CProgressDialog& dialog) {
         if (button->text() == QString::fromUtf8("キャンセル"))
             return button;
     return nullptr;
+}
+
+// On the worker: waits until the test has set the flag, at most 30 s.
+void AwaitFlag(const std::atomic<bool>& flag) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!flag && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
 }
 
 void PressKey(QWidget* widget, int key) {
@@ -78,13 +86,13 @@ TEST_F(ProgressDialogTest, WorkerThatReturnsAtOnceEndsTheDialogWithFullBar) {
 }
 
 TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
-    std::atomic<bool> sawCancel{false}, workerReturned{false};
+    std::atomic<bool> sawCancel{false}, looked{false}, workerReturned{false};
     bool openAfterKeys = false;
     CProgressDialog dialog("copy", 211, [&](IJobProgress& self) {
         while (!self.IsCancelled())
             std::this_thread::sleep_for(10ms);
         sawCancel = true;
-        std::this_thread::sleep_for(400ms); // finishing its step
+        AwaitFlag(looked); // finishing its step
         workerReturned = true;
         return 0;
     });
@@ -94,8 +102,11 @@ TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
         PressKey(&dialog, Qt::Key_Escape);
         PressKey(&dialog, Qt::Key_Return);
         dialog.close();
+        // An end the keys or the close queued would have come by now.
+        EXPECT_TRUE(platform::test_support::servePostedEvents());
+        openAfterKeys = dialog.isVisible();
+        looked = true;
     });
-    QTimer::singleShot(450, [&] { openAfterKeys = dialog.isVisible(); });
     EXPECT_EQ(dialog.DoModal(&owner), 2);
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(openAfterKeys);

@@ -4,6 +4,7 @@
 #include "dokubox/shell/dialogs/server_wait_dialog.h"
 
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/posted_events.h"
 #include "platform/text.h"
 #include "quit_while_asking.h"
 
@@ -48,10 +49,13 @@ private:
     std::function<void()> onShow;
 };
 
-// A call that takes the time and succeeds.
-CServerWaitDialog::Callback Sleeping(std::chrono::milliseconds time) {
-    return [time](CServerWaitDialog*, void*) {
-        std::this_thread::sleep_for(time);
+// A call that runs until the test has set the flag (at most 30 s) and
+// succeeds.
+CServerWaitDialog::Callback Until(const std::atomic<bool>& flag) {
+    return [&flag](CServerWaitDialog*, void*) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (!flag && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
         return 1;
     };
 }
@@ -76,6 +80,7 @@ TEST_F(ServerWaitDialogTest, QuickCallNeverShowsAndGivesItsResult) {
             215,
             [&](CServerWaitDialog*, void* argument) {
                 ++*static_cast<int*>(argument);
+                // The call's own time, well within the two seconds.
                 std::this_thread::sleep_for(c.returned ? 500ms : 10ms);
                 return c.returned;
             },
@@ -89,24 +94,32 @@ TEST_F(ServerWaitDialogTest, QuickCallNeverShowsAndGivesItsResult) {
 }
 
 TEST_F(ServerWaitDialogTest, LongCallShowsCentredAfterTwoSecondsAndIgnoresKeys) {
-    CServerWaitDialog dialog(215, Sleeping(5s), nullptr);
+    std::atomic<bool> looked{false};
+    CServerWaitDialog dialog(215, Until(looked), nullptr);
     dialog.SetMessage("wait");
     bool visibleEarly = true, visibleLate = false, visibleAfterKeys = false;
     QPoint dialogCentre, ownerCentre;
+    // Started before the dialog's own two seconds, this one fires first.
     QTimer::singleShot(1000, [&] { visibleEarly = dialog.isVisible(); });
-    QTimer::singleShot(3500, [&] {
-        visibleLate = dialog.isVisible();
-        dialogCentre = dialog.frameGeometry().center();
-        ownerCentre = owner.frameGeometry().center();
-        for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(&dialog, &press);
-        }
-        dialog.close();
+    ShowCounter counter(&dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
+            visibleLate = dialog.isVisible();
+            dialogCentre = dialog.frameGeometry().center();
+            ownerCentre = owner.frameGeometry().center();
+            for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &press);
+            }
+            dialog.close();
+            // An end the keys or the close queued would have come by now.
+            EXPECT_TRUE(platform::test_support::servePostedEvents());
+            visibleAfterKeys = dialog.isVisible();
+            looked = true;
+        });
     });
-    QTimer::singleShot(3800, [&] { visibleAfterKeys = dialog.isVisible(); });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
     EXPECT_FALSE(visibleEarly);
+    EXPECT_EQ(counter.shows, 1);
     EXPECT_TRUE(visibleLate);
     EXPECT_TRUE(visibleAfterKeys);
     EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 4);
@@ -114,14 +127,18 @@ TEST_F(ServerWaitDialogTest, LongCallShowsCentredAfterTwoSecondsAndIgnoresKeys) 
 }
 
 TEST_F(ServerWaitDialogTest, TheLongestMessageShowsWhole) {
-    CServerWaitDialog dialog(215, Sleeping(2500ms), nullptr);
+    std::atomic<bool> looked{false};
+    CServerWaitDialog dialog(215, Until(looked), nullptr);
     dialog.SetMessage(platform::sjis("資料室データのタイトル名を変更しています..."));
     const int templateWidth = dialog.width();
     QLabel* line = nullptr;
-    QTimer::singleShot(2300, [&] {
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                line = label;
+    ShowCounter counter(&dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    line = label;
+            looked = true;
+        });
     });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
     ASSERT_NE(line, nullptr) << "the box did not show its message";
@@ -134,10 +151,13 @@ TEST_F(ServerWaitDialogTest, OwnerTakesNoInputWhileHidden) {
     QLineEdit edit(&owner);
     edit.show();
     edit.setFocus();
-    CServerWaitDialog dialog(215, Sleeping(600ms), nullptr);
+    std::atomic<bool> typed{false};
+    CServerWaitDialog dialog(215, Until(typed), nullptr);
+    // Before the dialog's own two seconds, while the call runs.
     QTimer::singleShot(300, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(&edit, &press);
+        typed = true;
     });
     EXPECT_EQ(dialog.DoModal(&owner), 1);
     EXPECT_TRUE(edit.text().isEmpty());

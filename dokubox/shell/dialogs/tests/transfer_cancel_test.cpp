@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -42,8 +43,13 @@ public:
     int RunJob(const std::string& caption, int animationId, const Job& job) override {
         jobCaptions.push_back(caption);
         CProgressDialog dialog(caption, animationId, job);
+        QTimer look;
         if (clickCancel) {
-            QTimer::singleShot(600, &dialog, [&dialog, this] {
+            QObject::connect(&look, &QTimer::timeout, &dialog, [&dialog, &look, this] {
+                if (!underWay()) {
+                    return;
+                }
+                look.stop();
                 for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
                     if (button->text() == QString::fromUtf8("キャンセル")) {
                         clicked = Clock::now();
@@ -51,6 +57,7 @@ public:
                     }
                 }
             });
+            look.start(10);
         }
         const int result = dialog.DoModal(nullptr);
         ended = Clock::now();
@@ -58,6 +65,7 @@ public:
     }
 
     bool clickCancel = true;
+    std::function<bool()> underWay;
     Clock::time_point clicked;
     Clock::time_point ended;
 };
@@ -76,6 +84,15 @@ public:
 class TransferCancelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The server has the file's request: its reply has begun to stall.
+        frame.underWay = [this] {
+            for (const auto& request : server.requests()) {
+                if (request.method == "GET") {
+                    return true;
+                }
+            }
+            return false;
+        };
         controller.SetOwnerWindow(&frame);
         ASSERT_TRUE(controller.Initialize());
         copy = controller.GetInstanceTempFolder() + "/a.bin";

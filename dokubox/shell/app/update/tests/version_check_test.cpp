@@ -8,6 +8,7 @@
 #include "dokubox/shell/app/update/version_up_dialog.h"
 #include "outside/installer/installer_signing.h"
 #include "outside/recording-program/testing/recordings.h"
+#include "platform/testing/posted_events.h"
 #include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
 #include "service/install/installer_signature.h"
@@ -322,14 +323,19 @@ TEST_F(VersionCheckTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
         parent.show();
         parent.activateWindow();
         ASSERT_TRUE(WaitFor([&] { return parent.isActiveWindow(); }));
+        std::atomic<bool> looked{false};
         std::atomic<bool> returned{false};
         CVersionUpDialog dialog([&](IVersionProgress& progress) {
             progress.SetMessage(platform::sjis("バージョンを確認しています..."));
             while (!progress.IsStopRequested()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            // Still finishing a transfer after the stop.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Still finishing a transfer after the stop, until the test has
+            // looked at the dialog (at most 30 s).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!looked && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             returned = true;
             return workerResult;
         });
@@ -337,7 +343,10 @@ TEST_F(VersionCheckTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
         OnModal<CVersionUpDialog> press([&](CVersionUpDialog& d) {
             QTest::mouseClick(d.StopButton(), Qt::LeftButton);
             QTest::keyClick(&d, Qt::Key_Escape);
+            // An end the Esc queued would have come by now.
+            EXPECT_TRUE(platform::test_support::servePostedEvents());
             upAfterEsc = d.isVisible();
+            looked = true;
         });
         EXPECT_EQ(dialog.DoModal(&parent), workerResult != 0 ? 1 : 2) << workerResult;
         EXPECT_TRUE(press.ran);

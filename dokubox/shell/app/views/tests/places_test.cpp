@@ -7,6 +7,7 @@
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_db.h"
 #include "outside/school-scripts/school_scripts_server.h"
+#include "platform/testing/posted_events.h"
 
 #include <QLineEdit>
 
@@ -345,7 +346,10 @@ TEST_F(PlacesTest, APupilsRenameInTheResourceRoomIsRefusedOnce) {
                               QApplication::doubleClickInterval() + 10);
         }
         QTest::keyClick(view, Qt::Key_F2);
-        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        // An edit the slow click asked for (after the double-click time)
+        // and the key did not cancel would have begun by now.
+        ASSERT_TRUE(platform::test_support::serveTimersDueWithin(
+            QApplication::doubleClickInterval() + 200));
         EXPECT_EQ(boxes, refused);
         EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);
     }
@@ -353,7 +357,7 @@ TEST_F(PlacesTest, APupilsRenameInTheResourceRoomIsRefusedOnce) {
     boxes.clear();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item,
                       QApplication::doubleClickInterval() + 10);
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
     EXPECT_EQ(boxes, refused);
 }
 

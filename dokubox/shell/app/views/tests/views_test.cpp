@@ -51,12 +51,10 @@ protected:
     // The editor that opens once the events of the moment have run (a
     // refused name reopens it from a timer).
     static QLineEdit* AwaitEditor(const QWidget& frame) {
-        QLineEdit* editor = OpenEditor(frame);
-        for (int i = 0; editor == nullptr && i < 100; ++i) {
-            QTest::qWait(10);
-            editor = OpenEditor(frame);
-        }
-        return editor;
+        QLineEdit* editor = nullptr;
+        return QTest::qWaitFor([&] { return (editor = OpenEditor(frame)) != nullptr; }, 30000)
+                   ? editor
+                   : nullptr;
     }
     // Replaces the editor's text by typing, then ends the edit with Return.
     static void TypeName(QLineEdit& editor, const char* name) {
