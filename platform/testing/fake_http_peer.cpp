@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 
 namespace platform::test_support {
@@ -299,9 +300,10 @@ public:
 
     // Reads one request: the head, then a Content-Length or chunked body;
     // with a stall, it stops reading for that long once stallAt bytes of a
-    // Content-Length body are there.
+    // Content-Length body are there, and tells stalled first.
     HttpRequest readRequest(std::size_t stallAt = std::string::npos,
-                            std::chrono::milliseconds stall = {}) {
+                            std::chrono::milliseconds stall = {},
+                            const std::function<void()>& stalled = {}) {
         HttpRequest request;
         if (!readHead(request))
             return request;
@@ -321,6 +323,8 @@ public:
         while (data_.size() < length) {
             if (data_.size() >= stallAt) {
                 stallAt = std::string::npos;
+                if (stalled)
+                    stalled();
                 if (!pause(stall))
                     break;
             }
@@ -441,6 +445,19 @@ bool FakeHttpPeer::waitForRequests(std::size_t n, std::chrono::milliseconds time
     return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= n; });
 }
 
+bool FakeHttpPeer::waitForStall(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return stalls_ > 0; });
+}
+
+void FakeHttpPeer::noteStall() {
+    {
+        std::lock_guard lock(mutex_);
+        ++stalls_;
+    }
+    changed_.notify_all();
+}
+
 bool FakeHttpPeer::stopping() const {
     std::lock_guard lock(mutex_);
     return stop_;
@@ -494,9 +511,10 @@ void FakeHttpPeer::handle(int fd) {
         connection.send(isRequest ? script->chunk_ : httpResponse(400, ""));
         return;
     }
-    HttpRequest request = script->kind_ == PeerScript::Kind::StallReading
-                              ? connection.readRequest(script->stallAt_, script->interval_)
-                              : connection.readRequest();
+    HttpRequest request =
+        script->kind_ == PeerScript::Kind::StallReading
+            ? connection.readRequest(script->stallAt_, script->interval_, [this] { noteStall(); })
+            : connection.readRequest();
     const bool requestComplete = request.complete;
     if (!request.head.empty()) // a client that sent nothing made no request
         keep(std::move(request));

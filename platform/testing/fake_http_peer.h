@@ -108,11 +108,16 @@ public:
     // Waits until n requests were read; false after the time-out.
     bool waitForRequests(std::size_t n,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Waits until a connection scripted with stallReading has stopped
+    // reading (its client is sending the rest of the body meanwhile); false
+    // after the time-out.
+    bool waitForStall(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     void serve();
     void handle(int fd);
     void keep(HttpRequest request);
+    void noteStall();
     bool stopping() const;
 
     int listener_ = -1;
@@ -125,6 +130,7 @@ private:
     std::deque<PeerScript> scripted_;
     std::vector<HttpRequest> requests_;
     std::size_t connections_ = 0;
+    std::size_t stalls_ = 0;
     bool stop_ = false;
     std::thread thread_;
 };

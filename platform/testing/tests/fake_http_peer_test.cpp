@@ -158,6 +158,21 @@ TEST(FakeHttpPeer, TrickleSendsTheBytesOneByOne) {
     EXPECT_GT(client.reads, 2); // not all at once
 }
 
+// The stall is what a test of a client's stop waits for; a client that goes
+// meanwhile leaves its request incomplete, kept at once.
+TEST(FakeHttpPeer, AStallOfReadingIsToldAndEndsWhenTheClientGoes) {
+    FakeHttpPeer peer(PeerScript::stallReading(4, 30s, httpResponse(201, "")));
+    Client client(peer.port());
+    client.send("PUT /f HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123");
+    ASSERT_TRUE(peer.waitForStall());
+    EXPECT_TRUE(peer.requests().empty());
+    client.finishSending();
+    ASSERT_TRUE(peer.waitForRequests(1));
+    EXPECT_EQ(peer.requests()[0].body, "0123");
+    EXPECT_FALSE(peer.requests()[0].complete);
+    EXPECT_EQ(client.receive(), "") << "no answer to a request that did not come whole";
+}
+
 TEST(FakeHttpPeer, SilentPeerReadsTheRequestAndNeverAnswers) {
     auto peer = std::make_unique<FakeHttpPeer>(PeerScript::silent());
     Client client(peer->port());
