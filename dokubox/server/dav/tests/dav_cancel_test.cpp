@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,16 +30,17 @@ using namespace std::chrono_literals;
 
 constexpr std::int32_t kLarge = 50 << 20;
 
-// The user's stop request, some time after the start.
-class StopLater {
+// The user's stop request, on a thread of its own once `moment` has come
+// (it says whether it came within its time).
+class StopWhen {
 public:
-    explicit StopLater(std::chrono::milliseconds after)
-        : thread([this, after] {
-              std::this_thread::sleep_for(after);
+    explicit StopWhen(std::function<bool()> moment)
+        : thread([this, moment = std::move(moment)] {
+              EXPECT_TRUE(moment()) << "the moment to stop did not come";
               at = Clock::now();
               flag = true;
           }) {}
-    ~StopLater() {
+    ~StopWhen() {
         if (thread.joinable()) {
             thread.join();
         }
@@ -76,7 +78,8 @@ TEST(DavCancelTest, AStalledDownloadEndsAtTheStopAndLeavesTheOldFile) {
     dokubox::CDavSession session(nullptr);
     dokubox::DavEntry listed;
     listed.size = kLarge;
-    StopLater stop(300ms);
+    // Once the server has the request: its reply stalls.
+    StopWhen stop([&server] { return server.waitForRequests(1, 30s); });
     const dokubox::CDavSession::CancelScope scope(session, &stop.flag);
     EXPECT_EQ(session.GetFile(path, server.url("/dav/a.bin"), listed), dokubox::kDavNotFound);
     EXPECT_LT(stop.Since(), 20s) << "the download waited for the stalled server";
@@ -92,10 +95,12 @@ TEST(DavCancelTest, AStalledUploadEndsAtTheStopAndNeverCompletes) {
     const platform::TemporaryFile file;
     ASSERT_FALSE(file.error());
     ASSERT_EQ(::ftruncate(file.fd(), kLarge), 0);
-    // The server takes a megabyte, waits two seconds, then takes the rest.
+    // The server takes a megabyte, waits two seconds, then takes the rest
+    // (it sees the client's end only once it reads again).
     FakeHttpPeer server(PeerScript::stallReading(1 << 20, 2s, httpResponse(201, "")));
     dokubox::CDavSession session(nullptr);
-    StopLater stop(300ms);
+    // Once the server has stopped reading: the stop has the whole stall.
+    StopWhen stop([&server] { return server.waitForStall(); });
     const dokubox::CDavSession::CancelScope scope(session, &stop.flag);
     EXPECT_NE(session.PutFile(file.path(), server.url("/dav/a.bin")), dokubox::kDavOk);
     ASSERT_TRUE(server.waitForRequests(1));
