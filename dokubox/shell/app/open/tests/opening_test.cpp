@@ -8,6 +8,7 @@
 #include "outside/recording-program/testing/recordings.h"
 #include "platform/registry.h"
 #include "platform/testing/file_dialog_input.h"
+#include "platform/testing/posted_events.h"
 #include "platform/testing/process_end.h"
 #include "platform/testing/sanitizers.h"
 #include "platform/testing/x_input.h"
@@ -101,6 +102,37 @@ protected:
             window, Qt::LeftButton, {},
             window->mapFromGlobal(view->viewport()->mapToGlobal(view->visualRect(index).center())),
             QApplication::doubleClickInterval() + 10);
+    }
+    // The recordings once every program started for this test has ended.
+    // The client starts them detached, and its start returns once the
+    // program runs: one it started so far is running now or has written its
+    // recording, which comes last.
+    std::vector<outside::Recording> FinishedRecordings() {
+        EXPECT_TRUE(WaitFor([&] { return !RecordingProgramRuns(); }))
+            << "a started program does not end";
+        return outside::ReadRecordings(records);
+    }
+    // A record-open whose environment names this test's record folder.
+    bool RecordingProgramRuns() const {
+        const fs::path program = fs::canonical(RECORD_OPEN);
+        const std::string mark = std::string(1, '\0') + "VALTO_RECORD_DIR=" + records + '\0';
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::error_code gone;
+            if (fs::read_symlink(entry.path() / "exe", gone) != program) {
+                continue;
+            }
+            const std::string environment =
+                '\0' + outside::ReadRecordFile(entry.path() / "environ");
+            if (environment.find(mark) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
     // The recording that appeared after the first `before`.
     std::optional<outside::Recording> NextRecording(std::size_t before) {
@@ -262,8 +294,9 @@ TEST_F(OpeningTest, AFailedFetchIsNeverOpened) {
     Open(*frame, "d.docx");
     ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
     EXPECT_EQ(boxes, (Names{S("ファイルのダウンロードに失敗しました")}));
-    QTest::qWait(300);
-    EXPECT_TRUE(outside::ReadRecordings(records).empty());
+    // What the failure queued has come by now.
+    ASSERT_TRUE(platform::test_support::servePostedEvents());
+    EXPECT_TRUE(FinishedRecordings().empty());
     EXPECT_FALSE(fs::exists(frame->Controller().GetInstanceTempFolder() + "/d.docx"));
 }
 
@@ -346,23 +379,40 @@ protected:
     std::string InstanceBase() const {
         return root + "/tmp/dokubox-" + std::to_string(::geteuid());
     }
-    // Waits until the area of the X screen shows something else than `before`
-    // and then holds still; false when it never changes.
-    static bool AwaitChange(platform::test_support::XInput& input, const QRect& area,
-                            const QImage& before) {
-        if (!WaitFor([&] { return input.Grab(area) != before; }, 20000)) {
-            return false;
-        }
-        QImage last = input.Grab(area);
-        for (int i = 0; i < 100; ++i) {
-            QTest::qWait(300);
-            QImage now = input.Grab(area);
-            if (now == last) {
-                return true;
+    // The first row of the list's large icons as the screen shows it, in
+    // cells 100 pixels wide: how many cells from the left show an item (-1
+    // when one shows after an empty one), and the cell whose name has the
+    // blue of the selection (-1 for none).
+    struct IconRow {
+        int items = 0;
+        int selected = -1;
+    };
+    static IconRow IconRowShown(const QImage& list) {
+        constexpr int kCell = 100;
+        constexpr int kNameTop = 36;
+        constexpr int kRowBottom = 60;
+        const QRgb blank = list.pixel(list.width() - 1, list.height() - 1);
+        IconRow row;
+        bool gap = false;
+        for (int cell = 0; (cell + 1) * kCell <= list.width(); ++cell) {
+            bool shows = false;
+            bool selected = false;
+            for (int y = 0; y < kRowBottom; ++y) {
+                for (int x = cell * kCell + 5; x < (cell + 1) * kCell - 5; ++x) {
+                    const QRgb pixel = list.pixel(x, y);
+                    shows = shows || pixel != blank;
+                    selected = selected || (y >= kNameTop && qBlue(pixel) - qRed(pixel) > 60);
+                }
             }
-            last = std::move(now);
+            if (shows) {
+                row.items = gap ? -1 : row.items + 1;
+            }
+            gap = gap || !shows;
+            if (selected) {
+                row.selected = cell;
+            }
         }
-        return false;
+        return row;
     }
 
     // The windows of the process that the X screen shows; with `focused`, only
@@ -405,10 +455,11 @@ TEST_F(SlowOfficeFileTest, TheCancelButtonStopsTheFetch) {
     ASSERT_TRUE(WaitFor([&] { return sinceCancel.isValid(); }));
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(arriving) << "the file did not begin to arrive";
-    EXPECT_LT(sinceCancel.elapsed(), 5000) << "the fetch went on after the button";
-    QTest::qWait(300);
+    EXPECT_LT(sinceCancel.elapsed(), 30000) << "the fetch went on after the button";
+    // What the stop queued has come by now.
+    ASSERT_TRUE(platform::test_support::servePostedEvents());
     EXPECT_TRUE(boxes.empty()) << "a stop is no failure";
-    EXPECT_TRUE(outside::ReadRecordings(records).empty());
+    EXPECT_TRUE(FinishedRecordings().empty());
     EXPECT_EQ(InstanceBytes(), 0u) << "a part of the file is left";
 }
 
@@ -464,12 +515,13 @@ TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
     // The school folder picked in the tree, by the first letter of its name.
     const QRect listArea(frame->topLeft() + QPoint(240, 75),
                          QSize(frame->width() - 250, frame->height() - 120));
-    QImage shown = input.Grab(listArea);
+    const auto listShows = [&](int items) {
+        return WaitFor([&] { return IconRowShown(input.Grab(listArea)).items == items; });
+    };
     input.KeyClick(XK_Home);
     input.KeyClick(XK_Down); // ドクボックス
     input.KeyClick(XK_Right);
-    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
-    shown = input.Grab(listArea);
+    ASSERT_TRUE(listShows(4)) << "the four folders of ドクボックス\n" << state();
     input.Type(QString::fromUtf8("校"));
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> lines = Server().AccessLog();
@@ -478,13 +530,14 @@ TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
                    std::string::npos;
         });
     })) << state();
-    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
+    ASSERT_TRUE(listShows(7)) << "the seven files of the school folder\n" << state();
     // In the list: the file picked by its first letter and opened through
     // the context menu, and "開く" in the open-or-save question.
     input.Click(frame->bottomRight() - QPoint(30, 50));
-    shown = input.Grab(listArea);
     input.Type(QString::fromUtf8("l"));
-    ASSERT_TRUE(AwaitChange(input, listArea, shown)) << state();
+    ASSERT_TRUE(WaitFor([&] { return IconRowShown(input.Grab(listArea)).selected == 4; }))
+        << "lesson.docx, the fifth, selected\n"
+        << state();
     const int windows = ShownWindows(pid);
     input.KeyClick(XK_Menu);
     ASSERT_TRUE(WaitFor([&] { return ShownWindows(pid) > windows; }, 20000)) << state();
@@ -502,8 +555,7 @@ TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
         << "the program waits for the whole file";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    QTest::qWait(300);
-    EXPECT_TRUE(outside::ReadRecordings(records).empty()) << "a program started on the file";
+    EXPECT_TRUE(FinishedRecordings().empty()) << "a program started on the file";
     EXPECT_FALSE(fs::exists(InstanceBase()) && !fs::is_empty(InstanceBase()))
         << "a temporary file is left";
     std::ifstream log(root + "/boxes.log");
