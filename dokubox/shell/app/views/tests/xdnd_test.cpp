@@ -37,7 +37,8 @@ constexpr unsigned long kNoKey = 0;
 // by a timer so that it goes on inside the modal loops a drag runs.
 // With a key given, the key is held from before the press to after the
 // release; with `escape`, Escape is pressed at the end before the release.
-void DragBetween(XInput& pointer, QPoint from, QPoint to, unsigned long key = kNoKey,
+// False when the steps did not all go within 30 s.
+bool DragBetween(XInput& pointer, QPoint from, QPoint to, unsigned long key = kNoKey,
                  bool escape = false) {
     pointer.SetSettle(0); // the timer paces the steps
     std::vector<std::function<void()>> steps;
@@ -70,10 +71,7 @@ void DragBetween(XInput& pointer, QPoint from, QPoint to, unsigned long key = kN
         }
     });
     timer.start();
-    for (int i = 0; i < 500 && next < steps.size(); ++i) {
-        QTest::qWait(10);
-    }
-    QTest::qWait(100);
+    return QTest::qWaitFor([&] { return next == steps.size(); }, 30000);
 }
 
 std::string ReadLocal(const std::string& path) {
@@ -137,7 +135,7 @@ protected:
         auto frame = Open(TeacherValues());
         frame->move(0, 0);
         frame->activateWindow();
-        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get(), 30000));
         school = ClickSchoolFolder(*frame);
         EXPECT_NE(school, kNoTreeItem);
         return frame;
@@ -176,7 +174,7 @@ TEST_F(XdndTest, FilesDraggedFromTheFileManagerAreUploaded) {
     QAbstractItemView* view = frame->ListView()->CurrentView();
     const QPoint target =
         view->viewport()->mapToGlobal(view->viewport()->rect().bottomRight() - QPoint(30, 30));
-    DragBetween(pointer, PeerCentre(), target);
+    ASSERT_TRUE(DragBetween(pointer, PeerCentre(), target));
     ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/unit/2.txt"); }))
         << ReadLocal(root + "/peer.log") << (boxes.empty() ? "" : platform::cp932ToUtf8(boxes[0]));
     EXPECT_EQ(Server().ReadFile("dx/1/typ/school/a.txt"), "alpha");
@@ -210,7 +208,8 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     ASSERT_EQ(ListNames(list).size(), 2u);
     XInput pointer;
     ASSERT_TRUE(pointer.Ok());
-    DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre());
+    ASSERT_TRUE(
+        DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre()));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(peerFolder + "/y.bin"); }))
         << ReadLocal(root + "/peer.log");
     EXPECT_EQ(ReadLocal(peerFolder + "/x.txt"), "ex");
@@ -222,11 +221,17 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     // arrives.
     std::filesystem::remove(peerFolder + "/x.txt");
     std::filesystem::remove(peerFolder + "/y.bin");
-    DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre(), kNoKey,
-                true);
-    QTest::qWait(500);
-    EXPECT_FALSE(std::filesystem::exists(peerFolder + "/x.txt"));
+    ASSERT_TRUE(DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")),
+                            PeerCentre(), kNoKey, true));
+    // A click on the list's blank part, which lets go of the selection,
+    // comes after the drag's release: once the list has taken it, a
+    // download the release asked for has run.
+    ASSERT_FALSE(view->selectionModel()->selectedIndexes().isEmpty());
+    pointer.Click(view->viewport()->mapToGlobal(view->viewport()->rect().bottomRight() -
+                                                QPoint(30, 30)));
+    ASSERT_TRUE(WaitFor([&] { return view->selectionModel()->selectedIndexes().isEmpty(); }));
     EXPECT_EQ(Requests("GET").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(peerFolder + "/x.txt"));
 }
 
 // Inside the client: a server file dragged from the list onto a folder of
@@ -257,14 +262,14 @@ TEST_F(XdndTest, ADragOntoATreeFolderMovesAndWithCtrlCopies) {
     XInput pointer;
     ASSERT_TRUE(pointer.Ok());
 
-    DragBetween(pointer, itemAt("x.txt"), dstAt);
+    ASSERT_TRUE(DragBetween(pointer, itemAt("x.txt"), dstAt));
     ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/x.txt"); }));
     EXPECT_FALSE(Server().Exists("dx/1/typ/school/x.txt"));
     EXPECT_EQ(Requests("MOVE").size(), 1u);
 
     // The list has been read again: y.txt may have moved up.
     ASSERT_TRUE(WaitFor([&] { return ListRow(list, "x.txt") < 0; }));
-    DragBetween(pointer, itemAt("y.txt"), dstAt, XK_Control_L);
+    ASSERT_TRUE(DragBetween(pointer, itemAt("y.txt"), dstAt, XK_Control_L));
     ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/y.txt"); }));
     EXPECT_EQ(Server().ReadFile("dx/1/typ/school/y.txt"), "why");
     EXPECT_EQ(Server().ReadFile("dx/1/typ/school/dst/y.txt"), "why");
