@@ -227,8 +227,8 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     // comes after the drag's release: once the list has taken it, a
     // download the release asked for has run.
     ASSERT_FALSE(view->selectionModel()->selectedIndexes().isEmpty());
-    pointer.Click(view->viewport()->mapToGlobal(view->viewport()->rect().bottomRight() -
-                                                QPoint(30, 30)));
+    pointer.Click(
+        view->viewport()->mapToGlobal(view->viewport()->rect().bottomRight() - QPoint(30, 30)));
     ASSERT_TRUE(WaitFor([&] { return view->selectionModel()->selectedIndexes().isEmpty(); }));
     EXPECT_EQ(Requests("GET").size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(peerFolder + "/x.txt"));
