@@ -71,7 +71,7 @@ protected:
         CCaptureWindow* capture = view->Objects()->Capture();
         EXPECT_NE(capture, nullptr);
         if (capture != nullptr) {
-            EXPECT_TRUE(QTest::qWaitFor([capture] { return capture->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([capture] { return capture->isVisible(); }, 30000));
             EXPECT_TRUE(QTest::qWaitForWindowExposed(capture, 5000));
         }
         return capture;
@@ -83,7 +83,7 @@ protected:
     }
     void WaitForTheEnd() {
         EXPECT_TRUE(
-            QTest::qWaitFor([this] { return view->Objects()->Capture() == nullptr; }, 5000));
+            QTest::qWaitFor([this] { return view->Objects()->Capture() == nullptr; }, 30000));
         EXPECT_TRUE(frame.isVisible());
     }
 

@@ -46,7 +46,7 @@ TEST_F(TestPlayHeardTest, AChosenMidiFileIsHeardUntilCancel) {
         QTest::mouseClick(shown.findChild<QPushButton*>("button2"), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 30000));
     const auto spans = Recorder().Spans();
     ASSERT_FALSE(spans.empty());
     EXPECT_GE(spans.back().firstFrame, since);

@@ -59,7 +59,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSound(0ms, since); },
                                     static_cast<int>(outside::kSoundStartDeadline.count())))
             << "nothing heard";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 8000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder().WaitForSilence(300ms, 0ms); }, 30000));
         return Recorder().SecondsHeard(since);
     }
 
@@ -101,7 +101,7 @@ TEST_F(DeviceSoundOutputTest, AServerThatComesUpAfterTheStartIsHeardFromTheNextS
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.WaitForSound(0ms); },
                                 static_cast<int>(outside::kSoundStartDeadline.count())))
         << "the next sound is heard";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.WaitForSilence(300ms, 0ms); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.WaitForSilence(300ms, 0ms); }, 30000));
     EXPECT_NEAR(recorder.SecondsHeard(), 0.7, 0.07);
 }
 

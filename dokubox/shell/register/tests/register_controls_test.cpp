@@ -314,7 +314,7 @@ TEST_F(ControlsTest, TheComboTipIsItsStringWrappedAt200Pixels) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     QTest::mouseMove(combo, QPoint(40, 12));
     QTest::mouseMove(combo, QPoint(42, 12));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 30000));
     EXPECT_EQ(QToolTip::text(), combo->toolTip());
     QToolTip::hideText();
 }

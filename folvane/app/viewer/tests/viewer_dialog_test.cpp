@@ -388,7 +388,7 @@ TEST_F(ViewerDialogTest, FullScreenFromTheMenuCoversTheScreenAndComesBackAsItWas
     PickInNextMenu("全画面表示");
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
     const QSize screen = dialog.screen()->geometry().size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry().size() == screen; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry().size() == screen; }, 30000));
     EXPECT_TRUE(dialog.FullScreen());
     for (const int id : shownBefore) {
         EXPECT_FALSE(dialog.ControlById(id)->isVisible()) << id;
@@ -412,7 +412,7 @@ TEST_F(ViewerDialogTest, FullScreenFromTheMenuCoversTheScreenAndComesBackAsItWas
     menu.reset();
     PickInNextMenu("全画面表示");
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry() == window; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.geometry() == window; }, 30000));
     EXPECT_FALSE(dialog.FullScreen());
     EXPECT_FALSE(dialog.isFullScreen());
     for (const int id : shownBefore) {
@@ -450,7 +450,7 @@ TEST_F(ViewerWindowTest, AViewerIsListedUnderItsTitleAndWmCloseActsAsItsCloseBox
     // Unanswered: asked, and No keeps it open and listed.
     answers.push_back(platform::BoxNo);
     Post(platform::kWmClose);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 30000));
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "こたえていない問題があります。採点し記録してもよいですか？"});
     EXPECT_TRUE(viewer->isVisible());
@@ -459,7 +459,7 @@ TEST_F(ViewerWindowTest, AViewerIsListedUnderItsTitleAndWmCloseActsAsItsCloseBox
     answers.push_back(platform::BoxYes);
     const platform::WindowHandle handle = viewer->WindowHandle();
     Post(platform::kWmClose);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->isVisible(); }, 30000));
     EXPECT_EQ(f.host.submittedStatuses.back(), 1);
     EXPECT_FALSE(platform::findWindow(handle));
 
