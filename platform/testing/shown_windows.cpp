@@ -6,7 +6,7 @@
 namespace platform::test_support {
 
 Environment shownWindowEnvironment(const std::string& file) {
-    // Qt splits the specification at its first ':'.
+    // Qt gives the plugin what follows the first ':' of its entry.
     return {{"QT_PLUGIN_PATH", VALTO_TEST_PLUGIN_DIR},
             {"QT_QPA_GENERIC_PLUGINS", "valto-shown-windows:" + file}};
 }

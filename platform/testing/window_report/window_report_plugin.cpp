@@ -2,7 +2,7 @@
 // loaded into a program started with shownWindowEnvironment()
 // (shown_windows.h) through Qt's generic plugins, so the program runs as it
 // is. A line "<platform>\t<process id>\t<title>" for each window the window
-// system has first exposed, appended to the file its specification names.
+// system has first exposed, appended to the file its entry names.
 
 #include <QFile>
 #include <QGenericPlugin>
@@ -49,8 +49,8 @@ class WindowReportPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_report_plugin.json")
 
 public:
-    QObject* create(const QString&, const QString& specification) override {
-        return new ShownWindowNotes(specification);
+    QObject* create(const QString&, const QString& file) override {
+        return new ShownWindowNotes(file);
     }
 };
 
