@@ -10,7 +10,6 @@
 // with a valid signature of the service's publisher. What it did goes to
 // "Pontel.log" beside it.
 
-#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "service/install/installer_signature.h"
 #include "service/install/update_files.h"
@@ -21,7 +20,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <thread>

@@ -12,15 +12,12 @@
 #include "service/text/path_util.h"
 #include "service/text/text_util.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-#include <unistd.h>
 
 namespace dokubox {
 
