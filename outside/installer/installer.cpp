@@ -37,12 +37,24 @@ bool removeInstallation() {
                                              service::install::uninstallKeyPath());
 }
 
+namespace {
+
+// The class an association of the extension names: "Valto" and the
+// extension; empty for a text that is no extension (".ksrfvw") or would
+// reach another key.
+std::string AssociationClass(const std::string& extension) {
+    const bool isExtension = extension.size() >= 2 && extension[0] == '.' &&
+                             extension.find_first_of("\\/ ") == std::string::npos;
+    return isExtension ? "Valto" + extension : std::string();
+}
+
+} // namespace
+
 bool registerAssociation(const std::string& extension, const std::string& program) {
-    if (extension.size() < 2 || extension[0] != '.' ||
-        extension.find_first_of("\\/ ") != std::string::npos) {
+    const std::string className = AssociationClass(extension);
+    if (className.empty()) {
         return false;
     }
-    const std::string className = "Valto" + extension;
     auto command = platform::RegistryKey::create(
         platform::Hive::LocalMachine, "Software\\Classes\\" + className + "\\shell\\open\\command");
     auto ext = platform::RegistryKey::create(platform::Hive::LocalMachine,
@@ -52,11 +64,10 @@ bool registerAssociation(const std::string& extension, const std::string& progra
 }
 
 bool removeAssociation(const std::string& extension) {
-    if (extension.size() < 2 || extension[0] != '.' ||
-        extension.find_first_of("\\/ ") != std::string::npos) {
+    const std::string className = AssociationClass(extension);
+    if (className.empty()) {
         return false;
     }
-    const std::string className = "Valto" + extension;
     const std::string extKey = "Software\\Classes\\" + extension;
     const std::string classKey = "Software\\Classes\\" + className;
     // An extension another program has taken since stays its.
