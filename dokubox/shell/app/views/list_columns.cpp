@@ -110,11 +110,4 @@ std::string CFileListColumns::SortKey(const CFolderNode* node, int column) const
     return (FolderFlag(node) == 1 ? '\0' : '\1') + Part(node, column);
 }
 
-int CFileListColumns::Compare(const CFolderNode* a, const CFolderNode* b, int column,
-                              bool ascending) const {
-    const int order = SortKey(a, column).compare(SortKey(b, column));
-    const int sign = (order > 0) - (order < 0);
-    return ascending ? sign : -sign;
-}
-
 } // namespace dokubox

@@ -39,13 +39,11 @@ public:
     int GetMode() const { return mode; }
     void SetMode(int newMode) { mode = newMode; }
 
-    // Negative when a goes before b in a sort of `column` (-1 before the
-    // first sort); 0 when no mode is set. A node that is gone (null) counts
-    // as a file with empty texts and zero values.
-    int Compare(const CFolderNode* a, const CFolderNode* b, int column, bool ascending) const;
-    // The node's key in a sort of `column`: two keys compared as bytes give
-    // the order of an ascending sort (a descending one is its reverse).
-    // Empty, so that all compare equal, when no mode is set.
+    // The node's key in a sort of `column` (-1 before the first sort): two
+    // keys compared as bytes give the order of an ascending sort (a
+    // descending one is its reverse). Empty, so that all compare equal, when
+    // no mode is set. A node that is gone (null) counts as a file with empty
+    // texts and zero values.
     std::string SortKey(const CFolderNode* node, int column) const;
 
 private:

@@ -3,9 +3,9 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
 #include "dokubox/model/nodes/folder_node.h"
+#include "dokubox/shell/app/views/file_list_model.h"
 #include "dokubox/shell/app/views/list_columns.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace dokubox {
@@ -41,20 +41,19 @@ protected:
         nodes.push_back(std::make_unique<TextNode>(Entry(name, folder, size, time), &controller,
                                                    std::move(texts)));
     }
+    // The names in the list's order once it has sorted by the column.
     Names Sorted(int mode, int column, bool ascending) {
         CFileListColumns columns;
         columns.SetMode(mode);
-        std::vector<const CFolderNode*> order;
+        CFileListModel list(nullptr);
         for (const auto& node : nodes) {
-            order.push_back(node.get());
+            list.Append(node.get());
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](const CFolderNode* a, const CFolderNode* b) {
-                             return columns.Compare(a, b, column, ascending) < 0;
-                         });
+        list.Sort(ascending,
+                  [&](const CFolderNode* node) { return columns.SortKey(node, column); });
         Names names;
-        for (const CFolderNode* node : order) {
-            names.push_back(node->GetName());
+        for (int row = 0; row < list.Count(); ++row) {
+            names.push_back(list.NodeAt(row)->GetName());
         }
         return names;
     }
