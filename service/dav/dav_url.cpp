@@ -99,6 +99,14 @@ int DefaultPortOf(std::string_view scheme) {
     return scheme == "https" ? 443 : 80;
 }
 
+std::string OriginOf(const DavUrl& url) {
+    std::string origin = url.scheme + "://" + url.host;
+    if (url.port != DefaultPortOf(url.scheme)) {
+        origin += ":" + std::to_string(url.port);
+    }
+    return origin;
+}
+
 std::optional<DavUrl> ParseDavUrl(std::string_view url) {
     DavUrl result;
     result.scheme = "http";
@@ -149,12 +157,7 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
     if (!path) {
         return std::nullopt;
     }
-    std::string text = url->scheme + "://";
-    text += url->host;
-    if (url->port != DefaultPortOf(url->scheme)) {
-        text += ":" + std::to_string(url->port);
-    }
-    return text + *path;
+    return OriginOf(*url) + *path;
 }
 
 std::optional<ServerAddress> ServerAddress::Parse(std::string_view text) {

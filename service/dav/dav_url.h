@@ -26,6 +26,10 @@ struct DavUrl {
 // The default port of a scheme: 443 for "https", 80 for everything else.
 int DefaultPortOf(std::string_view scheme);
 
+// "scheme://host", and ":port" unless it is the scheme's default: where the
+// URL's path goes on a request's line or in a Destination header.
+std::string OriginOf(const DavUrl& url);
+
 // "[scheme://]host[:port]/path". nullopt when there is no host, no path, a
 // bad port, or a blank or control character in the authority.
 std::optional<DavUrl> ParseDavUrl(std::string_view url);

@@ -187,11 +187,7 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
         return kDavBadUrl;
     }
     // The destination is addressed by its path on the source's server.
-    std::string target = from.scheme + "://" + from.host;
-    if (from.port != service::DefaultPortOf(from.scheme)) {
-        target += ":" + std::to_string(from.port);
-    }
-    target += *toPath;
+    const std::string target = service::OriginOf(from) + *toPath;
     const auto prepare = [&](ne_request* request) {
         ne_add_request_header(request, "Destination", target.c_str());
         ne_add_request_header(request, "Overwrite", "T");
