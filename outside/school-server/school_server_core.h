@@ -14,9 +14,9 @@
 //
 // Apache listens on the loopback only: on 127.0.0.1 and, when the options
 // ask for it, on [::1] at the same port; a snippet with a Listen line of its
-// own is refused. Under root the
-// workers run as www-data (or nobody) and the server's folder is theirs; it
-// lies below TMPDIR when they can enter it, else below /tmp.
+// own is refused. Under root the workers run as www-data (or nobody) and the
+// server's folder is theirs; it lies below TMPDIR when they can enter it,
+// else below /tmp.
 
 #include <cstddef>
 #include <cstdint>
