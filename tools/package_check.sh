@@ -31,6 +31,7 @@ pupil=valto-check-pupil
 work=$(mktemp -d /tmp/valto-package-check.XXXXXX)
 chmod 0755 "$work"
 server_pid=""
+xvfb_pid=""
 failures=0
 
 fail() {
@@ -41,9 +42,16 @@ pass() {
     echo "package_check: ok: $*"
 }
 
+# Ends a process this script started, if there is one ($1: its id or "").
+stop() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 cleanup() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    [ -z "$server_pid" ] || wait "$server_pid" 2>/dev/null || true
+    stop "$server_pid"
+    stop "$xvfb_pid"
     if dpkg -s valto-client >/dev/null 2>&1; then
         DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq valto-client >/dev/null 2>&1 || true
     fi
@@ -192,11 +200,10 @@ else
 fi
 as_pupil /usr/lib/valto/bin/titlekill "Version 3.1.1" || true
 wait "$client_pid" 2>/dev/null || true
-kill "$server_pid" 2>/dev/null || true
-wait "$server_pid" 2>/dev/null || true
+stop "$server_pid"
 server_pid=""
-kill "$xvfb_pid" 2>/dev/null || true
-wait "$xvfb_pid" 2>/dev/null || true
+stop "$xvfb_pid"
+xvfb_pid=""
 [ ! -s "$work/boxes.log" ] || { fail "boxes were shown:"; cat "$work/boxes.log" >&2; }
 # What the programs write at run time goes to the pupil's own hive: neither
 # tried a change of the machine's.
