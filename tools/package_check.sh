@@ -12,6 +12,7 @@
 # Leaves the machine as it found it: the package purged, the user gone.
 set -eu
 cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
 root=$(pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package_check: run as root (it installs the package)" >&2; exit 1; }
 BUILD_DIR=${BUILD_DIR:-build-package}
@@ -53,7 +54,7 @@ cleanup() {
     stop "$server_pid"
     stop "$xvfb_pid"
     if dpkg -s valto-client >/dev/null 2>&1; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq valto-client >/dev/null 2>&1 || true
+        apt-get purge -y -qq valto-client >/dev/null 2>&1 || true
     fi
     if id "$pupil" >/dev/null 2>&1; then
         pkill -KILL -u "$pupil" 2>/dev/null || true
@@ -114,7 +115,7 @@ fi
 
 echo "=== install"
 root_data_before=$(ls -d /root/.local/share/valto 2>/dev/null || true)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+apt-get install -y -qq "$deb" >/dev/null
 dpkg -L valto-client | sort >"$work/files"
 bin=/usr/lib/valto/bin
 lib=/usr/lib/valto/lib
@@ -171,7 +172,7 @@ else
     fail "the binder did not show its window"
     cat "$work/binder.log" >&2
 fi
-as_pupil /usr/lib/valto/bin/titlekill "Version 4.21" || true
+as_pupil "$bin/titlekill" "Version 4.21" || true
 wait "$binder_pid" 2>/dev/null || true
 
 # The folder client, on a start file for the demo school's server.
@@ -198,7 +199,7 @@ else
     fail "the folder client did not reach the school server"
     cat "$work/server.out" "$work/client.log" >&2
 fi
-as_pupil /usr/lib/valto/bin/titlekill "Version 3.1.1" || true
+as_pupil "$bin/titlekill" "Version 3.1.1" || true
 wait "$client_pid" 2>/dev/null || true
 stop "$server_pid"
 server_pid=""
@@ -212,13 +213,13 @@ if grep -h "^registry: " "$work/binder.log" "$work/client.log"; then
 fi
 
 echo "=== remove and purge"
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq valto-client >/dev/null
+apt-get remove -y -qq valto-client >/dev/null
 [ "$(registry_value 'Software\Classes\CLSID\{1D3711AF-1FE8-4FB7-8A4D-2ED199F7E3DA}')" = "-" ] ||
     fail "removing left the cipher component registered"
 [ "$(registry_value 'Software\Classes\.ksrkdb')" = "-" ] &&
     [ "$(registry_value 'Software\Classes\Valto.ksrfvw')" = "-" ] ||
     fail "removing left the associations"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq valto-client >/dev/null
+apt-get purge -y -qq valto-client >/dev/null
 left=""
 while read -r path; do
     case "$path" in /. | /usr | /usr/bin | /usr/lib | /usr/share) continue ;; esac
