@@ -135,6 +135,9 @@ pass "installed; the machine's registry set up"
 echo "=== a pupil's account"
 useradd --create-home --shell /bin/sh "$pupil"
 mkdir -p "$work/windows" && chown "$pupil" "$work/windows" && chmod 0700 "$work/windows"
+# The log of the boxes the pupil's programs show, which they write and
+# answer themselves (platform/message_box.h).
+: >"$work/boxes.log" && chown "$pupil" "$work/boxes.log"
 display=$((90 + $$ % 100))
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -205,7 +208,13 @@ stop "$server_pid"
 server_pid=""
 stop "$xvfb_pid"
 xvfb_pid=""
-[ ! -s "$work/boxes.log" ] || { fail "boxes were shown:"; cat "$work/boxes.log" >&2; }
+# The one box is the binder's question on its close.
+quit_question='"text":"終了してもよいですか？"'
+grep -q "$quit_question" "$work/boxes.log" || fail "the binder's close asked nothing: no box reached the log"
+if grep -v "$quit_question" "$work/boxes.log" | grep -q .; then
+    fail "boxes were shown:"
+    grep -v "$quit_question" "$work/boxes.log" >&2
+fi
 # What the programs write at run time goes to the pupil's own hive: neither
 # tried a change of the machine's.
 if grep -h "^registry: " "$work/binder.log" "$work/client.log"; then
