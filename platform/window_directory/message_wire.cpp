@@ -1,7 +1,11 @@
 #include "platform/window_directory/message_wire.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <mutex>
+
+#include <poll.h>
 
 namespace platform::window_wire {
 namespace {
@@ -115,6 +119,26 @@ Parse parseAnswer(std::string_view buffer, std::int64_t& answer) {
         return Parse::NeedMore;
     answer = get<std::int64_t>(buffer, kAnswerMagic.size());
     return Parse::Complete;
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, millisecondsLeft(deadline));
+        if (n > 0)
+            return true;
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // the next call reports the error
+    }
 }
 
 void addLocalWindow(WindowHandle handle, std::thread::id owner, LocalHandler handler, int listenFd,

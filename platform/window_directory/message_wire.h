@@ -1,7 +1,7 @@
 #pragma once
-// What travels over a window's socket, and the table of this process's own
-// windows; shared by the sending side and the window host, used by nobody
-// else.
+// What travels over a window's socket, the wait on one, and the table of this
+// process's own windows; shared by the sending side and the window host, used
+// by nobody else.
 //
 // A request is "VWM1", a 32-bit body length and the body: kind (1 send,
 // 2 post), message, wParam, lParam, a copy-data flag and, with it, dwData
@@ -10,6 +10,7 @@
 
 #include "platform/window_directory/window_messages.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,12 @@ Parse parseRequest(std::string_view buffer, Request& out, std::size_t& consumed)
 inline constexpr std::size_t kAnswerSize = 12;
 std::string encodeAnswer(std::int64_t answer);
 Parse parseAnswer(std::string_view buffer, std::int64_t& answer);
+
+// The milliseconds left until the deadline, rounded up, for poll(); 0 once
+// it has passed.
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline);
+// Waits for the socket to be ready; false when the deadline passed first.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline);
 
 // The windows of this process, so a send from the thread that owns one calls
 // its handler instead of waiting on its own socket, and a send that waits

@@ -211,12 +211,8 @@ private:
             for (;;) {
                 const bool ended = receive(*connection);
                 parse = window_wire::parseRequest(connection->buffer, request, consumed);
-                if (parse != window_wire::Parse::NeedMore || ended)
-                    break;
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    until - std::chrono::steady_clock::now());
-                pollfd p{connection->fd, POLLIN, 0};
-                if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0)
+                if (parse != window_wire::Parse::NeedMore || ended ||
+                    !window_wire::waitFor(connection->fd, POLLIN, until))
                     break;
             }
             if (parse == window_wire::Parse::Complete && request.kind == window_wire::Kind::Post) {

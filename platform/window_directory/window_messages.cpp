@@ -33,25 +33,6 @@ private:
     int fd_;
 };
 
-int millisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
-}
-
-// Waits for the socket to be ready; false when the deadline passed first.
-bool waitFor(int fd, short events, Clock::time_point deadline) {
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, millisecondsLeft(deadline));
-        if (n > 0)
-            return true;
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return true; // the next call reports the error
-    }
-}
-
 // Waits for the answer on the socket; false when the deadline passed first.
 // Meanwhile the messages sent to the calling thread's own windows are
 // answered, as a thread waiting in SendMessage answers them: a receiver
@@ -64,7 +45,7 @@ bool waitForAnswer(int fd, Clock::time_point deadline) {
         std::vector<pollfd> ready{{fd, POLLIN, 0}};
         for (const window_wire::ListeningWindow& window : own)
             ready.push_back({window.listenFd, POLLIN, 0});
-        const int n = ::poll(ready.data(), ready.size(), millisecondsLeft(deadline));
+        const int n = ::poll(ready.data(), ready.size(), window_wire::millisecondsLeft(deadline));
         if (n == 0)
             return false;
         if (n < 0) {
@@ -106,7 +87,7 @@ MessageStatus connectTo(const Socket& socket, const std::string& path, Clock::ti
             return MessageStatus::WrongUser;
         case EAGAIN:
             // Its queue of connections is full: the receiver is alive but busy.
-            if (millisecondsLeft(deadline) == 0)
+            if (window_wire::millisecondsLeft(deadline) == 0)
                 return MessageStatus::TimedOut;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
@@ -129,7 +110,7 @@ MessageStatus writeAll(const Socket& socket, std::string_view data, Clock::time_
             data.remove_prefix(static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(socket.fd(), POLLOUT, deadline))
+            if (!window_wire::waitFor(socket.fd(), POLLOUT, deadline))
                 return MessageStatus::TimedOut;
         } else {
             return MessageStatus::ReceiverGone;
