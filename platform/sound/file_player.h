@@ -1,7 +1,7 @@
 #pragma once
 // A sound file (WAV, MP3) played on the desktop's sound server: decoded by
-// libsndfile (sound_file_source.h) on a voice of its own (pcm_player.h).
-// Make one only where soundServerAnswers() said yes.
+// libsndfile (sound_file_source.h) on a voice of its own (pcm_player.h),
+// which plays nothing where no server answers.
 
 #include "platform/sound/pcm_player.h"
 

@@ -20,7 +20,9 @@ struct ContextDisconnect {
     }
 };
 
-bool ask(std::chrono::milliseconds limit) {
+} // namespace
+
+bool soundServerAnswers(std::chrono::milliseconds limit) {
     // Without the client library no server can be reached.
     const PulseApi* api = pulseApi();
     if (!api)
@@ -48,12 +50,6 @@ bool ask(std::chrono::milliseconds limit) {
             api->mainloopPoll(loop.get()) < 0 || api->mainloopDispatch(loop.get()) < 0)
             return false;
     }
-}
-
-} // namespace
-
-bool soundServerAnswers(std::chrono::milliseconds limit) {
-    return ask(limit);
 }
 
 } // namespace platform::sound
