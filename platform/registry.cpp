@@ -37,8 +37,7 @@ std::string hiveFile(Hive hive) {
 
 // Whether the hive lies in the machine's folder, which every user reads.
 bool inMachineFolder(Hive hive) {
-    const char* moved = std::getenv("VALTO_REGISTRY_DIR");
-    return hive == Hive::LocalMachine && (moved == nullptr || *moved == '\0');
+    return hive == Hive::LocalMachine && registryDir(hive) == kMachineRegistryDir;
 }
 
 std::string parentOf(const std::string& path) {
