@@ -38,6 +38,24 @@ struct IndexedPicture {
 // The pixels of each colour of an opaque picture (Format_RGB32: 0xFFRRGGBB).
 using Histogram = std::unordered_map<QRgb, int>;
 
+// Gives each pixel of a colour the palette holds that colour's entry; the
+// others keep theirs.
+void keepExactColours(const QImage& picture, IndexedPicture& out) {
+    std::unordered_map<QRgb, std::uint8_t> exact;
+    for (std::size_t i = 0; i < out.palette.size(); ++i) {
+        exact.emplace(out.palette[i], static_cast<std::uint8_t>(i));
+    }
+    std::size_t at = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x, ++at) {
+            if (const auto found = exact.find(line[x]); found != exact.end()) {
+                out.pixels[at] = found->second;
+            }
+        }
+    }
+}
+
 // A picture of few enough colours: each gets its own entry.
 IndexedPicture exactColours(const QImage& picture, const Histogram& histogram) {
     IndexedPicture out;
@@ -45,17 +63,8 @@ IndexedPicture exactColours(const QImage& picture, const Histogram& histogram) {
         out.palette.push_back(entry.first);
     }
     std::sort(out.palette.begin(), out.palette.end());
-    std::unordered_map<QRgb, std::uint8_t> index;
-    for (std::size_t i = 0; i < out.palette.size(); ++i) {
-        index.emplace(out.palette[i], static_cast<std::uint8_t>(i));
-    }
-    out.pixels.reserve(static_cast<std::size_t>(picture.width()) * picture.height());
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            out.pixels.push_back(index.at(line[x]));
-        }
-    }
+    out.pixels.resize(static_cast<std::size_t>(picture.width()) * picture.height());
+    keepExactColours(picture, out);
     return out;
 }
 
@@ -155,19 +164,7 @@ std::optional<IndexedPicture> quantized(const QImage& picture, const Histogram& 
             out.palette[*nearest] = colour;
         }
     }
-    std::unordered_map<QRgb, std::uint8_t> exact;
-    for (std::size_t i = 0; i < out.palette.size(); ++i) {
-        exact.emplace(out.palette[i], static_cast<std::uint8_t>(i));
-    }
-    std::size_t at = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < width; ++x, ++at) {
-            if (const auto found = exact.find(line[x]); found != exact.end()) {
-                out.pixels[at] = found->second;
-            }
-        }
-    }
+    keepExactColours(picture, out);
     return out;
 }
 
@@ -193,7 +190,7 @@ bool writeGif(const QImage& picture, const std::string& path) {
     if (picture.isNull()) {
         return false;
     }
-    const std::optional<IndexedPicture> reduced = indexed(picture);
+    std::optional<IndexedPicture> reduced = indexed(picture);
     if (!reduced || reduced->palette.empty()) {
         return false;
     }
@@ -227,12 +224,9 @@ bool writeGif(const QImage& picture, const std::string& path) {
         const int height = picture.height();
         ok = EGifPutScreenDesc(file, width, height, bits, 0, map) != GIF_ERROR &&
              EGifPutImageDesc(file, 0, 0, width, height, false, nullptr) != GIF_ERROR;
-        std::vector<GifPixelType> line(static_cast<std::size_t>(width));
         for (int y = 0; ok && y < height; ++y) {
-            const std::uint8_t* pixels =
-                reduced->pixels.data() + static_cast<std::size_t>(y) * width;
-            line.assign(pixels, pixels + width);
-            ok = EGifPutLine(file, line.data(), width) != GIF_ERROR;
+            GifPixelType* line = reduced->pixels.data() + static_cast<std::size_t>(y) * width;
+            ok = EGifPutLine(file, line, width) != GIF_ERROR;
         }
         ok = EGifCloseFile(file, &error) != GIF_ERROR && ok;
     }
