@@ -7,7 +7,6 @@
 #include "platform/text.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 

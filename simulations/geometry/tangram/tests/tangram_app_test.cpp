@@ -9,12 +9,9 @@
 #include "platform/window_directory/window_messages.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <filesystem>

@@ -13,10 +13,8 @@
 #include "platform/window_directory/window_messages.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
