@@ -39,8 +39,6 @@ public:
     void OnCommand(int command);
 
     bool IsPresenting() const { return presenting_; }
-    // While the photo of the screen is awaited (the desktop's portal).
-    bool IsAwaitingPhoto() const { return awaitingPhoto_; }
     bool IsToolMenuOpen() const { return toolMenuOpen_ != 0; }
     CCmdBar& CmdBar() const { return *cmdBar_; }
     CTrayIcon& Tray() const { return *tray_; }
@@ -105,6 +103,7 @@ private:
     QTimer startTimer_;
     bool created_ = false;
     bool presenting_ = false;
+    // While the photo of the screen is awaited (the desktop's portal).
     bool awaitingPhoto_ = false;
 };
 
