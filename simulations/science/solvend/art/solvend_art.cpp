@@ -316,22 +316,17 @@ QImage partTile(int code, Style style) {
     if (kind < 20 || kind > 31)
         return tile;
     if (vertical && kind <= 27) {
-        // Meters: leads up and down, the dial upright. A tile takes one
-        // painter at a time.
-        p.end();
-        QImage h = partTile(kind, style);
-        QPainter q(&tile);
-        q.drawImage(0, 0, h.transformed(QTransform().rotate(90)));
-        q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.setRenderHint(QPainter::Antialiasing, false);
-        q.fillRect(14, 14, 36, 36, Qt::transparent);
-        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // Meters: leads up and down, the dial upright.
+        p.drawImage(0, 0, partTile(kind, style).transformed(QTransform().rotate(90)));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(14, 14, 36, 36, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QColor rim = kind == 26 ? pal::voltRim : pal::ampRim;
         const bool pic = style == Style::Pictures;
-        q.setPen(QPen(pic ? rim : pal::ink, pic ? 4 : 2));
-        q.setBrush(pal::meterFace);
-        q.drawEllipse(QPoint(32, 32), 16, 16);
-        label(q, QRect(16, 16, 33, 33), kind == 26 ? QStringLiteral("V") : QStringLiteral("A"), 20,
+        p.setPen(QPen(pic ? rim : pal::ink, pic ? 4 : 2));
+        p.setBrush(pal::meterFace);
+        p.drawEllipse(QPoint(32, 32), 16, 16);
+        label(p, QRect(16, 16, 33, 33), kind == 26 ? QStringLiteral("V") : QStringLiteral("A"), 20,
               pic ? rim : pal::ink);
         return tile;
     }
