@@ -90,11 +90,11 @@ protected:
         return session.equation() ? ToText(*session.equation()) : "(none)";
     }
 
-    // A sum of seven terms to the eighth power as the coefficient of X: its
-    // expansion would have 5,764,801 terms. The first manual expansion
-    // turns the power into a product of brackets, the second one, which
-    // would multiply them out, is refused with the overflow message and
-    // the equation discarded; the list keeps its steps.
+    // A sum of seven terms to the eighth power as the coefficient of X: 28
+    // to the eighth is beyond the range. The first manual expansion turns
+    // the power into a product of brackets, the second one, which would
+    // multiply them out, is refused with the overflow message and the
+    // equation discarded; the list keeps its steps.
     void ExpectTheSecondManualExpansionRefused() {
         Enter("(1+2+3+4+5+6+7)^[8 ]X=1 ");
         EXPECT_EQ(session.OnSolveStep(ID_STEP_EXPAND), 1);
