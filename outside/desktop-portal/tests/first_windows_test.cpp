@@ -2,15 +2,15 @@
 // desktop (weston's headless back end): its first window opens on Qt's
 // Wayland platform and the compositor shows it. The programs run as they
 // are; a Qt plugin of the tests notes the windows they show
-// (platform/testing/shown_windows.h).
+// (platform/testing/window_report.h).
 
 #include "outside/cipher/testing/cipher_registration.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "platform/paths.h"
-#include "platform/testing/shown_windows.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/wayland_session.h"
+#include "platform/testing/window_report.h"
 #include "service/cipher/enciphered_parameter_file.h"
 
 #include <QProcess>
@@ -73,7 +73,7 @@ TEST(ProgramsOnWayland, EachOpensItsFirstWindowThere) {
         places.push_back(std::make_unique<platform::test_support::TempDir>(program.executable));
         const std::string place = places.back()->path();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : platform::test_support::shownWindowEnvironment(notes))
+        for (const auto& [name, value] : platform::test_support::windowReportEnvironment(notes))
             environment.insert(QString::fromStdString(name), QString::fromStdString(value));
         environment.insert("WAYLAND_DISPLAY", display);
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(place));
@@ -92,10 +92,10 @@ TEST(ProgramsOnWayland, EachOpensItsFirstWindowThere) {
 
     // The first window each process shows.
     const auto firstWindow = [&notes](const QProcess& process) {
-        for (const auto& window : platform::test_support::shownWindows(notes))
+        for (const auto& window : platform::test_support::reportedWindows(notes))
             if (window.pid == process.processId())
                 return std::optional(window);
-        return std::optional<platform::test_support::ShownWindow>();
+        return std::optional<platform::test_support::ReportedWindow>();
     };
     const bool allShown = QTest::qWaitFor(
         [&] {

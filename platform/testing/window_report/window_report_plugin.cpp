@@ -1,13 +1,12 @@
 // A Qt plugin of the tests that notes each top-level window a program shows:
-// loaded into a program started with shownWindowEnvironment()
-// (shown_windows.h) through Qt's generic plugins, so the program runs as it
+// loaded into a program started with windowReportEnvironment()
+// (window_report.h) through Qt's generic plugins, so the program runs as it
 // is. A line "<platform>\t<process id>\t<title>" for each window the window
 // system has first exposed, appended to the file its entry names.
 
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSet>
 #include <QWindow>
 
