@@ -16,11 +16,11 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr const char* kSocket = "wayland-valto";
 
-} // namespace
-
-bool WaylandSession::WestonInstalled() {
+bool westonInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty();
 }
+
+} // namespace
 
 WaylandSession::WaylandSession(int width, int height) {
     if (runtime_.path().empty()) {
@@ -119,7 +119,7 @@ Environment WaylandSession::ClientEnvironment() const {
 bool onWaylandDesktop(int width, int height, const Environment& extra) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
-    if (!WaylandSession::WestonInstalled()) {
+    if (!westonInstalled()) {
         [] {
             GTEST_SKIP() << "weston is not installed (tools/setup.sh installs it): this test "
                             "did not run on a Wayland desktop";

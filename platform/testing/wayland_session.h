@@ -36,10 +36,6 @@ public:
     // check's suppression of what Qt's Wayland platform leaves, and no EGL
     // driver (the compositor has no graphics card).
     Environment ClientEnvironment() const;
-    const std::string& RuntimeDir() const { return runtime_.path(); }
-
-    // Whether weston is installed at all.
-    static bool WestonInstalled();
 
 private:
     std::string LogTail() const;
