@@ -5,8 +5,7 @@
 namespace outside {
 
 DesktopPortal::DesktopPortal(Behaviour behaviour, const std::string& picture, unsigned refusal)
-    : log_(folder_.filePath(QStringLiteral("calls.log")).toStdString()),
-      process_(std::make_unique<QProcess>()) {
+    : log_(folder_.filePath(QStringLiteral("calls.log")).toStdString()) {
     QStringList arguments;
     if (behaviour == Answer)
         arguments << "--answer" << QString::fromStdString(picture);
@@ -15,21 +14,19 @@ DesktopPortal::DesktopPortal(Behaviour behaviour, const std::string& picture, un
     else
         arguments << "--silent";
     arguments << "--folder" << folder_.path() << "--log" << QString::fromStdString(log_);
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(QStringLiteral(VALTO_DESKTOP_PORTAL_STANDIN), arguments);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(VALTO_DESKTOP_PORTAL_STANDIN), arguments);
     // Up when it says so: it holds the name then.
     QByteArray said;
-    while (!said.contains('\n') && process_->waitForReadyRead(30000))
-        said += process_->readAllStandardOutput();
+    while (!said.contains('\n') && process_.waitForReadyRead(30000))
+        said += process_.readAllStandardOutput();
     if (said.trimmed() != "ready")
         error_ = "the stand-in portal did not take its name on the session bus";
 }
 
 DesktopPortal::~DesktopPortal() {
-    if (!process_)
-        return;
-    process_->kill();
-    process_->waitForFinished(10000);
+    process_.kill();
+    process_.waitForFinished(10000);
 }
 
 std::vector<std::string> DesktopPortal::Calls() const {

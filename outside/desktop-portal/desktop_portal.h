@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ public:
 private:
     QTemporaryDir folder_;
     std::string log_;
-    std::unique_ptr<QProcess> process_;
+    QProcess process_;
     std::string error_;
 };
 
