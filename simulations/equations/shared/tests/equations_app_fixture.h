@@ -7,7 +7,6 @@
 #include "simulations/equations/shared/app/editor_dialog.h"
 #include "simulations/equations/shared/app/equation_app.h"
 
-#include "simulations/common/testing/program_process.h"
 #include "simulations/common/testing/window_fixture.h"
 
 #include "platform/testing/temp_dir.h"
@@ -75,7 +74,5 @@ protected:
     platform::test_support::TempDir data;
     std::unique_ptr<CMyApp> app;
 };
-
-using common::test_support::SendFromOutside;
 
 } // namespace simulations::equations::test_support

@@ -7,6 +7,8 @@
 #include "simulations/equations/shared/tests/equations_app_fixture.h"
 #include "simulations/equations/shared/view/exp_editor.h"
 
+#include "simulations/common/testing/program_process.h"
+
 #include "platform/qt_text.h"
 #include "platform/testing/posted_events.h"
 #include "platform/text.h"
@@ -25,8 +27,8 @@ namespace simulations::tarnis1 {
 namespace {
 
 using namespace equations;
+using common::test_support::SendFromOutside;
 using equations::test_support::EquationAppTest;
-using equations::test_support::SendFromOutside;
 using platform::test_support::servePostedEvents;
 
 class Tarnis1Test : public EquationAppTest {
