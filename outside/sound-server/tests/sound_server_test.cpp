@@ -3,6 +3,7 @@
 // that takes a lock another thread may hold. The streams it says play.
 
 #include "outside/sound-server/sound_server.h"
+#include "platform/testing/poll_until.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,8 @@ TEST(SoundServer, StreamsAreWhatPlaysOnItsSink) {
         EXPECT_EQ(server.Streams(), std::vector<std::string>{"keep running"});
     }
     // Gone with its client, once the server has seen it go.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (server.Streams() != std::vector<std::string>{} &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    platform::test_support::pollUntil(
+        [&server] { return server.Streams() == std::vector<std::string>{}; });
     EXPECT_EQ(server.Streams(), std::vector<std::string>{});
     server.Suspend();
     EXPECT_EQ(server.Streams(std::chrono::milliseconds(300)), std::nullopt) << "a hung server";

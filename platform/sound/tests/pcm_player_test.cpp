@@ -5,6 +5,7 @@
 
 #include "outside/sound-server/sound_server_fixture.h"
 #include "outside/sound-server/test_sounds.h"
+#include "platform/testing/poll_until.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QTest>
@@ -99,15 +100,12 @@ protected:
     // Waits until the server holds no stream of a voice: from then on no
     // voice can sound.
     bool VoiceStreamsGone() {
-        const auto deadline = Clock::now() + outside::kSoundStartDeadline;
-        for (;;) {
-            const auto streams = Server().Streams();
-            if (streams && std::count(streams->begin(), streams->end(), "sound") == 0)
-                return true;
-            if (Clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
+        return platform::test_support::pollUntil(
+            [this] {
+                const auto streams = Server().Streams();
+                return streams && std::count(streams->begin(), streams->end(), "sound") == 0;
+            },
+            outside::kSoundStartDeadline);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "outside/web-scripts/web_scripts_server.h"
 #include "platform/registry.h"
 #include "platform/testing/fake_http_peer.h"
+#include "platform/testing/poll_until.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "service/install/installation_values.h"
@@ -17,13 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 
 namespace support::utility {
 namespace {
@@ -292,29 +291,19 @@ protected:
     // The record once the installer wrote it (it runs on its own, and the
     // record appears whole).
     std::string Record() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        platform::test_support::pollUntil([this] { return fs::exists(record); });
         return readFile(record);
     }
     // Waits until every program this process started has ended (up to
     // 30 s), the installers that started detached among them: the process
     // adopts its orphaned descendants while the test runs.
     static bool ChildrenEnded() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            const pid_t ended = ::waitpid(-1, nullptr, WNOHANG);
-            if (ended < 0 && errno == ECHILD) {
-                return true;
+        return platform::test_support::pollUntil([] {
+            pid_t ended;
+            while ((ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
             }
-            if (ended == 0) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
+            return ended < 0 && errno == ECHILD;
+        });
     }
 
     Installation installation{"Program Files"};

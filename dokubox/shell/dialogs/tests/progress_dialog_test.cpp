@@ -4,6 +4,7 @@
 #include "dokubox/shell/dialogs/progress_dialog.h"
 #include "platform/message_box.h"
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/poll_until.h"
 #include "platform/testing/posted_events.h"
 #include "quit_while_asking.h"
 
@@ -26,13 +27,6 @@ QPushButton* CancelButton(CProgressDialog& dialog) {
         if (button->text() == QString::fromUtf8("キャンセル"))
             return button;
     return nullptr;
-}
-
-// On the worker: waits until the test has set the flag, at most 30 s.
-void AwaitFlag(const std::atomic<bool>& flag) {
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!flag && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
 }
 
 void PressKey(QWidget* widget, int key) {
@@ -92,7 +86,8 @@ TEST_F(ProgressDialogTest, CancelStopsTheWorkerAndTheDialogWaitsForIt) {
         while (!self.IsCancelled())
             std::this_thread::sleep_for(10ms);
         sawCancel = true;
-        AwaitFlag(looked); // finishing its step
+        // Finishing its step, until the test has looked (at most 30 s).
+        platform::test_support::pollUntil([&] { return looked.load(); });
         workerReturned = true;
         return 0;
     });

@@ -4,6 +4,7 @@
 #include "dokubox/shell/dialogs/server_wait_dialog.h"
 
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/poll_until.h"
 #include "platform/testing/posted_events.h"
 #include "platform/text.h"
 #include "quit_while_asking.h"
@@ -53,9 +54,7 @@ private:
 // succeeds.
 CServerWaitDialog::Callback Until(const std::atomic<bool>& flag) {
     return [&flag](CServerWaitDialog*, void*) {
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (!flag && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(1ms);
+        platform::test_support::pollUntil([&flag] { return flag.load(); });
         return 1;
     };
 }
@@ -176,8 +175,7 @@ TEST_F(ServerWaitDialogTest, TheKeysGoBackToTheOwnerOnceTheBoxHasBeenUp) {
     CServerWaitDialog dialog(
         215,
         [&](CServerWaitDialog*, void*) {
-            while (!shown)
-                std::this_thread::sleep_for(10ms);
+            platform::test_support::pollUntil([&] { return shown.load(); });
             return 1;
         },
         nullptr);

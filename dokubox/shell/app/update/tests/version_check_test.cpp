@@ -8,6 +8,7 @@
 #include "dokubox/shell/app/update/version_up_dialog.h"
 #include "outside/installer/installer_signing.h"
 #include "outside/recording-program/testing/recordings.h"
+#include "platform/testing/poll_until.h"
 #include "platform/testing/posted_events.h"
 #include "platform/testing/process_end.h"
 #include "platform/window_directory/window_messages.h"
@@ -332,10 +333,7 @@ TEST_F(VersionCheckTest, TheVersionDialogEndsOnlyOnceItsWorkerHasReturned) {
             }
             // Still finishing a transfer after the stop, until the test has
             // looked at the dialog (at most 30 s).
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!looked && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            platform::test_support::pollUntil([&] { return looked.load(); });
             returned = true;
             return workerResult;
         });
