@@ -18,7 +18,6 @@
 #include <QPainter>
 
 #include <filesystem>
-#include <optional>
 
 namespace folvane::test {
 namespace {
@@ -196,9 +195,8 @@ TEST_F(CaptureTest, OnWaylandARefusalOrNoAnswerSaysSoWithinTheBound) {
     }
     Open();
     for (const auto behaviour : {outside::DesktopPortal::Refuse, outside::DesktopPortal::Silent}) {
-        std::optional<outside::DesktopPortal> portal;
-        portal.emplace(behaviour);
-        ASSERT_EQ(portal->Error(), "");
+        const outside::DesktopPortal portal(behaviour);
+        ASSERT_EQ(portal.Error(), "");
         boxes.clear();
         ClickButton(kObjectBar, kCmdScreenCapture);
         EXPECT_FALSE(frame.isVisible());
