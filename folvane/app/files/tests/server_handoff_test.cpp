@@ -93,6 +93,16 @@ protected:
         return flag;
     }
     const SaveLocation& Location() { return binder->State().saveLocation; }
+    // Run inside the binder's wait: whether the wait ends by itself within
+    // the deadline. Where it does not, it is ended here, as given up.
+    bool WaitEndsWithin(int milliseconds) {
+        if (WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, milliseconds)) {
+            return true;
+        }
+        handOff->WaitDialog().m_waiting = 0;
+        handOff->WaitDialog().EndDialog(2);
+        return false;
+    }
 
     static std::unique_ptr<SchoolServer> server;
     std::string recordPath = scratch.file("client.record");
@@ -352,12 +362,7 @@ TEST_F(ServerHandOffTest, AFolderClientThatEndsUnansweredEndsTheWaitAsGivenUp) {
             if (c.kill && WaitUntil([&] { return Location().folderClientWindow != 0; })) {
                 ::kill(handOff->FolderClientProcess(), SIGKILL);
             }
-            // Ended here only when the binder keeps waiting.
-            stuck = !WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, 30000);
-            if (stuck) {
-                handOff->WaitDialog().m_waiting = 0;
-                handOff->WaitDialog().EndDialog(2);
-            }
+            stuck = !WaitEndsWithin(30000);
         });
         frame->m_closeAfterSave = true;
         frame->OnCommand(kCmdSaveServer);
@@ -383,13 +388,7 @@ TEST_F(ServerHandOffTest, TheRealFolderClientRefusingItsStartFileEndsTheWait) {
     const std::string clientBoxes = scratch.file("client-boxes.log");
     const ScopedEnv boxLog("VALTO_MSGBOX_LOG", clientBoxes);
     bool stuck = false;
-    QTimer::singleShot(0, [&] {
-        stuck = !WaitUntil([&] { return handOff->WaitDialog().m_waiting == 0; }, 60000);
-        if (stuck) {
-            handOff->WaitDialog().m_waiting = 0;
-            handOff->WaitDialog().EndDialog(2);
-        }
-    });
+    QTimer::singleShot(0, [&] { stuck = !WaitEndsWithin(60000); });
     frame->OnCommand(kCmdOpenServer);
     EXPECT_FALSE(stuck);
     EXPECT_NE(readFile(clientBoxes).find("起動コマンドが不正です。(17)"), std::string::npos)
