@@ -34,6 +34,9 @@ CPagePadWindow::CPagePadWindow(QWidget* view, CPageDocument& document)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A click on the page leaves the focus with the view, which takes the
+    // keys and the input method.
+    setFocusPolicy(Qt::NoFocus);
     // Drags reach the pad through its viewport, which the edit window fills.
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

@@ -37,6 +37,8 @@ protected:
     }
     // What the edit window's session keeps of the frame.
     const TextEditState& session() { return edit().TextEditor().State(); }
+    // Where the keyboard writes: the window's focus.
+    QWidget* Keyboard() { return EditorViewTest::frame.focusWidget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(view, key, modifiers);
     }
@@ -87,6 +89,30 @@ TEST_F(TextEditingTest, TypingKeysAndTheClipboard) {
     Release(650, 500);
     EXPECT_EQ(frame->editing, 0);
     EXPECT_EQ(context().textEditing, 0);
+}
+
+// The keyboard and the input method write to the widget that a click on
+// the page left with the focus: the arrows move the caret of the edited
+// frame, or a selected object, and a composition's result goes in.
+TEST_F(TextEditingTest, AfterAClickOnThePageTheKeyboardReachesIt) {
+    PRIM_LABEL& seal = PlaceSeal(page(), 1, {100, 400, 40, 40, 2});
+    OpenWithFrame("ab");
+    QWidget* keyboard = Keyboard();
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_Left);
+    QTest::keyClicks(keyboard, "x");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("字"));
+    QApplication::sendEvent(keyboard, &commit);
+    EXPECT_EQ(TextOf(*frame), "ax字b");
+
+    Press(100, 400);
+    Release(100, 400);
+    ASSERT_TRUE(seal.prim.selected);
+    keyboard = Keyboard();
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_Right);
+    EXPECT_EQ(seal.prim.cx, 101);
 }
 
 TEST_F(TextEditingTest, BoldWhileEditingGoesToTheSelectedCharactersOnly) {
