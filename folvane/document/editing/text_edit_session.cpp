@@ -138,6 +138,12 @@ void TextEditSession::showCaretAtSelection() {
     showCaret();
 }
 
+void TextEditSession::followCaret() {
+    if (context_.caret.visible()) {
+        showCaretAtSelection();
+    }
+}
+
 void TextEditSession::showCaret() {
     const CaretRect caret = GetCaretRect();
     context_.caret.Show(&caret, frame_->vertical != 0);
@@ -399,6 +405,7 @@ int TextEditSession::DeleteForward() {
         return 0;
     }
     state_.selStart = state_.selEnd = frame->DeleteForward(Selection()).start;
+    followCaret();
     RedrawInEditWindow(1.0f);
     return 1;
 }
@@ -597,6 +604,7 @@ int TextEditSession::CutToClipboard() {
     }
     if (state_.selStart != state_.selEnd) {
         state_.selStart = state_.selEnd = frame_->DeleteBackward(Selection()).start;
+        followCaret();
     }
     return 1;
 }
@@ -611,6 +619,7 @@ int TextEditSession::PasteFromClipboard() {
     state_.selStart = caret.start;
     state_.selEnd = caret.end;
     frame->FitFrameToText();
+    followCaret();
     return 1;
 }
 

@@ -85,7 +85,7 @@ public:
     // direction 0 back (left), 1 forward (right).
     void MoveCaret(int direction, bool extend);
     // The context menu's delete: the selection, or the character after the
-    // caret.
+    // caret. It, a cut and a paste move a shown caret along.
     int DeleteForward();
 
     // A mouse press (phase 0), drag (1) or release (2), points in the page
@@ -133,6 +133,8 @@ private:
     // at selection, after a layout.
     void showCaret();
     void showCaretAtSelection();
+    // The caret, while shown, moved to the selection after the text changed.
+    void followCaret();
 
     DocumentContext& context_;
     TextFrameEditor* previous_;

@@ -161,6 +161,31 @@ TEST_F(EditFixture, ClipboardTurnsLineEndsAndTabs) {
     EXPECT_EQ(TextOf(*frame), "bx\ny ");
 }
 
+// After a paste, a cut or the context menu's delete the caret is shown
+// where the changed text puts it.
+TEST_F(EditFixture, TheShownCaretFollowsTheClipboardAndTheMenusDelete) {
+    const struct {
+        const char* name;
+        int (TextEditSession::*run)();
+    } cases[] = {
+        {"paste", &TextEditSession::PasteFromClipboard},
+        {"cut", &TextEditSession::CutToClipboard},
+        {"delete", &TextEditSession::DeleteForward},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+        start("abcd");
+        caret(1, 3, 1);
+        session.PlaceCaret();
+        EXPECT_EQ((session.*c.run)(), 1);
+        const IntPoint shown = window.caretPos;
+        session.PlaceCaret();
+        EXPECT_EQ(shown, window.caretPos);
+        EXPECT_TRUE(window.caretShown);
+    }
+}
+
 TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     start("ab");
     caret(1, 1);
