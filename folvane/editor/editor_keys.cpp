@@ -211,7 +211,7 @@ void EditorKeys::Copy() {
 void EditorKeys::Cut() {
     if (EditedFrame() != nullptr) {
         Text().CutToClipboard();
-        Text().RedrawInEditWindow(1.0f);
+        Text().RedrawInEditWindow();
         document_.SetModified(true);
         view_.RefreshAll();
         return;

@@ -390,7 +390,7 @@ void PageContextMenu::Paste() {
         if (text.PasteFromClipboard() != 0) {
             document_.SetModified(true);
         }
-        text.RedrawInEditWindow(1.0f);
+        text.RedrawInEditWindow();
         Refresh();
         return;
     }

@@ -86,7 +86,7 @@ void TextEditSession::EndEditing() {
     context_.caret.Hide();
     frame_ = nullptr;
     state_ = TextEditState{};
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow();
 }
 
 void TextEditSession::EndEditing(PRIM_RichTEXT& frame) {
@@ -106,7 +106,7 @@ void TextEditSession::EndEditingOfUnselected(CPageData& page) {
     }
 }
 
-void TextEditSession::RedrawInEditWindow(float) {
+void TextEditSession::RedrawInEditWindow() {
     context_.RefreshAll();
 }
 
@@ -288,7 +288,7 @@ int TextEditSession::OnKeyDown(int key, bool shift, bool ctrl) {
     if (key == VK_END || key == VK_HOME) {
         updateTypingIfMoved(before);
     }
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow();
     return 1;
 }
 
@@ -365,7 +365,7 @@ int TextEditSession::OnChar(int code) {
         take(code == kBackspace ? frame->DeleteBackward(Selection())
                                 : frame->InsertText(Selection(), "\n", nullptr));
         frame->FitFrameToText();
-        RedrawInEditWindow(1.0f);
+        RedrawInEditWindow();
         return 1;
     }
     if (code == kEscape) {
@@ -393,7 +393,7 @@ int TextEditSession::OnChar(int code) {
         inserted = true;
     }
     frame->FitFrameToText();
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow();
     s.activeEnd = 1;
     SyncAttributesFromCaret();
     return inserted ? 1 : 0;
@@ -406,14 +406,13 @@ int TextEditSession::DeleteForward() {
     }
     state_.selStart = state_.selEnd = frame->DeleteForward(Selection()).start;
     followCaret();
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow();
     return 1;
 }
 
 // Mouse selection.
 
-void TextEditSession::SelectByMouse(IntPoint point, IntPoint second, IntPoint anchorPoint,
-                                    int phase) {
+void TextEditSession::SelectByMouse(IntPoint point, IntPoint anchorPoint, int phase) {
     PRIM_RichTEXT* frame = Frame();
     if (frame == nullptr) {
         return;
@@ -434,7 +433,6 @@ void TextEditSession::SelectByMouse(IntPoint point, IntPoint second, IntPoint an
         s.selStart = s.selEnd = s.dragHit;
         s.activeEnd = 0;
         s.anchorHit = hitAt(local(anchorPoint));
-        s.secondHit = hitAt(local(second));
         updateTypingIfMoved(before);
     } else if (phase == 1) {
         const int hit = hitAt(at);
@@ -442,14 +440,14 @@ void TextEditSession::SelectByMouse(IntPoint point, IntPoint second, IntPoint an
             s.dragHit = hit;
             s.activeEnd = s.dragHit >= s.anchorHit ? 1 : 0;
             SetSelectionFromDrag();
-            RedrawInEditWindow(1.0f);
+            RedrawInEditWindow();
         }
     } else {
         s.dragHit = hitAt(at);
         s.activeEnd = s.dragHit >= s.anchorHit ? 1 : 0;
         SetSelectionFromDrag();
-        RedrawInEditWindow(1.0f);
-        s.dragHit = s.anchorHit = s.secondHit = -1;
+        RedrawInEditWindow();
+        s.dragHit = s.anchorHit = -1;
     }
     SyncAttributesFromCaret();
     showCaret();
@@ -580,7 +578,7 @@ int TextEditSession::InsertImeResult() {
     frame->FitFrameToText();
     frame->LayoutForDrawing(DefaultTextMeasurer());
     UpdateImeFont();
-    RedrawInEditWindow(1.0f);
+    RedrawInEditWindow();
     return 1;
 }
 
@@ -638,7 +636,7 @@ void TextEditSession::ApplyAttribute(PRIM_RichTEXT& frame, const PRIM_PARAM_Rich
     }
     frame.ApplyAttribute(info, attribute, Selection());
     if (caretShown) {
-        RedrawInEditWindow(1.0f);
+        RedrawInEditWindow();
         UpdateImeWindow();
         showCaretAtSelection();
     }

@@ -37,11 +37,10 @@ struct TextEditState {
     int32_t leadByte = 0;
     // 1 between the start and the end of a composition.
     uint8_t composing = 0;
-    // A mouse selection in progress: the character under the moving point,
-    // under the anchor and under the second point; -1 when none.
+    // A mouse selection in progress: the character under the moving point
+    // and under the anchor; -1 when none.
     int32_t dragHit = -1;
     int32_t anchorHit = -1;
-    int32_t secondHit = -1;
 };
 
 class TextEditSession final : public TextFrameEditor {
@@ -69,7 +68,7 @@ public:
     // mode when it is no longer selected, then the selected text frame of
     // the highest slot is edited.
     void EndEditingOfUnselected(CPageData& page);
-    void RedrawInEditWindow(float scale);
+    void RedrawInEditWindow();
     void ShowCaret(bool show) override;
     // The frame laid out and the caret shown at the selection's active end.
     void PlaceCaret();
@@ -88,9 +87,10 @@ public:
     // caret. It, a cut and a paste move a shown caret along.
     int DeleteForward();
 
-    // A mouse press (phase 0), drag (1) or release (2), points in the page
+    // A mouse press (phase 0), drag (1) or release (2) at point, the
+    // selection reaching from the press at anchorPoint; points in the page
     // edit window's client coordinates (the page 20 pixels in).
-    void SelectByMouse(IntPoint point, IntPoint second, IntPoint anchorPoint, int phase);
+    void SelectByMouse(IntPoint point, IntPoint anchorPoint, int phase);
     void SetSelectionFromDrag();
 
     // The input method's composition.

@@ -269,7 +269,7 @@ bool PageGesture::PressText(QPoint at) {
     }
     textPressAt_ = textCurrent_ = at;
     textPress_ = true;
-    text_.SelectByMouse(Point(at), Point(at), Point(at), kTextPress);
+    text_.SelectByMouse(Point(at), Point(at), kTextPress);
     document_.SetModified(true);
     return true;
 }
@@ -332,7 +332,7 @@ void PageGesture::PressEditedText(QPoint at) {
     }
     buttonDown_ = true;
     textPressAt_ = textCurrent_ = at;
-    text_.SelectByMouse(Point(at), Point(at), Point(at), kTextPress);
+    text_.SelectByMouse(Point(at), Point(at), kTextPress);
 }
 
 // The moves.
@@ -387,7 +387,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
         if (textTarget_.kind != PRIM_KIND_RICHTEXT) {
             return {};
         }
-        text_.SelectByMouse(Point(at), Point(textPressAt_), Point(textPressAt_), kTextDrag);
+        text_.SelectByMouse(Point(at), Point(textPressAt_), kTextDrag);
         return Repaint();
     }
     if (dragHit_ == HIT_NONE) {
@@ -438,7 +438,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
         strokeTool_ = DRAW_TOOL_NONE;
     } else if (textPress_) {
         if (textTarget_.kind == PRIM_KIND_RICHTEXT) {
-            text_.SelectByMouse(Point(at), Point(textPressAt_), Point(textPressAt_), kTextRelease);
+            text_.SelectByMouse(Point(at), Point(textPressAt_), kTextRelease);
         }
     } else if (drag == DragKind::RubberBand) {
         const QRect band = QRect(QPoint(dragList_[0].cx, dragList_[0].cy),

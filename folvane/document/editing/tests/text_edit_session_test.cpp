@@ -330,9 +330,9 @@ TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
                         static_cast<int32_t>(c.y + 2 + 150 + 20)};
     };
     const IntPoint press = at(4);
-    session.SelectByMouse(press, press, press, 0);
-    session.SelectByMouse(at(2), press, press, 1);
-    session.SelectByMouse(at(1), press, press, 2);
+    session.SelectByMouse(press, press, 0);
+    session.SelectByMouse(at(2), press, 1);
+    session.SelectByMouse(at(1), press, 2);
     EXPECT_EQ(state().selStart, 1);
     EXPECT_EQ(state().selEnd, 4);
     EXPECT_EQ(state().activeEnd, 0);
