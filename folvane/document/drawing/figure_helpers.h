@@ -2,7 +2,6 @@
 // Helpers of the kinds drawn as outlines (balloons and shapes): their pens
 // and the small squares of their point handles.
 
-#include "folvane/document/file/geometry.h"
 #include "folvane/document/objects/prim.h"
 
 #include <QPen>
@@ -21,9 +20,5 @@ QPen OutlinePen(uint32_t colorRef, double width);
 QPen SelectionPen(const PRIM& prim, double width);
 // The closed outline of the 6 x 6 square around centre.
 void DrawMarkSquare(QPainter& graphics, QPointF centre);
-
-inline QPointF ToQPointF(FloatPoint p) {
-    return {p.x, p.y};
-}
 
 } // namespace folvane
