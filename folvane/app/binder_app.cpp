@@ -89,7 +89,9 @@ SystemProbe SystemProbe::Real() {
 
 Ce_fovinaApp::Ce_fovinaApp(SystemProbe probe)
     : probe_(std::move(probe)), messageSink_([](const std::string& text, DocumentMessageIcon icon) {
-          ShowMessageByKind(icon == DocumentMessageIcon::Warning ? 1 : 5, text);
+          ShowMessageByKind(icon == DocumentMessageIcon::Warning ? MessageKind::Exclamation
+                                                                 : MessageKind::Plain,
+                            text);
       }),
       sound_(OpenSoundOutput()) {
     context_.host = this;
@@ -137,7 +139,7 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
 
     const ScreenInfo screen = probe_.screen();
     if (screen.width < kMinimumScreenWidth) {
-        ShowMessageByKind(nullptr, 2,
+        ShowMessageByKind(nullptr, MessageKind::Stop,
                           platform::sjis("フォルヴァンは、1024x768以上の解像度が必要です"));
         return false;
     }
@@ -153,24 +155,25 @@ bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
     try {
         pool_ = std::make_unique<CanvasBitmapPool>();
     } catch (const std::bad_alloc&) {
-        ShowMessageByKind(nullptr, 2, platform::sjis("メモリが確保できません(起動時)"));
+        ShowMessageByKind(nullptr, MessageKind::Stop,
+                          platform::sjis("メモリが確保できません(起動時)"));
         return false;
     }
     try {
         thumbnails_ = std::make_unique<PageThumbnailCache>();
         document_ = std::make_unique<CPageDocument>(*pool_, *thumbnails_, context_);
     } catch (const std::bad_alloc&) {
-        ShowMessageByKind(nullptr, 2, platform::sjis("メモリが確保できません"));
+        ShowMessageByKind(nullptr, MessageKind::Stop, platform::sjis("メモリが確保できません"));
         return false;
     }
 
     if (!MakeWorkFolder()) {
-        ShowMessageByKind(nullptr, 2,
+        ShowMessageByKind(nullptr, MessageKind::Stop,
                           platform::sjis("ワークメインフォルダが作成できません(起動時)"));
         return false;
     }
     if (document_->InitPageStore(state_.places.workFolder, state_.places.workRoot)) {
-        ShowMessageByKind(nullptr, 2,
+        ShowMessageByKind(nullptr, MessageKind::Stop,
                           platform::sjis("作業用ディスクアクセスに失敗しました(起動時)"));
         return false;
     }
@@ -208,10 +211,11 @@ bool Ce_fovinaApp::WeighInstances() {
     const long freeMiB = probe_.freeMemoryMiB();
     switch (folvane::WeighInstances(CountRunningInstances(), freeMiB)) {
     case InstanceVerdict::Refuse:
-        ShowMessageByKind(nullptr, 1, InstanceRefusalText(freeMiB));
+        ShowMessageByKind(nullptr, MessageKind::Exclamation, InstanceRefusalText(freeMiB));
         return false;
     case InstanceVerdict::Ask:
-        if (ShowMessageByKind(nullptr, 3, InstanceQuestionText(freeMiB)) != platform::BoxYes) {
+        if (ShowMessageByKind(nullptr, MessageKind::YesNo, InstanceQuestionText(freeMiB)) !=
+            platform::BoxYes) {
             return false;
         }
         break;
@@ -224,7 +228,7 @@ bool Ce_fovinaApp::WeighInstances() {
     // With all numbers taken one more binder would run uncounted, and could
     // take itself for the last and remove the work root under the others.
     if (!instance_.Acquire()) {
-        ShowMessageByKind(nullptr, 1, InstanceRefusalText(freeMiB));
+        ShowMessageByKind(nullptr, MessageKind::Exclamation, InstanceRefusalText(freeMiB));
         return false;
     }
     return true;
@@ -326,7 +330,7 @@ void Ce_fovinaApp::OpenBinder(const std::string& path) {
         status = document_->Open(path, ListWidth());
     }
     if (status != 0) {
-        ShowMessageByKind(frame_.get(), 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(frame_.get(), MessageKind::Exclamation, XFILE::GetStatusText(status));
     }
 }
 

@@ -110,12 +110,13 @@ void EditorKeys::DeleteKey() {
     SelectionInfo info;
     page.GetSelectionInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
-        ShowMessageByKind(&keyWindow_, 1, platform::sjis("かんぜんロック中のため、消せません"));
+        ShowMessageByKind(&keyWindow_, MessageKind::Exclamation,
+                          platform::sjis("かんぜんロック中のため、消せません"));
         return;
     }
     view_.EndTextEditing();
     view_.EndDrawEditing();
-    if (ShowMessageByKind(&keyWindow_, 3, platform::sjis("消してよいですか？")) !=
+    if (ShowMessageByKind(&keyWindow_, MessageKind::YesNo, platform::sjis("消してよいですか？")) !=
         platform::BoxYes) {
         return;
     }
@@ -200,7 +201,7 @@ void EditorKeys::Copy() {
     } else {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.CopySelectionToClipboard(); status != 0) {
-            ShowMessageByKind(&keyWindow_, 1, XFILE::GetStatusText(status));
+            ShowMessageByKind(&keyWindow_, MessageKind::Exclamation, XFILE::GetStatusText(status));
         } else {
             objectClipboardFilled_ = true;
         }
@@ -236,7 +237,7 @@ void EditorKeys::Paste() {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
             status != 0) {
-            ShowMessageByKind(&keyWindow_, 1, XFILE::GetStatusText(status));
+            ShowMessageByKind(&keyWindow_, MessageKind::Exclamation, XFILE::GetStatusText(status));
             // What the failed paste added is the selection.
             document_.DeleteSelection(false);
         } else {

@@ -27,8 +27,6 @@ namespace folvane {
 
 namespace {
 
-constexpr int kExclamation = 1;
-constexpr int kQuestion = 3;
 // Menus open this far right of and below the click.
 constexpr QPoint kMenuOffset{8, 8};
 
@@ -235,7 +233,7 @@ bool PageContextMenu::Refused() {
     if (!IsFullyLocked(info)) {
         return false;
     }
-    ShowMessageByKind(&window_.MenuOwner(), kExclamation,
+    ShowMessageByKind(&window_.MenuOwner(), MessageKind::Exclamation,
                       platform::sjis("かんぜんロック中のため、へんこうできません"));
     return true;
 }
@@ -360,8 +358,8 @@ void PageContextMenu::Delete() {
     if (Refused()) {
         return;
     }
-    if (ShowMessageByKind(&window_.MenuOwner(), kQuestion, platform::sjis("消してよいですか？")) !=
-        platform::BoxYes) {
+    if (ShowMessageByKind(&window_.MenuOwner(), MessageKind::YesNo,
+                          platform::sjis("消してよいですか？")) != platform::BoxYes) {
         return;
     }
     document_.SetModified(true);
@@ -377,7 +375,8 @@ void PageContextMenu::Copy() {
     {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.CopySelectionToClipboard(); status != 0) {
-            ShowMessageByKind(&window_.MenuOwner(), kExclamation, XFILE::GetStatusText(status));
+            ShowMessageByKind(&window_.MenuOwner(), MessageKind::Exclamation,
+                              XFILE::GetStatusText(status));
         }
     }
     Refresh();
@@ -401,7 +400,8 @@ void PageContextMenu::Paste() {
         const platform::ScopedWaitCursor wait;
         if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
             status != 0) {
-            ShowMessageByKind(&window_.MenuOwner(), kExclamation, XFILE::GetStatusText(status));
+            ShowMessageByKind(&window_.MenuOwner(), MessageKind::Exclamation,
+                              XFILE::GetStatusText(status));
             // What the failed paste added is the selection.
             document_.DeleteSelection(false);
         } else {

@@ -74,7 +74,8 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
 
 void CPageEditWindow::AskFlashcardCaption(int card) {
     if (document_.IsCurrentPageShowingAnswers()) {
-        ShowMessageByKind(this, 1, platform::sjis("解答を表示しているため、文字は入力できません"));
+        ShowMessageByKind(this, MessageKind::Exclamation,
+                          platform::sjis("解答を表示しているため、文字は入力できません"));
         return;
     }
     CFlashcardCaptionDialog dialog(this);

@@ -105,7 +105,8 @@ void CPageEditWindow::EditSelection() {
     SelectionInfo info;
     const PRIM_KIND kind = page.GetSelectionInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
-        ShowMessageByKind(this, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+        ShowMessageByKind(this, MessageKind::Exclamation,
+                          platform::sjis("かんぜんロック中のため、へんこうできません"));
         return;
     }
     const int selected = page.CountSelected();

@@ -51,7 +51,8 @@ int DropPictures(CPageDocument& document, CPageEditWindow& editWindow, const QMi
         page.DeselectAll();
         if (!page.AddPictureFromBitmap(image, document.GetPageWidth(), document.GetPageHeight(),
                                        {place.x(), place.y(), image.width(), image.height()})) {
-            ShowMessageByKind(owner, 1, platform::sjis("これいじょう、「え」のわくを作れません"));
+            ShowMessageByKind(owner, MessageKind::Exclamation,
+                              platform::sjis("これいじょう、「え」のわくを作れません"));
             break;
         }
         ++added;

@@ -12,33 +12,34 @@ const std::string& MessageBoxCaption() {
     return platform::sjis("フォルヴァン");
 }
 
-int ShowMessageByKind(int kind, const std::string& text) {
+int ShowMessageByKind(MessageKind kind, const std::string& text) {
     return ShowMessageByKind(QApplication::activeWindow(), kind, text);
 }
 
-int ShowMessageByKind(QWidget* owner, int kind, const std::string& text) {
+int ShowMessageByKind(QWidget* owner, MessageKind kind, const std::string& text) {
     platform::MessageBoxRequest request;
     request.owner = owner;
     request.caption = MessageBoxCaption();
     request.text = text;
     switch (kind) {
-    case 0:
+    case MessageKind::Information:
         request.icon = platform::BoxIcon::Information;
         break;
-    case 1:
+    case MessageKind::Exclamation:
         request.icon = platform::BoxIcon::Warning;
         break;
-    case 2:
+    case MessageKind::Stop:
         request.icon = platform::BoxIcon::Error;
         break;
-    case 3:
+    case MessageKind::YesNo:
         request.icon = platform::BoxIcon::Question;
         request.buttons = platform::BoxButtons::YesNo;
         break;
-    case 4:
+    case MessageKind::YesNoCancel:
         request.icon = platform::BoxIcon::Question;
         request.buttons = platform::BoxButtons::YesNoCancel;
         break;
+    case MessageKind::Plain:
     default:
         break;
     }

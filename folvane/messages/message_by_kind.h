@@ -1,9 +1,7 @@
 #pragma once
 // The binder's message box by kind, with the program's caption
-// "フォルヴァン": 0 information (OK), 1 exclamation (OK), 2 stop (OK),
-// 3 question (Yes, No), 4 question (Yes, No, Cancel), anything else OK
-// without an icon. Returns the button's code (platform::BoxResult). The
-// text is code page 932.
+// "フォルヴァン". Returns the button's code (platform::BoxResult). The text
+// is code page 932.
 
 #include <string>
 
@@ -11,10 +9,20 @@ class QWidget;
 
 namespace folvane {
 
+// The kinds of box; each number is the kind's own.
+enum class MessageKind : int {
+    Information = 0, // information icon, OK
+    Exclamation = 1, // exclamation icon, OK
+    Stop = 2,        // stop icon, OK
+    YesNo = 3,       // question icon, Yes and No
+    YesNoCancel = 4, // question icon, Yes, No and Cancel
+    Plain = 5,       // no icon, OK
+};
+
 const std::string& MessageBoxCaption();
 
 // Over the active window of the program, if any.
-int ShowMessageByKind(int kind, const std::string& text);
-int ShowMessageByKind(QWidget* owner, int kind, const std::string& text);
+int ShowMessageByKind(MessageKind kind, const std::string& text);
+int ShowMessageByKind(QWidget* owner, MessageKind kind, const std::string& text);
 
 } // namespace folvane

@@ -15,10 +15,10 @@ bool SaveBinderFile(QWidget* owner, CPageDocument& document, const std::string& 
         status = document.Save(path);
     }
     if (status != 0) {
-        ShowMessageByKind(owner, 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(owner, MessageKind::Exclamation, XFILE::GetStatusText(status));
         return false;
     }
-    ShowMessageByKind(owner, 0, platform::sjis("ほぞんしました"));
+    ShowMessageByKind(owner, MessageKind::Information, platform::sjis("ほぞんしました"));
     document.SetModified(false);
     return true;
 }

@@ -78,7 +78,7 @@ void CCanvasSizeDialog::OnOK() {
     const int width = Number(*width_);
     const int height = Number(*height_);
     const auto refuse = [this](QLineEdit* edit, const char* field, int high) {
-        ShowMessageByKind(this, 1, RangeMessage(field, kMinSide, high));
+        ShowMessageByKind(this, MessageKind::Exclamation, RangeMessage(field, kMinSide, high));
         edit->setFocus();
         edit->selectAll();
     };

@@ -22,7 +22,6 @@ namespace folvane {
 
 namespace {
 
-constexpr int kExclamation = 1;
 constexpr int kEntries = AttachmentTableBase::kEntries;
 
 bool IsEntry(int number) {
@@ -124,7 +123,7 @@ QPushButton* CAttachmentDialog::AddOkAndCancel(const char* okText, std::function
 }
 
 void CAttachmentDialog::Warn(const char* text) {
-    ShowMessageByKind(this, kExclamation, platform::sjis(text));
+    ShowMessageByKind(this, MessageKind::Exclamation, platform::sjis(text));
 }
 
 QString

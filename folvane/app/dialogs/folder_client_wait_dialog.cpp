@@ -51,7 +51,7 @@ void CDXwaitDlg::EndDialog(int result) {
 void CDXwaitDlg::accept() {}
 
 void CDXwaitDlg::reject() {
-    if (ShowMessageByKind(this, 3,
+    if (ShowMessageByKind(this, MessageKind::YesNo,
                           platform::sjis("ファイル検索中です。ファイル検索に障害が起きたときだけキ"
                                          "ャンセルしてください。キャンセルしますか？")) !=
         platform::BoxYes) {

@@ -51,7 +51,7 @@ bool IsWritableDrive(const std::string& folder) {
 }
 
 void Warn(QWidget* owner, const char* text) {
-    ShowMessageByKind(owner, 1, platform::sjis(text));
+    ShowMessageByKind(owner, MessageKind::Exclamation, platform::sjis(text));
 }
 
 } // namespace
@@ -168,7 +168,7 @@ void CImageSave::accept() {
         std::error_code error;
         if (plainName && errno == EEXIST && std::filesystem::is_directory(target, error)) {
             if (ShowMessageByKind(
-                    this, 3,
+                    this, MessageKind::YesNo,
                     platform::sjis("指定した場所には、同名のフォルダがあります。ファイ"
                                    "ルの種類が同じ場合上書きされます。よろしいですか？")) !=
                 platform::BoxYes) {

@@ -152,8 +152,8 @@ bool FileCommands::Run(int command) {
 }
 
 void FileCommands::NewDocument() {
-    if (ShowMessageByKind(&frame_, 3, platform::sjis("新しく作りなおしますか？")) !=
-        platform::BoxYes) {
+    if (ShowMessageByKind(&frame_, MessageKind::YesNo,
+                          platform::sjis("新しく作りなおしますか？")) != platform::BoxYes) {
         return;
     }
     CChildView& view = frame_.View();
@@ -183,12 +183,13 @@ void FileCommands::ShowMenu(bool save) {
 bool FileCommands::MayReplaceDocument() {
     return !document_.modified() ||
            ShowMessageByKind(
-               &frame_, 3, platform::sjis("ひらくと、いまのデータがなくなります。よいですか？")) ==
+               &frame_, MessageKind::YesNo,
+               platform::sjis("ひらくと、いまのデータがなくなります。よいですか？")) ==
                platform::BoxYes;
 }
 
 void FileCommands::ShowStatus(int status) {
-    ShowMessageByKind(&frame_, 1, XFILE::GetStatusText(status));
+    ShowMessageByKind(&frame_, MessageKind::Exclamation, XFILE::GetStatusText(status));
 }
 
 void FileCommands::ShowOpenedBinder() {
@@ -208,7 +209,7 @@ void FileCommands::OpenLocal() {
         return;
     }
     if (!EndsWithExtension(path, ".qvx")) {
-        ShowMessageByKind(&frame_, 1,
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
                           platform::sjis("正しいフォルヴァンデータでないので開けません。"));
         return;
     }
@@ -241,7 +242,8 @@ void FileCommands::ImportOld() {
         return;
     }
     if (!EndsWithExtension(path, ".html")) {
-        ShowMessageByKind(&frame_, 1, platform::sjis("htmlファイルでないので開けません。"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("htmlファイルでないので開けません。"));
         return;
     }
     const StartParameterLookup parameters =
@@ -264,7 +266,7 @@ void FileCommands::ImportOld() {
                                std::find(message.begin(), message.end(), '\0') - message.begin());
         std::string shown = XFILE::GetStatusText(status) + "\n" + text;
         shown.resize(platform::safeCutLength(shown, 1000));
-        ShowMessageByKind(&frame_, 1, shown);
+        ShowMessageByKind(&frame_, MessageKind::Exclamation, shown);
     }
     app_.saveLocation.hasSaveLocation = false;
     document_.SetModified(true);
@@ -295,7 +297,7 @@ void FileCommands::Overwrite() {
     const SaveLocation& location = app_.saveLocation;
     if (!location.hasSaveLocation) {
         ShowMessageByKind(
-            &frame_, 1,
+            &frame_, MessageKind::Exclamation,
             platform::sjis("ほぞん場所が指定されていません。\n「データーをほぞんする」"
                            "か「サーバーへほぞん」を使ってください。"));
         FailSave();

@@ -134,7 +134,8 @@ int PageOutput::WritePictures(const std::string& folder, int format) {
             document_.GoToPage(n - 1);
             const std::string path = PictureFileName(folder, n, format);
             if (path.empty()) {
-                ShowMessageByKind(&frame_, 1, platform::sjis("保存オプションが不正です。"));
+                ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                                  platform::sjis("保存オプションが不正です。"));
                 continue;
             }
             if (WritePicture(RenderCurrentPage(), path, format)) {
@@ -158,10 +159,10 @@ void PageOutput::SavePictures() {
     const int written = WritePictures(folder, dialog.Format());
     if (written < document_.pageCount()) {
         // A page that could not be written is no picture saved.
-        ShowMessageByKind(&frame_, 1, platform::sjis("保存に失敗しました"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation, platform::sjis("保存に失敗しました"));
         return;
     }
-    if (ShowMessageByKind(&frame_, 3,
+    if (ShowMessageByKind(&frame_, MessageKind::YesNo,
                           platform::sjis("絵としてほぞんしました。ほぞんフォルダを開きますか？")) ==
         platform::BoxYes) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));

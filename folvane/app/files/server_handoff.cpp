@@ -42,8 +42,6 @@ constexpr const char* kHandOffName = "tmp.kSR3kdb";
 constexpr int kMaxAncestors = 32;
 // How long the saving folder client may take to hide its window.
 constexpr std::chrono::seconds kHideTimeout{10};
-// A box with OK alone and no icon.
-constexpr int kPlainBox = 5;
 
 // The parent of a process from /proc; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
@@ -130,7 +128,8 @@ void ServerHandOff::FailSave() {
 bool ServerHandOff::StartFolderClient(bool save) {
     const std::optional<std::string> command = platform::findAssociatedCommand(".ksrkdb");
     if (!command) {
-        ShowMessageByKind(&frame_, 1, platform::sjis("ドクボックスがインストールされていません"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("ドクボックスがインストールされていません"));
         return false;
     }
     const std::string program = platform::cp932ToUtf8(platform::programOfCommand(*command));
@@ -147,7 +146,8 @@ bool ServerHandOff::StartFolderClient(bool save) {
         !QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(path)},
                                  QString(), &pid)) {
         std::remove(path.c_str());
-        ShowMessageByKind(&frame_, 1, platform::sjis("ドクボックス起動に失敗しました"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("ドクボックス起動に失敗しました"));
         return false;
     }
     folderClient_ = static_cast<pid_t>(pid);
@@ -222,7 +222,8 @@ std::int64_t ServerHandOff::OnCopyData(const platform::ReceivedMessage& message)
     }
     if (waitDialog_.m_waiting == 0) {
         frame_.showNormal();
-        ShowMessageByKind(&frame_, 1, platform::sjis("ファイル検索はキャンセルされています。"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("ファイル検索はキャンセルされています。"));
         FailSave();
         return 1;
     }
@@ -262,7 +263,8 @@ bool ServerHandOff::LoginValues(std::string& serverUrl, std::string& authId, std
 bool ServerHandOff::SaveLocalCopy(const std::string& location, std::string& local) {
     const std::string name = platform::cp932ToUtf8(FileNamePart(location));
     if (!IsPlainFileName(name)) {
-        ShowMessageByKind(&frame_, 1, platform::sjis("保存に失敗しました(1)"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("保存に失敗しました(1)"));
         FailSave();
         return false;
     }
@@ -273,7 +275,7 @@ bool ServerHandOff::SaveLocalCopy(const std::string& location, std::string& loca
         status = document_.Save(local);
     }
     if (status != 0) {
-        ShowMessageByKind(&frame_, 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation, XFILE::GetStatusText(status));
         FailSave();
         return false;
     }
@@ -304,7 +306,7 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
     }
     if (failure != nullptr) {
         // Not saved there: an overwrite still goes where the binder was.
-        ShowMessageByKind(&frame_, 1, platform::sjis(failure));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation, platform::sjis(failure));
         FailSave();
         return;
     }
@@ -312,7 +314,7 @@ void ServerHandOff::SaveToLocation(const std::string& location, bool templateFla
     saved.documentPath.SetServerLocation(location);
     saved.hasSaveLocation = true;
     HideSavingFolderClient();
-    ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
+    ShowMessageByKind(&frame_, MessageKind::Information, platform::sjis("ほぞんしました"));
     document_.SetModified(false);
 }
 
@@ -325,7 +327,7 @@ void ServerHandOff::HideSavingFolderClient() {
     hide.message = platform::kWmShowWindow;
     hide.wParam = 0;
     if (client == 0 || !platform::sendWindowMessage(client, hide, kHideTimeout).ok()) {
-        ShowMessageByKind(&frame_, kPlainBox, platform::sjis("失敗"));
+        ShowMessageByKind(&frame_, MessageKind::Plain, platform::sjis("失敗"));
     }
 }
 
@@ -339,7 +341,8 @@ void ServerHandOff::OpenFromLocation(const std::string& location) {
     if (!IsPlainFileName(name) ||
         library_.Download(serverUrl, location, authId, authPass, local) == 0) {
         // The open document stays, and so does where it belongs.
-        ShowMessageByKind(&frame_, 1, platform::sjis("ダウンロードに失敗しました"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("ダウンロードに失敗しました"));
         return;
     }
     CChildView& view = frame_.View();
@@ -352,7 +355,7 @@ void ServerHandOff::OpenFromLocation(const std::string& location) {
     SaveLocation& opened = app_.saveLocation;
     opened.documentPath.SetServerLocation(location);
     if (status != 0) {
-        ShowMessageByKind(&frame_, 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation, XFILE::GetStatusText(status));
     }
     // What was read of a file that failed is never uploaded over it.
     opened.hasSaveLocation = status == 0;
@@ -376,18 +379,19 @@ void ServerHandOff::Overwrite() {
     }
     int templateFlag = 0;
     if (library_.GetTemplate(serverUrl, location, authId, authPass, templateFlag) == 0) {
-        ShowMessageByKind(&frame_, 1, platform::sjis("保存に失敗しました(3)"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("保存に失敗しました(3)"));
         FailSave();
         return;
     }
     if (templateFlag != 0) {
         if (!app_.teacherMode) {
-            ShowMessageByKind(&frame_, 1,
+            ShowMessageByKind(&frame_, MessageKind::Exclamation,
                               fileName + platform::sjis("はひな型です、生徒は上書きできません"));
             FailSave();
             return;
         }
-        if (ShowMessageByKind(&frame_, 3,
+        if (ShowMessageByKind(&frame_, MessageKind::YesNo,
                               fileName + platform::sjis("はひな型です、上書きしてよいですか？")) !=
             platform::BoxYes) {
             FailSave();
@@ -400,11 +404,12 @@ void ServerHandOff::Overwrite() {
         uploaded = library_.Upload(serverUrl, location, authId, authPass, local);
     }
     if (uploaded == 0) {
-        ShowMessageByKind(&frame_, 1, platform::sjis("保存に失敗しました(1)"));
+        ShowMessageByKind(&frame_, MessageKind::Exclamation,
+                          platform::sjis("保存に失敗しました(1)"));
         FailSave();
         return;
     }
-    ShowMessageByKind(&frame_, 0, platform::sjis("ほぞんしました"));
+    ShowMessageByKind(&frame_, MessageKind::Information, platform::sjis("ほぞんしました"));
     document_.SetModified(false);
 }
 

@@ -129,7 +129,8 @@ bool FormatCommands::RefusedByLock(const SelectionInfo& info) const {
     if (!IsFullyLocked(info)) {
         return false;
     }
-    ShowMessageByKind(owner_, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+    ShowMessageByKind(owner_, MessageKind::Exclamation,
+                      platform::sjis("かんぜんロック中のため、へんこうできません"));
     return true;
 }
 

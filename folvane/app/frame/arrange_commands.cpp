@@ -14,7 +14,8 @@ namespace folvane {
 namespace {
 
 void ShowLocked(CChildView& view) {
-    ShowMessageByKind(&view, 1, platform::sjis("ロック中のため、へんこうできません"));
+    ShowMessageByKind(&view, MessageKind::Exclamation,
+                      platform::sjis("ロック中のため、へんこうできません"));
 }
 
 } // namespace
@@ -59,7 +60,8 @@ void ArrangeCommands::Restack(void (*restack)(CPageData&)) {
     SelectionInfo info;
     page.GetSelectionInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
-        ShowMessageByKind(&view_, 1, platform::sjis("かんぜんロック中のため、へんこうできません"));
+        ShowMessageByKind(&view_, MessageKind::Exclamation,
+                          platform::sjis("かんぜんロック中のため、へんこうできません"));
         return;
     }
     if (page.CountSelected() == 1) {

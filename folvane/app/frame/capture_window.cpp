@@ -69,7 +69,7 @@ void CCaptureWindow::ShowOver(const QImage& photo, QScreen* screen) {
     screen_ = photo;
     if (screen == nullptr || screen_.isNull() || screen_.width() < 1) {
         // No pixels from this platform: never a black picture.
-        ShowMessageByKind(owner_, 1,
+        ShowMessageByKind(owner_, MessageKind::Exclamation,
                           platform::sjis("このがめんは、とりこめません。\n"
                                          "（がめんの絵を読みとれませんでした）"));
         End();
@@ -127,7 +127,8 @@ void CCaptureWindow::mouseReleaseEvent(QMouseEvent* event) {
     repaint();
     const FrameRect band = Band();
     if (band.Width() > 0 && band.Height() > 0 &&
-        ShowMessageByKind(this, 3, platform::sjis("とりこみますか？")) == platform::BoxYes) {
+        ShowMessageByKind(this, MessageKind::YesNo, platform::sjis("とりこみますか？")) ==
+            platform::BoxYes) {
         Capture(band);
     }
     End();
@@ -154,12 +155,13 @@ void CCaptureWindow::Capture(const FrameRect& band) {
     try {
         pixels = BgrPixels(screen_, rect);
     } catch (const std::bad_alloc&) {
-        ShowMessageByKind(this, 2, platform::sjis("取り込み時のメモリエラー"));
+        ShowMessageByKind(this, MessageKind::Stop, platform::sjis("取り込み時のメモリエラー"));
         return;
     }
     const platform::ScopedWaitCursor wait;
     if (!page.AddPictureFromPixels(pixels.data(), pageWidth, pageHeight, place)) {
-        ShowMessageByKind(this, 1, platform::sjis("これいじょう、「え」のわくを作れません"));
+        ShowMessageByKind(this, MessageKind::Exclamation,
+                          platform::sjis("これいじょう、「え」のわくを作れません"));
     }
 }
 

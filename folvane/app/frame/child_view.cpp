@@ -281,7 +281,7 @@ void CChildView::ShowPage(int page) {
     EndTextEditing();
     EndDrawEditing();
     if (const int status = document_.GoToPage(page); status != 0) {
-        ShowMessageByKind(this, 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(this, MessageKind::Exclamation, XFILE::GetStatusText(status));
     }
     LayoutChildren(width(), height(), true);
     RefreshAll();

@@ -57,7 +57,8 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
         view_->SetPageBarTable(PageBarTableFor(app_.teacherMode, app_.standAlone));
         view_->CreatePageWindows();
     } catch (const std::bad_alloc&) {
-        ShowMessageByKind(this, 2, platform::sjis("メインウィンドウを作成できません(初期化時)"));
+        ShowMessageByKind(this, MessageKind::Stop,
+                          platform::sjis("メインウィンドウを作成できません(初期化時)"));
         return false;
     }
     view_->SetThumbnailsPrepared([this] { thumbnailTimer_.stop(); });
@@ -90,10 +91,11 @@ bool CMainFrame::OnClose() {
     view_->EndTextEditing();
     view_->EndDrawEditing();
     if (!document_.modified()) {
-        return ShowMessageByKind(this, 3, platform::sjis("終了してもよいですか？")) ==
-               platform::BoxYes;
+        return ShowMessageByKind(this, MessageKind::YesNo,
+                                 platform::sjis("終了してもよいですか？")) == platform::BoxYes;
     }
-    switch (ShowMessageByKind(this, 4, platform::sjis("変更があります。保存して終了しますか？"))) {
+    switch (ShowMessageByKind(this, MessageKind::YesNoCancel,
+                              platform::sjis("変更があります。保存して終了しますか？"))) {
     case platform::BoxNo:
         return true;
     case platform::BoxYes:

@@ -174,7 +174,8 @@ void ObjectCommands::AddShape(int command) {
     if (document_.page().AddShape(rect, shape.type)) {
         PlaceBesideLast();
     } else {
-        ShowMessageByKind(&owner_, 1, platform::sjis("これいじょう、「ずけい」を作れません"));
+        ShowMessageByKind(&owner_, MessageKind::Exclamation,
+                          platform::sjis("これいじょう、「ずけい」を作れません"));
     }
     editWindow_.UpdateDrawTarget();
     view_.RefreshAll();
@@ -215,7 +216,7 @@ void ObjectCommands::AddSimple(int command) {
     if (added) {
         PlaceBesideLast();
     } else {
-        ShowMessageByKind(&owner_, 1, platform::sjis(full));
+        ShowMessageByKind(&owner_, MessageKind::Exclamation, platform::sjis(full));
     }
     if (kind == PRIM_KIND_RICHTEXT) {
         editWindow_.UpdateTextTarget();
@@ -246,7 +247,8 @@ void ObjectCommands::AddPictureFile() {
     }
     const QString path = dialog.selectedFiles().front();
     if (!IsPictureFileName(path)) {
-        ShowMessageByKind(&owner_, 1, platform::sjis("えのファイルを選んでください"));
+        ShowMessageByKind(&owner_, MessageKind::Exclamation,
+                          platform::sjis("えのファイルを選んでください"));
         return;
     }
     DocumentContext& context = document_.context();
@@ -255,7 +257,8 @@ void ObjectCommands::AddPictureFile() {
         const PictureFileResult picture = ReadPictureFile(path.toStdString());
         if (!picture.image) {
             // A file that is no picture, or a broken one, adds nothing.
-            ShowMessageByKind(&owner_, 1, platform::sjis("えのファイルを読みこめませんでした"));
+            ShowMessageByKind(&owner_, MessageKind::Exclamation,
+                              platform::sjis("えのファイルを読みこめませんでした"));
             return;
         }
         const QImage& image = *picture.image;
@@ -266,7 +269,7 @@ void ObjectCommands::AddPictureFile() {
                 {pageWidth / 2, pageHeight / 2, image.width(), image.height()})) {
             document_.SetModified(true);
         } else {
-            ShowMessageByKind(&owner_, 1, FullPictureMessage());
+            ShowMessageByKind(&owner_, MessageKind::Exclamation, FullPictureMessage());
         }
     }
     context.drawTool = 0;
@@ -284,7 +287,8 @@ void ObjectCommands::AddQuestionPanel() {
     if (document_.page().AddQuestionPanel(rect)) {
         document_.SetModified(true);
     } else {
-        ShowMessageByKind(&owner_, 1, platform::sjis("問題を作成できるのは１ページに１つだけです"));
+        ShowMessageByKind(&owner_, MessageKind::Exclamation,
+                          platform::sjis("問題を作成できるのは１ページに１つだけです"));
     }
     editWindow_.UpdateDrawTarget();
     document_.context().contextKind = PRIM_KIND_QUESTION;

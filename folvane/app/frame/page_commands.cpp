@@ -29,7 +29,7 @@ bool IsQuestionCommand(int command) {
 }
 
 void ShowStatus(CChildView& view, int status) {
-    ShowMessageByKind(&view, 1, XFILE::GetStatusText(status));
+    ShowMessageByKind(&view, MessageKind::Exclamation, XFILE::GetStatusText(status));
 }
 
 } // namespace
@@ -96,7 +96,8 @@ bool PageCommands::RefuseWhenFull() const {
     if (document_.pageCount() < CPageDocument::kMaxPages) {
         return false;
     }
-    ShowMessageByKind(&view_, 1, platform::sjis("これ以上ページをふやせません"));
+    ShowMessageByKind(&view_, MessageKind::Exclamation,
+                      platform::sjis("これ以上ページをふやせません"));
     return true;
 }
 
@@ -120,7 +121,8 @@ void PageCommands::InsertPage(bool copy) {
     }
     if (status != 0) {
         if (copy) {
-            ShowMessageByKind(&view_, 1, platform::sjis("これ以上ページをふやせません"));
+            ShowMessageByKind(&view_, MessageKind::Exclamation,
+                              platform::sjis("これ以上ページをふやせません"));
         } else {
             ShowStatus(view_, status);
         }
@@ -136,11 +138,12 @@ void PageCommands::InsertPage(bool copy) {
 
 void PageCommands::DeletePage() {
     if (document_.pageCount() == 1) {
-        ShowMessageByKind(&view_, 1, platform::sjis("１ページしかないときはページを消せません"));
+        ShowMessageByKind(&view_, MessageKind::Exclamation,
+                          platform::sjis("１ページしかないときはページを消せません"));
         return;
     }
-    if (ShowMessageByKind(&view_, 3, platform::sjis("このページを消してよいですか？")) !=
-        platform::BoxYes) {
+    if (ShowMessageByKind(&view_, MessageKind::YesNo,
+                          platform::sjis("このページを消してよいですか？")) != platform::BoxYes) {
         return;
     }
     const int c = document_.currentPage();
@@ -159,7 +162,8 @@ void PageCommands::DeletePage() {
 }
 
 void PageCommands::ClearPage() {
-    if (ShowMessageByKind(&view_, 3, platform::sjis("ページを白紙にもどしてよいですか？")) !=
+    if (ShowMessageByKind(&view_, MessageKind::YesNo,
+                          platform::sjis("ページを白紙にもどしてよいですか？")) !=
         platform::BoxYes) {
         return;
     }

@@ -133,7 +133,8 @@ void CSelectMondaiDialog::OnBrowse() {
     }
     if (browse.failed) {
         ShowMessageByKind(
-            this, 1, platform::sjis("問題の参照ができませんでした。問題IDを入力してください。"));
+            this, MessageKind::Exclamation,
+            platform::sjis("問題の参照ができませんでした。問題IDを入力してください。"));
     }
 }
 
@@ -162,7 +163,8 @@ void CSelectMondaiDialog::OnOK() {
         return; // the server's address cannot be read: the dialog stays
     }
     if (result != KyozaiDownloadResult::Done) {
-        ShowMessageByKind(this, 1, platform::sjis("ダウンロードに失敗しました"));
+        ShowMessageByKind(this, MessageKind::Exclamation,
+                          platform::sjis("ダウンロードに失敗しました"));
     }
     accept();
 }

@@ -16,9 +16,6 @@
 namespace folvane {
 namespace {
 
-constexpr int kExclamation = 1;
-constexpr int kQuestion = 3;
-
 DesktopOpener& desktopOpener() {
     static DesktopOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
@@ -62,13 +59,14 @@ bool Refuse(QWidget* owner, OpenRefusal refusal) {
     case OpenRefusal::None:
         return false;
     case OpenRefusal::Program:
-        ShowMessageByKind(owner, kExclamation, ProgramRefusalText());
+        ShowMessageByKind(owner, MessageKind::Exclamation, ProgramRefusalText());
         break;
     case OpenRefusal::Missing:
-        ShowMessageByKind(owner, kExclamation, platform::sjis("ファイルがみつかりません"));
+        ShowMessageByKind(owner, MessageKind::Exclamation,
+                          platform::sjis("ファイルがみつかりません"));
         break;
     case OpenRefusal::NotWeb:
-        ShowMessageByKind(owner, kExclamation, LinkRefusalText());
+        ShowMessageByKind(owner, MessageKind::Exclamation, LinkRefusalText());
         break;
     }
     return true;
@@ -108,7 +106,7 @@ bool AskAndOpenAttachedFile(QWidget* owner, const QString& path) {
     const QString shown =
         QString::fromStdString(AttachmentNameOfCopy(QFileInfo(path).fileName().toStdString()));
     const std::string question = BoxText("つぎのファイルをひらきます。よろしいですか？\n", shown);
-    if (ShowMessageByKind(owner, kQuestion, question) != platform::BoxYes) {
+    if (ShowMessageByKind(owner, MessageKind::YesNo, question) != platform::BoxYes) {
         return false;
     }
     // The file may have changed while the question stood.
@@ -125,7 +123,7 @@ bool AskAndOpenLink(QWidget* owner, const QString& url) {
     }
     const std::string question =
         BoxText("つぎのリンクをひらきます。よろしいですか？\n", url.trimmed());
-    if (ShowMessageByKind(owner, kQuestion, question) != platform::BoxYes) {
+    if (ShowMessageByKind(owner, MessageKind::YesNo, question) != platform::BoxYes) {
         return false;
     }
     return desktopOpener() && desktopOpener()(QUrl(url.trimmed()));

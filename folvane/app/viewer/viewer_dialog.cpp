@@ -382,7 +382,8 @@ void CFovinaViewerDialog::OnErase() {
 void CFovinaViewerDialog::OnJudge() {
     StopSound();
     if (!document_.IsCurrentPageAnswered()) {
-        ShowMessageByKind(this, 1, platform::sjis("こたえていない問題があります"));
+        ShowMessageByKind(this, MessageKind::Exclamation,
+                          platform::sjis("こたえていない問題があります"));
         return;
     }
     document_.MarkCurrentPageJudged();
@@ -397,7 +398,7 @@ void CFovinaViewerDialog::reject() {
     StopSound();
     if (document_.CountUnansweredPages() > 0 &&
         ShowMessageByKind(
-            this, 3,
+            this, MessageKind::YesNo,
             platform::sjis("こたえていない問題があります。採点し記録してもよいですか？")) !=
             platform::BoxYes) {
         return;

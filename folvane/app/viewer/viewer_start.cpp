@@ -161,7 +161,7 @@ bool ChooseBinderFile(std::string& path, QWidget* owner) {
     }
     const std::string chosen = Unquoted(*picked);
     if (!EndsWithQvx(chosen)) {
-        ShowMessageByKind(owner, 1,
+        ShowMessageByKind(owner, MessageKind::Exclamation,
                           platform::sjis("正しいフォルヴァンデータでないので開けません。"));
         return false;
     }
@@ -194,7 +194,7 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
     if (!direct.empty()) {
         const int status = OpenBinder(start.document, direct);
         if (status != 0) {
-            ShowMessageByKind(start.owner, 1, XFILE::GetStatusText(status));
+            ShowMessageByKind(start.owner, MessageKind::Exclamation, XFILE::GetStatusText(status));
         }
         wait.DestroyWindow();
         start.document.context().outputFlag = 1;
@@ -213,7 +213,7 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
     SessionParameters session;
     if (const int missing = ReadViewerParameters(state.startCommand->values, session)) {
         wait.DestroyWindow();
-        ShowMessageByKind(start.owner, 2, ViewerParameterMessage(missing));
+        ShowMessageByKind(start.owner, MessageKind::Stop, ViewerParameterMessage(missing));
         return false;
     }
 
@@ -224,7 +224,8 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
         if (!start.folderDialog.Download(session.ServerURL, session.KyozaiPath, session.AuthID,
                                          session.AuthPass, local)) {
             wait.DestroyWindow();
-            ShowMessageByKind(start.owner, 2, platform::sjis("ダウンロードに失敗しました"));
+            ShowMessageByKind(start.owner, MessageKind::Stop,
+                              platform::sjis("ダウンロードに失敗しました"));
             return false;
         }
     } else {
@@ -236,7 +237,8 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
         if (!FetchViewerBinder(session.KyozaiPath, session.ServerURL, session.LoginID,
                                session.LoginPass, local)) {
             wait.DestroyWindow();
-            ShowMessageByKind(start.owner, 1, platform::sjis("ダウンロードに失敗しました"));
+            ShowMessageByKind(start.owner, MessageKind::Exclamation,
+                              platform::sjis("ダウンロードに失敗しました"));
             return false;
         }
     }
@@ -246,7 +248,7 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
     }
     wait.DestroyWindow();
     if (status != 0) {
-        ShowMessageByKind(start.owner, 1, XFILE::GetStatusText(status));
+        ShowMessageByKind(start.owner, MessageKind::Exclamation, XFILE::GetStatusText(status));
         return false;
     }
     start.document.context().outputFlag = 1;

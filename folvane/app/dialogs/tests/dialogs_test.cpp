@@ -39,17 +39,17 @@ using test::RunWith;
 
 TEST(MessageByKind, IconAndButtonsByKind) {
     struct Case {
-        int kind;
+        MessageKind kind;
         platform::BoxIcon icon;
         platform::BoxButtons buttons;
     };
     const Case cases[] = {
-        {0, platform::BoxIcon::Information, platform::BoxButtons::Ok},
-        {1, platform::BoxIcon::Warning, platform::BoxButtons::Ok},
-        {2, platform::BoxIcon::Error, platform::BoxButtons::Ok},
-        {3, platform::BoxIcon::Question, platform::BoxButtons::YesNo},
-        {4, platform::BoxIcon::Question, platform::BoxButtons::YesNoCancel},
-        {9, platform::BoxIcon::None, platform::BoxButtons::Ok},
+        {MessageKind::Information, platform::BoxIcon::Information, platform::BoxButtons::Ok},
+        {MessageKind::Exclamation, platform::BoxIcon::Warning, platform::BoxButtons::Ok},
+        {MessageKind::Stop, platform::BoxIcon::Error, platform::BoxButtons::Ok},
+        {MessageKind::YesNo, platform::BoxIcon::Question, platform::BoxButtons::YesNo},
+        {MessageKind::YesNoCancel, platform::BoxIcon::Question, platform::BoxButtons::YesNoCancel},
+        {MessageKind::Plain, platform::BoxIcon::None, platform::BoxButtons::Ok},
     };
     for (const Case& c : cases) {
         std::vector<platform::MessageBoxRequest> seen;
@@ -59,8 +59,8 @@ TEST(MessageByKind, IconAndButtonsByKind) {
         });
         EXPECT_EQ(ShowMessageByKind(c.kind, sjis("テキスト")), platform::BoxNo);
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].icon, c.icon) << c.kind;
-        EXPECT_EQ(seen[0].buttons, c.buttons) << c.kind;
+        EXPECT_EQ(seen[0].icon, c.icon) << static_cast<int>(c.kind);
+        EXPECT_EQ(seen[0].buttons, c.buttons) << static_cast<int>(c.kind);
         EXPECT_EQ(seen[0].text, sjis("テキスト"));
         EXPECT_EQ(seen[0].caption, sjis("フォルヴァン"));
     }
