@@ -1,0 +1,67 @@
+#pragma once
+// Controls a widget paints itself (skinned buttons, bars, slots of a drawn
+// board), made known to a screen reader: a widget class that derives from
+// DrawnControls gets, through an accessibility factory, an accessible
+// interface whose children are its child widgets and then its drawn
+// controls, each with its role, name, states and its press as the action a
+// screen reader offers (AT-SPI "Press", "Toggle"). The drawing stays as it
+// is.
+//
+//   class CGraphView : public QWidget, public platform::DrawnControls {
+//       int drawnControlCount() const override { return 3; }
+//       platform::DrawnControl drawnControl(int i) const override {
+//           platform::DrawnControl button;  // a push button unless told
+//           button.name = names[i];
+//           button.rect = buttonRects[i];
+//           button.enabled = enabled(i);
+//           return button;
+//       }
+//       bool pressDrawnControl(int i) override { OnButton(i); return true; }
+//   };
+
+#include <QAccessible>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// What a screen reader is told of one drawn control, as it stands now.
+struct DrawnControl {
+    QAccessible::Role role = QAccessible::Button;
+    QString name;
+    QString description;
+    QRect rect; // in the widget's coordinates
+    bool enabled = true;
+    bool visible = true;
+    bool checkable = false;
+    bool checked = false;
+    bool pressed = false;
+    QString value; // what it shows (a number, a text), for its Value text
+};
+
+class DrawnControls {
+public:
+    // Installs the factory (once per process) that gives the deriving
+    // widgets their interface; it must run before the widget is first asked
+    // for one, which its construction assures.
+    DrawnControls();
+    virtual ~DrawnControls() = default;
+    DrawnControls(const DrawnControls&) = delete;
+    DrawnControls& operator=(const DrawnControls&) = delete;
+
+    virtual int drawnControlCount() const = 0;
+    virtual DrawnControl drawnControl(int index) const = 0;
+    // What a click on the control does; false when it does nothing now.
+    // Called from the event loop after the screen reader's request is
+    // answered, so it may open a modal dialog.
+    virtual bool pressDrawnControl(int index) = 0;
+};
+
+// Tells a screen reader that drawn control `index` of widget changed its
+// name, value or states (a checked button, one enabled), as Qt's own
+// controls do; nothing when no screen reader listens.
+void notifyDrawnControlChanged(QWidget* widget, int index);
+
+} // namespace platform
