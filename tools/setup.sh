@@ -8,6 +8,10 @@
 # weston and dbus-daemon: the tests' private Wayland desktop and session bus.
 # at-spi2-core and python3-pyatspi: the accessibility bus and the screen
 # reader's client the tests read the programs' accessible trees with.
+# xdg-desktop-portal and ibus (with at-spi2-core): a desktop's own services,
+# installed so that the tests show they pass where those are (their private
+# bus starts none of them). openssl: the program the TLS test server makes
+# its certificates with.
 # lintian, desktop-file-utils, xdg-utils, libfile-mimeinfo-perl (the file
 # types as xdg-mime asks them outside a desktop): the package's check
 # (tools/package_check.sh).
@@ -19,7 +23,7 @@ libgtest-dev libgmock-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libfo
 qt6-webengine-dev qt6-pdf-dev libpulse-dev pulseaudio libfluidsynth-dev libsndfile1-dev fluid-soundfont-gm libmp3lame-dev
 apache2 apache2-utils nginx libnginx-mod-http-dav-ext lighttpd lighttpd-mod-webdav rclone php-cli php-sabre-dav
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
-xvfb xauth libxtst-dev qt6-wayland weston dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev lld clang-format python3
+xvfb xauth libxtst-dev qt6-wayland weston dbus-daemon at-spi2-core python3-pyatspi xdg-desktop-portal ibus openssl clang libclang-rt-14-dev lld clang-format python3
 locales
 lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl"
 missing=""

@@ -37,23 +37,13 @@ WaylandSession::WaylandSession(int width, int height) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("DISPLAY"));
 
-    bus_.setProcessEnvironment(environment);
-    bus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bus_.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
-    QByteArray address;
-    while (!address.contains('\n') && bus_.waitForReadyRead(kStartMs))
-        address += bus_.readAllStandardOutput();
-    busAddress_ = address.trimmed().toStdString();
-    if (busAddress_.empty()) {
-        error_ = "dbus-daemon did not start a session bus";
+    bus_.emplace(runtime_.path());
+    if (!bus_->Error().empty()) {
+        error_ = bus_->Error();
         return;
     }
-
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QString::fromStdString(busAddress_));
+                       QString::fromStdString(bus_->Address()));
     weston_.setProcessEnvironment(environment);
     weston_.setProcessChannelMode(QProcess::MergedChannels);
     weston_.setStandardOutputFile(runtime + QStringLiteral("/weston.out"));
@@ -80,14 +70,13 @@ WaylandSession::WaylandSession(int width, int height) {
 }
 
 WaylandSession::~WaylandSession() {
-    for (QProcess* process : {&weston_, &bus_}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000))
-            process->kill();
-        process->waitForFinished(10000);
+    if (weston_.state() != QProcess::NotRunning) {
+        weston_.terminate();
+        if (!weston_.waitForFinished(10000))
+            weston_.kill();
+        weston_.waitForFinished(10000);
     }
+    // The bus goes after the compositor, which is its client.
 }
 
 std::string WaylandSession::LogTail() const {
@@ -107,7 +96,7 @@ Environment WaylandSession::ClientEnvironment() const {
     return {{"QT_QPA_PLATFORM", "wayland"},
             {"WAYLAND_DISPLAY", kSocket},
             {"XDG_RUNTIME_DIR", runtime_.path()},
-            {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->Address() : std::string()},
             {"LSAN_OPTIONS", leaks},
             // The headless compositor has no graphics card: the clients
             // paint into shared memory. Left to find one, the EGL library

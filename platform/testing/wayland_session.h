@@ -1,9 +1,10 @@
 #pragma once
 // A private Wayland desktop for the tests that need one: weston with its
 // headless back end in a runtime folder of its own (mode 0700, as weston
-// asks, also of root), and a session bus of its own (dbus-daemon), where a
-// test puts its stand-in of the desktop portal. A test runs again on it in a
-// fresh copy of this program. Library platform_testing_wayland.
+// asks, also of root), and a session bus of its own (session_bus.h: none of
+// the machine's services answer on it), where a test puts its stand-in of
+// the desktop portal. A test runs again on it in a fresh copy of this
+// program. Library platform_testing_wayland.
 //
 //   TEST(Suite, Name) {
 //       if (!platform::test_support::onWaylandDesktop(1024, 768))
@@ -12,10 +13,12 @@
 //   }
 
 #include "platform/testing/fresh_process.h"
+#include "platform/testing/session_bus.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QProcess>
 
+#include <optional>
 #include <string>
 
 namespace platform::test_support {
@@ -41,9 +44,8 @@ private:
     std::string LogTail() const;
 
     TempDir runtime_{"wayland"};
-    QProcess bus_;
+    std::optional<PrivateSessionBus> bus_;
     QProcess weston_;
-    std::string busAddress_;
     std::string error_;
 };
 
