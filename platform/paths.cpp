@@ -70,18 +70,32 @@ std::string tempDir() {
     return stripSlash(envOr("TMPDIR", "/tmp"));
 }
 
+namespace {
+
+// A private folder of this user's in the shared temporary folder
+// (tempDir()/<prefix><uid>), else the one below the data folder.
+std::string privateTempDir(const std::string& prefix, const std::string& inDataDir) {
+    if (std::string dir = tempDir() + "/" + prefix + std::to_string(::geteuid());
+        ensurePrivateDir(dir))
+        return dir;
+    std::string fallback = userDataDir() + "/" + inDataDir;
+    ensurePrivateDir(fallback);
+    return fallback;
+}
+
+} // namespace
+
 std::string runtimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && *xdg) {
         if (std::string dir = stripSlash(xdg) + "/valto"; ensurePrivateDir(dir))
             return dir;
     }
-    if (std::string dir = tempDir() + "/valto-" + std::to_string(::geteuid());
-        ensurePrivateDir(dir))
-        return dir;
-    std::string fallback = userDataDir() + "/runtime";
-    ensurePrivateDir(fallback);
-    return fallback;
+    return privateTempDir("valto-", "runtime");
+}
+
+std::string userTempDir() {
+    return privateTempDir("valto-tmp-", "tmp");
 }
 
 std::string userDataDir() {

@@ -9,6 +9,11 @@ namespace platform {
 std::string programDir();
 // TMPDIR, or /tmp.
 std::string tempDir();
+// The user's own temporary folder, as each user has one on Windows, for
+// files a program names itself (mode 0700): tempDir()/valto-tmp-<uid>, else
+// userDataDir()/tmp. A folder found there that is not ours is passed over.
+// Created on first use.
+std::string userTempDir();
 // A per-user folder for locks and sockets, mode 0700: XDG_RUNTIME_DIR/valto
 // when set, else tempDir()/valto-<uid>, else userDataDir()/runtime. A folder
 // found there that is not ours (another owner, a symbolic link) is passed

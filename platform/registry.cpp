@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
 #include "platform/ascii.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,8 +28,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The machine's registry folder, named once by the build
-// (VALTO_MACHINE_REGISTRY_DIR in cmake/install.cmake).
-constexpr const char* kMachineRegistryDir = VALTO_MACHINE_REGISTRY_DIR;
+// (VALTO_MACHINE_REGISTRY_DIR in cmake/install.cmake); tests give their own.
+std::mutex machineDirGuard;
+std::string& machineDir() {
+    static std::string dir = VALTO_MACHINE_REGISTRY_DIR;
+    return dir;
+}
+std::string machineRegistryDir() {
+    const std::lock_guard lock(machineDirGuard);
+    return machineDir();
+}
 
 std::atomic<std::chrono::milliseconds::rep> busyDeadline{
     std::chrono::milliseconds(std::chrono::minutes(1)).count()};
@@ -37,7 +49,18 @@ std::string hiveFile(Hive hive) {
 
 // Whether the hive lies in the machine's folder, which every user reads.
 bool inMachineFolder(Hive hive) {
-    return hive == Hive::LocalMachine && registryDir(hive) == kMachineRegistryDir;
+    return hive == Hive::LocalMachine && registryDir(hive) == machineRegistryDir();
+}
+
+// The machine's hive is never written in place: a write copies it beside
+// itself, changes the copy and renames it over the hive. A reader, who may
+// not write, then never meets a half-done write nor a journal that only a
+// writer could roll back: a writer cut off at any point leaves the hive as
+// its last finished write left it, read by every user at once. Its writes
+// are few (set-up, registrations), so the copy costs nothing anyone feels.
+// The user's own hive is written in place, with a write-ahead log.
+bool replacedWhole(Hive hive) {
+    return hive == Hive::LocalMachine;
 }
 
 std::string parentOf(const std::string& path) {
@@ -71,6 +94,7 @@ struct Connection {
 
     std::string file;
     bool readOnly = false; // opened by a user who may only read the hive
+    bool copy = false;     // to the copy of a hive replaced whole: its writer's alone
     std::chrono::milliseconds wait{};
     Clock::time_point deadline;
     sqlite3* db = nullptr;
@@ -155,15 +179,39 @@ private:
 thread_local bool KeptConnections::gone = false;
 thread_local KeptConnections keptConnections;
 
+// The write of a hive that is replaced whole (replacedWhole): the writers'
+// turn at it, taken in this process and then with a lock on the hive's
+// folder, and the copy that the operation changes, renamed over the hive
+// when the operation is done.
+struct HiveCopy {
+    std::unique_lock<std::timed_mutex> turn;
+    int folder = -1; // locked while the copy is made and put in place
+    std::unique_ptr<FileReplacement> file;
+
+    HiveCopy() = default;
+    HiveCopy(const HiveCopy&) = delete;
+    HiveCopy& operator=(const HiveCopy&) = delete;
+    ~HiveCopy() {
+        file.reset(); // discarded unless it was put in place
+        if (folder >= 0)
+            ::close(folder);
+    }
+};
+
 // The connection of one operation, borrowed from its thread's kept ones and
-// given back when the operation ends.
+// given back when the operation ends; or, for a hive replaced whole, the
+// connection to the copy that the operation changes.
 class Db {
 public:
     explicit Db(std::unique_ptr<Connection> c = nullptr) : c_(std::move(c)) {}
+    Db(std::unique_ptr<Connection> c, std::unique_ptr<HiveCopy> copy)
+        : c_(std::move(c)), copy_(std::move(copy)) {}
     Db(Db&&) noexcept = default;
     Db& operator=(Db&&) = delete;
     ~Db() {
-        if (c_ && !KeptConnections::gone)
+        if (copy_)
+            c_.reset(); // closed before its copy is discarded
+        else if (c_ && !KeptConnections::gone)
             keptConnections.GiveBack(std::move(c_));
     }
 
@@ -171,8 +219,13 @@ public:
     Connection& operator*() const { return *c_; }
     Connection* operator->() const { return c_.get(); }
 
+    // The operation's changes made the hive's: for a hive replaced whole,
+    // the copy closed and renamed over it. False, told, when that fails.
+    bool publish(const std::string& what);
+
 private:
     std::unique_ptr<Connection> c_;
+    std::unique_ptr<HiveCopy> copy_;
 };
 
 struct StmtFinalizer {
@@ -184,15 +237,28 @@ bool isBusy(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
+// What an operation names (key paths and value names, code page 932) as
+// the terminal shows it: UTF-8.
+std::string shown(const std::string& what) {
+    std::string utf8;
+    return tryCp932ToUtf8(what, utf8) ? utf8 : what;
+}
+
 // Says on standard error what failed and why, so that no setting goes
 // missing without a word; the caller then returns its failure.
+void tellFailure(const std::string& file, const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "registry: %s in %s failed: %s\n", shown(what).c_str(), file.c_str(),
+                 why.c_str());
+}
+
 void tellFailure(const Connection& c, const std::string& what, int rc) {
     if (isBusy(rc)) {
-        std::fprintf(stderr, "registry: %s in %s failed: the hive stayed busy for %g s\n",
-                     what.c_str(), c.file.c_str(), std::chrono::duration<double>(c.wait).count());
+        char why[64];
+        std::snprintf(why, sizeof why, "the hive stayed busy for %g s",
+                      std::chrono::duration<double>(c.wait).count());
+        tellFailure(c.file, what, why);
     } else {
-        std::fprintf(stderr, "registry: %s in %s failed: %s\n", what.c_str(), c.file.c_str(),
-                     sqlite3_errstr(rc));
+        tellFailure(c.file, what, sqlite3_errstr(rc));
     }
 }
 
@@ -252,13 +318,13 @@ std::string normalise(std::string_view path) {
 class WriterTurn {
 public:
     WriterTurn(const Connection& c, const std::string& what)
-        : lock_(turnOf(c.file), std::defer_lock) {
-        if (!lock_.try_lock_until(c.deadline))
+        : lock_(turnOf(c.file), std::defer_lock), copy_(c.copy) {
+        if (!copy_ && !lock_.try_lock_until(c.deadline))
             tellFailure(c, what, SQLITE_BUSY);
     }
-    explicit operator bool() const { return lock_.owns_lock(); }
+    // A copy's writer took its turn when it made the copy.
+    explicit operator bool() const { return copy_ || lock_.owns_lock(); }
 
-private:
     static std::timed_mutex& turnOf(const std::string& file) {
         static std::mutex guard;
         static std::map<std::string, std::unique_ptr<std::timed_mutex>> turns;
@@ -269,7 +335,9 @@ private:
         return *turn;
     }
 
+private:
     std::unique_lock<std::timed_mutex> lock_;
+    bool copy_;
 };
 
 // Runs a step of a connection's set-up again while SQLite reports the hive
@@ -286,37 +354,16 @@ int execWhileBusy(const Connection& c, const char* sql) {
     }
 }
 
-// The machine's hive keeps a rollback journal, so that a reader who may not
-// write it opens it read-only and reads without writing anything; with a
-// write-ahead log every reader writes the log's shared memory. The user's
-// own hive keeps the log, with which writers wait on each other far less.
-int setJournal(Connection& c, Hive hive) {
-    if (hive == Hive::CurrentUser)
-        return execWhileBusy(c, "PRAGMA journal_mode=WAL");
-    // A hive made with the log changes over once nobody else has it open;
-    // until then it works as it is, and nobody waits for the change.
-    Stmt mode;
-    {
-        sqlite3_stmt* s = nullptr;
-        if (const int rc = sqlite3_prepare_v2(c.db, "PRAGMA journal_mode", -1, &s, nullptr);
-            rc != SQLITE_OK)
-            return rc;
-        mode.reset(s);
-    }
-    const int rc = sqlite3_step(mode.get());
-    if (rc != SQLITE_ROW)
-        return isBusy(rc) ? SQLITE_OK : rc;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
-    if (text != nullptr && std::string_view(text) == "wal") {
-        mode.reset();
-        sqlite3_busy_handler(c.db, nullptr, nullptr);
-        sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_busy_handler(c.db, &waitWhileBusy, &c);
-    }
-    return SQLITE_OK;
-}
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
+    "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
+    "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
 
-std::unique_ptr<Connection> openConnection(std::string file, Hive hive, bool readOnly) {
+// A connection to a hive file: read-only for a reader who may not write it
+// and for the machine's hive, which is never written in place; otherwise
+// (the user's own hive) with the tables made sure of and a write-ahead log,
+// with which writers wait on each other far less.
+std::unique_ptr<Connection> openConnection(std::string file, bool readOnly) {
     auto c = std::make_unique<Connection>(std::move(file));
     c->readOnly = readOnly;
     const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -327,21 +374,15 @@ std::unique_ptr<Connection> openConnection(std::string file, Hive hive, bool rea
     }
     sqlite3_busy_handler(c->db, &waitWhileBusy, c.get());
     if (!readOnly) {
-        const char* schema =
-            "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
-            "CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, name TEXT "
-            "COLLATE NOCASE, type INTEGER, data BLOB, PRIMARY KEY(key, name));";
-        if ((rc = setJournal(*c, hive)) != SQLITE_OK ||
-            (rc = execWhileBusy(*c, schema)) != SQLITE_OK) {
+        if ((rc = execWhileBusy(*c, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
+            (rc = execWhileBusy(*c, kSchema)) != SQLITE_OK) {
             tellFailure(*c, "setting up a connection", rc);
             return nullptr;
         }
         // With the write-ahead log a commit need not reach the disk at once to
         // keep the hive whole (a crash loses no committed key; a power cut at
-        // most the last ones). The machine's journal, seldom written, waits
-        // for the disk at each commit.
-        if (hive == Hive::CurrentUser)
-            sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // most the last ones).
+        sqlite3_exec(c->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
     struct stat opened {};
     if (::stat(c->file.c_str(), &opened) == 0) {
@@ -352,8 +393,7 @@ std::unique_ptr<Connection> openConnection(std::string file, Hive hive, bool rea
 }
 
 // The connection an operation reads with: none when the hive does not exist
-// (it holds nothing, and is not made for a reader); read-only for a user who
-// may not write it.
+// (it holds nothing, and is not made for a reader).
 Db openForReading(Hive hive) {
     std::string file = hiveFile(hive);
     if (!KeptConnections::gone) {
@@ -362,34 +402,162 @@ Db openForReading(Hive hive) {
     }
     if (::access(file.c_str(), F_OK) != 0)
         return Db();
-    const bool readOnly = !mayWriteFile(file);
-    return Db(openConnection(std::move(file), hive, readOnly));
+    const bool readOnly = replacedWhole(hive) || !mayWriteFile(file);
+    return Db(openConnection(std::move(file), readOnly));
+}
+
+// The hive's folder, made with its parents where missing. The machine's
+// folder and the one above it are readable by every user whatever the
+// writer's umask, also where an earlier set-up left them closed; the
+// others are private.
+void makeHiveFolder(const std::string& folder, bool shared) {
+    if (!shared) {
+        makeDirs(folder, 0700);
+        return;
+    }
+    std::vector<std::string> opened{folder, parentOf(folder)};
+    for (std::string dir = parentOf(opened.back()); dir != "/" && ::access(dir.c_str(), F_OK) != 0;
+         dir = parentOf(dir))
+        opened.push_back(dir); // made now
+    makeDirs(folder, 0755);
+    for (const std::string& dir : opened) {
+        struct stat st {};
+        constexpr mode_t everyone = S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & everyone) != everyone)
+            ::chmod(dir.c_str(), (st.st_mode & 07777) | everyone);
+    }
+}
+
+// Waits for the lock of the writers of the hive's folder, up to the
+// deadline; false when it did not come.
+bool lockFolder(int folder, Clock::time_point deadline) {
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + std::min(attempt, 7)));
+    }
+}
+
+// Copies the hive's content into the connection (a new, empty file). A hive
+// left by an earlier version, which wrote it in place, may still have the
+// journal of a write that was cut off, or a write-ahead log: opened to be
+// written, the one is rolled back and the other folded in and dropped, so
+// that the copy is whole and no stale file stays beside the new hive.
+int copyHive(const std::string& file, Connection& c) {
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_handler(source, &waitWhileBusy, &c);
+    bool wal = false;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(
+            source, "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode",
+            [](void* mode, int, char** values, char**) {
+                if (values[0] != nullptr && std::string_view(values[0]) == "wal")
+                    *static_cast<bool*>(mode) = true;
+                return 0;
+            },
+            &wal, nullptr);
+    if (rc == SQLITE_OK && wal)
+        rc = sqlite3_exec(source, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(c.db, "main", source, "main")) {
+            while ((rc = sqlite3_backup_step(backup, -1)) != SQLITE_DONE && isBusy(rc) &&
+                   Clock::now() < c.deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        } else {
+            rc = sqlite3_errcode(c.db);
+        }
+    }
+    sqlite3_close(source);
+    return rc;
 }
 
 // The connection an operation writes with, the hive and its folder made when
-// missing: the machine's folder readable by every user, the others private.
-// None, told, for a user who may only read the hive, as a limited user may
-// only read the machine's part of the registry.
+// missing. None, told, for a user who may only read the hive, as a limited
+// user may only read the machine's part of the registry.
 Db openForWriting(Hive hive, const std::string& what) {
     std::string file = hiveFile(hive);
-    if (!KeptConnections::gone) {
+    if (!replacedWhole(hive) && !KeptConnections::gone) {
         if (auto kept = keptConnections.Take(file, true))
             return Db(std::move(kept));
     }
     const bool shared = inMachineFolder(hive);
     if (!mayWriteFile(file)) {
-        std::fprintf(
-            stderr, "registry: %s in %s failed: access denied (%s)\n", what.c_str(), file.c_str(),
-            shared ? "the machine's registry is written by root" : "the hive may only be read");
+        tellFailure(file, what,
+                    std::string("access denied (") +
+                        (shared ? "the machine's registry is written by root"
+                                : "the hive may only be read") +
+                        ")");
         return Db();
     }
-    makeDirs(parentOf(file), shared ? 0755 : 0700);
-    const bool made = ::access(file.c_str(), F_OK) != 0;
-    Db db(openConnection(file, hive, false));
+    if (!replacedWhole(hive)) {
+        makeHiveFolder(parentOf(file), false);
+        return Db(openConnection(std::move(file), false));
+    }
+
+    // The machine's hive: its copy, beside it, under the writers' turn.
+    makeHiveFolder(parentOf(file), shared);
+    auto c = std::make_unique<Connection>(file);
+    c->copy = true;
+    auto copy = std::make_unique<HiveCopy>();
+    copy->turn = std::unique_lock(WriterTurn::turnOf(file), std::defer_lock);
+    copy->folder = ::open(parentOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!copy->turn.try_lock_until(c->deadline) || copy->folder < 0 ||
+        !lockFolder(copy->folder, c->deadline)) {
+        tellFailure(*c, what, SQLITE_BUSY);
+        return Db();
+    }
+    ReplaceOptions options;
+    // The machine's own hive reaches the disk before it is replaced, so that
+    // a power cut leaves the one or the other; a hive of a folder that
+    // VALTO_REGISTRY_DIR names (tests, demos) is spared the waits.
+    options.durable = shared;
+    options.newFileMode = 0644; // as SQLite makes a file; the umask applies
+    copy->file = std::make_unique<FileReplacement>(file, options);
     // Every user reads the machine's hive, whatever the writer's umask.
-    if (db && made && shared)
-        ::chmod(file.c_str(), 0644);
-    return db;
+    if (!copy->file->error() && shared && ::fchmod(copy->file->fd(), 0644) != 0) {
+        tellFailure(file, what,
+                    "the copy cannot be made readable: " +
+                        std::error_code(errno, std::generic_category()).message());
+        return Db();
+    }
+    if (const std::error_code error = copy->file->error()) {
+        tellFailure(file, what, "the hive cannot be copied: " + error.message());
+        return Db();
+    }
+    int rc = sqlite3_open_v2(copy->file->path().c_str(), &c->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // The copy keeps its journal in memory: a copy cut off is never used.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(c->db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF", nullptr,
+                          nullptr, nullptr);
+    if (rc == SQLITE_OK && ::access(file.c_str(), F_OK) == 0)
+        rc = copyHive(file, *c);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(c->db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        tellFailure(*c, what, rc);
+        return Db();
+    }
+    sqlite3_busy_handler(c->db, &waitWhileBusy, c.get());
+    return Db(std::move(c), std::move(copy));
+}
+
+bool Db::publish(const std::string& what) {
+    if (!copy_)
+        return true;
+    const std::string file = c_->file;
+    c_.reset(); // the copy closed: all of it is in the file
+    if (const std::error_code error = copy_->file->commit()) {
+        tellFailure(file, what, "the changed copy cannot replace the hive: " + error.message());
+        return false;
+    }
+    return true;
 }
 
 Stmt prepare(const Connection& c, const char* sql, const std::string& what) {
@@ -453,8 +621,16 @@ std::string registryDir(Hive hive) {
         return dir;
     }
     if (hive == Hive::LocalMachine)
-        return kMachineRegistryDir;
+        return machineRegistryDir();
     return userDataDir() + "/registry";
+}
+
+std::string hivePath(Hive hive) {
+    return hiveFile(hive);
+}
+
+bool hiveUnreadable(Hive hive) {
+    return ::access(hiveFile(hive).c_str(), R_OK) != 0 && errno != ENOENT;
 }
 
 bool mayWriteHive(Hive hive) {
@@ -467,6 +643,11 @@ std::chrono::milliseconds registryBusyDeadline() {
 
 void setRegistryBusyDeadline(std::chrono::milliseconds deadline) {
     busyDeadline = deadline.count();
+}
+
+void setMachineRegistryDir(std::string dir) {
+    const std::lock_guard lock(machineDirGuard);
+    machineDir() = std::move(dir);
 }
 
 std::optional<RegistryKey> RegistryKey::open(Hive hive, std::string_view path) {
@@ -504,7 +685,7 @@ std::optional<RegistryKey> RegistryKey::create(Hive hive, std::string_view path)
             break;
         pos = next + 1;
     }
-    if (!exec(*db, "COMMIT", what))
+    if (!exec(*db, "COMMIT", what) || !db.publish(what))
         return std::nullopt;
     return RegistryKey(hive, key);
 }
@@ -540,7 +721,7 @@ bool RegistryKey::deleteTree(Hive hive, std::string_view path) {
             return false;
         }
     }
-    return exec(*db, "COMMIT", what);
+    return exec(*db, "COMMIT", what) && db.publish(what);
 }
 
 std::optional<RegistryValue> RegistryKey::read(std::string_view name) const {
@@ -594,7 +775,7 @@ bool RegistryKey::writeText(std::string_view name, std::string_view value, Value
     bindText(s.get(), 2, name);
     sqlite3_bind_int(s.get(), 3, static_cast<int>(type));
     sqlite3_bind_blob(s.get(), 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return step(*db, s.get(), what) == SQLITE_DONE;
+    return step(*db, s.get(), what) == SQLITE_DONE && db.publish(what);
 }
 
 bool RegistryKey::writeDword(std::string_view name, std::uint32_t value) {
@@ -616,7 +797,8 @@ bool RegistryKey::deleteValue(std::string_view name) {
         return false;
     bindText(s.get(), 1, path_);
     bindText(s.get(), 2, name);
-    return step(*db, s.get(), what) == SQLITE_DONE && sqlite3_changes(db->db) > 0;
+    return step(*db, s.get(), what) == SQLITE_DONE && sqlite3_changes(db->db) > 0 &&
+           db.publish(what);
 }
 
 std::vector<RegistryValue> RegistryKey::values() const {

@@ -9,6 +9,11 @@
 // value names likewise. Writes are atomic and safe while several processes
 // use the same hive. Texts are code page 932 bytes.
 //
+// The machine's hive is replaced whole at each change (a copy beside it,
+// renamed over it), so that a write cut off at any point leaves it as the
+// last finished one did, for readers who may not write; its folder and file
+// are readable by every user whatever the writer's umask.
+//
 // An operation waits while other connections keep its hive busy (a class's
 // programs writing at once on a loaded machine), up to its deadline; one
 // that fails, busy or not, says so on standard error and returns false or
@@ -64,8 +69,14 @@ private:
     std::string path_;
 };
 
-// The folder holding the hive's database.
+// The folder holding the hive's database, and the database itself.
 std::string registryDir(Hive hive);
+std::string hivePath(Hive hive);
+
+// Whether the hive is there but this process may not read it (its folder or
+// its file closed to the user): reads find nothing in it, as in a hive that
+// is not there.
+bool hiveUnreadable(Hive hive);
 
 // Whether this process may change the hive (make it, when it is missing).
 bool mayWriteHive(Hive hive);
@@ -74,5 +85,9 @@ bool mayWriteHive(Hive hive);
 // that wait for the end of the wait shorten it).
 std::chrono::milliseconds registryBusyDeadline();
 void setRegistryBusyDeadline(std::chrono::milliseconds deadline);
+
+// The machine's registry folder in place of the build's
+// (VALTO_MACHINE_REGISTRY_DIR), for tests of a set-up.
+void setMachineRegistryDir(std::string dir);
 
 } // namespace platform

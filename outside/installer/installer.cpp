@@ -48,28 +48,55 @@ std::string AssociationClass(const std::string& extension) {
     return isExtension ? "Valto" + extension : std::string();
 }
 
+// The command the class opens files with; none when it has none.
+std::optional<std::string> OpenCommand(const std::string& className) {
+    const auto command = platform::RegistryKey::open(
+        platform::Hive::LocalMachine, "Software\\Classes\\" + className + "\\shell\\open\\command");
+    return command ? command->readText("") : std::nullopt;
+}
+
+std::string CommandOf(const std::string& program) {
+    return program + " \"%1\"";
+}
+
 } // namespace
 
-bool registerAssociation(const std::string& extension, const std::string& program) {
+bool registerAssociation(const std::string& extension, const std::string& program, bool replace) {
     const std::string className = AssociationClass(extension);
     if (className.empty()) {
         return false;
+    }
+    if (!replace) {
+        const auto ext = platform::RegistryKey::open(platform::Hive::LocalMachine,
+                                                     "Software\\Classes\\" + extension);
+        const auto associated = ext ? ext->readText("") : std::nullopt;
+        if (associated && !associated->empty() && OpenCommand(*associated)) {
+            return true;
+        }
     }
     auto command = platform::RegistryKey::create(
         platform::Hive::LocalMachine, "Software\\Classes\\" + className + "\\shell\\open\\command");
     auto ext = platform::RegistryKey::create(platform::Hive::LocalMachine,
                                              "Software\\Classes\\" + extension);
-    return command && ext && command->writeText("", program + " \"%1\"") &&
+    return command && ext && command->writeText("", CommandOf(program)) &&
            ext->writeText("", className);
 }
 
-bool removeAssociation(const std::string& extension) {
+bool removeAssociation(const std::string& extension, const std::optional<std::string>& onlyOf) {
     const std::string className = AssociationClass(extension);
     if (className.empty()) {
         return false;
     }
     const std::string extKey = "Software\\Classes\\" + extension;
     const std::string classKey = "Software\\Classes\\" + className;
+    // An association that opens the files with another program than the
+    // one given is someone else's choice.
+    if (onlyOf) {
+        const auto command = OpenCommand(className);
+        if (command && *command != CommandOf(*onlyOf)) {
+            return true;
+        }
+    }
     // An extension another program has taken since stays its.
     if (const auto ext = platform::RegistryKey::open(platform::Hive::LocalMachine, extKey);
         ext && ext->readText("").value_or(className) == className) {

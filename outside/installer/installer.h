@@ -24,11 +24,16 @@ bool removeInstallation();
 // a program as the installer does: the local machine's
 // Software\Classes\<extension> names the class "Valto<extension>", whose
 // shell\open\command is the program followed by the quoted file ("%1").
-// Texts in code page 932; true on success.
-bool registerAssociation(const std::string& extension, const std::string& program);
+// Unless `replace`, an extension that is associated already keeps what it
+// has (a package's set-up leaves the IT helper's choice alone). Texts in
+// code page 932; true on success.
+bool registerAssociation(const std::string& extension, const std::string& program,
+                         bool replace = true);
 // Takes the association out again: the extension's key, when it still names
-// the installer's class, and the class; true when neither is left.
-bool removeAssociation(const std::string& extension);
+// the installer's class, and the class; true when neither is left. With a
+// program, only an association that opens the files with that program.
+bool removeAssociation(const std::string& extension,
+                       const std::optional<std::string>& onlyOf = std::nullopt);
 
 // Signs the installer `input` with the publisher's private key (PEM, in the
 // file `keyFile`) and writes the signed installer to `output` (which may be

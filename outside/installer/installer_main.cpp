@@ -9,8 +9,10 @@
 #include "platform/text.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace outside {
 namespace {
@@ -21,13 +23,15 @@ constexpr const char* kUsage =
     "       valto-installer remove\n"
     "       valto-installer settings FILE\n"
     "       valto-installer remove-settings\n"
-    "       valto-installer associate EXTENSION PROGRAM\n"
-    "       valto-installer dissociate EXTENSION\n"
+    "       valto-installer associate [--unless-associated] EXTENSION PROGRAM\n"
+    "       valto-installer dissociate [--program PROGRAM] EXTENSION\n"
     "       valto-installer sign --key PRIVATE-KEY.pem INSTALLER SIGNED-INSTALLER\n"
     "record and remove write the installation's values, settings and remove-settings\n"
     "the deployment settings of Pellion and ValtoUtility (FILE: see the README), into\n"
     "the local machine's hive of VALTO_REGISTRY_DIR; associate opens files ending in\n"
-    "EXTENSION (\".ksrfvw\") with PROGRAM, dissociate takes that out. Texts are UTF-8.\n";
+    "EXTENSION (\".ksrfvw\") with PROGRAM (--unless-associated: only an extension that\n"
+    "opens with nothing yet), dissociate takes that out (--program: only where files\n"
+    "open with PROGRAM). Texts are UTF-8.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -76,19 +80,31 @@ int run(int argc, char** argv) {
         return settings(argv[2]);
     if (command == "remove-settings" && argc == 2)
         return RemoveDeploymentSettings() ? 0 : failed("cannot write the registry store");
-    if (command == "associate" && argc == 4) {
-        std::string extension;
-        std::string program;
-        if (!platform::tryUtf8ToCp932(argv[2], extension) ||
-            !platform::tryUtf8ToCp932(argv[3], program))
+    if (command == "associate" || command == "dissociate") {
+        // The option, then the extension and, to associate, the program.
+        const char* option = command == "associate" ? "--unless-associated" : "--program";
+        const bool optioned = argc > 2 && std::string_view(argv[2]) == option;
+        const int first = optioned ? 3 : 2;
+        std::vector<std::string> texts;
+        for (int i = first; i < argc; ++i) {
+            std::string cp932;
+            if (!platform::tryUtf8ToCp932(argv[i], cp932))
+                return usage();
+            texts.push_back(std::move(cp932));
+        }
+        if (command == "associate") {
+            if (texts.size() != 2)
+                return usage();
+            return registerAssociation(texts[0], texts[1], !optioned)
+                       ? 0
+                       : failed("cannot write the association");
+        }
+        if (texts.size() != (optioned ? 2u : 1u))
             return usage();
-        return registerAssociation(extension, program) ? 0 : failed("cannot write the association");
-    }
-    if (command == "dissociate" && argc == 3) {
-        std::string extension;
-        if (!platform::tryUtf8ToCp932(argv[2], extension))
-            return usage();
-        return removeAssociation(extension) ? 0 : failed("cannot remove the association");
+        const std::optional<std::string> program =
+            optioned ? std::optional<std::string>(texts[0]) : std::nullopt;
+        return removeAssociation(texts.back(), program) ? 0
+                                                        : failed("cannot remove the association");
     }
     if (command == "sign" && argc == 6 && std::string_view(argv[2]) == "--key") {
         const std::string why = signInstallerFile(argv[4], argv[3], argv[5]);

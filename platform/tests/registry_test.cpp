@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -296,6 +299,181 @@ TEST(RegistryMachineHive, AUserWhoMayOnlyReadItReadsItAndChangesNothing) {
             files.push_back(entry.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"local_machine.db"});
     }
+}
+
+// The machine's registry folder of an installed copy, below a folder of
+// the test's that every user may pass through: a set-up as root leaves it,
+// and a pupil reads it, with no VALTO_REGISTRY_DIR.
+class MachineRegistry {
+public:
+    MachineRegistry() : installed_(registryDir(Hive::LocalMachine)) {
+        ::chmod(root_.path().c_str(), 0755);
+        setMachineRegistryDir(dir);
+    }
+    ~MachineRegistry() { setMachineRegistryDir(installed_); }
+    MachineRegistry(const MachineRegistry&) = delete;
+    MachineRegistry& operator=(const MachineRegistry&) = delete;
+
+    // Runs the body as a user who may only read the hive (a forked child,
+    // under root, whose findings cross back as its test results); the
+    // reading tells no failure on stderr.
+    static void AsAUser(const std::function<void()>& body) {
+        ::testing::internal::CaptureStderr();
+        test_support::runUnprivileged([&](const std::string&) {
+            const test_support::ScopedEnv machine{"VALTO_REGISTRY_DIR", std::nullopt};
+            EXPECT_FALSE(mayWriteHive(Hive::LocalMachine));
+            body();
+        });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "reading failed";
+    }
+
+private:
+    test_support::TempDir root_{"reg-installed"};
+    const test_support::ScopedEnv unset_{"VALTO_REGISTRY_DIR", std::nullopt};
+    const std::string installed_; // the build's machine folder
+
+public:
+    const std::string dir = root_.path() + "/var/lib/valto/registry";
+    const std::string hive = dir + "/local_machine.db";
+};
+
+// Whatever root's umask, and also where an earlier set-up left the folders
+// and the hive closed to others, a write of root's leaves them readable by
+// every user.
+TEST(RegistryMachineHive, ASetUpUnderAnyUmaskLeavesItReadableByEveryUser) {
+    const std::string cipherKey = "SOFTWARE\\OrbenValto\\ValtoCrypt";
+    const std::string library = "/usr/lib/valto/lib/libValtoCrypt.so";
+    const struct {
+        const char* name;
+        bool leftClosed;
+    } cases[] = {{"made under umask 077", false}, {"left closed by an earlier set-up", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MachineRegistry machine;
+        const std::string folders[] = {machine.dir, machine.dir.substr(0, machine.dir.rfind('/'))};
+        const mode_t umask = ::umask(077);
+        if (c.leftClosed) {
+            ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Earlier"));
+            for (const std::string& folder : folders)
+                ::chmod(folder.c_str(), 0700);
+            ::chmod(machine.hive.c_str(), 0600);
+        }
+        auto key = RegistryKey::create(Hive::LocalMachine, cipherKey);
+        const bool written = key && key->writeText("Path", library);
+        ::umask(umask);
+        ASSERT_TRUE(written);
+        struct stat st {};
+        ASSERT_EQ(::stat(machine.hive.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        for (const std::string& folder : folders) {
+            ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0555, 0555u) << folder;
+        }
+        MachineRegistry::AsAUser([&] {
+            const auto k = RegistryKey::open(Hive::LocalMachine, cipherKey);
+            ASSERT_TRUE(k);
+            EXPECT_EQ(k->readText("Path"), library);
+        });
+    }
+}
+
+// A root write killed at any point leaves the hive as the last finished
+// write left it, read at once by a user who may not write it (and so could
+// mend nothing): each write the killed writer finished is there, the one it
+// was in the middle of is there whole or not at all. What killed writers
+// leave beside the hive goes with the next write.
+TEST(RegistryMachineHive, AWriterKilledAnywhereLeavesTheLastWriteReadable) {
+    const MachineRegistry machine;
+    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Before")->writeText("v", "kept"));
+    // The value of write i: long enough that the hive grows page by page.
+    const auto value = [](int i) { return std::string(700, static_cast<char>('a' + i % 26)); };
+    std::minstd_rand random(82);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string key = "Round" + std::to_string(round);
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(done[0]);
+            for (int i = 0;; ++i) {
+                auto k = RegistryKey::create(Hive::LocalMachine, key + "\\" + std::to_string(i));
+                if (!k || !k->writeText("v", value(i)) || ::write(done[1], "+", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(done[1]);
+        // After a few finished writes, somewhere in one of the next ones.
+        char mark = 0;
+        int finished = 0;
+        while (finished < 1 + round % 4 && ::read(done[0], &mark, 1) == 1)
+            ++finished;
+        for (volatile unsigned spin = random() % 400000; spin > 0;)
+            spin = spin - 1u;
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        while (::read(done[0], &mark, 1) == 1)
+            ++finished;
+        ::close(done[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+
+        MachineRegistry::AsAUser([&] {
+            EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "Before")->readText("v"), "kept");
+            const auto k = RegistryKey::open(Hive::LocalMachine, key);
+            ASSERT_TRUE(k);
+            const std::vector<std::string> written = k->subkeys();
+            EXPECT_GE(written.size(), static_cast<std::size_t>(finished));
+            EXPECT_LE(written.size(), static_cast<std::size_t>(finished) + 2)
+                << "a key and its value are two writes";
+            for (int i = 0; i < finished; ++i) {
+                const auto v =
+                    RegistryKey::open(Hive::LocalMachine, key + "\\" + std::to_string(i));
+                ASSERT_TRUE(v) << i;
+                EXPECT_EQ(v->readText("v"), value(i)) << i;
+            }
+        });
+    }
+    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "After"));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(machine.dir))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"local_machine.db"});
+}
+
+// A hive that an earlier version wrote in place, left with the journal of
+// a write cut off there, is whole again after root's next write, and read
+// by every user.
+TEST(RegistryMachineHive, TheJournalOfAnEarlierInPlaceWriteIsRolledBackByTheNextWrite) {
+    const MachineRegistry machine;
+    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Kept")->writeText("v", "1"));
+    const pid_t earlier = ::fork();
+    if (earlier == 0) {
+        // A write in place with a rollback journal, cut off with part of its
+        // pages in the file.
+        sqlite3* db = nullptr;
+        const bool begun =
+            sqlite3_open(machine.hive.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
+                         "DELETE FROM vals; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO keys "
+                         "SELECT 'Cut\\' || i FROM n;",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        ::_exit(begun ? 0 : 1); // neither committed nor rolled back
+    }
+    int status = 0;
+    ::waitpid(earlier, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(machine.hive + "-journal"));
+
+    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, "Next"));
+    EXPECT_FALSE(std::filesystem::exists(machine.hive + "-journal"));
+    MachineRegistry::AsAUser([] {
+        EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "Kept")->readText("v"), "1");
+        EXPECT_TRUE(RegistryKey::open(Hive::LocalMachine, "Next"));
+        EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Cut"));
+    });
 }
 
 // A reader does not make a hive that is not there: it finds no key, says

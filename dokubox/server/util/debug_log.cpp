@@ -43,7 +43,7 @@ CDebugLog::CDebugLog(std::string channelName)
 CDebugLog::~CDebugLog() = default;
 
 std::string CDebugLog::OutputPath() const {
-    return platform::tempDir() + "/" + name;
+    return platform::userTempDir() + "/" + name;
 }
 
 bool CDebugLog::OpenOutput() {

@@ -4,8 +4,9 @@
 // starts at level 0 and nothing in the program raises it, so normally nothing
 // is written. A developer sets VALTO_DEBUG_LOG=<level> to see the entries:
 // they are appended, CR LF separated, to the file "<channel name>" in the
-// temporary folder. Start-up texts collect in a pending buffer that goes in
-// front of the first entry written.
+// user's own temporary folder (one a user: in a shared one, the second
+// user could not write the first one's file). Start-up texts collect in a
+// pending buffer that goes in front of the first entry written.
 //
 // Entries are code page 932 text, as the client's own texts are: a caller
 // converts a local path (UTF-8) before it logs it. Callers never hand it a
@@ -47,7 +48,7 @@ public:
     const std::string& Name() const { return name; }
     const std::string& TitlePrefix() const { return titlePrefix; }
     const std::string& Pending() const { return pending; }
-    // The file entries go to: tempDir() + "/" + name.
+    // The file entries go to: userTempDir() + "/" + name.
     std::string OutputPath() const;
 
 private:

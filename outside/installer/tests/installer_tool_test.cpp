@@ -5,14 +5,19 @@
 #include "outside/installer/installer_signing.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 #include "platform/text.h"
 #include "service/install/installation_values.h"
 #include "service/install/installer_signature.h"
 
 #include <QProcess>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +70,28 @@ TEST(InstallerTool, RecordAndRemoveAgreeOnTheUninstallKey) {
               std::vector<std::string>{});
 }
 
+// A user who may not write the machine's registry is told so, with the
+// installation's key named as its Japanese name is written, in UTF-8 as the
+// terminal shows it.
+TEST(InstallerTool, ARefusedWriteNamesTheKeyInJapanese) {
+    const TempDir registry{"installer-root"};
+    // As root's folder is to others: readable, not writable.
+    ASSERT_EQ(::chmod(registry.path().c_str(), platform::test_support::runsAsRoot() ? 0755 : 0555),
+              0);
+    platform::test_support::runUnprivileged([&](const std::string& folder) {
+        const platform::test_support::ScopedEnv machine{"VALTO_REGISTRY_DIR", registry.path()};
+        const std::string told = folder + "/told";
+        const std::string command =
+            std::string(VALTO_INSTALLER) + " record --access-site srv.school.local 2>" + told;
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_THAT(readFile(told),
+                    ::testing::HasSubstr("registry: creating key \"" + UninstallFolder() +
+                                         "\\ヴァルトカルミナソレイユ_is1\" in " + registry.path() +
+                                         "/local_machine.db failed: access denied"));
+    });
+    ::chmod(registry.path().c_str(), 0700);
+}
+
 // The binder opens viewer start files: the command the folder client looks
 // up names the program and then the file.
 TEST(InstallerTool, AssociatesAnExtensionWithAProgram) {
@@ -94,6 +121,30 @@ TEST(InstallerTool, DissociatingLeavesAnExtensionTakenSinceAlone) {
     EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrkdb")->readText(""),
               "Other.ksrkdb");
     EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\Valto.ksrkdb"));
+}
+
+// The package's set-up and removal (--unless-associated, --program) leave
+// an association the IT helper chose alone, and take care of their own.
+TEST(InstallerTool, ThePackagesOwnAssociationsGiveWayToTheITHelpers) {
+    const auto opener = [](const std::string& extension) {
+        const auto command = RegistryKey::open(
+            Hive::LocalMachine, "Software\\Classes\\Valto" + extension + "\\shell\\open\\command");
+        return command ? command->readText("").value_or("") : std::string("-");
+    };
+    ASSERT_EQ(Installer({"associate", ".ksrkdb", "/opt/school/dokubox"}).exitCode, 0);
+    const std::pair<QString, QString> packaged[] = {{".ksrkdb", "/usr/lib/valto/bin/dokubox"},
+                                                    {".ksrfvw", "/usr/lib/valto/bin/folvane"}};
+    for (const auto& [extension, program] : packaged)
+        ASSERT_EQ(Installer({"associate", "--unless-associated", extension, program}).exitCode, 0);
+    EXPECT_EQ(opener(".ksrkdb"), "/opt/school/dokubox \"%1\"") << "the IT helper's choice";
+    EXPECT_EQ(opener(".ksrfvw"), "/usr/lib/valto/bin/folvane \"%1\"") << "none was there";
+
+    for (const auto& [extension, program] : packaged)
+        ASSERT_EQ(Installer({"dissociate", "--program", program, extension}).exitCode, 0);
+    EXPECT_EQ(opener(".ksrkdb"), "/opt/school/dokubox \"%1\"");
+    EXPECT_EQ(opener(".ksrfvw"), "-");
+    EXPECT_FALSE(RegistryKey::open(Hive::LocalMachine, "Software\\Classes\\.ksrfvw"));
+    EXPECT_EQ(Installer({"dissociate", "--program", ".ksrkdb"}).exitCode, 2);
 }
 
 class DeploymentSettingsTool : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "dokubox/server/util/debug_log.h"
 
+#include "platform/paths.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +20,9 @@ namespace fs = std::filesystem;
 // Each test gets its own temporary folder and log level.
 class DebugLogTest : public ::testing::Test {
 protected:
-    std::string ReadLog() const {
-        std::ifstream in(root / "dokubix debug", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    // Where the log goes: the user's own temporary folder, made on first use.
+    static fs::path LogFile() { return fs::path(platform::userTempDir()) / "dokubix debug"; }
+    static std::string ReadLog() { return platform::test_support::readFile(LogFile()); }
 
     platform::test_support::TempDir temp{"dokubox-util"};
     const fs::path root = temp.path();
@@ -49,7 +48,7 @@ TEST_F(DebugLogTest, DeveloperLevelWritesEntriesWithPendingFirst) {
     setenv("VALTO_DEBUG_LOG", "2", 1);
     CDebugLog log("dokubix debug");
     EXPECT_EQ(log.Level(), 2);
-    EXPECT_EQ(log.OutputPath(), (root / "dokubix debug").string());
+    EXPECT_EQ(log.OutputPath(), LogFile().string());
     log.BufferText("proxy: none");
     log.TraceTagged("[dav get]", "404 Not Found");
     log.Trace("n=%d", 3);
@@ -67,6 +66,27 @@ TEST_F(DebugLogTest, ErrorLevelSkipsTraceEntries) {
     EXPECT_EQ(ReadLog(), "[dav propfind]\r\nfailed\r\n");
 }
 
+// Each user has a log of their own: in a temporary folder that every user
+// shares, as /tmp is, a second user's entries are not lost to the file of
+// the first.
+TEST_F(DebugLogTest, EachUserWritesALogOfTheirOwn) {
+    if (!platform::test_support::runsAsRoot())
+        GTEST_SKIP() << "needs a second user (run as root)";
+    ASSERT_EQ(::chmod(temp.path().c_str(), 01777), 0);
+    setenv("VALTO_DEBUG_LOG", "1", 1);
+    CDebugLog("dokubix debug").ErrorTagged("[dav get]", "the first user's");
+    const std::string shared = temp.path();
+    platform::test_support::runUnprivileged([&](const std::string&) {
+        const platform::test_support::ScopedEnv tmp{"TMPDIR", shared};
+        const platform::test_support::ScopedEnv on{"VALTO_DEBUG_LOG", "1"};
+        CDebugLog log("dokubix debug");
+        log.ErrorTagged("[dav get]", "the second user's");
+        EXPECT_EQ(platform::test_support::readFile(log.OutputPath()),
+                  "[dav get]\r\nthe second user's\r\n");
+    });
+    EXPECT_EQ(ReadLog(), "[dav get]\r\nthe first user's\r\n");
+}
+
 TEST_F(DebugLogTest, BadLevelValuesCountAsZero) {
     for (const char* value : {"", "x", "-1", "2x"}) {
         setenv("VALTO_DEBUG_LOG", value, 1);
@@ -76,7 +96,7 @@ TEST_F(DebugLogTest, BadLevelValuesCountAsZero) {
 
 TEST_F(DebugLogTest, UnwritableOutputDropsEntryButKeepsPending) {
     setenv("VALTO_DEBUG_LOG", "2", 1);
-    fs::create_directory(root / "dokubix debug"); // a folder where the file should be
+    fs::create_directory(LogFile()); // a folder where the file should be
     CDebugLog log("dokubix debug");
     log.BufferText("early");
     log.Trace("lost");
@@ -86,12 +106,12 @@ TEST_F(DebugLogTest, UnwritableOutputDropsEntryButKeepsPending) {
 // A FIFO at the log's path used to block the program at its first entry.
 TEST_F(DebugLogTest, AnythingButARegularFileAtThePathIsLeftAlone) {
     setenv("VALTO_DEBUG_LOG", "2", 1);
-    ASSERT_EQ(::mkfifo((root / "dokubix debug").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(LogFile().c_str(), 0600), 0);
     CDebugLog log("dokubix debug");
     log.BufferText("early");
     log.Trace("lost");
     EXPECT_EQ(log.Pending(), "early\r\n");
-    EXPECT_TRUE(fs::is_fifo(root / "dokubix debug"));
+    EXPECT_TRUE(fs::is_fifo(LogFile()));
 }
 
 } // namespace

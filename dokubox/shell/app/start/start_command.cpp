@@ -2,6 +2,7 @@
 
 #include "dokubox/model/profile/user_profile.h"
 #include "platform/com/activation.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "service/cipher/cipher_contract.h"
 #include "service/text/path_util.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace dokubox {
 
@@ -119,6 +121,22 @@ void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
     RemoveKickFile(commandLine, programFolder);
 }
 
+namespace {
+
+// The cipher component's library: beside the program in a build, in the
+// libraries' folder (lib/ beside bin/) of an installed copy.
+std::string CipherLibrary(const std::string& programFolder) {
+    const std::string beside = programFolder + "/libValtoCrypt.so";
+    const auto slash = programFolder.find_last_of('/');
+    const std::string installed =
+        (slash == std::string::npos ? std::string(".") : programFolder.substr(0, slash)) +
+        "/lib/libValtoCrypt.so";
+    return ::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0 ? installed
+                                                                                         : beside;
+}
+
+} // namespace
+
 std::string CipherComponentProblem(const std::string& programFolder) {
     namespace com = platform::com;
     com::ComPtr<service::IValtoCrypt> cipher;
@@ -126,9 +144,17 @@ std::string CipherComponentProblem(const std::string& programFolder) {
     if (com::succeeded(result) && cipher) {
         return {};
     }
-    const std::string how = "register it with: " + programFolder + "/valto-regsvr " +
-                            programFolder +
-                            "/libValtoCrypt.so (with the VALTO_REGISTRY_DIR the client runs with)";
+    const std::string regsvr = programFolder + "/valto-regsvr " + CipherLibrary(programFolder);
+    if (result == com::REGDB_E_CLASSNOTREG &&
+        platform::hiveUnreadable(platform::Hive::LocalMachine)) {
+        return "the machine's registry " + platform::hivePath(platform::Hive::LocalMachine) +
+               " is unreadable for this user (which is not the same as unregistered), so the "
+               "cipher component cannot be found and no start file can be read; a write of "
+               "root's makes it readable to every user again, such as: sudo " +
+               regsvr;
+    }
+    const std::string how =
+        "register it with: " + regsvr + " (with the VALTO_REGISTRY_DIR the client runs with)";
     if (result == com::REGDB_E_CLASSNOTREG) {
         return "the cipher component is not registered, so no start file can be read; " + how;
     }

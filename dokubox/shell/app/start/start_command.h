@@ -48,10 +48,12 @@ std::string StartCommandMessage(int number);
 void ReadStartCommandFile(CValtoCrypt& params, std::string& commandLine,
                           const std::string& programFolder);
 
-// Why no start file can be read at all: the cipher component is not
-// registered, or its registered library does not load. The text (ASCII)
-// names the command that registers the component of `programFolder`;
-// empty when the component is at hand.
+// Why no start file can be read at all: the machine's registry cannot be
+// read by this user, the cipher component is not registered, or its
+// registered library does not load. The text (ASCII) names the command
+// that registers the component of `programFolder` (its library beside it,
+// or in lib/ beside bin/ when installed); empty when the component is at
+// hand.
 std::string CipherComponentProblem(const std::string& programFolder);
 
 // Deletes programFolder/<name> when the last element of `commandLine` is

@@ -188,11 +188,13 @@ TEST_F(FrameTest, WithoutTheCipherComponentTheDeveloperIsToldHowToRegisterIt) {
         const std::string how = std::string("register it with: ") + DOKUBOX_PROGRAM_DIR +
                                 "/valto-regsvr " + DOKUBOX_PROGRAM_DIR + "/libValtoCrypt.so";
         EXPECT_NE(said.find(how), std::string::npos) << said;
-        EXPECT_NE(ReadAll(root + "/tmp/dokubix debug").find(cause), std::string::npos) << registry;
+        const std::string log =
+            root + "/tmp/valto-tmp-" + std::to_string(::geteuid()) + "/dokubix debug";
+        EXPECT_NE(ReadAll(log).find(cause), std::string::npos) << registry;
         // The user's message is that of any unusable start file.
         EXPECT_NE(ReadAll(boxLog).find("起動コマンドが不正です。(0)"), std::string::npos)
             << registry;
-        std::filesystem::remove(root + "/tmp/dokubix debug");
+        std::filesystem::remove(log);
     }
 }
 

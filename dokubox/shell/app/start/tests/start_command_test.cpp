@@ -6,7 +6,9 @@
 #include "dokubox/shell/app/start/start_command.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/com/testing/scoped_registry.h"
+#include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/unprivileged.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -317,15 +319,52 @@ TEST_F(ClientStartTest, TheKickFileIsRemovedOnceItIsRead) {
 }
 
 // Without the cipher component no start file can be read: the start stops
-// with message 0 and says why, for the developer.
+// with message 0 and says why, for the developer, with the command that
+// registers the component's library where it lies (beside the program in a
+// build, in lib/ beside bin/ installed).
 TEST(ClientStartWithoutCipher, StopsWithMessageZeroAndNamesTheCause) {
+    const platform::test_support::TempDir installed{"dokubox-installed"};
+    std::filesystem::create_directories(installed.file("bin"));
+    std::filesystem::create_directories(installed.file("lib"));
+    std::ofstream(installed.file("lib/libValtoCrypt.so")) << "ELF";
+    const struct {
+        std::string program;
+        std::string library;
+    } cases[] = {{"/p", "/p/libValtoCrypt.so"},
+                 {installed.file("bin"), installed.file("lib/libValtoCrypt.so")}};
+    for (const auto& c : cases) {
+        const platform::com::test_support::ScopedPrivateRegistry registry;
+        CFolderController controller;
+        const ClientStart start = StartFolderClient(controller, "/no/such/start.kSR3kdb",
+                                                    ProgramFolders{c.program, c.program});
+        EXPECT_EQ(start.missingKey, 0);
+        EXPECT_NE(start.cipherProblem.find("not registered"), std::string::npos)
+            << start.cipherProblem;
+        EXPECT_NE(start.cipherProblem.find(c.program + "/valto-regsvr " + c.library),
+                  std::string::npos)
+            << start.cipherProblem;
+    }
+}
+
+// A machine's registry that the user may not read is told as such, not as a
+// component that is not registered.
+TEST(ClientStartWithoutCipher, AnUnreadableRegistryIsNotTakenForAnUnregisteredComponent) {
     const platform::com::test_support::ScopedPrivateRegistry registry;
-    CFolderController controller;
-    const ClientStart start =
-        StartFolderClient(controller, "/no/such/start.kSR3kdb", ProgramFolders{"/p", "/p"});
-    EXPECT_EQ(start.missingKey, 0);
-    EXPECT_NE(start.cipherProblem.find("not registered"), std::string::npos) << start.cipherProblem;
-    EXPECT_NE(start.cipherProblem.find("/p/valto-regsvr"), std::string::npos);
+    ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
+    const std::string folder = platform::registryDir(platform::Hive::LocalMachine);
+    ASSERT_EQ(::chmod(folder.c_str(), platform::test_support::runsAsRoot() ? 0700 : 0), 0);
+    const std::string hive = platform::hivePath(platform::Hive::LocalMachine);
+    platform::test_support::runUnprivileged([&](const std::string&) {
+        const platform::test_support::ScopedEnv shared{"VALTO_REGISTRY_DIR", folder};
+        const std::string problem = CipherComponentProblem("/p");
+        EXPECT_NE(problem.find("the machine's registry " + hive + " is unreadable"),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(problem.find("is not registered"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("sudo /p/valto-regsvr /p/libValtoCrypt.so"), std::string::npos)
+            << problem;
+    });
+    ::chmod(folder.c_str(), 0700);
 }
 
 } // namespace
