@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace simulations::graphs {
 
@@ -31,6 +32,21 @@ int trunc(double v) {
     // Held well inside int first: a curve far outside the plane would
     // otherwise overflow the conversion.
     return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
+}
+
+// Whether the w x h area of dest at (x, y) differs from src's at (sx, sy)
+// (both 32-bit surfaces), within both.
+bool Differs(const QImage& dest, int x, int y, int w, int h, const QImage& src, int sx, int sy) {
+    const QRect inDest = QRect(x, y, w, h) & dest.rect() & src.rect().translated(x - sx, y - sy);
+    const auto bytes = static_cast<std::size_t>(inDest.width()) * sizeof(QRgb);
+    for (int row = inDest.top(); row <= inDest.bottom(); ++row) {
+        const auto* d = reinterpret_cast<const QRgb*>(dest.constScanLine(row)) + inDest.left();
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(row - y + sy)) +
+                        (inDest.left() - x + sx);
+        if (std::memcmp(d, s, bytes) != 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -138,13 +154,20 @@ void GraphScreenBase::Blt(QImage& dest, int x, int y, int sx, int sy, int w, int
     common::BitBlt(dest, x, y, w, h, m_skin, sx, sy);
 }
 
+// The timer's steps draw the same pictures again ten times a second: what
+// the window shows already is not painted again.
 void GraphScreenBase::ToWindow(const QRect& area) {
+    if (!Differs(m_window, area.x(), area.y(), area.width(), area.height(), m_back, area.x(),
+                 area.y()))
+        return;
     common::BitBlt(m_window, area.x(), area.y(), area.width(), area.height(), m_back, area.x(),
                    area.y());
     m_host.Update(area);
 }
 
 void GraphScreenBase::SkinToWindow(int x, int y, int sx, int sy, int w, int h) {
+    if (!Differs(m_window, x, y, w, h, m_skin, sx, sy))
+        return;
     Blt(m_window, x, y, sx, sy, w, h);
     m_host.Update(QRect(x, y, w, h));
 }

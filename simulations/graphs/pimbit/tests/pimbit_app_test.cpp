@@ -15,6 +15,8 @@
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include <filesystem>
@@ -395,6 +397,47 @@ TEST_F(PimbitAppTest, TheHelpLineNamesWhatIsUnderThePointer) {
     Click(Centre(kFields[kFieldA]));
     Ticks(1);
     EXPECT_EQ(pim().helpId, kHelpEntry);
+}
+
+// The paints a widget gets and the area they cover.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    int paints = 0;
+    QRegion painted;
+};
+
+// The window is painted only where something on it changed: idle, the
+// ticks of its timer paint nothing; the help line that the pointer brings
+// is painted, and nothing else.
+TEST_F(PimbitAppTest, ItPaintsOnlyWhatChanged) {
+    ASSERT_TRUE(Start());
+    Move({300, 100}); // on the plane, where no help is shown
+    Ticks(2);
+    QCoreApplication::sendPostedEvents();
+    PaintCounter counter(view());
+    Ticks(10);
+    QCoreApplication::sendPostedEvents(); // what the last tick asked for
+    EXPECT_EQ(counter.paints, 0) << "painted " << counter.painted.boundingRect().width() << " x "
+                                 << counter.painted.boundingRect().height() << " while idle";
+
+    Move(Centre(kResetButton));
+    Ticks(1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pim().helpId, kHelpReset);
+    EXPECT_GE(counter.paints, 1);
+    const QRect helpLine(11, 454, 403, 14);
+    EXPECT_EQ(counter.painted.boundingRect() | helpLine, helpLine)
+        << "painted " << counter.painted.boundingRect().x() << ", "
+        << counter.painted.boundingRect().y() << ", " << counter.painted.boundingRect().width()
+        << " x " << counter.painted.boundingRect().height();
 }
 
 TEST_F(PimbitAppTest, AnEntryOutlivesARefusedCloseAndAClickElsewhereDropsIt) {
