@@ -15,6 +15,7 @@
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include <algorithm>
 #include <chrono>

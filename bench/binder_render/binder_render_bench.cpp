@@ -12,9 +12,9 @@
 
 #include "bench/drawing_baseline.h"
 #include "folvane/document/drawing/render_context.h"
-#include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_list.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include <QGuiApplication>
 #include <QImage>

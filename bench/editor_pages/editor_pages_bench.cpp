@@ -19,6 +19,7 @@
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_list.h"
 #include "folvane/document/page/page_slots.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/editor/page_edit_window.h"
 
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "bench/drawing_baseline.h"
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
-#include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/picture_frame.h"
 
 #include <QGuiApplication>
@@ -70,8 +70,8 @@ Figures stroke(PRIM_DRAW& frame, DrawUndoState& undo, int pen, QImage* canvas) {
         const IntPoint previous = points[i == 0 ? 0 : i - 1];
         const int32_t phase = i == 0 ? DRAW_PHASE_PRESS : DRAW_PHASE_MOVE;
         const auto start = Clock::now();
-        frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, points[i], id, 1.0f, previous,
-                            points[0], phase, undo);
+        ApplyFreehandTool(frame, undo, DRAW_TOOL_PENCIL, points[i], id, 1.0f, previous, points[0],
+                          phase);
         const double ms = msSince(start);
         total += ms;
         f.worstPoint = std::max(f.worstPoint, ms);
@@ -87,8 +87,8 @@ Figures stroke(PRIM_DRAW& frame, DrawUndoState& undo, int pen, QImage* canvas) {
     }
     const IntPoint last = points.back();
     const auto start = Clock::now();
-    frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, last, id, 1.0f, last, points[0],
-                        DRAW_PHASE_RELEASE, undo);
+    ApplyFreehandTool(frame, undo, DRAW_TOOL_PENCIL, last, id, 1.0f, last, points[0],
+                      DRAW_PHASE_RELEASE);
     f.release = msSince(start);
     f.meanPoint = total / static_cast<double>(points.size());
     f.meanPainted = totalPainted / static_cast<double>(points.size());
@@ -169,8 +169,8 @@ int run(int argc, char** argv) {
         frame.picture.FillWhite(1280, 1024);
         frame.penColour = r % 2 ? 0x000000FF : 0x0000FF00;
         const auto start = Clock::now();
-        frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_FILL, {660, 532}, PRIM_DRAW::Identity(0),
-                            1.0f, {660, 532}, {660, 532}, DRAW_PHASE_PRESS, undo);
+        ApplyFreehandTool(frame, undo, DRAW_TOOL_FILL, {660, 532}, PRIM_DRAW::Identity(0), 1.0f,
+                          {660, 532}, {660, 532}, DRAW_PHASE_PRESS);
         const double ms = msSince(start);
         bestFill = std::min(bestFill, ms);
         worstFill = std::max(worstFill, ms);

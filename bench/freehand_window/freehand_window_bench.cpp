@@ -13,11 +13,13 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/rules/frame_rules.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/objects/picture_frame.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/editor/page_edit_window.h"
 
 #include <QApplication>
@@ -101,17 +103,16 @@ Figures windowStroke(CPageEditWindow& window) {
 
 // The floor: the document's tool on the picture, and a plain fill of the
 // pixels around the new segment.
-Figures documentStroke(CPageDocument& document, PRIM_DRAW& frame, int32_t id, QImage& canvas) {
+Figures documentStroke(DrawUndoState& undo, PRIM_DRAW& frame, int32_t id, QImage& canvas) {
     const std::vector<QPoint> points = strokePoints();
-    DrawUndoState& undo = document.freehand();
     Figures f;
     const auto at = [](QPoint p) { return IntPoint{p.x(), p.y()}; };
-    frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, at(points[0]), id, 1.0f,
-                        at(points[0]), at(points[0]), DRAW_PHASE_PRESS, undo);
+    ApplyFreehandTool(frame, undo, DRAW_TOOL_PENCIL, at(points[0]), id, 1.0f, at(points[0]),
+                      at(points[0]), DRAW_PHASE_PRESS);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const auto start = Clock::now();
-        frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, at(points[i]), id, 1.0f,
-                            at(points[i - 1]), at(points[0]), DRAW_PHASE_MOVE, undo);
+        ApplyFreehandTool(frame, undo, DRAW_TOOL_PENCIL, at(points[i]), id, 1.0f, at(points[i - 1]),
+                          at(points[0]), DRAW_PHASE_MOVE);
         const QPoint margin(2, 2);
         QPainter(&canvas).fillRect(QRect(points[i - 1] - margin, points[i - 1] + margin)
                                        .united(QRect(points[i] - margin, points[i] + margin)),
@@ -120,8 +121,8 @@ Figures documentStroke(CPageDocument& document, PRIM_DRAW& frame, int32_t id, QI
         f.mean += ms;
         f.worst = std::max(f.worst, ms);
     }
-    frame.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, at(points.back()), id, 1.0f,
-                        at(points.back()), at(points[0]), DRAW_PHASE_RELEASE, undo);
+    ApplyFreehandTool(frame, undo, DRAW_TOOL_PENCIL, at(points.back()), id, 1.0f, at(points.back()),
+                      at(points[0]), DRAW_PHASE_RELEASE);
     f.mean /= static_cast<double>(points.size() - 1);
     return f;
 }
@@ -168,6 +169,12 @@ int run(int argc, char** argv) {
         return 1;
     }
 
+    // The floor's own undo state, on bitmaps of its own as the window's are.
+    CanvasBitmapPool floorPool;
+    DrawUndoState floorUndo;
+    floorUndo.TakeBitmaps(floorPool);
+    floorUndo.Reset();
+
     PaintCounter counter;
     window.installEventFilter(&counter);
     QImage canvas(1300, 1044, QImage::Format_RGB32);
@@ -185,7 +192,7 @@ int run(int argc, char** argv) {
         if (w.mean < bestWindow.mean) {
             bestWindow = w;
         }
-        const Figures d = documentStroke(document, frame, window.DrawTargetId(), canvas);
+        const Figures d = documentStroke(floorUndo, frame, window.DrawTargetId(), canvas);
         if (d.mean < bestDocument.mean) {
             bestDocument = d;
         }

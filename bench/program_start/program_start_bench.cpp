@@ -34,6 +34,7 @@
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "outside/sound-server/sound_server.h"

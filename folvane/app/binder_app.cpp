@@ -16,6 +16,7 @@
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/messages/message_by_kind.h"

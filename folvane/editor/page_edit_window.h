@@ -24,7 +24,7 @@
 // hands them its mouse events and shows what they ask for.
 
 #include "folvane/document/editing/text_edit_session.h"
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_context_menu.h"
@@ -97,6 +97,7 @@ public:
     const ObjectRef& TextTarget() const { return gesture_.TextTarget(); }
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const { return gesture_.DrawTargetId(); }
+    const DrawUndoState& Freehand() const { return gesture_.Freehand(); }
 
     // The composition in progress (empty when none), drawn where the input
     // method was told to draw it.

@@ -13,6 +13,7 @@
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_list.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include <QGuiApplication>
 #include <QImage>

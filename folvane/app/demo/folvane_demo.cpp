@@ -15,6 +15,7 @@
 #include "folvane/document/objects/shape.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "outside/demo/demo_program.h"
 #include "outside/installer/installer.h"
 #include "outside/school-scripts/demo_school.h"

@@ -263,7 +263,7 @@ void CChildView::UpdateToolBars() {
         const ToolBarIndex shown = ContextBarIndex(choice.context);
         showOnly(shown);
         SetContextButtons(choice.context, info, context,
-                          FreehandStepsFor(document_.freehand(), pageEdit_->DrawTargetId()),
+                          FreehandStepsFor(pageEdit_->Freehand(), pageEdit_->DrawTargetId()),
                           bars_[shown]->buttons());
         bars_[kArrangeBar]->setVisible(choice.arrange == ArrangePlace::Bar);
         bars_[kEmptyArrangeBar]->setVisible(choice.arrange == ArrangePlace::Empty);

@@ -10,6 +10,7 @@
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "outside/cipher/testing/cipher_registration.h"
 #include "platform/message_box.h"

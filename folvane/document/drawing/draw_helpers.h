@@ -3,7 +3,7 @@
 // object's world transform, fonts by face name and point size, the text of
 // the cards.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/card_text.h"
 #include "folvane/document/objects/prim.h"
 

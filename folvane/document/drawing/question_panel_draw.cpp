@@ -5,7 +5,7 @@
 #include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/selection_marks.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "platform/fonts.h"
 
 #include <QPainter>

@@ -13,7 +13,7 @@
 // edited frame. Every operation works with the caret, the input method and
 // the view of that context.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/text_frame_editor.h"
 

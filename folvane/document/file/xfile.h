@@ -5,7 +5,7 @@
 // GetStatusText and CheckVersion returns true when it FAILED; the reason stays
 // in status() (the last failure; later successes do not clear it).
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include "folvane/document/objects/balloon_outlines.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 
 #include "folvane/document/objects/card_text.h"
 #include "folvane/document/objects/stated_value.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 
 #include <array>
 #include <cstdint>

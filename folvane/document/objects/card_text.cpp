@@ -1,6 +1,6 @@
 #include "folvane/document/objects/card_text.h"
 
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 
 namespace folvane {
 

@@ -1,7 +1,7 @@
 #include "folvane/document/objects/flashcard_captions.h"
 
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 
 namespace folvane {
 

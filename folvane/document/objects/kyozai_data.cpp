@@ -5,7 +5,7 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/attachment_tables.h"
 #include "folvane/document/objects/flashcard_captions.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 

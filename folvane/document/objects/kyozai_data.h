@@ -6,7 +6,7 @@
 // records "e_kyozai" and "e_kyozaipack" of binder files and the material's
 // folders in the work folder.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <QImage>
 
@@ -246,6 +246,12 @@ private:
     void buildAnswerItems(const std::string& pageFolder, const FlashcardCaptions& captions,
                           int32_t pageKind, const std::array<AnswerRecord, 10>& records);
 };
+
+// The numbers of the material's pages. Hexadecimal digits of text, most
+// significant first, other characters skipped; decimal digits, -1 as soon
+// as a character is not a digit, 0 for "".
+uint32_t ParseHex(std::string_view text);
+int32_t ParseDecimal(std::string_view text);
 
 // Replaces the named and numeric forms of < > & " ' / and the no-break
 // space, byte-wise over code page 932 text.

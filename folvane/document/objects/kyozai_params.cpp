@@ -252,6 +252,32 @@ int KyozaiData::ParseParameterLine(std::string_view line) {
     }
 }
 
+uint32_t ParseHex(std::string_view text) {
+    uint32_t value = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            value = value * 16 + static_cast<uint32_t>(c - '0');
+        } else if (c >= 'A' && c <= 'F') {
+            value = value * 16 + static_cast<uint32_t>(c - 'A' + 10);
+        } else if (c >= 'a' && c <= 'f') {
+            value = value * 16 + static_cast<uint32_t>(c - 'a' + 10);
+        }
+    }
+    return value;
+}
+
+int32_t ParseDecimal(std::string_view text) {
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        // Beyond 32 bits the value wraps as the stored integer would.
+        value = (value * 10 + (c - '0')) & 0xFFFFFFFF;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 std::string DecodeHtmlEntities(std::string_view text) {
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
         {"&lt;", "<"},    {"&#60;", "<"},   {"&gt;", ">"},   {"&#62;", ">"},  {"&amp;", "&"},

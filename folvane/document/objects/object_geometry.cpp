@@ -1,6 +1,6 @@
 #include "folvane/document/objects/object_geometry.h"
 
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/geometry/hit_tests.h"
 
 #include <cmath>
 

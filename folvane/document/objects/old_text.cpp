@@ -2,7 +2,7 @@
 
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/stored_ranges.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 
 namespace folvane {
 

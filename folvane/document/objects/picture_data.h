@@ -9,7 +9,7 @@
 // opening, storing and saving pages that nobody looks at decode and encode
 // none of their pictures.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <QByteArray>
 #include <QImage>

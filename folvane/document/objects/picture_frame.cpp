@@ -1,6 +1,5 @@
 #include "folvane/document/objects/picture_frame.h"
 
-#include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/stored_ranges.h"
 
 #include <algorithm>
@@ -187,9 +186,8 @@ void PRIM_DRAW::stampArrow(PRIM_PICTURE& scratch, float zoom, IntPoint tip, IntP
     stampSegment(scratch, zoom, tip, wing2, mask, penColour);
 }
 
-int32_t PRIM_DRAW::ApplyDrawTool(PRIM_PICTURE& scratch, int32_t tool, IntPoint current,
-                                 int32_t frameId, float zoom, IntPoint previous, IntPoint start,
-                                 int32_t phase, DrawUndoState& undo) {
+int32_t PRIM_DRAW::ApplyDrawTool(PRIM_PICTURE& scratch, int32_t tool, IntPoint current, float zoom,
+                                 IntPoint previous, IntPoint start, int32_t phase) {
     if (prim.lock == LOCK_FULL) {
         return 0; // a move lock does not stop drawing
     }
@@ -219,21 +217,8 @@ int32_t PRIM_DRAW::ApplyDrawTool(PRIM_PICTURE& scratch, int32_t tool, IntPoint c
     case DRAW_TOOL_DROPPER:
         matchFrame(scratch);
         return static_cast<int32_t>(picture.GetPixel(WindowToPicture(current, zoom)));
-    case DRAW_TOOL_UNDO:
-    case DRAW_TOOL_REDO:
-        if (phase == DRAW_PHASE_PRESS && undo.target == frameId) {
-            if (tool == DRAW_TOOL_UNDO) {
-                undo.Undo(picture);
-            } else {
-                undo.Redo(picture);
-            }
-        }
-        return 0;
     default:
         return 0;
-    }
-    if (released) {
-        undo.SetTargetFrame(&picture, frameId);
     }
     return tool == DRAW_TOOL_ERASER ? static_cast<int32_t>(kWhite) : 0;
 }

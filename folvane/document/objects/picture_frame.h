@@ -14,7 +14,6 @@
 namespace folvane {
 
 class CanvasBitmapPool;
-struct DrawUndoState;
 
 enum DRAW_TOOL : int32_t {
     DRAW_TOOL_NONE = 0,
@@ -83,13 +82,17 @@ struct PRIM_DRAW {
     void ApplyTracker(int32_t hit, const IntRect& rect);
     void GatherSelectionInfo(FrameSelection& info) const;
 
-    // One call of a freehand tool: points in edit-window coordinates (the
-    // page lies 20 pixels in), phase a DRAW_PHASE; every stroke that ends
-    // with the release leaves a snapshot in undo. Returns the dropper's
-    // colour (0 outside the picture), 0xFFFFFF for the eraser, else 0.
-    int32_t ApplyDrawTool(PRIM_PICTURE& scratch, int32_t tool, IntPoint current, int32_t frameId,
-                          float zoom, IntPoint previous, IntPoint start, int32_t phase,
-                          DrawUndoState& undo);
+    // The tools that change the picture: pencil, line, arrow, fill, eraser.
+    static constexpr bool ChangesPicture(int32_t tool) {
+        return tool >= DRAW_TOOL_PENCIL && tool <= DRAW_TOOL_ERASER;
+    }
+    // One call of a drawing tool, pencil to dropper (undo and redo are the
+    // undo state's, folvane/document/editing/draw_undo.h): points in
+    // edit-window coordinates (the page lies 20 pixels in), phase a
+    // DRAW_PHASE. Returns the dropper's colour (0 outside the picture),
+    // 0xFFFFFF for the eraser, else 0; a fully locked frame is left alone.
+    int32_t ApplyDrawTool(PRIM_PICTURE& scratch, int32_t tool, IntPoint current, float zoom,
+                          IntPoint previous, IntPoint start, int32_t phase);
     // An edit-window point as a position in the picture.
     FloatPoint WindowToPicture(IntPoint point, float zoom) const;
 

@@ -2,7 +2,7 @@
 // The common object header of every page object, the kind codes, the
 // header's record "e_prim", and the frame and handles of a selected object.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,6 @@
 #include "folvane/document/objects/kyozai_data.h"
 #include "folvane/document/objects/slot_record.h"
 #include "folvane/document/objects/stated_value.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,6 @@
 #include "folvane/document/objects/slot_record.h"
 #include "folvane/document/objects/stated_value.h"
 #include "folvane/document/objects/text_attribute.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <array>
 #include <cstdint>

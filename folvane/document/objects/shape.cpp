@@ -1,8 +1,8 @@
 #include "folvane/document/objects/shape.h"
 
+#include "folvane/document/geometry/hit_tests.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/text_frame_editor.h"
 

@@ -3,10 +3,10 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/objects/slot_records.h"
-#include "folvane/document/objects/value_helpers.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/document_host.h"
 #include "folvane/document/page/multimedia_clock.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "platform/file_replace.h"
 
 #include <algorithm>
@@ -29,8 +29,7 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
-    freehand_.TakeBitmaps(pool_);
-    freehand_.Reset();
+    pasteFrame_.TakeBitmap(&pool_);
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();

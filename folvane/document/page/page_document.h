@@ -5,7 +5,6 @@
 // page; the other pages live in page files in the work folder.
 
 #include "folvane/document/objects/attachment_tables.h"
-#include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/kyozai_data.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/page/answer_book.h"
@@ -193,7 +192,8 @@ public:
     bool modified() const { return modified_ != 0; }
     void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
     PageThumbnailCache& thumbnails() { return thumbnails_; }
-    DrawUndoState& freehand() { return freehand_; }
+    // The application's bitmaps, for the freehand undo of its editor.
+    CanvasBitmapPool& pool() const { return pool_; }
 
     int32_t questionTotal = 0;
     int32_t questionPages = 0;
@@ -232,7 +232,8 @@ private:
     // False while the page object does not hold its page file's content (a
     // page file that could not be read): it is then never stored over it.
     bool pageLoaded_ = true;
-    DrawUndoState freehand_;
+    // The frame into which pasted picture frames are read.
+    PRIM_DRAW pasteFrame_;
     AttachedSoundTable sounds_;
     AttachedFileTable files_;
     AnswerBook<kMaxPages, kAnswersPerPage> answers_;

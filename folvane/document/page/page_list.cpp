@@ -2,9 +2,9 @@
 
 #include "folvane/document/drawing/draw_helpers.h"
 #include "folvane/document/drawing/render_context.h"
-#include "folvane/document/objects/canvas_bitmap_pool.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include <QImage>
 #include <QPainter>

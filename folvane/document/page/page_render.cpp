@@ -6,7 +6,6 @@
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/slot_records.h"
-#include "folvane/document/objects/value_helpers.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
 

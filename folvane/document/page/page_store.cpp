@@ -4,11 +4,11 @@
 // work root, which every running binder shares: the last copy wins.
 
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/document_host.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "platform/paths.h"
 
 #include <filesystem>
@@ -404,7 +404,7 @@ int CPageDocument::PasteFromClipboard(std::string_view name) {
         return stream.status();
     }
     PasteAttachments attachments = pasteAttachments();
-    if (page_->MergeFromStream(stream, freehand_.scratchFrame, attachments)) {
+    if (page_->MergeFromStream(stream, pasteFrame_, attachments)) {
         return stream.status();
     }
     return XFILE_STATUS_OK;

@@ -13,7 +13,6 @@
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/objects/shape.h"
 #include "folvane/document/objects/stated_value.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <cstdint>
 

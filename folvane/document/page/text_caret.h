@@ -11,7 +11,7 @@
 // Coordinates are the main window's client coordinates, in which the page's
 // top-left corner lies at (236, 148).
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/document/testing/recording_document_host.h"
 
 #include "folvane/document/testing/test_area.h"

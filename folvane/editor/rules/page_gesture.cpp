@@ -1,7 +1,6 @@
 #include "folvane/editor/rules/page_gesture.h"
 
 #include "folvane/document/editing/text_edit_session.h"
-#include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/objects/flashcard_captions.h"
 #include "folvane/document/objects/picture_frame.h"
 #include "folvane/document/objects/rich_text.h"
@@ -87,7 +86,10 @@ DragKind DragKindOf(int32_t hit) {
 }
 
 PageGesture::PageGesture(CPageDocument& document, TextEditSession& text)
-    : document_(document), context_(document.context()), text_(text) {}
+    : document_(document), context_(document.context()), text_(text) {
+    freehand_.TakeBitmaps(document.pool());
+    freehand_.Reset();
+}
 
 CPageData& PageGesture::Page() const {
     return document_.page();
@@ -115,7 +117,7 @@ void PageGesture::UpdateDrawTarget() {
     const bool changed = drawTarget_.kind != PRIM_KIND_DRAW || drawTarget_.slot != one.slot;
     drawTarget_ = {PRIM_KIND_DRAW, HIT_NONE, one.slot};
     if (changed) {
-        DrawUndoState& undo = document_.freehand();
+        DrawUndoState& undo = freehand_;
         undo.Reset();
         undo.SetTargetFrame(&frame.picture, PRIM_DRAW::Identity(one.slot));
     }
@@ -161,13 +163,12 @@ void PageGesture::ApplyToolOnce(int32_t operation) {
         return;
     }
     PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
-    DrawUndoState& undo = document_.freehand();
+    DrawUndoState& undo = freehand_;
     const int32_t id = PRIM_DRAW::Identity(drawTarget_.slot);
-    frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0},
-                        DRAW_PHASE_PRESS, undo);
+    ApplyFreehandTool(frame, undo, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, DRAW_PHASE_PRESS);
     if (context_.drawTool != DRAW_TOOL_NONE) {
-        frame.ApplyDrawTool(undo.scratchPicture, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0},
-                            DRAW_PHASE_RELEASE, undo);
+        ApplyFreehandTool(frame, undo, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0},
+                          DRAW_PHASE_RELEASE);
     }
 }
 
@@ -242,9 +243,9 @@ bool PageGesture::PressStroke(QPoint at) {
         at.y() < target.bottom()) {
         previousPoint_ = currentPoint_ = linePress_ = lineCurrent_ = at;
         strokeTool_ = context_.drawTool;
-        DrawUndoState& undo = document_.freehand();
-        frame.ApplyDrawTool(undo.scratchPicture, strokeTool_, Point(at), DrawTargetId(), 1.0f,
-                            Point(at), Point(at), DRAW_PHASE_PRESS, undo);
+        DrawUndoState& undo = freehand_;
+        ApplyFreehandTool(frame, undo, strokeTool_, Point(at), DrawTargetId(), 1.0f, Point(at),
+                          Point(at), DRAW_PHASE_PRESS);
         stroking_ = true;
         document_.SetModified(true);
         return true;
@@ -367,10 +368,10 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
     }
     if (stroking_ && drawTarget_.kind == PRIM_KIND_DRAW) {
         PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
-        DrawUndoState& undo = document_.freehand();
+        DrawUndoState& undo = freehand_;
         previousPoint_ = std::exchange(currentPoint_, at);
-        frame.ApplyDrawTool(undo.scratchPicture, strokeTool_, Point(at), DrawTargetId(), 1.0f,
-                            Point(previousPoint_), Point(linePress_), DRAW_PHASE_MOVE, undo);
+        ApplyFreehandTool(frame, undo, strokeTool_, Point(at), DrawTargetId(), 1.0f,
+                          Point(previousPoint_), Point(linePress_), DRAW_PHASE_MOVE);
         lineCurrent_ = at;
         document_.SetModified(true);
         if (IsLineTool(strokeTool_)) {
@@ -424,10 +425,10 @@ ReleaseKind PageGesture::Release(QPoint at) {
     if (stroking_) {
         if (drawTarget_.kind == PRIM_KIND_DRAW && strokeTool_ != DRAW_TOOL_NONE) {
             PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
-            DrawUndoState& undo = document_.freehand();
-            const int32_t picked = frame.ApplyDrawTool(undo.scratchPicture, strokeTool_, Point(at),
-                                                       DrawTargetId(), 1.0f, Point(currentPoint_),
-                                                       Point(linePress_), DRAW_PHASE_RELEASE, undo);
+            DrawUndoState& undo = freehand_;
+            const int32_t picked =
+                ApplyFreehandTool(frame, undo, strokeTool_, Point(at), DrawTargetId(), 1.0f,
+                                  Point(currentPoint_), Point(linePress_), DRAW_PHASE_RELEASE);
             if (strokeTool_ == DRAW_TOOL_DROPPER) {
                 context_.drawTool = context_.previousDrawTool;
                 context_.lineColor = static_cast<uint32_t>(picked);

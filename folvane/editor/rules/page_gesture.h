@@ -9,7 +9,8 @@
 // passes the scale 1.0. The window feeds it its mouse events and keeps the
 // painting, the dialogs and the caret.
 
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/editing/draw_undo.h"
+#include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/tracker.h"
 #include "folvane/editor/rules/tracker_drag.h"
@@ -96,6 +97,8 @@ public:
     const ObjectRef& TextTarget() const { return textTarget_; }
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const;
+    // The freehand undo of the drawing target.
+    const DrawUndoState& Freehand() const { return freehand_; }
     // The target drawn over the page while it is edited: the drawing target
     // while a tool is on, else the text target while text is edited.
     ObjectRef EditTarget() const;
@@ -146,6 +149,7 @@ private:
     TextEditSession& text_;
     std::function<void()> endDrawing_;
     ObjectRef drawTarget_;
+    DrawUndoState freehand_;
     ObjectRef textTarget_;
     bool buttonDown_ = false;
 

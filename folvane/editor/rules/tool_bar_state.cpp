@@ -1,6 +1,6 @@
 #include "folvane/editor/rules/tool_bar_state.h"
 
-#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/objects/rich_text_font.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/selection_info.h"

@@ -2,7 +2,6 @@
 
 #include "folvane/document/objects/prim.h"
 #include "folvane/document/objects/shape.h"
-#include "folvane/document/objects/value_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +106,14 @@ void MovePoint(TrackerItem& item, const DragStart& start, int32_t hit, FloatPoin
 }
 
 } // namespace
+
+void WindowToObjectPoint(const PrimTransform& transform, FloatPoint windowPoint, FloatPoint& result,
+                         float originX, float originY, float zoom) {
+    FloatPoint p{(windowPoint.x - kMargin) / zoom - originX,
+                 (windowPoint.y - kMargin) / zoom - originY};
+    PrimTransform::InverseTransformPoints(transform, &p, 1);
+    result = {p.x + originX, p.y + originY};
+}
 
 float DragDegrees(float dy, float dx) {
     return static_cast<float>(std::atan2(dy, dx) * 360.0 / 6.283184);

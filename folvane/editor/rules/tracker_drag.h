@@ -36,6 +36,11 @@ void BeginItemDrag(const TrackerItem& item, FloatPoint press, DragStart& start);
 void DragItem(TrackerItem& item, DragStart& start, int32_t hit, FloatPoint at, bool shift,
               AspectAxis& axis);
 
+// A window point as a point of an object turned by transform about origin
+// (page pixels), the window showing the page 20 pixels in at zoom.
+void WindowToObjectPoint(const PrimTransform& transform, FloatPoint windowPoint, FloatPoint& result,
+                         float originX, float originY, float zoom);
+
 // Degrees as the editor measures them: atan2 times 360 / 6.283184.
 float DragDegrees(float dy, float dx);
 

@@ -12,6 +12,7 @@
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_list.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/document/testing/recording_document_host.h"
 #include "folvane/import/old_binder_import.h"
 #include "outside/school-server/school_server.h"

@@ -3,7 +3,7 @@
 // attributes.
 
 #include "folvane/document/objects/balloon.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_data.h"
 
 #include "folvane/document/testing/binder_bytes.h"

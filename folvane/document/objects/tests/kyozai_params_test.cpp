@@ -86,5 +86,13 @@ TEST(KyozaiParamsTest, DecodeHtmlEntities) {
     EXPECT_EQ(DecodeHtmlEntities(kanji), platform::sjis("表<"));
 }
 
+TEST(NumberParsingTest, HexSkipsOthersDecimalRefusesThem) {
+    EXPECT_EQ(ParseHex("#FF00a0"), 0xFF00A0u);
+    EXPECT_EQ(ParseHex(""), 0u);
+    EXPECT_EQ(ParseDecimal("12"), 12);
+    EXPECT_EQ(ParseDecimal("12a"), -1);
+    EXPECT_EQ(ParseDecimal(""), 0);
+}
+
 } // namespace
 } // namespace folvane

@@ -477,8 +477,10 @@ TEST(PictureTest, BrokenRecordsAreRefused) {
 
 TEST(PictureTest, FrameRecordAndItsEmptySlot) {
     DocumentFixture f;
+    while (f.pool.Allocate(nullptr) != nullptr) {
+    }
     PRIM_DRAW frame;
-    frame.TakeBitmap(&f.pool); // the fixture's document took all 17: none here
+    frame.TakeBitmap(&f.pool); // all 17 are handed out: none here
     frame.Init({200, 150, 64, 48}, 64, 48);
     frame.borderColour = 0x00ABCDEF;
     frame.borderWidth = 3;

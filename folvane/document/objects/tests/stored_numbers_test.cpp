@@ -4,10 +4,10 @@
 // reads them as its defaults or the nearest value it can hold, and its page,
 // its selection's summary and the page's thumbnail are made from them.
 
-#include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_list.h"
+#include "folvane/document/page/page_thumbnails.h"
 #include "folvane/document/page/selection_info.h"
 #include "folvane/document/testing/every_kind.h"
 

@@ -1,6 +1,6 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_document.h"
 #include "platform/testing/sanitizers.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 // after reading it and when the same document is built by hand.
 
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_slots.h"
 #include "platform/text.h"

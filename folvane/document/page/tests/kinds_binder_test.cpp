@@ -3,8 +3,8 @@
 // second binder process and compared there field by field and pixel by
 // pixel, then saved again to the same bytes.
 
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/file/picture_file.h"
-#include "folvane/document/objects/draw_undo.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_slots.h"
 
@@ -143,15 +143,15 @@ void buildPictures(CPageDocument& doc, const std::string& photoPath) {
     ASSERT_TRUE(photo.image);
     ASSERT_TRUE(page.AddPictureFromBitmap(*photo.image, 720, 540, {250, 200, 160, 120}));
     PRIM_DRAW& frame = page.pictures[0];
-    DrawUndoState& undo = doc.freehand();
+    DrawUndoState undo;
+    undo.TakeBitmaps(doc.pool());
     const int32_t id = PRIM_DRAW::Identity(0);
     undo.SetTargetFrame(&frame.picture, id);
     // The frame's top-left lies at page (170, 140): window (190, 160).
     frame.penColour = 0x000000FF;
     frame.penWidth = 2;
     const auto tool = [&](int32_t t, IntPoint at, IntPoint previous, int32_t phase) {
-        frame.ApplyDrawTool(undo.scratchPicture, t, at, id, 1.0f, previous, {200, 170}, phase,
-                            undo);
+        ApplyFreehandTool(frame, undo, t, at, id, 1.0f, previous, {200, 170}, phase);
     };
     tool(DRAW_TOOL_PENCIL, {200, 170}, {200, 170}, DRAW_PHASE_PRESS);
     tool(DRAW_TOOL_PENCIL, {260, 210}, {200, 170}, DRAW_PHASE_MOVE);
@@ -171,9 +171,8 @@ void buildPictures(CPageDocument& doc, const std::string& photoPath) {
     PrimTransform::Rotate(turned.transform, 15);
     turned.borderOn = 0;
     turned.penColour = 0x00FF0000;
-    turned.ApplyDrawTool(undo.scratchPicture, DRAW_TOOL_PENCIL, {530, 400},
-                         PRIM_DRAW::Identity(second.slot), 1.0f, {560, 390}, {}, DRAW_PHASE_MOVE,
-                         undo);
+    ApplyFreehandTool(turned, undo, DRAW_TOOL_PENCIL, {530, 400}, PRIM_DRAW::Identity(second.slot),
+                      1.0f, {560, 390}, {}, DRAW_PHASE_MOVE);
     page.DeselectAll();
 }
 

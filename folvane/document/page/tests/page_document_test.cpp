@@ -1,7 +1,9 @@
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/canvas_bitmap_pool.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include "folvane/document/testing/document_fixture.h"
 
@@ -62,16 +64,19 @@ TEST(PageDocumentTest, PoolRefusesTheEighteenthBitmap) {
 }
 
 TEST(PageDocumentTest, DocumentTakesItsBitmapsFromThePool) {
-    // The 11 picture frames, and the freehand state's four snapshots, its
-    // scratch picture and its scratch frame: all 17.
+    // The 11 picture frames and the frame pastes are read into; the
+    // editor's freehand state takes the other five, its four snapshots and
+    // its scratch picture: all 17.
     DocumentFixture f;
+    EXPECT_EQ(f.pool.handedOut(), CanvasBitmapPool::kBitmaps - 5);
+    DrawUndoState undo;
+    undo.TakeBitmaps(f.pool);
+    undo.Reset();
     EXPECT_EQ(f.pool.handedOut(), CanvasBitmapPool::kBitmaps);
-    const DrawUndoState& undo = f.document->freehand();
     for (const DrawUndoState::Snapshot& snapshot : undo.snapshots) {
         EXPECT_NE(snapshot.picture.bitmap, nullptr);
     }
     EXPECT_NE(undo.scratchPicture.bitmap, nullptr);
-    EXPECT_NE(undo.scratchFrame.picture.bitmap, nullptr);
     EXPECT_EQ(undo.target, -1);
     for (const PRIM_DRAW& frame : f.document->page().pictures) {
         ASSERT_NE(frame.picture.pixels, nullptr);

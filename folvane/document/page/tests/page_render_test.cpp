@@ -4,9 +4,9 @@
 
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
-#include "folvane/document/objects/canvas_bitmap_pool.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_list.h"
+#include "folvane/document/page/page_thumbnails.h"
 
 #include "folvane/document/testing/plain_colours.h"
 

@@ -2,7 +2,7 @@
 // between two binders that share their work root.
 
 #include "folvane/document/file/xfile.h"
-#include "folvane/document/objects/value_helpers.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/page_document.h"
 
 #include "folvane/document/testing/document_fixture.h"

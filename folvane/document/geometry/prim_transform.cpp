@@ -1,4 +1,4 @@
-#include "folvane/document/file/geometry.h"
+#include "folvane/document/geometry/geometry.h"
 
 #include <cmath>
 

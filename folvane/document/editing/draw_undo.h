@@ -2,9 +2,10 @@
 // The freehand tools' undo state: the picture frame being drawn on and up
 // to four pictures of it, newest first, so that three steps can be undone
 // and redone; drawing on another frame starts afresh. It also holds the
-// scratch picture of resampling and the scratch frame into which pasted
-// picture frames are read. Nothing of it is stored in files.
+// scratch picture of resampling. Nothing of it is stored in files. The
+// drawing target's gesture keeps it (folvane/editor/rules/page_gesture.h).
 
+#include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/picture_frame.h"
 
 #include <array>
@@ -30,9 +31,8 @@ struct DrawUndoState {
     // How many steps the frame's picture lies back from list[0].
     int32_t position = 0;
     PRIM_PICTURE scratchPicture;
-    PRIM_DRAW scratchFrame;
 
-    // The six bitmaps of the state, taken when the document is made.
+    // The five bitmaps of the state.
     void TakeBitmaps(CanvasBitmapPool& pool);
     // No target and no snapshot.
     void Reset();
@@ -46,5 +46,14 @@ struct DrawUndoState {
     // The snapshots held.
     int Count() const;
 };
+
+// One call of a freehand tool on frame, the undo and redo tools included
+// (those act at the press, on the frame the state belongs to): points in
+// edit-window coordinates (the page lies 20 pixels in), phase a DRAW_PHASE;
+// every stroke that ends with the release leaves a snapshot in undo. A fully
+// locked frame is left alone. Returns what PRIM_DRAW::ApplyDrawTool does.
+int32_t ApplyFreehandTool(PRIM_DRAW& frame, DrawUndoState& undo, int32_t tool, IntPoint current,
+                          int32_t frameId, float zoom, IntPoint previous, IntPoint start,
+                          int32_t phase);
 
 } // namespace folvane

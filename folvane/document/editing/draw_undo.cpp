@@ -1,4 +1,4 @@
-#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/editing/draw_undo.h"
 
 namespace folvane {
 
@@ -7,7 +7,6 @@ void DrawUndoState::TakeBitmaps(CanvasBitmapPool& pool) {
         slot.picture.TakeBitmap(&pool);
     }
     scratchPicture.TakeBitmap(&pool);
-    scratchFrame.TakeBitmap(&pool);
 }
 
 void DrawUndoState::Reset() {
@@ -96,6 +95,30 @@ int DrawUndoState::Count() const {
         n += entry >= 0 ? 1 : 0;
     }
     return n;
+}
+
+int32_t ApplyFreehandTool(PRIM_DRAW& frame, DrawUndoState& undo, int32_t tool, IntPoint current,
+                          int32_t frameId, float zoom, IntPoint previous, IntPoint start,
+                          int32_t phase) {
+    if (frame.prim.lock == LOCK_FULL) {
+        return 0; // a move lock does not stop drawing
+    }
+    if (tool == DRAW_TOOL_UNDO || tool == DRAW_TOOL_REDO) {
+        if (phase == DRAW_PHASE_PRESS && undo.target == frameId) {
+            if (tool == DRAW_TOOL_UNDO) {
+                undo.Undo(frame.picture);
+            } else {
+                undo.Redo(frame.picture);
+            }
+        }
+        return 0;
+    }
+    const int32_t result =
+        frame.ApplyDrawTool(undo.scratchPicture, tool, current, zoom, previous, start, phase);
+    if (phase == DRAW_PHASE_RELEASE && PRIM_DRAW::ChangesPicture(tool)) {
+        undo.SetTargetFrame(&frame.picture, frameId);
+    }
+    return result;
 }
 
 } // namespace folvane

@@ -2,7 +2,7 @@
 // as the edit window drives them: points in edit-window coordinates (the
 // page 20 pixels in), a press, moves and a release.
 
-#include "folvane/document/objects/draw_undo.h"
+#include "folvane/document/editing/draw_undo.h"
 #include "folvane/document/page/page_data.h"
 
 #include "folvane/document/testing/document_fixture.h"
@@ -44,16 +44,17 @@ int changedPixels(const PRIM_PICTURE& p, uint32_t from = kWhite) {
 // page (200, 150): picture (x, y) is edit-window (220 + x, 170 + y).
 struct Canvas : DocumentFixture {
     PRIM_DRAW& frame = document->page().pictures[0];
-    DrawUndoState& undo = document->freehand();
+    DrawUndoState undo;
     const int32_t id = PRIM_DRAW::Identity(0);
 
     explicit Canvas(int32_t w = 400, int32_t h = 300) {
+        undo.TakeBitmaps(pool);
+        undo.Reset();
         frame.Init({200 + w / 2, 150 + h / 2, w, h}, w, h);
         frame.penColour = 0x000000;
     }
     int32_t tool(int32_t t, IntPoint current, IntPoint previous, IntPoint start, int32_t phase) {
-        return frame.ApplyDrawTool(undo.scratchPicture, t, current, id, 1.0f, previous, start,
-                                   phase, undo);
+        return ApplyFreehandTool(frame, undo, t, current, id, 1.0f, previous, start, phase);
     }
     // A press, the moves and the release of one drag.
     void drag(int32_t t, const std::vector<IntPoint>& points) {
@@ -213,8 +214,7 @@ TEST(FreehandTest, UndoBelongsToTheTargetFrame) {
     c.undo.SetTargetFrame(&c.frame.picture, c.id);
     c.drag(DRAW_TOOL_PENCIL, {{250, 200}, {260, 200}});
     const auto onOther = [&](int32_t t, IntPoint at, int32_t phase) {
-        other.ApplyDrawTool(c.undo.scratchPicture, t, at, PRIM_DRAW::Identity(1), 1.0f, at, at,
-                            phase, c.undo);
+        ApplyFreehandTool(other, c.undo, t, at, PRIM_DRAW::Identity(1), 1.0f, at, at, phase);
     };
     const std::vector<uint8_t> before = pixelsOf(other.picture);
     onOther(DRAW_TOOL_UNDO, {0, 0}, DRAW_PHASE_PRESS);
