@@ -37,6 +37,11 @@ std::vector<std::string> texts(const QJsonObject& object, const char* key) {
 }
 
 AccessibleNode nodeOf(const QJsonObject& object, std::vector<int> path) {
+    if (object.contains(QLatin1String("path"))) {
+        path.clear();
+        for (const QJsonValue& index : object.value(QLatin1String("path")).toArray())
+            path.push_back(index.toInt());
+    }
     AccessibleNode node;
     node.role = text(object, "role");
     node.name = text(object, "name");

@@ -221,6 +221,27 @@ std::optional<AccessibleNode> waitForAccessibleWindow(qint64 pid, std::string_vi
     return tree;
 }
 
+namespace {
+
+QString pathText(const AccessibleNode& node) {
+    QString path;
+    for (const int index : node.path)
+        path += (path.isEmpty() ? QString() : QStringLiteral("/")) + QString::number(index);
+    return path;
+}
+
+} // namespace
+
+std::optional<AccessibleNode> waitForAccessibleFocus(qint64 pid, const AccessibleNode* away,
+                                                     int timeoutMs) {
+    QStringList arguments{QStringLiteral("focus"), QString::number(pid),
+                          QString::number(timeoutMs / 1000.0)};
+    if (away != nullptr)
+        arguments << pathText(*away);
+    const ReaderResult result = runReader(arguments, timeoutMs + 30000);
+    return result.ok ? parseAccessibleTree(result.out) : std::nullopt;
+}
+
 bool doAccessibleAction(qint64 pid, const AccessibleNode& node, std::string_view action) {
     QString path;
     for (const int index : node.path)

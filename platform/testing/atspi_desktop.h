@@ -81,6 +81,12 @@ std::optional<AccessibleNode> readAccessibleTree(qint64 pid, std::string* error 
 std::optional<AccessibleNode> waitForAccessibleWindow(qint64 pid, std::string_view title,
                                                       int timeoutMs = 30000);
 
+// The node that has the keyboard focus (its path from the application),
+// once there is one; with `away`, once it is another node than that one
+// (the focus moved after a key). Nothing when it did not within the time.
+std::optional<AccessibleNode>
+waitForAccessibleFocus(qint64 pid, const AccessibleNode* away = nullptr, int timeoutMs = 10000);
+
 // Does the node's action of that name ("Press", "Toggle", "SetFocus"), as a
 // screen reader's user does; false when the node has none or it failed.
 // The node is one of a tree read of that process.

@@ -3,6 +3,9 @@
 
   atspi_reader.py tree PID                  the application of process PID, as JSON
   atspi_reader.py wait PID TITLE SECONDS    the same, once one of its windows has that name
+  atspi_reader.py focus PID SECONDS [PATH]  the node that has the keyboard focus, with its
+                                            "path", once there is one (and, with PATH, once
+                                            it is another than the node at PATH)
   atspi_reader.py action PID PATH ACTION    does the named action (Press, Toggle, SetFocus...)
                                             of the node at PATH ("0/3/1", child indices
                                             from the application)
@@ -75,6 +78,25 @@ def has_window(app, title):
     return False
 
 
+def focused(accessible, path, depth=0):
+    """The deepest focused node below accessible (a view and its current item
+    are both focused: the item is what a screen reader speaks)."""
+    states = attempt(lambda: accessible.getState(), None)
+    if depth >= MAX_DEPTH:
+        return None
+    if states is not None and depth > 1 and not states.contains(pyatspi.STATE_SHOWING):
+        return None
+    for index in range(min(attempt(lambda: accessible.childCount, 0), MAX_CHILDREN)):
+        child = attempt(lambda: accessible.getChildAtIndex(index), None)
+        if child is not None:
+            found = focused(child, path + [index], depth + 1)
+            if found is not None:
+                return found
+    if states is not None and states.contains(pyatspi.STATE_FOCUSED) and depth > 0:
+        return accessible, path
+    return None
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -94,6 +116,21 @@ def main(argv):
                 return 1
             time.sleep(0.05)
         command = "tree"
+    if command == "focus":
+        deadline = time.monotonic() + float(argv[3])
+        not_path = [int(part) for part in argv[4].split("/") if part] if len(argv) > 4 else None
+        while True:
+            app = application(pid)
+            found = focused(app, []) if app is not None else None
+            if found is not None and found[1] != not_path:
+                node = node_of(found[0])
+                node["path"] = found[1]
+                json.dump(node, sys.stdout, ensure_ascii=False)
+                return 0
+            if time.monotonic() > deadline:
+                print("no focus of process %d moved there in time" % pid, file=sys.stderr)
+                return 1
+            time.sleep(0.05)
     app = application(pid)
     if app is None:
         print("process %d has no application on the accessibility bus" % pid, file=sys.stderr)

@@ -85,6 +85,23 @@ TEST(AccessibleTree, AnActionPressesTheButton) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.pressed == 1; }));
 }
 
+TEST(AccessibleTree, TheFocusIsReadWhereItIsAndOnceItMoved) {
+    if (!onAccessibilityDesktop(640, 480))
+        return;
+    Window window;
+    window.dialog.activateWindow();
+    window.edit->setFocus();
+    const auto edit = waitForAccessibleFocus(kSelf);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->role, "text");
+    EXPECT_EQ(edit->name, "ファイル名");
+    window.box->setFocus();
+    const auto box = waitForAccessibleFocus(kSelf, &*edit);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->name, "ひな型として保存");
+    EXPECT_NE(box->path, edit->path);
+}
+
 TEST(AccessibleTree, ParsesTheReadersAnswerAndRefusesOtherText) {
     const auto tree = parseAccessibleTree(
         R"({"role":"application","name":"x","states":[],"children":[
