@@ -72,6 +72,10 @@ public:
         state.checkable = control.checkable;
         state.checked = control.checked;
         state.pressed = control.pressed;
+        state.focusable = control.focusable;
+        state.focused = control.focused && widget_->hasFocus();
+        state.selectable = control.selectable;
+        state.selected = control.selected;
         return state;
     }
 
@@ -109,17 +113,17 @@ private:
 class AccessibleDrawnWidget : public QAccessibleWidget {
 public:
     AccessibleDrawnWidget(QWidget* widget, DrawnControls* source)
-        : QAccessibleWidget(widget), source_(source) {}
+        : QAccessibleWidget(widget, source->drawnWidgetRole()), source_(source) {}
     ~AccessibleDrawnWidget() override {
         for (const auto& [index, control] : controls_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(control));
     }
 
-    int childCount() const override {
-        return QAccessibleWidget::childCount() + source_->drawnControlCount();
-    }
+    int childCount() const override { return WidgetChildren() + source_->drawnControlCount(); }
     QAccessibleInterface* child(int index) const override {
-        const int widgets = QAccessibleWidget::childCount();
+        if (index < 0)
+            return nullptr;
+        const int widgets = WidgetChildren();
         if (index < widgets)
             return QAccessibleWidget::child(index);
         const int drawn = index - widgets;
@@ -135,25 +139,34 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (const auto& [index, control] : controls_) {
             if (control == child)
-                return QAccessibleWidget::childCount() + index;
+                return WidgetChildren() + index;
         }
-        return QAccessibleWidget::indexOfChild(child);
+        return source_->drawnControlsOnly() ? -1 : QAccessibleWidget::indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
         for (int index = 0; index < source_->drawnControlCount(); ++index) {
             const DrawnControl control = source_->drawnControl(index);
             if (control.visible && control.rect.contains(local))
-                return child(QAccessibleWidget::childCount() + index);
+                return child(WidgetChildren() + index);
         }
-        return QAccessibleWidget::childAt(x, y);
+        return source_->drawnControlsOnly() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+    QAccessibleInterface* focusChild() const override {
+        for (int index = 0; index < source_->drawnControlCount(); ++index) {
+            if (source_->drawnControl(index).focused && widget()->hasFocus())
+                return child(WidgetChildren() + index);
+        }
+        return QAccessibleWidget::focusChild();
     }
 
-    QAccessibleInterface* drawnChild(int index) const {
-        return child(QAccessibleWidget::childCount() + index);
-    }
+    QAccessibleInterface* drawnChild(int index) const { return child(WidgetChildren() + index); }
 
 private:
+    int WidgetChildren() const {
+        return source_->drawnControlsOnly() ? 0 : QAccessibleWidget::childCount();
+    }
+
     DrawnControls* source_;
     mutable std::map<int, AccessibleDrawnControl*> controls_;
 };

@@ -38,6 +38,12 @@ struct DrawnControl {
     bool checkable = false;
     bool checked = false;
     bool pressed = false;
+    // An item of a list the widget draws: it can take the focus (the
+    // view's current item) and be selected.
+    bool focusable = false;
+    bool focused = false;
+    bool selectable = false;
+    bool selected = false;
     QString value; // what it shows (a number, a text), for its Value text
 };
 
@@ -57,6 +63,14 @@ public:
     // Called from the event loop after the screen reader's request is
     // answered, so it may open a modal dialog.
     virtual bool pressDrawnControl(int index) = 0;
+
+    // The role of the widget itself (a list for a view that draws its
+    // items); a client area unless told.
+    virtual QAccessible::Role drawnWidgetRole() const { return QAccessible::Client; }
+    // True when the drawn controls are the widget's only accessible
+    // children (an item view: its viewport and scroll bars are no items,
+    // and Qt's focus events count the items from 0).
+    virtual bool drawnControlsOnly() const { return false; }
 };
 
 // Tells a screen reader that drawn control `index` of widget changed its

@@ -69,6 +69,19 @@ std::string pathText(const std::vector<int>& path) {
     return out;
 }
 
+// The list a combo box drops down is read as the combo box's, named by it.
+bool comboBoxList(const AccessibleNode& node, const AccessibleNode* parent) {
+    return parent != nullptr && parent->role == "combo box" && node.role == "list";
+}
+
+void collectUnnamed(const AccessibleNode& node, const AccessibleNode* parent,
+                    std::vector<const AccessibleNode*>& out) {
+    if (node.actionable() && node.name.empty() && !comboBoxList(node, parent))
+        out.push_back(&node);
+    for (const AccessibleNode& child : node.children)
+        collectUnnamed(child, &node, out);
+}
+
 void collect(const AccessibleNode& node, const std::function<bool(const AccessibleNode&)>& match,
              std::vector<const AccessibleNode*>& out) {
     if (match(node))
@@ -152,8 +165,8 @@ std::optional<AccessibleNode> parseAccessibleTree(std::string_view json) {
 }
 
 ::testing::AssertionResult everyControlNamed(const AccessibleNode& root) {
-    const auto unnamed =
-        root.findAll([](const AccessibleNode& n) { return n.actionable() && n.name.empty(); });
+    std::vector<const AccessibleNode*> unnamed;
+    collectUnnamed(root, nullptr, unnamed);
     if (unnamed.empty())
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();

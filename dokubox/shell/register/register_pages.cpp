@@ -126,9 +126,9 @@ CRegisterEntryPage::CRegisterEntryPage(CRegisterFlowDialog& flow, const char* he
         "タイトル名：",        "作成者名：",          "検索キーワード １：", "検索キーワード ２：",
         "検索キーワード ３：", "検索キーワード ４：", "検索キーワード ５：",
     };
-    AddLabel(firstLabelUtf8, 31);
+    m_firstLabel = AddLabel(firstLabelUtf8, 31);
     for (int row = 0; row < 7; ++row) {
-        AddLabel(kLabels[row], Row(row));
+        m_rowLabels[static_cast<std::size_t>(row)] = AddLabel(kLabels[row], Row(row));
     }
 }
 
@@ -161,6 +161,10 @@ void CRegisterEntryPage::PlaceEntryEdits() {
         m_keywordEdits[i] = Place(kIdFirstKeywordEdit + i, new CImeEdit(this),
                                   QRect(kEditX, Row(2 + i), kEditWidth, kRowHeight));
     }
+    m_rowLabels[0]->setBuddy(m_titleEdit);
+    m_rowLabels[1]->setBuddy(m_authorEdit);
+    for (std::size_t i = 0; i < m_keywordEdits.size(); ++i)
+        m_rowLabels[2 + i]->setBuddy(m_keywordEdits[i]);
 }
 
 // ---------------------------------------------------------------- page 1
@@ -219,6 +223,7 @@ CRegisterGroupDialog::CRegisterGroupDialog(CRegisterFlowDialog& flow)
     m_representativeCombo->setFixedHeight(
         qMax(m_representativeCombo->sizeHint().height(), m_units.Size(0, kRowHeight).height()));
     m_representativeCombo->setMaxVisibleItems(6);
+    m_firstLabel->setBuddy(m_representativeCombo);
     PlaceEntryEdits();
     m_registerButton = AddPlainButton(kIdOk, "登録", 171, kButtonRow, 50);
     m_cancelButton = AddPlainButton(kIdCancel, "キャンセル", 231, kButtonRow, 50);

@@ -100,6 +100,11 @@ protected:
     void MoveControlsToTexts();
 
     ResourceRoomItem m_record;
+    // The labels beside the rows: the file name's (or the combo's), then the
+    // title's, the author's and the keywords'; each names its control for a
+    // screen reader.
+    QLabel* m_firstLabel = nullptr;
+    std::array<QLabel*, 2 + kKeywordCount> m_rowLabels{};
     CImeEdit* m_titleEdit = nullptr;
     CImeEdit* m_authorEdit = nullptr;
     std::array<CImeEdit*, kKeywordCount> m_keywordEdits{};

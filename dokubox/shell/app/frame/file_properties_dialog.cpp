@@ -67,6 +67,7 @@ void CFilePropertiesDialog::Build() {
     name->setObjectName(ControlName(IdName));
     name->setGeometry(units.Rect(51, 30, 154, 14));
     name->setMaxLength(259);
+    name->setAccessibleName(QString::fromUtf8("名前")); // beside the icon, without a label
 
     auto separator = [&](int y) {
         auto* rule = new QFrame(this);

@@ -3,6 +3,7 @@
 #include "dokubox/model/core/folder_controller.h"
 #include "dokubox/shell/app/frame/toolbar_pictures.h"
 #include "dokubox/shell/app/views/shell_commands.h"
+#include "platform/keyboard_toolbar.h"
 #include "platform/qt_text.h"
 
 #include <QAction>
@@ -26,8 +27,13 @@ CFolderToolbar::CFolderToolbar(QWidget* parent) : QToolBar(parent) {
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setContentsMargins(0, 0, 0, 0);
-    // The pane paints the background behind the buttons.
-    setStyleSheet("QToolBar { border: 0px; background: transparent; }");
+    // The pane paints the background behind the buttons; the button the
+    // keyboard is on has a frame a pupil sees from the back of the room.
+    setStyleSheet(
+        "QToolBar { border: 0px; background: transparent; }"
+        "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }");
+    setWindowTitle(QString::fromUtf8("ツールバー"));
+    platform::makeToolBarKeyboardReachable(*this);
 }
 
 bool CFolderToolbar::Create(const QRect& rect, int resourceId, int controlId) {
@@ -83,6 +89,8 @@ void CFolderToolbar::AddEntry(const ToolbarEntry& entry) {
     }
     addAction(action);
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
+        // The button shows only its picture; its tooltip is its description.
+        button->setAccessibleName(platform::toQString(ToolbarButtonName(entry.command)));
         if (pictureSize.isValid())
             button->setFixedSize(pictureSize + QSize(kButtonPadding, kButtonPadding));
         if (entry.style == ToolbarStyle::DropDown)

@@ -109,4 +109,27 @@ std::string ToolbarTipString(int id) {
     }
 }
 
+std::string ToolbarButtonName(int command) {
+    switch (command) {
+    case ID_HOME:
+        return platform::sjis("ホーム");
+    case ID_PARENT_FOLDER:
+        return platform::sjis("親のフォルダへ");
+    case ID_TOGGLE_VIEW_STYLE:
+        return platform::sjis("表示形式");
+    case ID_TOGGLE_TREE:
+        return platform::sjis("フォルダーツリー");
+    case ID_COPY:
+        return platform::sjis("コピー");
+    case ID_PASTE:
+        return platform::sjis("貼り付け");
+    case ID_DELETE:
+        return platform::sjis("削除");
+    case ID_SAVE_HERE:
+        return platform::sjis("ここへ保存");
+    default:
+        return {};
+    }
+}
+
 } // namespace dokubox

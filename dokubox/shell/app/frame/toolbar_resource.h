@@ -52,5 +52,9 @@ std::vector<ToolbarEntry> BuildToolbarEntries(std::span<const std::uint16_t> ite
 inline constexpr int kHomeTipPupil = 10000;
 inline constexpr int kHomeTipTeacher = 10001;
 std::string ToolbarTipString(int id);
+// What a screen reader calls a button that shows only its picture (code
+// page 932): short, as the tooltip (its description) is not; empty for a
+// command the bar does not have.
+std::string ToolbarButtonName(int command);
 
 } // namespace dokubox

@@ -37,6 +37,7 @@ CSaveNameDialog::CSaveNameDialog(QWidget* parent) : QDialog(parent) {
     nameBox = new QLineEdit(this);
     nameBox->setObjectName("nameBox");
     nameBox->setGeometry(units.Rect(14, 29, 110, 14));
+    label->setBuddy(nameBox); // what a screen reader calls the box
     templateBox = new QCheckBox(platform::qsjis("ひな型として保存"), this);
     templateBox->setObjectName("templateBox");
     templateBox->setGeometry(units.Rect(14, 55, 66, 10));

@@ -10,6 +10,7 @@
 #include "dokubox/shell/app/views/label_rules.h"
 #include "dokubox/shell/app/views/pane_commands.h"
 #include "dokubox/shell/app/views/shell_commands.h"
+#include "platform/accessible_drawn.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
@@ -77,12 +78,45 @@ private:
     CFileListView* pane;
 };
 
+// The icon style, whose items a screen reader reads one a row by the file's
+// name: Qt's own interface of a list counts every column of the model as an
+// item of its own (the size, the kind, the date beside each name), while its
+// focus events count the rows.
+class CIconPaneView : public CListPaneView<QListView>, public platform::DrawnControls {
+public:
+    using CListPaneView<QListView>::CListPaneView;
+
+    int drawnControlCount() const override { return model() ? model()->rowCount() : 0; }
+    platform::DrawnControl drawnControl(int row) const override {
+        const QModelIndex index = model()->index(row, 0);
+        platform::DrawnControl item;
+        item.role = QAccessible::ListItem;
+        item.name = index.data(Qt::DisplayRole).toString();
+        const QRect shown = visualRect(index);
+        item.rect = shown.translated(viewport()->geometry().topLeft());
+        item.visible = shown.intersects(viewport()->rect());
+        item.focusable = true;
+        item.focused = currentIndex().row() == row;
+        item.selectable = true;
+        item.selected = selectionModel() && selectionModel()->isRowSelected(row, {});
+        return item;
+    }
+    // A screen reader's press: the item becomes the current and only
+    // selected one, as a click makes it.
+    bool pressDrawnControl(int row) override {
+        setCurrentIndex(model()->index(row, 0));
+        return true;
+    }
+    QAccessible::Role drawnWidgetRole() const override { return QAccessible::List; }
+    bool drawnControlsOnly() const override { return true; }
+};
+
 } // namespace
 
 CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
     model = new CFileListModel(this);
 
-    auto* icons = new CListPaneView<QListView>(this);
+    auto* icons = new CIconPaneView(this);
     icons->setViewMode(QListView::IconMode);
     icons->setMovement(QListView::Static);
     icons->setResizeMode(QListView::Adjust);
@@ -114,6 +148,7 @@ CFileListView::CFileListView(QWidget* parent) : QWidget(parent) {
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(iconView),
                                     static_cast<QAbstractItemView*>(detailsView)}) {
+        view->setAccessibleName(QString::fromUtf8("ファイルリスト"));
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::SelectedClicked);
@@ -404,6 +439,14 @@ bool CFileListView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F2:
         OnRename();
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keyboard's double click: opens the current item.
+        if (const QModelIndex current = CurrentView()->currentIndex(); current.isValid()) {
+            OnDoubleClick(current.row());
+            return true;
+        }
+        return false;
     case Qt::Key_A:
         if (ctrl) {
             SelectAll();

@@ -73,6 +73,9 @@ public:
 CFolderTreeView::CFolderTreeView(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // What a screen reader reads for the tree and its one column.
+    setHeaderLabel(QString::fromUtf8("フォルダーツリー"));
+    setAccessibleName(headerItem()->text(0));
     setRootIsDecorated(false); // no expand button and no rule at the top level
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked);
