@@ -239,7 +239,7 @@ std::unique_ptr<CFolderNode> CStudentClassNode::CreateChild(int index,
         return nullptr;
     }
     const std::vector<std::string> parts = ParamParts(record->param);
-    return MakePupil(LeadingDecimal(parts[0]), LeadingDecimal(parts[1]), parts[2], record->name);
+    return MakePupil({LeadingDecimal(parts[0]), LeadingDecimal(parts[1]), parts[2]}, record->name);
 }
 
 // --- pupils' binder boxes
@@ -280,23 +280,17 @@ CStudentBinderClassNode::CStudentBinderClassNode(int yearId, int gradeId, int cl
     : CStudentClassNode(NODE_STUDENT_BINDER_CLASS, NODE_STUDENT_BINDER, yearId, gradeId, classId,
                         std::move(name), owner) {}
 
-std::unique_ptr<CFolderNode> CStudentBinderClassNode::MakePupil(int gradeId, int classId,
-                                                                std::string pupilId,
+std::unique_ptr<CFolderNode> CStudentBinderClassNode::MakePupil(PupilPlace place,
                                                                 std::string name) {
-    std::string path = owner->GetPathBuilder().GetPersonalBinderPath(pupilId, {});
-    return std::make_unique<CStudentBinderNode>(gradeId, classId, std::move(pupilId),
-                                                std::move(name), std::move(path), owner);
+    std::string path = owner->GetPathBuilder().GetPersonalBinderPath(place.pupilId, {});
+    return std::make_unique<CStudentBinderNode>(std::move(place), std::move(name), std::move(path),
+                                                owner);
 }
 
-CStudentBinderNode::CStudentBinderNode(int gradeId, int classId, std::string pupilId,
-                                       std::string name, std::string path, CFolderController* owner)
-    : CClassBinderNode(NODE_STUDENT_BINDER, std::move(name), std::move(path), owner),
-      gradeId(gradeId), classId(classId), pupilId(std::move(pupilId)) {
+CStudentBinderNode::CStudentBinderNode(PupilPlace place, std::string name, std::string path,
+                                       CFolderController* owner)
+    : CPupilNode(NODE_STUDENT_BINDER, std::move(place), std::move(name), std::move(path), owner) {
     ChangeFlags(NODE_FLAG_CAN_PASTE, NODE_FLAG_PATH_ROOT);
-}
-
-int CStudentBinderNode::GetIconIndex() const {
-    return ICON_PUPIL;
 }
 
 // --- pupils' personal folders
@@ -378,23 +372,17 @@ CStudentFolderClassNode::CStudentFolderClassNode(int yearId, int gradeId, int cl
     : CStudentClassNode(NODE_STUDENT_FOLDER_CLASS, NODE_STUDENT_FOLDER, yearId, gradeId, classId,
                         std::move(name), owner) {}
 
-std::unique_ptr<CFolderNode> CStudentFolderClassNode::MakePupil(int gradeId, int classId,
-                                                                std::string pupilId,
+std::unique_ptr<CFolderNode> CStudentFolderClassNode::MakePupil(PupilPlace place,
                                                                 std::string name) {
-    std::string path = owner->GetPathBuilder().GetPersonalFolderPath(pupilId);
-    return std::make_unique<CStudentFolderNode>(gradeId, classId, std::move(pupilId),
-                                                std::move(name), std::move(path), owner);
+    std::string path = owner->GetPathBuilder().GetPersonalFolderPath(place.pupilId);
+    return std::make_unique<CStudentFolderNode>(std::move(place), std::move(name), std::move(path),
+                                                owner);
 }
 
-CStudentFolderNode::CStudentFolderNode(int gradeId, int classId, std::string pupilId,
-                                       std::string name, std::string path, CFolderController* owner)
-    : CDavFolderNode(NODE_STUDENT_FOLDER, std::move(name), std::move(path), owner),
-      gradeId(gradeId), classId(classId), pupilId(std::move(pupilId)) {
+CStudentFolderNode::CStudentFolderNode(PupilPlace place, std::string name, std::string path,
+                                       CFolderController* owner)
+    : CPupilNode(NODE_STUDENT_FOLDER, std::move(place), std::move(name), std::move(path), owner) {
     ChangeFlags(0, NODE_FLAG_PATH_ROOT);
-}
-
-int CStudentFolderNode::GetIconIndex() const {
-    return ICON_PUPIL;
 }
 
 } // namespace dokubox

@@ -9,6 +9,7 @@
 
 #include "dokubox/model/nodes/binder_nodes.h"
 #include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/nodes/node_icons.h"
 #include "dokubox/model/nodes/virtual_folder_node.h"
 #include "dokubox/server/scripts/user_directory_request.h"
 
@@ -18,6 +19,30 @@ namespace dokubox {
 
 // The controller as the owner of the levels' requests.
 IScriptRequestOwner* ScriptOwner(CFolderController* owner);
+
+// Where a pupil of the directory belongs.
+struct PupilPlace {
+    int gradeId = 0;
+    int classId = 0;
+    std::string pupilId;
+};
+
+// One pupil's node below its class: a binder box (CClassBinderNode) or a
+// personal folder (CDavFolderNode), kept with where the pupil belongs,
+// which nothing reads yet.
+template <class Folder> class CPupilNode : public Folder {
+public:
+    int GetIconIndex() const override { return ICON_PUPIL; }
+    int GetTreeIconIndex(bool) const override { return ICON_PUPIL; }
+
+protected:
+    CPupilNode(NODE_KIND kind, PupilPlace place, std::string name, std::string path,
+               CFolderController* owner)
+        : Folder(kind, std::move(name), std::move(path), owner), place_(std::move(place)) {}
+
+private:
+    PupilPlace place_;
+};
 
 // --- class binder boxes
 
@@ -83,8 +108,7 @@ protected:
     // pupilKind: the kind of the pupils' nodes.
     CStudentClassNode(NODE_KIND kind, NODE_KIND pupilKind, int yearId, int gradeId, int classId,
                       std::string name, CFolderController* owner);
-    virtual std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
-                                                   std::string name) = 0;
+    virtual std::unique_ptr<CFolderNode> MakePupil(PupilPlace place, std::string name) = 0;
 
 private:
     NODE_KIND pupilKind;
@@ -142,24 +166,14 @@ public:
                             CFolderController* owner);
 
 protected:
-    std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
-                                           std::string name) override;
+    std::unique_ptr<CFolderNode> MakePupil(PupilPlace place, std::string name) override;
 };
 
 // One pupil's binder box: read-only for pupils, no paste onto the box.
-class CStudentBinderNode : public CClassBinderNode {
+class CStudentBinderNode : public CPupilNode<CClassBinderNode> {
 public:
-    CStudentBinderNode(int gradeId, int classId, std::string pupilId, std::string name,
-                       std::string path, CFolderController* owner);
-    int GetIconIndex() const override;
-    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
-    const std::string& GetPupilId() const { return pupilId; }
-
-private:
-    // Where the pupil belongs; kept with the node, read by nothing yet.
-    [[maybe_unused]] int gradeId;
-    [[maybe_unused]] int classId;
-    std::string pupilId;
+    CStudentBinderNode(PupilPlace place, std::string name, std::string path,
+                       CFolderController* owner);
 };
 
 // --- pupils' personal folders
@@ -209,22 +223,13 @@ public:
                             CFolderController* owner);
 
 protected:
-    std::unique_ptr<CFolderNode> MakePupil(int gradeId, int classId, std::string pupilId,
-                                           std::string name) override;
+    std::unique_ptr<CFolderNode> MakePupil(PupilPlace place, std::string name) override;
 };
 
-class CStudentFolderNode : public CDavFolderNode {
+class CStudentFolderNode : public CPupilNode<CDavFolderNode> {
 public:
-    CStudentFolderNode(int gradeId, int classId, std::string pupilId, std::string name,
-                       std::string path, CFolderController* owner);
-    int GetIconIndex() const override;
-    int GetTreeIconIndex(bool) const override { return GetIconIndex(); }
-
-private:
-    // Where the pupil belongs; kept with the node, read by nothing yet.
-    [[maybe_unused]] int gradeId;
-    [[maybe_unused]] int classId;
-    std::string pupilId;
+    CStudentFolderNode(PupilPlace place, std::string name, std::string path,
+                       CFolderController* owner);
 };
 
 } // namespace dokubox

@@ -425,16 +425,16 @@ void CFileListView::OnDoubleClick(int index) {
 }
 
 bool CFileListView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (const int command = PaneSelectionKey(key, modifiers); command != 0) {
+        OnSelectionCommand(command);
+        return true;
+    }
     CFolderController* controller = GetController();
-    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
     switch (key) {
     case Qt::Key_Backspace:
         if (controller != nullptr) {
             controller->GoToParentFolder();
         }
-        return true;
-    case Qt::Key_Delete:
-        OnDelete();
         return true;
     case Qt::Key_F2:
         OnRename();
@@ -448,20 +448,8 @@ bool CFileListView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         return false;
     case Qt::Key_A:
-        if (ctrl) {
+        if ((modifiers & Qt::ControlModifier) != 0) {
             SelectAll();
-            return true;
-        }
-        return false;
-    case Qt::Key_C:
-        if (ctrl) {
-            OnCopy();
-            return true;
-        }
-        return false;
-    case Qt::Key_V:
-        if (ctrl) {
-            OnPaste();
             return true;
         }
         return false;
@@ -545,10 +533,6 @@ void CFileListView::OnSelectionCommand(int command) {
     CNodeList selected;
     GetSelectedNodes(selected);
     RunSelectionCommand(GetController(), command, selected);
-}
-
-bool CFileListView::CanPasteHere() const {
-    return PaneCanPaste(GetController());
 }
 
 void CFileListView::OnCreateFolder() {

@@ -89,9 +89,6 @@ public:
     void OnCopy() { OnSelectionCommand(ID_COPY); }
     void OnDelete() { OnSelectionCommand(ID_DELETE); }
     void OnPaste() { OnSelectionCommand(ID_PASTE); }
-    // Whether the clipboard holds items and the paste target is a server
-    // folder.
-    bool CanPasteHere() const;
     // Save here (the menu's "ここへ保存" and the frame's command): hands the
     // chosen place to the binder that started the client (save_here.h).
     void OnSaveHere();

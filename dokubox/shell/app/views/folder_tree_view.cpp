@@ -341,37 +341,21 @@ void CFolderTreeView::OnRightClick(const QPoint& viewportPoint) {
 }
 
 bool CFolderTreeView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
-    switch (key) {
-    case Qt::Key_F2:
+    if (const int command = PaneSelectionKey(key, modifiers); command != 0) {
+        OnSelectionCommand(command);
+        return true;
+    }
+    if (key == Qt::Key_F2) {
         EditLabel(GetSelectedItem());
         return true;
-    case Qt::Key_Delete:
-        OnDelete();
-        return true;
-    case Qt::Key_C:
-        if (ctrl) {
-            OnCopy();
-        }
-        return ctrl;
-    case Qt::Key_V:
-        if (ctrl) {
-            OnPaste();
-        }
-        return ctrl;
-    default:
-        return false;
     }
+    return false;
 }
 
 void CFolderTreeView::OnSelectionCommand(int command) {
     CNodeList selected;
     GetSelectedNodes(selected);
     RunSelectionCommand(GetController(), command, selected);
-}
-
-bool CFolderTreeView::CanPasteHere() const {
-    return PaneCanPaste(GetController());
 }
 
 void CFolderTreeView::OnProperties() {
@@ -478,8 +462,7 @@ std::unique_ptr<QMenu> CFolderTreeView::BuildContextMenu(TreeItem item) {
         add("展開", ID_EXPAND, false);
     }
     menu->addSeparator();
-    const bool canPaste =
-        controller != nullptr && CanPasteHere() && (node.GetFlags() & NODE_FLAG_CAN_PASTE) != 0;
+    const bool canPaste = PaneCanPaste(controller) && (node.GetFlags() & NODE_FLAG_CAN_PASTE) != 0;
     add("コピー", ID_COPY, HasSelection() && node.CanCopy());
     add("貼り付け", ID_PASTE, canPaste);
     menu->addSeparator();

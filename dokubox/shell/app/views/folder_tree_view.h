@@ -64,9 +64,6 @@ public:
     void OnDelete() { OnSelectionCommand(ID_DELETE); }
     void OnPaste() { OnSelectionCommand(ID_PASTE); }
     void OnProperties();
-    // Whether the clipboard holds items and the paste target is a server
-    // folder.
-    bool CanPasteHere() const;
     void OnItemExpanding(TreeItem item, bool expanding);
     // A selection change; byUser is false for a selection made by the program.
     void OnSelChanged(TreeItem selected, bool byUser);

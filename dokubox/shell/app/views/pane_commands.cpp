@@ -45,4 +45,18 @@ void RunSelectionCommand(CFolderController* controller, int command, const CNode
     }
 }
 
+int PaneSelectionKey(int key, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+    switch (key) {
+    case Qt::Key_Delete:
+        return ID_DELETE;
+    case Qt::Key_C:
+        return ctrl ? ID_COPY : 0;
+    case Qt::Key_V:
+        return ctrl ? ID_PASTE : 0;
+    default:
+        return 0;
+    }
+}
+
 } // namespace dokubox

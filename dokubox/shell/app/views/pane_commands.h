@@ -1,6 +1,8 @@
 #pragma once
 // What the two panes' copy, paste and delete commands share.
 
+#include <Qt>
+
 namespace dokubox {
 
 class CFolderController;
@@ -14,5 +16,8 @@ bool PaneCanPaste(const CFolderController* controller);
 // question, the current folder listed again once the job ran, whatever its
 // result. Nothing without a controller or, for copy and delete, nodes.
 void RunSelectionCommand(CFolderController* controller, int command, const CNodeList& selected);
+// The selection command of a key in either pane: ID_DELETE for Delete,
+// ID_COPY for Ctrl+C, ID_PASTE for Ctrl+V; 0 for any other key.
+int PaneSelectionKey(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace dokubox
