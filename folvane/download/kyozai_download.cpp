@@ -113,11 +113,9 @@ KyozaiDownloadResult KyozaiDownload(const KyozaiServer& server, std::u16string_v
         return KyozaiDownloadResult::BadNumber;
     }
     const std::string id = platform::utf16ToCp932(number);
-    const std::optional<service::DavUrl> url =
-        service::ParseDavUrl(service::StripTrailingSlash(server.serverUrl) + "/sw/kyozai/" +
-                             platform::utf16ToCp932(number.substr(0, 2)) + "/" + id + "/");
-    if (!url || (url->scheme != "http" && url->scheme != "https") ||
-        url->path.find("/sw/kyozai/") != 0) {
+    const std::optional<service::DavUrl> url = server.address.UrlBelow(
+        {"sw", "kyozai", platform::utf16ToCp932(number.substr(0, 2)), id}, true);
+    if (!url || (url->scheme != "http" && url->scheme != "https")) {
         return KyozaiDownloadResult::BadServer;
     }
     const std::string& base = url->path;

@@ -7,6 +7,7 @@
 // base allowance, widened by the bytes that arrive (service's
 // RequestDeadline), so a server that trickles or stalls ends it there.
 
+#include "service/dav/dav_url.h"
 #include "service/dav/request_deadline.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 namespace folvane {
 
 struct KyozaiServer {
-    std::string serverUrl; // "http://host[:port]" (the start parameter ServerURL)
+    service::ServerAddress address; // the start parameter ServerURL
     std::string loginId;
     std::string password;
     // The time the whole material may take before its bytes widen it.
@@ -26,7 +27,7 @@ struct KyozaiServer {
 enum class KyozaiDownloadResult {
     Done,
     BadNumber,       // not 8 ASCII letters and digits
-    BadServer,       // the server address cannot be read
+    BadServer,       // no http or https server
     ExecHtmlFailed,  // exec.html could not be fetched or stored
     SomeFilesFailed, // exec.html is there; a named file could not be fetched
 };

@@ -52,7 +52,9 @@ std::optional<KyozaiServer> serverOf(const StartParameterLookup& parameters) {
     if (!url || !login || !password) {
         return std::nullopt;
     }
-    return KyozaiServer{std::move(*url), std::move(*login), std::move(*password)};
+    // A ServerURL that names no server fetches nothing.
+    return KyozaiServer{service::ServerAddress::Parse(*url).value_or(service::ServerAddress()),
+                        std::move(*login), std::move(*password)};
 }
 
 // Whether the material could be fetched: exec.html at least (a file it

@@ -161,29 +161,49 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url) {
 }
 
 std::optional<ServerAddress> ServerAddress::Parse(std::string_view text) {
+    if (!text.empty() && text.back() == '/') {
+        text.remove_suffix(1);
+    }
     std::optional<DavUrl> url = ParseDavUrl(std::string(text) + "/");
     if (!url) {
         return std::nullopt;
     }
     url->path.pop_back();
     ServerAddress address;
-    address.url = std::move(*url);
-    address.text = std::string(text);
+    address.url_ = std::move(*url);
+    address.text_ = std::string(text);
     return address;
 }
 
-std::string ServerAddress::Below(std::span<const std::string_view> names, bool folder) const {
+std::optional<std::string> ServerAddress::PathBelow(std::span<const std::string_view> names,
+                                                    bool folder) const {
     if (Empty()) {
-        return {};
+        return std::nullopt;
     }
-    std::string below = text;
+    std::string below;
     for (const std::string_view name : names) {
         if (!IsSafePathElement(name)) {
-            return {};
+            return std::nullopt;
         }
         below.append("/").append(name);
     }
     return folder ? below + "/" : below;
+}
+
+std::string ServerAddress::Below(std::span<const std::string_view> names, bool folder) const {
+    const std::optional<std::string> path = PathBelow(names, folder);
+    return path ? text_ + *path : std::string();
+}
+
+std::optional<DavUrl> ServerAddress::UrlBelow(std::span<const std::string_view> names,
+                                              bool folder) const {
+    const std::optional<std::string> path = PathBelow(names, folder);
+    if (!path) {
+        return std::nullopt;
+    }
+    DavUrl below = url_;
+    below.path += *path;
+    return below;
 }
 
 bool ServerAddress::Holds(std::string_view candidate, std::vector<std::string>* names) const {
@@ -191,14 +211,14 @@ bool ServerAddress::Holds(std::string_view candidate, std::vector<std::string>* 
     // differs.
     std::string named, own;
     SplitScheme(candidate, named);
-    SplitScheme(text, own);
+    SplitScheme(text_, own);
     const std::optional<DavUrl> parsed = ParseDavUrl(candidate);
-    if (Empty() || !parsed || named != own || parsed->scheme != url.scheme ||
-        parsed->port != url.port || !platform::equalsIgnoringAsciiCase(parsed->host, url.host) ||
-        parsed->path.compare(0, url.path.size() + 1, url.path + "/") != 0) {
+    if (Empty() || !parsed || named != own || parsed->scheme != url_.scheme ||
+        parsed->port != url_.port || !platform::equalsIgnoringAsciiCase(parsed->host, url_.host) ||
+        parsed->path.compare(0, url_.path.size() + 1, url_.path + "/") != 0) {
         return false;
     }
-    std::string_view rest = std::string_view(parsed->path).substr(url.path.size() + 1);
+    std::string_view rest = std::string_view(parsed->path).substr(url_.path.size() + 1);
     if (!rest.empty() && rest.back() == '/') {
         rest.remove_suffix(1);
     }

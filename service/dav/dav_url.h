@@ -58,22 +58,23 @@ std::optional<std::string> EscapeDavUrl(std::string_view cp932Url);
 
 // A school server's address ("[scheme://]host[:port][/path]", the start
 // value "ServerURL"), split once when it is read. The addresses of the
-// server's folders and files are made from it by Below, and a URL is told
-// to be on it by Holds, comparing scheme, host, port and path elements,
-// never texts.
+// server's folders and files are made from it by Below and UrlBelow, and a
+// URL is told to be on it by Holds, comparing scheme, host, port and path
+// elements, never texts.
 class ServerAddress {
 public:
     // No server: nothing lies below it.
     ServerAddress() = default;
     // nullopt for a text that names no server (ParseDavUrl of it with a
-    // "/" behind).
+    // "/" behind). One "/" at its end is not part of the address.
     static std::optional<ServerAddress> Parse(std::string_view text);
 
-    bool Empty() const { return text.empty(); }
+    bool Empty() const { return text_.empty(); }
     // Scheme, host and port; the path as the text gave it ("" without one).
-    const DavUrl& Url() const { return url; }
-    // The address as it was given, which every address below it begins with.
-    const std::string& Text() const { return text; }
+    const DavUrl& Url() const { return url_; }
+    // The address as it was given (without a "/" at its end), which every
+    // address below it begins with.
+    const std::string& Text() const { return text_; }
 
     // Text(), "/", the names joined by "/", and a "/" behind them for a
     // folder. Empty when there is no server or a name is no single safe path
@@ -82,6 +83,13 @@ public:
     std::string Below(std::initializer_list<std::string_view> names, bool folder) const {
         return Below(std::span(names.begin(), names.size()), folder);
     }
+    // The same address split: the server's scheme, host and port, and its
+    // path followed by the names. None where Below is empty.
+    std::optional<DavUrl> UrlBelow(std::span<const std::string_view> names, bool folder) const;
+    std::optional<DavUrl> UrlBelow(std::initializer_list<std::string_view> names,
+                                   bool folder) const {
+        return UrlBelow(std::span(names.begin(), names.size()), folder);
+    }
     // Whether the URL (code page 932, unescaped) lies below the server: the
     // same scheme, host (ignoring case) and port, and a path that goes on
     // from the server's by one or more safe path elements (a trailing "/"
@@ -89,8 +97,12 @@ public:
     bool Holds(std::string_view url, std::vector<std::string>* names = nullptr) const;
 
 private:
-    DavUrl url;
-    std::string text;
+    // The path of the names below the server's; none for an unsafe name.
+    std::optional<std::string> PathBelow(std::span<const std::string_view> names,
+                                         bool folder) const;
+
+    DavUrl url_;
+    std::string text_;
 };
 
 // A request path's %XX escapes decoded into out; false, out unspecified, for

@@ -196,7 +196,7 @@ int CDavSession::CopyOrMove(const std::string& source, const std::string& destin
         }
         return true;
     };
-    return SendRequest(source, copy != 0 ? "COPY" : "MOVE", {},
+    return SendRequest(from, copy != 0 ? "COPY" : "MOVE", {},
                        copy != 0 ? "[dav copy]" : "[dav move]", prepare);
 }
 

@@ -298,28 +298,19 @@ std::optional<std::string> CDavSession::EscapePath(std::string_view cp932Path) {
     return service::EscapeDavPath(cp932Path);
 }
 
-std::optional<CDavSession::OpenedRequest>
-CDavSession::OpenRequest(const std::string& url,
-                         const std::function<void(const service::DavUrl&)>& onParsed) {
-    service::DavUrl parsed;
-    if (!ParseUrl(url, parsed)) {
-        return std::nullopt;
-    }
-    if (onParsed) {
-        onParsed(parsed);
-    }
-    std::optional<std::string> path = EscapePath(parsed.path);
+std::optional<CDavSession::OpenedRequest> CDavSession::OpenRequest(const service::DavUrl& url) {
+    std::optional<std::string> path = EscapePath(url.path);
     if (!path) {
         return std::nullopt;
     }
     service::SessionOptions options;
     options.proxy = proxy;
     options.login = &login;
-    service::SessionPool::Lease session = service::SessionPool::Shared().Take(parsed, options);
+    service::SessionPool::Lease session = service::SessionPool::Shared().Take(url, options);
     if (!session) {
         return std::nullopt;
     }
-    return OpenedRequest{std::move(parsed), std::move(*path), std::move(session)};
+    return OpenedRequest{std::move(*path), std::move(session)};
 }
 
 int CDavSession::MapRequestError(const service::DavReply& reply) {
@@ -369,6 +360,19 @@ int CDavSession::Retry(const char* tag, const Attempt& attempt) {
 int CDavSession::SendRequest(const std::string& url, const char* method, const std::string& trace,
                              const char* tag, const RequestPreparer& prepare,
                              std::uint64_t maxBodyBytes) {
+    service::DavUrl parsed;
+    if (!ParseUrl(url, parsed)) {
+        if (!trace.empty() && log != nullptr) {
+            log->Write(2, trace.c_str());
+        }
+        return kDavBadUrl;
+    }
+    return SendRequest(parsed, method, trace, tag, prepare, maxBodyBytes);
+}
+
+int CDavSession::SendRequest(const service::DavUrl& url, const char* method,
+                             const std::string& trace, const char* tag,
+                             const RequestPreparer& prepare, std::uint64_t maxBodyBytes) {
     if (!trace.empty() && log != nullptr) {
         log->Write(2, trace.c_str());
     }
@@ -392,17 +396,19 @@ int CDavSession::RunPropfind(const std::string& url, int requestDepth, DavEntryL
     list.clear();
     cutTexts = 0;
     unshowable = 0;
-    const std::optional<OpenedRequest> opened =
-        OpenRequest(url, [&](const service::DavUrl& parsed) {
-            if (log != nullptr) {
-                log->Trace("dav propfind [%s] user [%s]", parsed.path.c_str(),
-                           login.Get().userName.c_str());
-            }
-        });
+    service::DavUrl parsed;
+    if (!ParseUrl(url, parsed)) {
+        return kDavBadUrl;
+    }
+    if (log != nullptr) {
+        log->Trace("dav propfind [%s] user [%s]", parsed.path.c_str(),
+                   login.Get().userName.c_str());
+    }
+    const std::optional<OpenedRequest> opened = OpenRequest(parsed);
     if (!opened) {
         return kDavBadUrl;
     }
-    Propfind propfind(*this, opened->url, requestDepth);
+    Propfind propfind(*this, parsed, requestDepth);
     const int status = Retry("[dav propfind]", [&]() -> std::optional<service::DavReply> {
         return propfind.Run(opened->session.get(), opened->escapedPath);
     });

@@ -117,6 +117,10 @@ public:
     int SendRequest(const std::string& url, const char* method, const std::string& trace,
                     const char* tag, const RequestPreparer& prepare = {},
                     std::uint64_t maxBodyBytes = service::kMaxDavReplyBytes);
+    // The same on a URL parsed already.
+    int SendRequest(const service::DavUrl& url, const char* method, const std::string& trace,
+                    const char* tag, const RequestPreparer& prepare = {},
+                    std::uint64_t maxBodyBytes = service::kMaxDavReplyBytes);
 
     // The base time a request may take before its reply has started to
     // arrive; every byte that arrives adds to it (service::RequestDeadline).
@@ -151,17 +155,14 @@ private:
     class Propfind;
     struct ListedMember;
     int RunPropfind(const std::string& url, int requestDepth, DavEntryList& list);
-    // The opening steps of every request: the URL parsed (then onParsed,
-    // when given), its path escaped and its server's session taken. None
-    // when a step fails: the request's status is then kDavBadUrl.
+    // The opening steps of every request on its parsed URL: the path
+    // escaped and the server's session taken. None when a step fails: the
+    // request's status is then kDavBadUrl.
     struct OpenedRequest {
-        service::DavUrl url;
         std::string escapedPath;
         service::SessionPool::Lease session;
     };
-    std::optional<OpenedRequest>
-    OpenRequest(const std::string& url,
-                const std::function<void(const service::DavUrl&)>& onParsed = {});
+    std::optional<OpenedRequest> OpenRequest(const service::DavUrl& url);
     int Attempts() const { return proxy.enabled != 0 ? 2 : 1; }
     // Runs the attempt once, or twice when it failed and a proxy is in use,
     // logging each failure under `tag`; an attempt without a reply (its

@@ -12,9 +12,9 @@
 // something else (or a signal) when the browser could not start or broke
 // off.
 
-#include "folvane/app/util/binder_utils.h"
 #include "platform/base64.h"
 #include "platform/qt_text.h"
+#include "service/dav/dav_url.h"
 
 #include <QUrl>
 
@@ -39,19 +39,28 @@ struct QuestionBrowse {
     std::optional<std::string> number;
 };
 
-// The teacher page's own address, without a login whatever it held; none
-// for an address that is no http or https address with a host.
-inline std::optional<QUrl> TeacherPageUrl(const std::string& teacherPage) {
-    std::string scheme, host, path;
-    if (!SplitUrl(teacherPage, &scheme, &host, nullptr, nullptr, &path) ||
-        (scheme != "http" && scheme != "https")) {
+// The teacher page as the browser is given it: the address's own parts.
+inline QUrl BrowserAddress(const service::DavUrl& page) {
+    QUrl url;
+    url.setScheme(QString::fromStdString(page.scheme));
+    url.setHost(QString::fromStdString(page.host));
+    if (page.port != service::DefaultPortOf(page.scheme)) {
+        url.setPort(page.port);
+    }
+    url.setPath(platform::toQString(page.path));
+    return url;
+}
+
+// The browser program's argument as the teacher page's address, without a
+// login whatever it held; none for an address that is no http or https
+// address with a host.
+inline std::optional<QUrl> TeacherPageUrl(const QString& argument) {
+    QUrl page(argument, QUrl::StrictMode);
+    if (!page.isValid() || page.host().isEmpty() ||
+        (page.scheme() != u"http" && page.scheme() != u"https")) {
         return std::nullopt;
     }
-    QUrl page(platform::toQString(teacherPage));
     page.setUserInfo(QString());
-    if (!page.isValid() || page.host().isEmpty()) {
-        return std::nullopt;
-    }
     return page;
 }
 

@@ -31,15 +31,15 @@ std::optional<std::string> NumberOf(const QByteArray& output) {
 
 } // namespace
 
-QuestionBrowse BrowseQuestionPages(const std::string& teacherPage,
+QuestionBrowse BrowseQuestionPages(const std::optional<service::DavUrl>& teacherPage,
                                    const QuestionServerLogin& login) {
     QuestionBrowse browse;
-    if (!TeacherPageUrl(teacherPage)) {
+    if (!teacherPage || (teacherPage->scheme != "http" && teacherPage->scheme != "https")) {
         return browse;
     }
     QProcess browser;
     browser.setProgram(QCoreApplication::applicationDirPath() + "/" + kQuestionBrowserProgram);
-    browser.setArguments({platform::toQString(teacherPage)});
+    browser.setArguments({BrowserAddress(*teacherPage).toString(QUrl::FullyEncoded)});
     browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
     QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);

@@ -10,10 +10,10 @@
 
 namespace folvane {
 
-// Runs the browser program beside this program on the teacher page (an
-// http or https address; for any other nothing is started and nothing
-// fails) until its window ends.
-QuestionBrowse BrowseQuestionPages(const std::string& teacherPage,
+// Runs the browser program beside this program on the teacher page until
+// its window ends; without a page (or with one that is no http or https
+// address) nothing is started and nothing fails.
+QuestionBrowse BrowseQuestionPages(const std::optional<service::DavUrl>& teacherPage,
                                    const QuestionServerLogin& login);
 
 } // namespace folvane

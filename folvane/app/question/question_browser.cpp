@@ -120,14 +120,9 @@ std::optional<std::string> QuestionNumberFromTitle(const QString& title) {
     return text.substr(0, text.find(' '));
 }
 
-QuestionBrowse RunQuestionBrowserWindow(const std::string& teacherPage,
-                                        const QuestionServerLogin& login) {
-    const std::optional<QUrl> page = TeacherPageUrl(teacherPage);
-    if (!page) {
-        return {};
-    }
-    QuestionBrowserWindow window(*page, login);
-    return window.Run(*page);
+QuestionBrowse RunQuestionBrowserWindow(const QUrl& teacherPage, const QuestionServerLogin& login) {
+    QuestionBrowserWindow window(teacherPage, login);
+    return window.Run(teacherPage);
 }
 
 } // namespace folvane

@@ -21,13 +21,12 @@ namespace folvane {
 // page 932, its first blank-separated part (code page 932); else none.
 std::optional<std::string> QuestionNumberFromTitle(const QString& title);
 
-// Shows the teacher page (an http or https address without a login) at the
-// top left of the screen, 1024 by 670, in this process, until a page names
-// a question number or the teacher closes the window; what the browse gave
-// (no number when the address is not a web address). It fails when the
-// page's renderer ends abnormally; a browser engine that cannot start at all
-// may end the process (the browser program runs it, browser_program.h).
-QuestionBrowse RunQuestionBrowserWindow(const std::string& teacherPage,
-                                        const QuestionServerLogin& login);
+// Shows the teacher page (an http or https address without a login,
+// TeacherPageUrl) at the top left of the screen, 1024 by 670, in this
+// process, until a page names a question number or the teacher closes the
+// window; what the browse gave. It fails when the page's renderer ends
+// abnormally; a browser engine that cannot start at all may end the process
+// (the browser program runs it, browser_program.h).
+QuestionBrowse RunQuestionBrowserWindow(const QUrl& teacherPage, const QuestionServerLogin& login);
 
 } // namespace folvane

@@ -45,8 +45,13 @@ int main(int argc, char** argv) {
                      folvane::kQuestionBrowserProgram);
         return kBadInput;
     }
-    const folvane::QuestionBrowse browse = folvane::RunQuestionBrowserWindow(
-        platform::fromQString(arguments[1]), {*loginId, *password});
+    // An address that is no web address is browsed as nothing at all.
+    const std::optional<QUrl> page = folvane::TeacherPageUrl(arguments[1]);
+    if (!page) {
+        return 0;
+    }
+    const folvane::QuestionBrowse browse =
+        folvane::RunQuestionBrowserWindow(*page, {*loginId, *password});
     if (browse.number) {
         std::cout << folvane::BrowserProgramLine(*browse.number) << std::flush;
     }

@@ -2,7 +2,6 @@
 
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/page/page_document.h"
-#include "folvane/download/kyozai_download.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
@@ -32,11 +31,26 @@ QuestionLink QuestionLink::Of(const ApplicationState& state, const CPageDocument
     QuestionLink link;
     link.teacherPage = state.teacherPage;
     if (state.startCommand) {
-        link.startValues = state.startCommand->values;
+        link.server = ServerOf(state.startCommand->values);
     }
     link.workFolder = document.workFolder();
     link.mainWindow = mainWindow;
     return link;
+}
+
+std::optional<KyozaiServer>
+QuestionLink::ServerOf(const std::map<std::string, std::string>& values) {
+    const std::string* serverUrl = Find(values, "ServerURL");
+    const std::string* loginId = Find(values, "LoginID");
+    const std::string* password = Find(values, "LoginPass");
+    if (!serverUrl || !loginId || !password) {
+        return std::nullopt;
+    }
+    KyozaiServer server;
+    server.address = service::ServerAddress::Parse(*serverUrl).value_or(service::ServerAddress());
+    server.loginId = *loginId;
+    server.password = *password;
+    return server;
 }
 
 bool IsQuestionNumber(const std::string& number) {
@@ -109,10 +123,11 @@ void CSelectMondaiDialog::OnBrowse() {
         button->setEnabled(false);
     }
     QCoreApplication::processEvents();
-    const std::string* loginId = Find(link_.startValues, "LoginID");
-    const std::string* password = Find(link_.startValues, "LoginPass");
-    QuestionBrowse browse = BrowseQuestionPages(
-        link_.teacherPage, {loginId ? *loginId : "", password ? *password : ""});
+    QuestionServerLogin login;
+    if (link_.server) {
+        login = {link_.server->loginId, link_.server->password};
+    }
+    QuestionBrowse browse = BrowseQuestionPages(link_.teacherPage, login);
     if (browse.number) {
         m_number = std::move(*browse.number);
         UpdateData(false);
@@ -146,18 +161,14 @@ void CSelectMondaiDialog::OnOK() {
         reject();
         return;
     }
-    const std::string* serverUrl = Find(link_.startValues, "ServerURL");
-    const std::string* loginId = Find(link_.startValues, "LoginID");
-    const std::string* password = Find(link_.startValues, "LoginPass");
-    if (!serverUrl || !loginId || !password) {
+    if (!link_.server) {
         accept();
         return;
     }
     KyozaiDownloadResult result;
     {
         const platform::ScopedWaitCursor wait;
-        result = KyozaiDownload({*serverUrl, *loginId, *password}, platform::cp932ToUtf16(m_number),
-                                link_.workFolder);
+        result = KyozaiDownload(*link_.server, platform::cp932ToUtf16(m_number), link_.workFolder);
     }
     if (result == KyozaiDownloadResult::BadServer) {
         return; // the server's address cannot be read: the dialog stays

@@ -8,6 +8,7 @@
 // were.
 
 #include "folvane/app/question/question_browse.h"
+#include "folvane/download/kyozai_download.h"
 
 #include <QDialog>
 
@@ -25,10 +26,11 @@ class CPageDocument;
 
 // What the dialog takes from the binder.
 struct QuestionLink {
-    // The teacher page's address (no login in it); empty: nothing to browse.
-    std::string teacherPage;
-    // The start parameters' map: ServerURL, LoginID and LoginPass.
-    std::map<std::string, std::string> startValues;
+    // The teacher page's address (no login in it); none: nothing to browse.
+    std::optional<service::DavUrl> teacherPage;
+    // The school server and the login of the start parameters' map
+    // (ServerURL, LoginID and LoginPass); none when one of them is missing.
+    std::optional<KyozaiServer> server;
     // The document's work folder (UTF-8), which holds the material folders.
     std::string workFolder;
     // Minimised while the teacher page is up.
@@ -36,6 +38,9 @@ struct QuestionLink {
 
     static QuestionLink Of(const ApplicationState& state, const CPageDocument& document,
                            QWidget* mainWindow);
+    // The server and login of a start parameters' map; a ServerURL that
+    // names no server gives no server, so that nothing is fetched.
+    static std::optional<KyozaiServer> ServerOf(const std::map<std::string, std::string>& values);
 };
 
 // A question number as the dialog takes it: exactly 8 ASCII lower-case

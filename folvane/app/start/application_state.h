@@ -33,7 +33,8 @@ struct ApplicationState {
     WorkPlaces places;
     bool teacherMode = true;
     bool standAlone = false;
-    std::string teacherPage;
+    // The school server's teacher page (start_data.h); none without one.
+    std::optional<service::DavUrl> teacherPage;
     // The folder of the question material in the work folder.
     std::string kyozaiFolderName;
     SessionParameters session;

@@ -52,7 +52,7 @@ bool WriteSessionProfile(const std::string& path, const SessionParameters& value
         return false;
     }
     for (const SessionKey& key : kSessionFileKeys) {
-        std::string value = values.*key.text;
+        std::string value = key.Get(values);
         if (IsProtectedSessionKey(key.name)) {
             const auto sealed = platform::protectForCurrentUser(value);
             if (!sealed) {

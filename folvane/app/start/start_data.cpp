@@ -1,10 +1,8 @@
 #include "folvane/app/start/start_data.h"
 
 #include "folvane/app/start/session_file.h"
-#include "folvane/app/util/binder_utils.h"
 #include "platform/ascii.h"
 #include "service/dav/dav_url.h"
-#include "service/text/path_util.h"
 
 #include <algorithm>
 
@@ -41,18 +39,16 @@ BinderCommandLine ReadBinderCommandLine(std::string_view text) {
     return line;
 }
 
-std::string TeacherPageAddress(const std::string& serverUrl) {
-    std::string host;
-    if (!SplitUrl(serverUrl, nullptr, &host)) {
-        return {};
+std::optional<service::DavUrl> TeacherPageAddress(const service::ServerAddress& server) {
+    if (server.Empty()) {
+        return std::nullopt;
     }
-    // The port stays with the host: a school server on another port than 80
-    // keeps its teacher page there.
-    if (const auto parsed = service::ParseDavUrl(service::StripTrailingSlash(serverUrl) + "/");
-        parsed && parsed->port != service::DefaultPortOf(parsed->scheme)) {
-        host += ":" + std::to_string(parsed->port);
-    }
-    return "http://" + host + "/sw/folvane_teiji/index.html";
+    const service::DavUrl& url = server.Url();
+    // The port stays with the host: a school server on another port than
+    // its scheme's keeps its teacher page there.
+    const int port =
+        url.port != service::DefaultPortOf(url.scheme) ? url.port : service::DefaultPortOf("http");
+    return service::DavUrl{"http", url.host, port, "/sw/folvane_teiji/index.html"};
 }
 
 StartData TakeStartCommand(const CValtoCrypt& map, SessionParameters& session) {
@@ -66,8 +62,10 @@ StartData TakeStartCommand(const CValtoCrypt& map, SessionParameters& session) {
         data.teacherMode = false;
     }
     const std::string* serverUrl = Find(map, "ServerURL");
-    data.teacherPage = serverUrl ? TeacherPageAddress(*serverUrl) : std::string();
-    if (data.teacherPage.empty()) {
+    data.teacherPage = TeacherPageAddress(
+        serverUrl ? service::ServerAddress::Parse(*serverUrl).value_or(service::ServerAddress())
+                  : service::ServerAddress());
+    if (!data.teacherPage) {
         data.standAlone = true;
     }
     if (const std::string* userId = Find(map, "UserID")) {
@@ -84,7 +82,7 @@ StartData TakeRestartFile(const std::string& sessionFile, CValtoCrypt& map,
     StartData data;
     for (const SessionKey& key : kSessionFileKeys) {
         std::string value = ReadSessionValue(sessionFile, key.name);
-        session.*key.text = value;
+        key.Set(session, value);
         map.values.emplace(std::string(key.name), std::move(value));
     }
     data.teacherMode = session.UserType != "2";

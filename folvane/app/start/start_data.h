@@ -7,7 +7,9 @@
 
 #include "folvane/app/start/session_parameters.h"
 #include "folvane/app/start/valto_crypt.h"
+#include "service/dav/dav_url.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,15 +40,16 @@ struct StartData {
     bool standAlone = false;
     // The school server's teacher page; the login goes with the request,
     // never in the address.
-    std::string teacherPage;
+    std::optional<service::DavUrl> teacherPage;
 };
 
-// "http://<host[:port]>/sw/folvane_teiji/index.html" of the server URL;
-// empty when the URL does not split.
-std::string TeacherPageAddress(const std::string& serverUrl);
+// "http://<host[:port]>/sw/folvane_teiji/index.html" on the server: its
+// host, and its port unless that is its scheme's default; none without a
+// server.
+std::optional<service::DavUrl> TeacherPageAddress(const service::ServerAddress& server);
 
 // A start command read into `map`: a missing ServerURL, LoginID, LoginPass
-// or UserType, or a server URL that does not split, gives stand-alone mode;
+// or UserType, or a ServerURL that names no server, gives stand-alone mode;
 // UserType "2" a pupil; UserID goes to the session parameters, and "0" is
 // stand-alone.
 StartData TakeStartCommand(const CValtoCrypt& map, SessionParameters& session);

@@ -123,7 +123,7 @@ int SubmitStudyResult(int status, const CPageDocument& document, const SessionPa
     service::ProxySettings proxy;
     service::DetectProxy(host, proxy, nullptr);
     client.SetProxy(proxy);
-    client.SetServer(session.ServerURL);
+    client.SetServer(session.ServerURL.Url());
     // The script's address without its query or fragment. The reply is read
     // to its end and not looked at; only its status tells whether the
     // script took the record.

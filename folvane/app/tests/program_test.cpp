@@ -155,7 +155,7 @@ TEST_F(ProgramTest, ARestartHandsTheLoginToANewEditorThatOpensTheBinderLeftForIt
     WriteBinder(places.restartDocument, 2);
     ASSERT_TRUE(WriteSessionOpenPath(places.restartFile, places.restartDocument));
     before.State().restartMode = true;
-    before.State().session.ServerURL = "http://127.0.0.1:8080";
+    before.State().session.ServerURL = *service::ServerAddress::Parse("http://127.0.0.1:8080");
     before.State().session.UserType = "1";
     before.State().session.UserID = "5";
     before.State().session.LoginPass = "pw";

@@ -219,7 +219,7 @@ protected:
 
     SessionParameters Session() const {
         SessionParameters values;
-        values.ServerURL = "http://127.0.0.1:8123";
+        values.ServerURL = *service::ServerAddress::Parse("http://127.0.0.1:8123");
         values.LoginID = "p07";
         values.LoginPass = "seito pass";
         values.UserType = "2";

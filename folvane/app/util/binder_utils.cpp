@@ -1,16 +1,10 @@
 #include "folvane/app/util/binder_utils.h"
 
 #include "platform/text.h"
-#include "service/scripts/form_post_client.h"
 
 #include <cstdarg>
 
 namespace folvane {
-
-bool SplitUrl(const std::string& url, std::string* scheme, std::string* host, std::string* userName,
-              std::string* password, std::string* path, std::string* extraInfo) {
-    return service::CrackUrl(url, scheme, host, userName, password, path, extraInfo);
-}
 
 int DeleteFolderTree(const std::string& folder, int clearReadOnly) {
     if (folder.empty()) {

@@ -14,13 +14,6 @@
 
 namespace folvane {
 
-// Splits a URL without decoding or escaping; each output is optional. False,
-// with no output touched, when the URL has no scheme or host or a part does
-// not fit (255 characters, 1023 for the path). The port is not returned.
-bool SplitUrl(const std::string& url, std::string* scheme = nullptr, std::string* host = nullptr,
-              std::string* userName = nullptr, std::string* password = nullptr,
-              std::string* path = nullptr, std::string* extraInfo = nullptr);
-
 // Form URL-encoding in place: blank "+", letters, digits and ! $ ' ( ) * , - .
 // _ kept, every other byte "%XX".
 using service::UrlEncode;

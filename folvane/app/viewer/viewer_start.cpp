@@ -98,7 +98,7 @@ bool HandToOpenViewer(const std::string& path) {
     return platform::postWindowMessage(viewer, restart) == platform::MessageStatus::Delivered;
 }
 
-bool FetchViewerBinder(const std::string& url, const std::string& serverUrl,
+bool FetchViewerBinder(const std::string& url, const service::ServerAddress& server,
                        const std::string& loginId, const std::string& loginPass,
                        const std::string& localPath) {
     const std::optional<service::DavUrl> parsed = service::ParseDavUrl(url);
@@ -107,7 +107,7 @@ bool FetchViewerBinder(const std::string& url, const std::string& serverUrl,
     }
     const std::optional<std::string> target = service::EscapeDavPath(parsed->path);
     service::ServerLogin login;
-    login.SetServer(serverUrl);
+    login.SetServer(server.Url());
     login.SetCredentials(loginId, loginPass);
     service::SessionOptions options;
     options.login = &login;
@@ -221,8 +221,8 @@ bool RunViewerWithParameters(const std::string& path, const ViewerStart& start) 
     bool urlDownload = false;
     if (session.KyozaiPath.find("/sw/point_fvln/") == std::string::npos) {
         local = state.places.workFolder + FileNameOf(session.KyozaiPath);
-        if (!start.folderDialog.Download(session.ServerURL, session.KyozaiPath, session.AuthID,
-                                         session.AuthPass, local)) {
+        if (!start.folderDialog.Download(session.ServerURL.Text(), session.KyozaiPath,
+                                         session.AuthID, session.AuthPass, local)) {
             wait.DestroyWindow();
             ShowMessageByKind(start.owner, MessageKind::Stop,
                               platform::sjis("ダウンロードに失敗しました"));

@@ -48,10 +48,10 @@ std::optional<std::string> AskBinderPath(QWidget* owner, bool save);
 bool ChooseBinderFile(std::string& path, QWidget* owner);
 
 // A binder fetched by GET from url; true when it was written whole. The
-// login answers the challenges of the school server (serverUrl's host and
-// port) only, in the request's authentication, never in the address: a url
-// on another server is fetched without it.
-bool FetchViewerBinder(const std::string& url, const std::string& serverUrl,
+// login answers the challenges of the school server (its host and port)
+// only, in the request's authentication, never in the address: a url on
+// another server is fetched without it.
+bool FetchViewerBinder(const std::string& url, const service::ServerAddress& server,
                        const std::string& loginId, const std::string& loginPass,
                        const std::string& localPath);
 

@@ -53,7 +53,7 @@ InitHead();
 class KyozaiDownloadTest : public outside::SharedSchoolServerTest {
 protected:
     KyozaiServer server() {
-        return {Server().ServerUrl(), outside::SchoolServer::kPupil,
+        return {*service::ServerAddress::Parse(Server().ServerUrl()), outside::SchoolServer::kPupil,
                 outside::SchoolServer::kPupilPassword};
     }
     platform::test_support::TempDir work{"fvdownload"};
@@ -118,7 +118,9 @@ TEST_F(KyozaiDownloadTest, RefusedNumbersAndFailedLogins) {
     EXPECT_EQ(KyozaiDownload(server(), u"12999999", workFolder),
               KyozaiDownloadResult::ExecHtmlFailed);
     wrong = server();
-    wrong.serverUrl = "ftp://127.0.0.1";
+    wrong.address = *service::ServerAddress::Parse("ftp://127.0.0.1");
+    EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::BadServer);
+    wrong.address = service::ServerAddress();
     EXPECT_EQ(KyozaiDownload(wrong, u"12345678", workFolder), KyozaiDownloadResult::BadServer);
 }
 
@@ -133,7 +135,8 @@ TEST(KyozaiDownloadDeadlineTest, ATrickledMaterialEndsAtItsDeadline) {
                                           "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n"));
     peer.then(PeerScript::reply(httpResponse(200, html)));
     platform::test_support::TempDir work("fvdeadline");
-    KyozaiServer server{"http://" + peer.hostPort(), "pupil", "secret"};
+    KyozaiServer server{*service::ServerAddress::Parse("http://" + peer.hostPort()), "pupil",
+                        "secret"};
     server.allowance = std::chrono::milliseconds(1500);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(KyozaiDownload(server, u"12345678", work.path() + "/"),

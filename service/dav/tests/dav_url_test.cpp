@@ -131,6 +131,21 @@ TEST(ServerAddressTest, MakesAndKnowsTheAddressesBelowIt) {
               "http://[::1]:18276/dav/");
     EXPECT_FALSE(service::ServerAddress::Parse("http://a b"));
     EXPECT_FALSE(service::ServerAddress::Parse(""));
+    // One "/" at the end of the start value is not part of the address; the
+    // address below it split keeps the server's parts.
+    const auto slashed = service::ServerAddress::Parse("https://s:8443/school/");
+    ASSERT_TRUE(slashed);
+    EXPECT_EQ(slashed->Text(), "https://s:8443/school");
+    EXPECT_EQ(slashed->Below({"dav"}, true), "https://s:8443/school/dav/");
+    const auto below = slashed->UrlBelow({"sw", "kyozai", "kq"}, true);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->scheme, "https");
+    EXPECT_EQ(below->host, "s");
+    EXPECT_EQ(below->port, 8443);
+    EXPECT_EQ(below->path, "/school/sw/kyozai/kq/");
+    EXPECT_EQ(slashed->UrlBelow({"a.txt"}, false)->path, "/school/a.txt");
+    EXPECT_FALSE(slashed->UrlBelow({"sw", ".."}, true));
+    EXPECT_FALSE(service::ServerAddress().UrlBelow({"sw"}, true));
 
     const struct {
         const char* server;

@@ -4,6 +4,7 @@
 
 #include "folvane/app/question/question_browser.h"
 #include "folvane/app/question/select_mondai_dialog.h"
+#include "folvane/app/start/start_data.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "outside/school-server/school_server.h"
 #include "platform/message_box.h"
@@ -107,8 +108,8 @@ protected:
                       {"LoginPass", SchoolServer::kTeacherPassword}};
         }
         QuestionLink link;
-        link.teacherPage = Server().ServerUrl() + "/sw/folvane_teiji/index.html";
-        link.startValues = std::move(values);
+        link.teacherPage = TeacherPageAddress(*service::ServerAddress::Parse(Server().ServerUrl()));
+        link.server = QuestionLink::ServerOf(values);
         link.workFolder = binder.document->workFolder();
         link.mainWindow = &main;
         auto dialog = std::make_unique<CSelectMondaiDialog>(std::move(link));
@@ -418,9 +419,9 @@ TEST_F(QuestionBrowserTest, ClosingTheBrowserKeepsTheNumberItHad) {
         }
     });
     poll->start(50);
-    const QuestionBrowse refused =
-        RunQuestionBrowserWindow(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html",
-                                 {SchoolServer::kTeacher, "wrong"});
+    const QuestionBrowse refused = RunQuestionBrowserWindow(
+        QUrl(QString::fromStdString(Server().ServerUrl() + "/sw/folvane_teiji/kq654321.html")),
+        {SchoolServer::kTeacher, "wrong"});
     EXPECT_FALSE(refused.number);
     EXPECT_FALSE(refused.failed);
 }

@@ -23,7 +23,7 @@ using platform::test_support::TempDir;
 SessionParameters Filled() {
     SessionParameters values;
     for (const SessionKey& key : kSessionFileKeys) {
-        values.*key.text = std::string(key.name) + "-value";
+        key.Set(values, std::string(key.name) + "-value");
     }
     values.LoginPass = "pass word \"1\"";
     values.AuthPass = "dav secret";
@@ -55,7 +55,7 @@ TEST(SessionFile, WritesTheNineteenKeysInOrderWithThePasswordsSealed) {
         platform::readIniString(file, kSessionUserSection, "LoginPass", "")));
 
     for (const SessionKey& key : kSessionFileKeys) {
-        EXPECT_EQ(ReadSessionValue(file, key.name), Filled().*key.text) << key.name;
+        EXPECT_EQ(ReadSessionValue(file, key.name), key.Get(Filled())) << key.name;
     }
     EXPECT_EQ(ReadSessionValue(file, "Missing"), "");
 }

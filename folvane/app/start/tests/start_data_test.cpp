@@ -19,6 +19,11 @@ using Map = std::map<std::string, std::string>;
 using platform::test_support::readFile;
 using platform::test_support::TempDir;
 
+// An address as a browser is given it; "" for none.
+std::string AddressText(const std::optional<service::DavUrl>& url) {
+    return url ? service::OriginOf(*url) + url->path : std::string();
+}
+
 TEST(StartCommandLine, ChoosesTheModeByTheEndingWithoutQuotes) {
     struct Case {
         const char* text;
@@ -108,7 +113,11 @@ TEST_F(BinderStartFile, TheLoginDecidesTeacherPupilAndStandAlone) {
         {"no UserType", {}, {"UserType"}, true, true},
         {"no UserID is fine", {}, {"UserID"}, true, false},
         {"UserID 0", {{"UserID", "0"}}, {}, true, true},
-        {"server URL without host", {{"ServerURL", "school"}}, {}, true, true},
+        {"a ServerURL that names no server",
+         {{"ServerURL", "http://school:99999"}},
+         {},
+         true,
+         true},
     };
     for (const Case& c : cases) {
         Map values = full;
@@ -128,9 +137,19 @@ TEST_F(BinderStartFile, TheLoginDecidesTeacherPupilAndStandAlone) {
     SessionParameters session;
     const StartData data = TakeStartCommand(ReadBack(full), session);
     // No login in the address.
-    EXPECT_EQ(data.teacherPage, "http://school.example:8080/sw/folvane_teiji/index.html");
-    EXPECT_EQ(TeacherPageAddress("http://school.example/"),
-              "http://school.example/sw/folvane_teiji/index.html");
+    EXPECT_EQ(AddressText(data.teacherPage),
+              "http://school.example:8080/sw/folvane_teiji/index.html");
+    // The page is served over http at the server's host, and at its port
+    // where that is not its scheme's.
+    for (const auto& [server, page] :
+         {std::pair{"http://school.example/", "http://school.example/sw/folvane_teiji/index.html"},
+          std::pair{"https://school.example", "http://school.example/sw/folvane_teiji/index.html"},
+          std::pair{"school.example:81", "http://school.example:81/sw/folvane_teiji/index.html"},
+          std::pair{"http://[::1]:8080/", "http://[::1]:8080/sw/folvane_teiji/index.html"}}) {
+        EXPECT_EQ(AddressText(TeacherPageAddress(*service::ServerAddress::Parse(server))), page)
+            << server;
+    }
+    EXPECT_FALSE(TeacherPageAddress(service::ServerAddress()));
 }
 
 TEST(RestartFile, TakesEveryKeyIntoTheSessionAndTheStartMap) {
@@ -138,9 +157,9 @@ TEST(RestartFile, TakesEveryKeyIntoTheSessionAndTheStartMap) {
     const std::string file = dir.file(kSessionFileName);
     SessionParameters written;
     for (const SessionKey& key : kSessionFileKeys) {
-        written.*key.text = "v-" + std::string(key.name);
+        key.Set(written, "v-" + std::string(key.name));
     }
-    written.ServerURL = "http://127.0.0.1:8123";
+    written.ServerURL = *service::ServerAddress::Parse("http://127.0.0.1:8123");
     written.UserType = "2";
     ASSERT_TRUE(WriteSessionProfile(file, written));
 
@@ -149,11 +168,11 @@ TEST(RestartFile, TakesEveryKeyIntoTheSessionAndTheStartMap) {
     const StartData data = TakeRestartFile(file, map, session);
     EXPECT_FALSE(data.teacherMode);
     EXPECT_FALSE(data.standAlone);
-    EXPECT_EQ(data.teacherPage, "http://127.0.0.1:8123/sw/folvane_teiji/index.html");
+    EXPECT_EQ(AddressText(data.teacherPage), "http://127.0.0.1:8123/sw/folvane_teiji/index.html");
     EXPECT_EQ(map.values.size(), kSessionFileKeys.size());
     for (const SessionKey& key : kSessionFileKeys) {
-        EXPECT_EQ(session.*key.text, written.*key.text) << key.name;
-        EXPECT_EQ(map.values[std::string(key.name)], written.*key.text) << key.name;
+        EXPECT_EQ(key.Get(session), key.Get(written)) << key.name;
+        EXPECT_EQ(map.values[std::string(key.name)], key.Get(written)) << key.name;
     }
 
     struct Case {

@@ -96,7 +96,7 @@ SessionParameters PupilValues() {
 // ... playing a binder from the school server.
 SessionParameters Pupil(const outside::SchoolServer& server, int resultType) {
     SessionParameters session = PupilValues();
-    session.ServerURL = server.ServerUrl();
+    session.ServerURL = *service::ServerAddress::Parse(server.ServerUrl());
     session.StudyCgi = outside::SchoolScriptUrl(server, outside::SchoolScript::Study);
     session.LoginID = outside::SchoolServer::kPupil;
     session.LoginPass = outside::SchoolServer::kPupilPassword;

@@ -37,27 +37,6 @@ TEST(BinderUtils, TrimSpacesMbcsTakesHalfAndFullWidthSpaces) {
     EXPECT_EQ(TrimSpacesMbcs(""), "");
 }
 
-TEST(BinderUtils, SplitUrlGivesThePartsOrTouchesNothing) {
-    std::string scheme, host, user, password, path, extra;
-    ASSERT_TRUE(SplitUrl("http://t01:pw@127.0.0.1:8080/sw/kyozai/a.qvx?x=1", &scheme, &host, &user,
-                         &password, &path, &extra));
-    EXPECT_EQ(scheme, "http");
-    EXPECT_EQ(host, "127.0.0.1");
-    EXPECT_EQ(user, "t01");
-    EXPECT_EQ(password, "pw");
-    EXPECT_EQ(path, "/sw/kyozai/a.qvx");
-    EXPECT_EQ(extra, "?x=1");
-
-    for (const std::string& url : {"http://h/" + std::string(1023, 'p'), std::string("no url")}) {
-        scheme = host = path = "kept";
-        EXPECT_FALSE(SplitUrl(url, &scheme, &host, nullptr, nullptr, &path));
-        EXPECT_EQ(scheme + host + path, "keptkeptkept");
-    }
-    EXPECT_TRUE(
-        SplitUrl("http://h/" + std::string(1022, 'p'), nullptr, nullptr, nullptr, nullptr, &path));
-    EXPECT_EQ(path.size(), 1023u);
-}
-
 TEST(BinderUtils, DeleteFolderTreeTakesAReadOnlyFolderOnlyWhenAsked) {
     platform::test_support::runUnprivileged([](const std::string& base) {
         namespace fs = std::filesystem;

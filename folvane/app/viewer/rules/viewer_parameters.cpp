@@ -12,49 +12,48 @@ namespace folvane {
 namespace {
 
 struct ViewerKey {
-    std::string_view name;
-    std::string SessionParameters::*text;
+    SessionKey key;
     int missing; // 0: optional
 };
 
 // After CgiURL, in the order the start file is checked.
 constexpr ViewerKey kBeforeResult[] = {
-    {"ServerURL", &SessionParameters::ServerURL, 3},
-    {"AuthID", &SessionParameters::AuthID, 4},
-    {"AuthPass", &SessionParameters::AuthPass, 5},
-    {"KyozaiPath", &SessionParameters::KyozaiPath, 6},
-    {"SchoolID", &SessionParameters::SchoolID, 7},
-    {"UserType", &SessionParameters::UserType, 8},
-    {"UserID", &SessionParameters::UserID, 9},
+    {{"ServerURL"}, 3},
+    {{"AuthID", &SessionParameters::AuthID}, 4},
+    {{"AuthPass", &SessionParameters::AuthPass}, 5},
+    {{"KyozaiPath", &SessionParameters::KyozaiPath}, 6},
+    {{"SchoolID", &SessionParameters::SchoolID}, 7},
+    {{"UserType", &SessionParameters::UserType}, 8},
+    {{"UserID", &SessionParameters::UserID}, 9},
 };
 constexpr ViewerKey kResultKeys[] = {
-    {"ExID", &SessionParameters::ExID, 10},
-    {"KyozaiID", &SessionParameters::KyozaiID, 11},
-    {"ResultID", &SessionParameters::ResultID, 12},
+    {{"ExID", &SessionParameters::ExID}, 10},
+    {{"KyozaiID", &SessionParameters::KyozaiID}, 11},
+    {{"ResultID", &SessionParameters::ResultID}, 12},
 };
 constexpr ViewerKey kAfterResult[] = {
-    {"LoginID", &SessionParameters::LoginID, 13},
-    {"LoginPass", &SessionParameters::LoginPass, 14},
-    {"GroupID", &SessionParameters::GroupID, 15},
-    {"ServerType", &SessionParameters::ServerType, 16},
-    {"SchoolName", &SessionParameters::SchoolName, 17},
-    {"UserName", &SessionParameters::UserName, 18},
-    {"Grade", &SessionParameters::Grade, 0},
-    {"ClassID", &SessionParameters::ClassID, 0},
+    {{"LoginID", &SessionParameters::LoginID}, 13},
+    {{"LoginPass", &SessionParameters::LoginPass}, 14},
+    {{"GroupID", &SessionParameters::GroupID}, 15},
+    {{"ServerType", &SessionParameters::ServerType}, 16},
+    {{"SchoolName", &SessionParameters::SchoolName}, 17},
+    {{"UserName", &SessionParameters::UserName}, 18},
+    {{"Grade", &SessionParameters::Grade}, 0},
+    {{"ClassID", &SessionParameters::ClassID}, 0},
 };
 
 template <std::size_t N>
 int readKeys(const std::map<std::string, std::string>& values, SessionParameters& session,
              const ViewerKey (&keys)[N]) {
-    for (const ViewerKey& key : keys) {
+    for (const auto& [key, missing] : keys) {
         const auto found = values.find(std::string(key.name));
         if (found == values.end()) {
-            if (key.missing != 0) {
-                return key.missing;
+            if (missing != 0) {
+                return missing;
             }
             continue;
         }
-        session.*key.text = found->second;
+        key.Set(session, found->second);
     }
     return 0;
 }

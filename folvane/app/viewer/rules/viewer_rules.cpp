@@ -1,6 +1,6 @@
 #include "folvane/app/viewer/rules/viewer_rules.h"
 
-#include "folvane/app/util/binder_utils.h"
+#include "service/scripts/form_post_client.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +177,7 @@ bool ViewerShowsEdit(const std::string& kyozaiPath, bool standAlone) {
         return true;
     }
     std::string path;
-    if (!SplitUrl(kyozaiPath, nullptr, nullptr, nullptr, nullptr, &path)) {
+    if (!service::CrackUrl(kyozaiPath, nullptr, nullptr, nullptr, nullptr, &path, nullptr)) {
         return false;
     }
     return path.substr(0, 21) == "/sw/point_fvln/kyozai";
