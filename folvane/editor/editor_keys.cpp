@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
+#include "platform/virtual_keys.h"
 #include "platform/wait_cursor.h"
 
 #include <QGuiApplication>
@@ -136,7 +137,8 @@ bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
         return true;
     }
     TextEditSession& text = Text();
-    if (const int key = TextFrameVirtualKey(event.key()); key != 0) {
+    // The keys that move the caret or delete, as OnKeyDown takes them.
+    if (const int key = platform::virtualKeyOf(event.key()); key != 0) {
         text.OnKeyDown(key, shift, ctrl);
     } else if (event.key() == Qt::Key_Backspace) {
         text.OnChar(8);

@@ -9,6 +9,7 @@
 #include "plandra/paint/paint_manager.h"
 #include "platform/first_paint.h"
 #include "platform/screen_picture.h"
+#include "platform/virtual_keys.h"
 #include "platform/whole_screen.h"
 
 #include <QCloseEvent>
@@ -37,20 +38,11 @@ unsigned FlagsOf(const QMouseEvent* event) {
     return flags;
 }
 
-// The virtual key of a Qt key: the arrows, letters and digits; 0 for others.
+// The virtual key of a Qt key: the arrows, Home, End and Delete, letters
+// and digits; 0 for others.
 unsigned VirtualKeyOf(int key) {
-    switch (key) {
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    default:
-        break;
-    }
+    if (const int code = platform::virtualKeyOf(key); code != 0)
+        return static_cast<unsigned>(code);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<unsigned>(key);
     return 0;

@@ -3,6 +3,8 @@
 // the program holds them, the message hook's messages and flags, cursor
 // numbers, the notification record, and the window interface.
 
+#include "platform/virtual_keys.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -39,13 +41,8 @@ enum MouseFlags : unsigned {
     MK_MBUTTON = 0x0010,
 };
 
-// Virtual keys the tools read.
-enum VirtualKey : unsigned {
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-};
+// Virtual keys the tools read (the arrows).
+using enum platform::VirtualKey;
 
 // Cursors: the application's cursor resources by number, and the system's.
 enum CursorNumber : int {

@@ -10,8 +10,7 @@
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/text_caret.h"
 #include "platform/text.h"
-
-#include <QtCore/qnamespace.h>
+#include "platform/virtual_keys.h"
 
 #include <algorithm>
 
@@ -19,15 +18,7 @@ namespace folvane {
 
 namespace {
 
-enum VirtualKey : int {
-    VK_END = 0x23,
-    VK_HOME = 0x24,
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-    VK_DELETE = 0x2E,
-};
+using enum platform::VirtualKey;
 
 constexpr int kBackspace = 8;
 constexpr int kReturn = 13;
@@ -639,27 +630,6 @@ void TextEditSession::ApplyAttribute(PRIM_RichTEXT& frame, const PRIM_PARAM_Rich
         RedrawInEditWindow();
         UpdateImeWindow();
         showCaretAtSelection();
-    }
-}
-
-int TextFrameVirtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    default:
-        return 0;
     }
 }
 

@@ -142,8 +142,4 @@ private:
     TextEditState state_;
 };
 
-// The virtual key code TextEditSession::OnKeyDown takes for a Qt key; 0 for
-// a key a text frame does not handle itself.
-int TextFrameVirtualKey(int qtKey);
-
 } // namespace folvane
