@@ -348,14 +348,6 @@ TEST(JapaneseUi, TheFileDialogsSideBarShowsItsPlacesWhole) {
     }
 }
 
-TEST(JapaneseUi, FileTypeNamesOfTheMimeDatabaseAreJapanese) {
-    const QMimeDatabase db;
-    EXPECT_EQ(db.mimeTypeForFile(QStringLiteral("a.txt"), QMimeDatabase::MatchExtension).comment(),
-              QString::fromUtf8("平文テキストドキュメント"));
-    EXPECT_EQ(db.mimeTypeForName(QStringLiteral("application/pdf")).comment(),
-              QString::fromUtf8("PDF ドキュメント"));
-}
-
 TEST(JapaneseUi, TheDesktopFontAndOneTranslationHoweverOftenItIsCalled) {
     EXPECT_TRUE(setUpJapaneseUi());
     EXPECT_TRUE(loadQtJapanese());

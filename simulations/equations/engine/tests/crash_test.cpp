@@ -1,6 +1,7 @@
-// Every prefix and suffix of valid equations, and random texts of the
-// parser's alphabet: each ends with a result or a refusal, with a whole
-// tree at every step, never a crash or a hang.
+// Every prefix and suffix of valid equations: each ends with a result or a
+// refusal, with a whole tree at every step, never a crash or a hang. Texts
+// of any shape (random, deeply nested, long) are the fuzzer's
+// (fuzz/equations/), which checks the same.
 
 #include "simulations/equations/engine/equation_entry.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -61,40 +61,6 @@ TEST(EquationCrash, EveryPrefixAndSuffixOfValidEquations) {
             Feed(parser, text.substr(n));
         }
     EXPECT_FALSE(messages.texts().empty());
-}
-
-TEST(EquationCrash, RandomTextsOfTheParsersAlphabet) {
-    test_support::RecordedMessages messages;
-    CEquationParser parser;
-    std::mt19937 random(4711);
-    const std::string alphabet = "0123456789.xX=+-*/^pn()[] ";
-    // Mostly the characters of equations, some of them in longer runs.
-    const std::vector<std::string> pieces = {"X", "2",  "0",    "9999", "1.5", "+",   "-", "=", "(",
-                                             ")", "[[", " ]/[", " ]]",  "^[",  "2 ]", "*", "/"};
-    for (int i = 0; i < 20000; ++i) {
-        std::string text;
-        const int length = std::uniform_int_distribution<int>(1, 30)(random);
-        for (int k = 0; k < length; ++k) {
-            if (random() % 2)
-                text += alphabet[random() % alphabet.size()];
-            else
-                text += pieces[random() % pieces.size()];
-        }
-        Feed(parser, text);
-        messages.clear();
-    }
-}
-
-TEST(EquationCrash, DeepNestingAndLongTextsEnd) {
-    test_support::RecordedMessages messages;
-    CEquationParser parser;
-    Feed(parser, std::string(500, '(') + "X" + std::string(500, ')') + "=1");
-    Feed(parser, std::string(300, '[') + "X=1" + std::string(300, ']'));
-    std::string sum = "X";
-    while (sum.size() < 1000)
-        sum += "+X";
-    Feed(parser, sum + "=1");
-    Feed(parser, std::string(5000, '('));
 }
 
 } // namespace

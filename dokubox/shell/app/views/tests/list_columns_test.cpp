@@ -114,15 +114,37 @@ TEST_F(ListColumnsTest, ResourceRoomAndBinderColumnsCompareTheirTexts) {
     EXPECT_EQ(Sorted(-1, 0, true), (Names{"x1", "x2", "x3"})); // no layout: no order
 }
 
-TEST(ColumnLayoutTest, LayoutsHaveTheirHeadersAndWidths) {
-    ASSERT_EQ(ColumnLayout(0).size(), 4u);
-    EXPECT_EQ(ColumnLayout(0)[1].width, 70);
-    EXPECT_EQ(ColumnLayout(0)[1].align, ColumnAlign::Right);
-    ASSERT_EQ(ColumnLayout(1).size(), 3u);
-    ASSERT_EQ(ColumnLayout(2).size(), 4u);
-    EXPECT_EQ(ColumnLayout(2)[3].align, ColumnAlign::Center);
-    EXPECT_TRUE(ColumnLayout(3).empty());
-    EXPECT_TRUE(ColumnLayout(-1).empty());
+// The headers the list shows for each kind of folder, and which of them
+// stand right or centred over their column.
+TEST(ColumnLayoutTest, TheListShowsEachLayoutsJapaneseHeaders) {
+    const struct {
+        int mode;
+        std::vector<const char*> headers;
+        int right;  // -1: none
+        int centre; // -1: none
+    } cases[] = {
+        {LIST_COLUMNS_FILES, {"名前", "サイズ", "種類", "更新日時"}, 1, -1},
+        {LIST_COLUMNS_RESOURCE_ROOM, {"タイトル", "登録者", "登録日時"}, -1, -1},
+        {LIST_COLUMNS_BINDER, {"タイトル", "作成者", "作成日時", "ひな型"}, -1, 3},
+        {3, {}, -1, -1},
+        {-1, {}, -1, -1},
+    };
+    for (const auto& c : cases) {
+        CFileListModel list(nullptr);
+        list.SetColumns(ColumnLayout(c.mode));
+        ASSERT_EQ(list.columnCount(), static_cast<int>(c.headers.size())) << c.mode;
+        for (int column = 0; column < list.columnCount(); ++column) {
+            EXPECT_EQ(list.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                      QString::fromUtf8(c.headers[static_cast<std::size_t>(column)]))
+                << c.mode << " " << column;
+            const auto align = list.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                                   .value<Qt::Alignment>();
+            const Qt::Alignment expected = column == c.right    ? Qt::AlignRight
+                                           : column == c.centre ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft;
+            EXPECT_EQ(align & Qt::AlignHorizontal_Mask, expected) << c.mode << " " << column;
+        }
+    }
 }
 
 } // namespace
