@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 namespace dokubox {
@@ -204,17 +205,26 @@ private:
         return false;
     }
 
-    // Times, size and flags; false for a member without a creation date.
+    // Times, size and flags; false for a response that gave none of the
+    // properties (a member the server could not read, or no member at all).
+    // The creation date is optional (most servers but Apache send none):
+    // without it a member was created when it was last changed, as far as
+    // the listing can tell.
     static bool ReadProperties(const service::PropfindReader::Values& values,
                                ListedMember& member) {
-        const char* created = values.Get(kCreated);
-        if (created == nullptr) {
+        bool any = false;
+        for (std::size_t i = 0; i < std::size(kProps); ++i) {
+            any = any || values.Has(i);
+        }
+        if (!any) {
             return false;
         }
-        member.creationTime = ShiftedTime(service::ParseIso8601Date(created));
         if (const char* v = values.Get(kModified)) {
             member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
         }
+        const char* created = values.Get(kCreated);
+        member.creationTime = created != nullptr ? ShiftedTime(service::ParseIso8601Date(created))
+                                                 : member.modifiedTime;
         if (const char* v = values.Get(kLength)) {
             member.size = std::max<long long>(std::strtoll(v, nullptr, 10), 0);
         }

@@ -64,25 +64,49 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Forbidden", 403, dokubox::kDavFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListingReplyTest, SkipsMembersWithoutCreationDateAndCutsLongNames) {
+// Most servers send no creation date, which RFC 4918 leaves optional; their
+// folders used to be listed empty. A member without one was created, as far
+// as the listing can tell, when it was last changed; a response that gives
+// no property at all is no member to list.
+TEST(ListingReplyTest, ListsMembersWithoutCreationDateAndCutsLongNames) {
     std::string longName;
     for (int i = 0; i < 140; ++i) {
         longName += "%e3%81%82"; // "あ": two bytes in code page 932
     }
-    const std::string noDate = "<D:response><D:href>/dav/a/nodate.txt</D:href><D:propstat>"
-                               "<D:prop><D:getcontentlength>1</D:getcontentlength></D:prop>"
-                               "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
-    FakeHttpPeer server(PeerScript::reply(
-        Response(207, Multistatus(Member("/dav/a/") + Member("/dav/a/" + longName) + noDate +
-                                  Member("/dav/a/%ff%fe.txt") + Member("/dav/a/c.txt")))));
+    const std::string noDate =
+        "<D:response><D:href>/dav/a/nodate.txt</D:href><D:propstat><D:prop>"
+        "<D:getlastmodified>Sat, 03 Jan 2026 03:04:05 GMT</D:getlastmodified>"
+        "<D:getcontentlength>1</D:getcontentlength></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    const std::string noTimes = "<D:response><D:href>/dav/a/notimes/</D:href><D:propstat><D:prop>"
+                                "<D:resourcetype><D:collection/></D:resourcetype></D:prop>"
+                                "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    const std::string nothing =
+        service::test_support::MemberStatus("/dav/a/forbidden.txt", 403) +
+        "<D:response><D:href>/dav/a/unread.txt</D:href><D:propstat><D:prop>"
+        "<D:getcontentlength/></D:prop><D:status>HTTP/1.1 404 Not Found</D:status>"
+        "</D:propstat></D:response>";
+    FakeHttpPeer server(PeerScript::reply(Response(
+        207, Multistatus(Member("/dav/a/") + Member("/dav/a/" + longName) + noDate + noTimes +
+                         nothing + Member("/dav/a/%ff%fe.txt") + Member("/dav/a/c.txt")))));
     dokubox::CDavSession session(nullptr);
     dokubox::DavEntryList list;
     ASSERT_EQ(session.ListFolder(server.url("/dav/a/"), list), 0);
-    ASSERT_EQ(list.size(), 2u); // not the folder, the dateless member or the bad bytes
-    EXPECT_STREQ(list[0].name, "c.txt");
-    EXPECT_EQ(list[0].size, 7);
-    EXPECT_EQ(list[0].modifiedTime, 1767323045u + 32400u);
-    EXPECT_EQ(std::string(list[1].name).size(), 258u); // 129 whole characters
+    // Not the folder, the members that gave nothing or the bad bytes.
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_STREQ(list[0].name, "notimes");
+    EXPECT_EQ(list[0].IsCollection(), 1);
+    EXPECT_EQ(list[0].creationTime, 0u);
+    EXPECT_EQ(list[0].modifiedTime, 0u);
+    EXPECT_STREQ(list[1].name, "c.txt");
+    EXPECT_EQ(list[1].size, 7);
+    EXPECT_EQ(list[1].creationTime, 1767323045u + 32400u);
+    EXPECT_EQ(list[1].modifiedTime, 1767323045u + 32400u);
+    EXPECT_STREQ(list[2].name, "nodate.txt");
+    EXPECT_EQ(list[2].size, 1);
+    EXPECT_EQ(list[2].modifiedTime, 1767409445u + 32400u);
+    EXPECT_EQ(list[2].creationTime, list[2].modifiedTime);
+    EXPECT_EQ(std::string(list[3].name).size(), 258u); // 129 whole characters
     EXPECT_EQ(session.CutTextCount(), 1);
 }
 
