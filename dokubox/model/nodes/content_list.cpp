@@ -1,5 +1,6 @@
 #include "dokubox/model/nodes/content_list.h"
 
+#include "dokubox/server/util/display_text.h"
 #include "platform/collate.h"
 
 #include <algorithm>
@@ -142,15 +143,19 @@ void CContentList::Sort() {
     }
     // One sort key per name, made once: the collation of a large folder
     // would otherwise convert and compare both names at every comparison.
+    // Names that collate level by LevelNamesLess, as the nodes are sorted.
+    const auto name = [&](std::size_t position) {
+        return kind == CONTENT_DAV_ENTRIES ? std::string_view(davEntries[position].name)
+                                           : std::string_view(resourceRoomItems[position].folder);
+    };
     std::vector<std::string> keys(kind == CONTENT_DAV_ENTRIES ? davEntries.size()
                                                               : resourceRoomItems.size());
     for (const std::size_t position : items) {
-        keys[position] = platform::sortKey(
-            kind == CONTENT_DAV_ENTRIES ? std::string_view(davEntries[position].name)
-                                        : std::string_view(resourceRoomItems[position].folder));
+        keys[position] = platform::sortKey(name(position));
     }
-    std::sort(items.begin(), items.end(),
-              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::sort(items.begin(), items.end(), [&](std::size_t a, std::size_t b) {
+        return keys[a] != keys[b] ? keys[a] < keys[b] : LevelNamesLess(name(a), name(b));
+    });
 }
 
 } // namespace dokubox

@@ -49,7 +49,8 @@ public:
     std::string GetItemName(int index) const;
     bool IsItemFolder(int index) const;
     // WebDAV entries and resource-room items ascending by name under the
-    // locale collation; the other kinds keep their order.
+    // locale collation, names it takes as level by LevelNamesLess; the
+    // other kinds keep their order.
     void Sort();
     // Why a listing failed: the negative status of its request; 0 until set.
     void SetFailureStatus(int status) { failureStatus = status; }

@@ -182,14 +182,14 @@ bool CFolderNode::SyncViews(bool quiet, CContentList& content) {
             continue;
         }
         const std::string key = child.GetKey();
-        int order = CompareTextForSort(key, content.GetItemName(c));
+        int order = CompareNamesForRefresh(key, content.GetItemName(c));
         if (order != 0 && IsFixed()) {
             // A fixed place is not sorted: the child is gone unless a later
             // item carries its key, so an item that made no node (or a new
             // one) never costs the children behind it their nodes.
             order = -1;
             for (int later = c + 1; later < contentCount; ++later) {
-                if (CompareTextForSort(key, content.GetItemName(later)) == 0) {
+                if (CompareNamesForRefresh(key, content.GetItemName(later)) == 0) {
                     order = 1;
                     break;
                 }
@@ -385,8 +385,12 @@ void CNodeList::SortByKey() {
     for (const CNodeRef& ref : refs) {
         keyed.emplace_back(platform::sortKey(ref.GetKey()), ref);
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Keys that collate level as CContentList::Sort orders the listing: the
+    // refresh pairs each node with its own entry.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : LevelNamesLess(a.second.GetKey(), b.second.GetKey());
+    });
     for (std::size_t i = 0; i < refs.size(); ++i) {
         refs[i] = keyed[i].second;
     }

@@ -199,7 +199,8 @@ public:
     void Add(const CNodeRef& ref) { refs.push_back(ref); }
     // An empty handle for an index out of range.
     CNodeRef GetAt(int index) const;
-    // Ascending by GetKey under the locale collation; equal keys keep no order.
+    // Ascending by GetKey under the locale collation, keys it takes as level
+    // by LevelNamesLess; equal keys keep no order.
     void SortByKey();
 
 private:

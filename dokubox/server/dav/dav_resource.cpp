@@ -5,7 +5,6 @@
 #include "platform/file_replace.h"
 
 #include "dokubox/server/util/debug_log.h"
-#include "platform/collate.h"
 #include "platform/text.h"
 #include "service/dav/client_properties.h"
 #include "service/dav/file_body.h"
@@ -74,18 +73,14 @@ const DavEntry* CDavSession::FindInListing(const DavEntryList& listing, std::str
         }
         return nullptr;
     };
-    // The exact name first; then one the same but for ASCII case, which wins
-    // over one that only collates equal ("a b.doc" and "ab.doc" are equal to
-    // the collation); then the collation.
+    // The exact name first, then one the same but for ASCII case. Names that
+    // only collate equal ("がっこう" and "かっこう", "a b" and "ab") are
+    // different files on the server: taking one for the other replaced it.
     const DavEntry* found = others([&](std::string_view name) { return name == last; });
     if (found == nullptr) {
         found = others([&](std::string_view name) {
             return platform::equalsIgnoringAsciiCaseCp932(name, last);
         });
-    }
-    if (found == nullptr) {
-        found = others(
-            [&](std::string_view name) { return platform::compareForSort(name, last) == 0; });
     }
     return found;
 }

@@ -72,9 +72,9 @@ public:
     // PROPFIND depth 0. 0 and the entry, 1 (entry untouched), or negative.
     int StatPath(const std::string& url, DavEntry& entry);
     // Looks the URL's name up in its parent's listing: an entry of exactly
-    // that name first, else one equal to it by the locale collation
-    // (ignoring case, kana type and width), whatever the server's own case
-    // rules. An entry named exactly `except` is passed over, so an item can
+    // that name first, else one equal to it but for ASCII case, whatever the
+    // server's own case rules; never one that only the collation takes for
+    // it. An entry named exactly `except` is passed over, so an item can
     // ask whether a new name of its own clashes with another entry. A folder
     // URL ending with "/" finds its folder.
     int FindInParentListing(const std::string& url, DavEntry& entry, std::string_view except = {});

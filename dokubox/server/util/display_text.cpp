@@ -78,4 +78,23 @@ int CompareTextForSort(std::string_view a, std::string_view b) {
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+namespace {
+int Sign(int value) {
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+} // namespace
+
+int CompareNamesForRefresh(std::string_view a, std::string_view b) {
+    const int result = CompareTextForSort(a, b);
+    if (result != 0) {
+        return result;
+    }
+    return Sign(platform::toLowerAsciiCp932(a).compare(platform::toLowerAsciiCp932(b)));
+}
+
+bool LevelNamesLess(std::string_view a, std::string_view b) {
+    const int folded = platform::toLowerAsciiCp932(a).compare(platform::toLowerAsciiCp932(b));
+    return folded != 0 ? folded < 0 : a < b;
+}
+
 } // namespace dokubox

@@ -4,9 +4,11 @@
 #include "dokubox/model/testing/fake_views.h"
 #include "dokubox/model/testing/test_support.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace dokubox {
 namespace {
@@ -99,6 +101,44 @@ TEST_F(FolderNodeTest, KeysMatchIgnoringCaseAndNewFoldersAreAppended) {
     EXPECT_EQ(docs->GetName(), "docs"); // updated from the listing
     EXPECT_EQ(TreeNames(), (Names{"docs", "zeta", "mid"}));
     EXPECT_GT(list.sorts, 0);
+}
+
+// Names the collation takes as level are other folders on the server: each
+// keeps a node of its own through a refresh, whatever the listing's order.
+// The refresh used to pair a node with another folder's entry, so the tree
+// showed one folder's name over the other's subfolders.
+TEST_F(FolderNodeTest, FoldersWhoseNamesOnlyCollateLevelKeepNodesOfTheirOwn) {
+    const Names names = {platform::sjis("かっこう"),
+                         platform::sjis("がっこう"),
+                         platform::sjis("ガッコウ"),
+                         "a b",
+                         "ab",
+                         "(ab)"};
+    for (const std::string& name : names) {
+        folder->listing.push_back(MakeEntry(name, true));
+    }
+    ASSERT_TRUE(folder->Refresh(false));
+    std::map<std::string, CFolderNode*> nodes;
+    for (CFolderNode* node : tree.Children(folderItem)) {
+        nodes[node->GetName()] = node;
+    }
+    ASSERT_EQ(nodes.size(), names.size());
+
+    // Listed again in another order, one of them gone.
+    folder->listing.clear();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (*name != platform::sjis("がっこう")) {
+            folder->listing.push_back(MakeEntry(*name, true));
+        }
+    }
+    ASSERT_TRUE(folder->Refresh(false));
+    const std::vector<CFolderNode*> children = tree.Children(folderItem);
+    ASSERT_EQ(children.size(), names.size() - 1);
+    for (CFolderNode* node : children) {
+        EXPECT_EQ(nodes.at(node->GetName()), node) << node->GetName();
+        EXPECT_NE(node->GetName(), platform::sjis("がっこう"));
+    }
+    EXPECT_EQ(tree.deleted, 1);
 }
 
 TEST_F(FolderNodeTest, QuietRefreshLeavesTheListAlone) {

@@ -49,7 +49,7 @@ TEST_F(DavServerTest, StatOfAFileAFolderAndAMissingResource) {
     EXPECT_STREQ(entry.name, "untouched");
 }
 
-TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringCase) {
+TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringOnlyAsciiCase) {
     Server().PutFile("a/b.txt", "b");
     Server().PutFile("a/a b.doc", "with blank");
     Server().PutFile("a/ab.doc", "without blank");
@@ -61,10 +61,10 @@ TEST_F(DavServerTest, FindsFilesAndFoldersInTheParentListingIgnoringCase) {
     EXPECT_STREQ(entry.name, "ab.doc");
     ASSERT_EQ(session.FindInParentListing(Url("a/a b.doc"), entry), 0);
     EXPECT_STREQ(entry.name, "a b.doc");
-    // Half-width kana find their full-width names.
+    // Names that only collate equal are other files on the server.
     Server().PutFile("a/アップ ロード.txt", "kana");
-    ASSERT_EQ(session.FindInParentListing(Url("a/ｱｯﾌﾟ ﾛｰﾄﾞ.txt"), entry), 0);
-    EXPECT_EQ(std::string(entry.name), platform::sjis("アップ ロード.txt"));
+    EXPECT_EQ(session.FindInParentListing(Url("a/ｱｯﾌﾟ ﾛｰﾄﾞ.txt"), entry), dokubox::kDavNotFound);
+    EXPECT_EQ(session.FindInParentListing(Url("a/a-b.doc"), entry), dokubox::kDavNotFound);
     ASSERT_EQ(session.FindInParentListing(Url("a/sub/"), entry), 0);
     EXPECT_STREQ(entry.name, "sub");
     EXPECT_EQ(entry.IsCollection(), 1);
