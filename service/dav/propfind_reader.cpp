@@ -1,6 +1,8 @@
 #include "service/dav/propfind_reader.h"
 
 #include <libxml/parser.h>
+// After parser.h, which its declarations need.
+#include <libxml/dict.h>
 #include <libxml/xmlerror.h>
 
 #include <ne_207.h>
@@ -90,6 +92,8 @@ struct PropfindReader::Parser {
         context = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
         if (context != nullptr) {
             xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+            // A look-up past it fails the parse where it happens, inside a tag too.
+            xmlDictSetLimit(context->dict, kMaxNameBytes);
         }
     }
     ~Parser() {
@@ -190,11 +194,18 @@ struct PropfindReader::Parser {
     }
 
     static void StartElement(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri,
-                             int, const xmlChar**, int, int, const xmlChar**) {
+                             int namespaces, const xmlChar**, int attributes, int,
+                             const xmlChar**) {
         Parser& p = Of(ctx);
         ++p.events;
         if (p.states.size() >= kMaxDepth) {
             p.Fail("the reply is nested too deep");
+            return;
+        }
+        if (static_cast<std::size_t>(namespaces) + static_cast<std::size_t>(attributes) >
+            kMaxAttributes) {
+            p.Fail("the reply holds an element of more than " + std::to_string(kMaxAttributes) +
+                   " attributes");
             return;
         }
         State next = State::Skipped;
@@ -316,7 +327,16 @@ struct PropfindReader::Parser {
     // What breaks only the namespace rules (an undeclared prefix) is read as
     // neon reads it; a fatal error fails the reply.
     static void Error(void* ctx, xmlErrorPtr error) {
+        Parser& p = Of(ctx);
         if (error != nullptr && error->level == XML_ERR_FATAL) {
+            // The dictionary refuses a name, as memory it cannot have, once
+            // its pools hold more than its limit.
+            if (error->code == XML_ERR_NO_MEMORY && p.context != nullptr &&
+                xmlDictGetUsage(p.context->dict) > kMaxNameBytes) {
+                p.Fail("the reply holds more distinct names than " + std::to_string(kMaxNameBytes) +
+                       " bytes");
+                return;
+            }
             std::string why = "the reply is no well-formed XML";
             if (error->message != nullptr) {
                 std::string_view message(error->message);
@@ -325,7 +345,7 @@ struct PropfindReader::Parser {
                 }
                 why += " (line " + std::to_string(error->line) + ": " + std::string(message) + ")";
             }
-            Of(ctx).Fail(why);
+            p.Fail(why);
         }
     }
 

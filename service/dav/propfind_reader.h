@@ -12,10 +12,17 @@
 // its children, separated by blanks ("collection"). A reply whose root is no
 // DAV:multistatus (a proxy's page sent with 207), elements nested deeper than
 // any WebDAV reply goes, a text longer than kMaxText, a tag (or a comment,
-// or any other construct) longer than about kMaxUnfinished, entity
-// references, document types and anything not well-formed fail the reply,
-// whatever blocks it came in; the parser reads nothing from the network or
-// the disk.
+// or any other construct) longer than about kMaxUnfinished, an element of
+// more than kMaxAttributes attributes, more distinct names than about
+// kMaxNameBytes hold, entity references, document types and anything not
+// well-formed fail the reply, whatever blocks it came in; the parser reads
+// nothing from the network or the disk.
+//
+// The bounds keep the work of a reply in step with its bytes: what the
+// parser does for the names and attributes of a reply grows faster than its
+// size (with the square of the names it has seen, of the attributes of a
+// tag), and a reply within these bounds costs about what a plain listing of
+// the same size does (bench_dav_listing).
 
 #include <ne_request.h>
 #include <ne_uri.h>
@@ -68,6 +75,16 @@ public:
     // bytes. Checked in blocks, so a construct of up to two blocks more may
     // pass.
     static constexpr std::size_t kMaxUnfinished = 64 * 1024;
+    // Attributes and namespace declarations of one element: a listing's
+    // have a few (a server's root declares its namespaces).
+    static constexpr std::size_t kMaxAttributes = 32;
+    // The bytes of the distinct names (of elements, attributes, prefixes
+    // and namespaces) the parser keeps in its dictionary, whose look-ups
+    // grow slower the more it holds: a listing has a few dozen names. The
+    // dictionary takes its memory in pools of growing size and refuses a
+    // name only once they hold more than this, so a reply may hold somewhat
+    // more.
+    static constexpr std::size_t kMaxNameBytes = 64 * 1000;
 
     // At most kMaxProperties names.
     PropfindReader(std::span<const PropertyName> names, OnResponse onResponse);

@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
@@ -202,16 +203,35 @@ TEST(PropfindReader, RefusesWhatNoListingHolds) {
     }
 }
 
-// The bounds on what one text and one unfinished construct may hold, and
-// their outcome whatever blocks the reply came in: a tag of a few
-// kilobytes trickling in a byte at a time is read; an element of thousands
-// of attributes (which cost the parser time that grows with their square)
-// and a text past its bound fail as soon as they pass it.
-TEST(PropfindReader, BoundsTextsAndUnfinishedConstructsWhateverTheCuts) {
+// The bounds on what one text, one unfinished construct and one element may
+// hold and on the names of a reply, and their outcome whatever blocks the
+// reply came in: a tag of a few kilobytes trickling in a byte at a time is
+// read; an element of thousands of attributes (which cost the parser time
+// that grows with their square), a reply of ever new names (which cost its
+// dictionary time that grows with the square of their number) and a text
+// past its bound fail as soon as they pass it. Replies of 60 MB of tags of
+// 8,000 attributes, and of 50 MB of dead properties of different names,
+// used to hold the window for a minute and for two.
+TEST(PropfindReader, BoundsTextsConstructsAttributesAndNamesWhateverTheCuts) {
     constexpr std::size_t kText = PropfindReader::kMaxText;
     constexpr std::size_t kUnfinished = PropfindReader::kMaxUnfinished;
     const std::string longText = "the reply holds a text longer than";
     const std::string longTag = "the reply holds a tag or other construct longer than";
+    const std::string manyAttributes = "the reply holds an element of more than 32 attributes";
+    const std::string manyNames = "the reply holds more distinct names than";
+    const auto numbered = [](const char* format, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            char one[64];
+            std::snprintf(one, sizeof one, format, i);
+            text += one;
+        }
+        return text;
+    };
+    // Each name between the responses, where nothing reads it.
+    const auto names = [&](int count) {
+        return Multistatus(numbered("<n%d/>", count) + Response("/dav/a/x", ""));
+    };
     const auto href = [](const std::string& path, const std::string& inTag = "") {
         return Multistatus("<D:response><D:href" + inTag + ">" + path + "</D:href></D:response>");
     };
@@ -247,6 +267,17 @@ TEST(PropfindReader, BoundsTextsAndUnfinishedConstructsWhateverTheCuts) {
         {"a tag of a few kilobytes", href("/dav/a/x", " a=\"" + std::string(8192, '>') + "\""),
          "/dav/a/x{-|-|-}", ""},
         {"a tag of forty thousand attributes", href("/dav/a/x", attributes), "", longTag},
+        {"an element of the most attributes", href("/dav/a/x", numbered(" a%d=''", 32)),
+         "/dav/a/x{-|-|-}", ""},
+        {"an element of one attribute more", href("/dav/a/x", numbered(" a%d=''", 33)), "",
+         manyAttributes},
+        {"namespace declarations counted with the attributes",
+         href("/dav/a/x", numbered(" a%d=''", 31) + " xmlns:p='urn:p' xmlns:q='urn:q'"), "",
+         manyAttributes},
+        {"a tag of eight thousand attributes in 56 KB", href("/dav/a/x", numbered(" a%d=''", 8000)),
+         "", manyAttributes},
+        {"thousands of names", names(3000), "/dav/a/x{-|-|-}", ""},
+        {"ever new names", names(30000), "", manyNames},
         {"an attribute past the bound",
          href("/dav/a/x", " a='" + std::string(4 * kUnfinished, '>') + "'"), "", longTag},
         {"a comment past the bound", value("<!--" + std::string(4 * kUnfinished, '-') + "-->"), "",
