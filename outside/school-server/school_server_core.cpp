@@ -1,30 +1,23 @@
 #include "outside/school-server/school_server_core.h"
 
 #include "outside/school-server/loopback_socket.h"
+#include "outside/school-server/server_process.h"
 
 #include <ne_md5.h>
 
 #include <arpa/inet.h>
-#include <crypt.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -39,34 +32,13 @@ namespace fs = std::filesystem;
 namespace outside {
 namespace {
 
+using server_process::BasicLine;
+using server_process::ReadWhole;
+using server_process::Substitute;
+using server_process::WriteWhole;
+
 constexpr const char* kApache = "/usr/sbin/apache2";
 constexpr const char* kModules = "/usr/lib/apache2/modules";
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteWhole(const std::string& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::string Substitute(std::string text, const std::map<std::string, std::string>& vars) {
-    for (const auto& [name, value] : vars) {
-        const std::string key = "@" + name + "@";
-        for (std::size_t at = text.find(key); at != std::string::npos;
-             at = text.find(key, at + value.size())) {
-            text.replace(at, key.size(), value);
-        }
-    }
-    return text;
-}
 
 std::string Md5Hex(std::string_view text) {
     ne_md5_ctx* ctx = ne_md5_create_ctx();
@@ -77,48 +49,9 @@ std::string Md5Hex(std::string_view text) {
     return hex;
 }
 
-std::string BasicLine(const char* user, const char* password) {
-    crypt_data data{};
-    const char* hash = crypt_r(password, "$6$schoolsalt$", &data);
-    if (hash == nullptr || hash[0] == '*') {
-        throw std::runtime_error("crypt failed");
-    }
-    return std::string(user) + ":" + hash + "\n";
-}
-
 std::string DigestLine(const char* user, const char* realm, const char* password) {
     const std::string prefix = std::string(user) + ":" + realm + ":";
     return prefix + Md5Hex(prefix + password) + "\n";
-}
-
-bool PortAccepts(int port) {
-    const int fd = ConnectLoopback(port);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return fd >= 0;
-}
-
-// Whether 127.0.0.1:port turns a connection away. An attempt that gets no
-// answer within a moment does not count: a listener that is going away can
-// drop it, and the kernel would only try again a second later.
-bool PortRefuses(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const sockaddr_in addr = LoopbackAddress(port);
-    int error = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        error = errno;
-        pollfd p{fd, POLLOUT, 0};
-        if (error == EINPROGRESS && ::poll(&p, 1, 20) == 1) {
-            socklen_t len = sizeof error;
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
-        }
-    }
-    ::close(fd);
-    return error == ECONNREFUSED;
 }
 
 // The reply to one GET without authentication, head and body.
@@ -369,44 +302,13 @@ void SchoolServer::Start() {
             ChownTree(root_, static_cast<uid_t>(workerUid_), static_cast<gid_t>(workerGid_));
         }
 
-        const pid_t parent = ::getpid();
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            throw std::runtime_error("fork failed");
+        pid_ = server_process::Spawn({kApache, "-d", root_, "-f", conf, "-DFOREGROUND"},
+                                     logDir_ + "/stderr.log");
+        const server_process::Listening listening = server_process::AwaitListening(pid_, port_);
+        if (listening == server_process::Listening::Yes) {
+            return;
         }
-        if (pid == 0) {
-            // The server goes down with the test process, however it ends.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent) {
-                ::_exit(127);
-            }
-            ::setpgid(0, 0);
-            const int out = ::open((logDir_ + "/stderr.log").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (out >= 0) {
-                ::dup2(out, 1);
-                ::dup2(out, 2);
-            }
-            ::execl(kApache, "apache2", "-d", root_.c_str(), "-f", conf.c_str(), "-DFOREGROUND",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        pid_ = pid;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool exited = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited = true;
-                pid_ = -1;
-                break;
-            }
-            if (PortAccepts(port_)) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!exited) {
+        if (listening == server_process::Listening::Silent) {
             break; // running but not listening: give up below
         }
         if (ErrorLogTail().find("Address already in use") == std::string::npos) {
@@ -417,20 +319,9 @@ void SchoolServer::Start() {
 }
 
 void SchoolServer::Stop() {
-    if (pid_ > 0) {
-        // Nothing of the server needs a clean shutdown (its folder goes
-        // next), so the whole group goes at once: Apache's own stop takes
-        // tens of milliseconds, now and then a second, to reclaim workers.
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        // The workers hold the listening socket too; they are gone within
-        // moments of the signal.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!PortRefuses(port_) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    // Apache's own stop takes tens of milliseconds, now and then a second,
+    // to reclaim workers.
+    server_process::Stop(pid_, port_);
     if (!root_.empty() && std::getenv("VALTO_KEEP_SCHOOL_SERVER") == nullptr) {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
