@@ -204,6 +204,15 @@ NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options) {
     return session;
 }
 
+bool SessionLogsInAhead(ne_session* session) {
+    const SessionLogin* own = LoginOf(session);
+    if (own == nullptr || own->login.Get().userName.empty()) {
+        return false;
+    }
+    return own->digest || (own->ahead && own->login.ChallengesAnswered() > 0 &&
+                           BasicServers::Process().Asked(own->server));
+}
+
 const ServerLogin* SessionLoginOf(ne_session* session) {
     const SessionLogin* own = LoginOf(session);
     return own != nullptr ? &own->login : nullptr;

@@ -92,6 +92,12 @@ struct SessionOptions {
 // scheme, or for "https" where the library has no TLS).
 NeSessionPtr OpenHttpSession(const DavUrl& url, const SessionOptions& options);
 
+// Whether the session's requests carry the login from the start, so that
+// no challenge is to be expected: the Basic login sent ahead (loginAhead,
+// once the process has seen the server ask for Basic), or the library's
+// answer to the Digest challenge the session met before.
+bool SessionLogsInAhead(ne_session* session);
+
 // The login the session answers with (null when it answers none), and its
 // renewal by a caller who takes the session over: the same user, perhaps
 // with another number of challenges to answer.

@@ -34,7 +34,8 @@ public:
     // false when the look-up fails. An item the server does not report has
     // no mark.
     bool GetTemplateFlag(const std::string& url, int* isTemplate);
-    // Sets or removes the mark; false as above or when the server refuses.
+    // Sets or removes the mark; false as above or when the server refuses,
+    // which the user is told in a warning of the request's failure.
     bool SetTemplateFlag(const std::string& url, int on);
 
 private:

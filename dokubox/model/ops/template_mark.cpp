@@ -2,6 +2,7 @@
 // "template" (namespace "QIMB:") of a server file.
 
 #include "dokubox/model/core/folder_controller.h"
+#include "dokubox/model/ops/dav_ops.h"
 #include "dokubox/model/ops/folder_ops.h"
 #include "dokubox/server/dav/dav_session.h"
 #include "service/text/path_util.h"
@@ -30,7 +31,14 @@ bool CFolderOps::SetTemplateFlag(const std::string& url, int on) {
     if (!service::IsHttpUrl(url)) {
         return false;
     }
-    return c.GetDavSession().SetTemplateProperty(url, on) >= 0;
+    // A server that keeps no dead properties (nginx) refuses it: the user
+    // is told, as of any request that failed, and the file stays as it was.
+    const int status = c.GetDavSession().SetTemplateProperty(url, on);
+    if (status < 0) {
+        c.ShowWarning("%s", GetDavErrorText(status).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace dokubox

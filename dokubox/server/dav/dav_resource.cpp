@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "service/dav/client_properties.h"
 #include "service/dav/file_body.h"
+#include "service/dav/http_session.h"
 #include "service/text/path_util.h"
 
 #include <ne_basic.h>
@@ -147,13 +148,18 @@ int CDavSession::PutFile(const std::string& localPath, const std::string& url) {
         return kDavLocalUnreadable;
     }
     service::FileRequestBody body(fd, static_cast<std::int64_t>(info.st_size));
-    // The server may refuse the file (a challenge, no room, no right)
-    // before its body goes out: the body is sent once, when it is taken.
-    // Not through a proxy, which need not pass the interim reply on (the
-    // library would wait for it to its read time-out).
-    const bool expectContinue = proxy.enabled == 0;
-    const auto prepare = [&body, expectContinue](ne_request* request) {
+    // The server may refuse the file with a challenge before its body goes
+    // out: until the session sends the login from the start, the request
+    // waits for "100 Continue", and the body is sent once, when it is
+    // taken. Not otherwise, for the library waits for the interim reply to
+    // its read time-out and some servers never send one (PHP's own, that
+    // sabre/dav may run under; HTTP/1.0 servers); nor through a proxy,
+    // which need not pass it on.
+    const bool noProxy = proxy.enabled == 0;
+    const auto prepare = [&body, noProxy](ne_request* request) {
         body.Attach(request);
+        const bool expectContinue =
+            noProxy && !service::SessionLogsInAhead(ne_get_session(request));
         ne_set_request_flag(request, NE_REQFLAG_EXPECT100, expectContinue ? 1 : 0);
         return true;
     };
