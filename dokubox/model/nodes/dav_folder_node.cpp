@@ -108,7 +108,9 @@ bool CDavListingNode::CreateFolder(const std::string& name) {
     if (!CanCreateFolder()) {
         return false;
     }
-    const std::string url = service::AddTrailingSlash(GetPath()) + name;
+    // A folder's own address, with the '/' that some servers (nginx) want
+    // of a new folder's.
+    const std::string url = service::AddTrailingSlash(GetPath()) + name + "/";
     if (!service::IsHttpUrl(url)) {
         return false;
     }

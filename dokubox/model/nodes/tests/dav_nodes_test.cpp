@@ -186,7 +186,10 @@ TEST_F(DavNodesTest, NewFolderTwiceTakesTheNextFreeName) {
     EXPECT_TRUE(Server().Exists("dx/12/typ/school/新しいフォルダ (2)"));
     EXPECT_EQ(list.GetItemNode(list.editedItem)->GetName(), S("新しいフォルダ (2)"));
     EXPECT_EQ(tree.ChildNames(folderItem).size(), 2u);
-    EXPECT_EQ(Requests("MKCOL").size(), 2u);
+    const std::vector<std::string> made = Requests("MKCOL");
+    ASSERT_EQ(made.size(), 2u);
+    // A folder's address, as nginx takes it.
+    EXPECT_NE(made[0].find("/ HTTP/"), std::string::npos) << made[0];
     EXPECT_TRUE(boxes.empty());
 }
 
