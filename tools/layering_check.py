@@ -37,7 +37,7 @@ OUTSIDE_MAY_USE = ("support/vcrypt/vcrypt.h",)
 PROGRAM_LAYERS = {
     "dokubox/": (("server",), ("model",), ("shell",)),
     "folvane/": (("document",), ("import", "download", "sound", "messages"), ("editor",), ("app",)),
-    "folvane/document/": (("geometry",), ("file",), ("objects",), ("drawing",), ("page",), ("editing",)),
+    "folvane/document/": (("geometry",), ("file",), ("objects",), ("drawing",), ("page",), ("editing", "history")),
 }
 # The link that makes a library a widget library.
 QT_WIDGETS = "Qt6::Widgets"

@@ -18,7 +18,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
-libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev
+libneon27-dev libxml2-dev libicu-dev libpacparser-dev libsqlite3-dev libssl-dev libxxhash-dev
 libgtest-dev libgmock-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libfontconfig-dev
 qt6-webengine-dev qt6-pdf-dev libpulse-dev pulseaudio libfluidsynth-dev libsndfile1-dev fluid-soundfont-gm libmp3lame-dev
 apache2 apache2-utils nginx libnginx-mod-http-dav-ext lighttpd lighttpd-mod-webdav rclone php-cli php-sabre-dav

@@ -2,6 +2,7 @@
 
 #include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/xfile.h"
+#include "folvane/document/history/document_history.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
@@ -50,11 +51,24 @@ PRIM_RichTEXT* EditorKeys::EditedFrame() const {
     return frame != nullptr && frame->prim.inUse && frame->prim.selected ? frame : nullptr;
 }
 
+ChangeKey EditorKeys::TypingKey(const PRIM_RichTEXT& frame) const {
+    return ChangeKey::Typing(static_cast<int32_t>(&frame - document_.page().richTexts.data()));
+}
+
 bool EditorKeys::KeyDown(QKeyEvent& event) {
     if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
+        // Keys that write into the text make one step until another key or
+        // action comes between; the others (the caret, the selection) end it.
+        const bool writes = event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete ||
+                            event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+                            (event.key() != Qt::Key_Escape && !event.text().isEmpty() &&
+                             !(event.modifiers() & Qt::ControlModifier));
+        const ChangeStep change(context_, ChangeReach::Page,
+                                writes ? TypingKey(*frame) : ChangeKey{});
         TextKey(event, *frame);
         return true;
     }
+    const ChangeStep change(context_, ChangeReach::Page);
     CPageData& page = document_.page();
     const int step = (event.modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (event.key()) {
@@ -167,6 +181,8 @@ void EditorKeys::InputMethod(QInputMethodEvent& event) {
         event.ignore();
         return;
     }
+    // The compositions committed one after another are one run of typing.
+    const ChangeStep change(context_, ChangeReach::Page, TypingKey(*frame));
     TextEditSession& text = Text();
     if (!event.preeditString().isEmpty() && !text.State().composing) {
         text.UpdateImeWindow();

@@ -24,6 +24,7 @@ class CPageEditWindow;
 class EditorView;
 class PRIM_RichTEXT;
 class TextEditSession;
+struct ChangeKey;
 struct DocumentContext;
 
 class EditorKeys {
@@ -50,6 +51,7 @@ public:
 private:
     bool TextKey(QKeyEvent& event, PRIM_RichTEXT& frame);
     TextEditSession& Text() const;
+    ChangeKey TypingKey(const PRIM_RichTEXT& frame) const;
     void DeleteKey();
     bool ArrowKey(int dx, int dy);
 

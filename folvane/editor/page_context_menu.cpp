@@ -2,6 +2,7 @@
 
 #include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/xfile.h"
+#include "folvane/document/history/document_history.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <span>
+#include <tuple>
 
 namespace folvane {
 
@@ -95,6 +97,18 @@ int UniformNumber(const StatedValue<int32_t>& number) {
 PageContextMenu::PageContextMenu(PageMenuWindow& window, CPageDocument& document)
     : window_(window), document_(document) {}
 
+void PageContextMenu::AddHistoryItems(QMenu& menu) {
+    const DocumentHistory* history = document_.context().history;
+    for (const auto& [command, text, enabled] :
+         {std::tuple{kCmdUndo, "元にもどす", history != nullptr && history->CanUndo()},
+          std::tuple{kCmdRedo, "やりなおし", history != nullptr && history->CanRedo()}}) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(command);
+        action->setEnabled(enabled);
+    }
+    menu.addSeparator();
+}
+
 void PageContextMenu::RunMenu(QMenu& menu, QPoint at) {
     const QPoint place = window_.MenuOwner().mapToGlobal(at + kMenuOffset);
     QAction* chosen = runner_ ? runner_(menu, place) : menu.exec(place);
@@ -105,6 +119,7 @@ void PageContextMenu::RunMenu(QMenu& menu, QPoint at) {
 
 std::unique_ptr<QMenu> PageContextMenu::BuildObjectMenu(const ObjectMenuState& state) {
     auto menu = std::make_unique<QMenu>(&window_.MenuOwner());
+    AddHistoryItems(*menu);
     for (const MenuEntry& entry : kObjectMenu) {
         if (entry.command == 0) {
             menu->addSeparator();
@@ -146,6 +161,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
             window_.MenuOwner().repaint();
             Refresh();
             QMenu menu(&window_.MenuOwner());
+            AddHistoryItems(menu);
             QAction* paste = menu.addAction(QString::fromUtf8("はりつけ"));
             paste->setData(kCmdObjectPaste);
             paste->setEnabled(document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0);
@@ -170,9 +186,20 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
 }
 
 bool PageContextMenu::Run(int command) {
+    if (command == kCmdUndo || command == kCmdRedo) {
+        if (EditorView* view = window_.View(); view != nullptr) {
+            if (command == kCmdUndo) {
+                view->UndoChange();
+            } else {
+                view->RedoChange();
+            }
+        }
+        return true;
+    }
     if (!IsObjectMenuCommand(command)) {
         return false;
     }
+    const ChangeStep step(document_.context(), ChangeReach::Page);
     switch (command) {
     case kCmdUnlock:
         Lock(LOCK_NONE);

@@ -1,7 +1,8 @@
 #pragma once
 // The page edit window's right-click menus and the object commands they
 // send: a right click selects what lies under the mouse (whole groups) and
-// opens the object menu, or on empty space the menu that only pastes. The
+// opens the object menu, or on empty space the menu that only pastes; both
+// begin with the history's 元にもどす and やりなおし. The
 // commands act on the selection of the current page: copy, paste and
 // delete, links, attached files and sounds (through the application's
 // AttachmentDialogs), grouping, stacking order and locking. A command on a
@@ -58,6 +59,8 @@ public:
     bool Run(int command);
 
 private:
+    // 元にもどす and やりなおし at the top of a menu.
+    void AddHistoryItems(QMenu& menu);
     void RunMenu(QMenu& menu, QPoint at);
     std::unique_ptr<QMenu> BuildObjectMenu(const ObjectMenuState& state);
     bool Refused();

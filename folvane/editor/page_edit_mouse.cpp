@@ -39,8 +39,14 @@ Qt::CursorShape Shape(PageCursor cursor) {
 
 } // namespace
 
+ChangeKey CPageEditWindow::DrawingKey() const {
+    const int32_t frame = gesture_.DrawingFrame();
+    return frame >= 0 ? ChangeKey::Freehand(frame) : ChangeKey{};
+}
+
 void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && !gesture_.ButtonDown()) {
+        const ChangeStep step(context_, ChangeReach::Page);
         contextMenu_->Open(event->position().toPoint(), event->modifiers());
         return;
     }
@@ -48,6 +54,11 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // A stroke joins the drawing in its frame; any other press is a step
+    // of its own (with the dialog it may open).
+    const int32_t strokeFrame = gesture_.StrokeFrameAt(event->position().toPoint());
+    const ChangeStep step(context_, ChangeReach::Page,
+                          strokeFrame >= 0 ? ChangeKey::Freehand(strokeFrame) : ChangeKey{});
     const GesturePress press =
         gesture_.Press(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier,
                        event->modifiers() & Qt::ControlModifier);
@@ -107,6 +118,9 @@ void CPageEditWindow::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    // A drag is applied to the page as the button goes up.
+    const ChangeStep step(context_, ChangeReach::Page,
+                          gesture_.Stroking() ? DrawingKey() : ChangeKey{});
     switch (gesture_.Release(event->position().toPoint())) {
     case ReleaseKind::None:
         return;
@@ -128,6 +142,7 @@ void CPageEditWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (gesture_.ButtonDown() || Page().kyozaiFlag != 0) {
         return;
     }
+    const ChangeStep step(context_, ChangeReach::Page);
     EditSelection();
     gesture_.PressEditedText(event->position().toPoint());
 }

@@ -25,6 +25,7 @@
 
 #include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/geometry/geometry.h"
+#include "folvane/document/history/document_history.h"
 #include "folvane/document/objects/object_ref.h"
 #include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_context_menu.h"
@@ -98,6 +99,12 @@ public:
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const { return gesture_.DrawTargetId(); }
     const DrawUndoState& Freehand() const { return gesture_.Freehand(); }
+    // What a change of the drawing tools makes one step with: the drawing
+    // in the frame being drawn in; a step of its own otherwise.
+    ChangeKey DrawingKey() const;
+    // After the document was put back: the drawing target is taken as new
+    // at its next update.
+    void ForgetDrawTarget() { gesture_.ForgetDrawTarget(); }
 
     // The composition in progress (empty when none), drawn where the input
     // method was told to draw it.

@@ -1,5 +1,7 @@
 #include "folvane/app/frame/capture_window.h"
 
+#include "folvane/document/history/document_history.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/messages/message_by_kind.h"
@@ -129,6 +131,7 @@ void CCaptureWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (band.Width() > 0 && band.Height() > 0 &&
         ShowMessageByKind(this, MessageKind::YesNo, platform::sjis("とりこみますか？")) ==
             platform::BoxYes) {
+        const ChangeStep step(document_.context(), ChangeReach::Page);
         Capture(band);
     }
     End();

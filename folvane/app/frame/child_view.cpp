@@ -4,6 +4,7 @@
 #include "folvane/app/format/format_commands.h"
 #include "folvane/app/frame/arrange_commands.h"
 #include "folvane/app/frame/draw_tool_commands.h"
+#include "folvane/app/frame/edit_history_commands.h"
 #include "folvane/app/frame/object_commands.h"
 #include "folvane/app/frame/page_commands.h"
 #include "folvane/app/frame/page_list_window.h"
@@ -12,6 +13,7 @@
 #include "folvane/app/question/select_mondai_dialog.h"
 #include "folvane/app/start/application_state.h"
 #include "folvane/document/file/xfile.h"
+#include "folvane/document/history/document_history.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/document/page/page_slots.h"
@@ -123,6 +125,7 @@ template <auto member> CommandFamily* HeldFamily(const CChildView& view) {
 } // namespace
 
 const CChildView::CommandFamilyRow CChildView::kCommandFamilies[] = {
+    {&EditHistoryCommands::Builds, &HeldFamily<&CChildView::historyCommands_>},
     {&ViewerCommands::Builds, &HeldFamily<&CChildView::viewer_>},
     {&IsFileCommand, &HeldFamily<&CChildView::fileCommands_>},
     {&FormatCommands::Builds, &HeldFamily<&CChildView::format_>},
@@ -135,14 +138,21 @@ const CChildView::CommandFamilyRow CChildView::kCommandFamilies[] = {
 
 CChildView::CChildView(QWidget* frame, CPageDocument& document, const ApplicationState& app)
     : QWidget(frame), document_(document), app_(app),
+      history_(std::make_unique<DocumentHistory>(document)),
+      historyCommands_(std::make_unique<EditHistoryCommands>(*this, *history_)),
       format_(std::make_unique<FormatCommands>(document, *this, this)),
       viewer_(std::make_unique<ViewerCommands>(document, app, *this, this)) {
     setObjectName("childView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    document_.context().history = history_.get();
 }
 
-CChildView::~CChildView() = default;
+CChildView::~CChildView() {
+    if (document_.context().history == history_.get()) {
+        document_.context().history = nullptr;
+    }
+}
 
 CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& place) {
     auto* bar = new CabsToolBar(this);
@@ -280,6 +290,8 @@ void CChildView::UpdateToolBars() {
 void CChildView::ShowPage(int page) {
     EndTextEditing();
     EndDrawEditing();
+    // The typing or drawing on the page left is a step of its own.
+    history_->Flush();
     if (const int status = document_.GoToPage(page); status != 0) {
         ShowMessageByKind(this, MessageKind::Exclamation, XFILE::GetStatusText(status));
     }
@@ -391,7 +403,30 @@ CommandFamily* CChildView::FamilyFor(int command) const {
 
 bool CChildView::OnCommand(int command) {
     CommandFamily* family = FamilyFor(command);
-    return family != nullptr && family->Run(command);
+    if (family == nullptr) {
+        return false;
+    }
+    if (EditHistoryCommands::Builds(command) || ViewerCommands::Builds(command) ||
+        IsFileCommand(command)) {
+        // Files are opened, saved and shown whole: none of it is a step.
+        history_->Flush();
+        return family->Run(command);
+    }
+    const ChangeReach reach =
+        PageCommands::Builds(command) ? ChangeReach::Pages : ChangeReach::Page;
+    const ChangeKey key = DrawToolCommands::Builds(command) && pageEdit_ != nullptr
+                              ? pageEdit_->DrawingKey()
+                              : ChangeKey{};
+    const ChangeStep step(history_.get(), reach, key);
+    return family->Run(command);
+}
+
+void CChildView::UndoChange() {
+    OnCommand(kCmdUndo);
+}
+
+void CChildView::RedoChange() {
+    OnCommand(kCmdRedo);
 }
 
 bool CChildView::IsCommandEnabled(int command) const {

@@ -23,6 +23,8 @@ namespace folvane {
 
 class ArrangeCommands;
 class CabsToolBar;
+class DocumentHistory;
+class EditHistoryCommands;
 class ClipboardCommands;
 class DrawToolCommands;
 class PageCommands;
@@ -78,6 +80,12 @@ public:
     void EndDrawEditing() override;
     // The shape properties (a double click on a shape).
     void EditShapeProperties(SelectionInfo& info) override;
+    // 元にもどす and やりなおし, as their commands.
+    void UndoChange() override;
+    void RedoChange() override;
+    // The history of the document's changes, which every command of the
+    // view, key and gesture of its page windows records into.
+    DocumentHistory& History() const { return *history_; }
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
     void PrepareThumbnails() override;
@@ -86,7 +94,10 @@ public:
     }
 
     // The command table: true when the view handled the command. A command
-    // whose handler is not built yet is neither handled nor enabled.
+    // whose handler is not built yet is neither handled nor enabled. Every
+    // command but the file, viewer and history commands is one step of the
+    // history (one that changes nothing leaves none); the drawing tools'
+    // join the drawing in the frame being drawn in.
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
     static bool IsCommandBuilt(int command);
@@ -129,6 +140,8 @@ private:
 
     CPageDocument& document_;
     const ApplicationState& app_;
+    std::unique_ptr<DocumentHistory> history_;
+    std::unique_ptr<EditHistoryCommands> historyCommands_;
     std::array<CabsToolBar*, kToolBarCount> bars_{};
     CPageListWindow* pageList_ = nullptr;
     CPagePadWindow* pagePad_ = nullptr;

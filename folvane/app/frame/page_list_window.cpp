@@ -1,6 +1,8 @@
 #include "folvane/app/frame/page_list_window.h"
 
 #include "folvane/app/dialogs/page_name_dialog.h"
+#include "folvane/document/history/document_history.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/page_list_layout.h"
@@ -113,6 +115,7 @@ void CPageListWindow::CopyPage() {
 }
 
 void CPageListWindow::RenamePage() {
+    const ChangeStep step(document_.context(), ChangeReach::Page);
     CPageData& page = document_.page();
     CPageNameDialog dialog(this);
     dialog.m_name = std::u16string(page.Name());
@@ -132,6 +135,7 @@ bool CPageListWindow::CanPastePage() const {
 }
 
 void CPageListWindow::PastePage() {
+    const ChangeStep step(document_.context(), ChangeReach::Pages);
     document_.PastePageFromClipboard();
     viewport()->repaint();
     if (refresh_) {

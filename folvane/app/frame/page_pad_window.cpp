@@ -1,5 +1,7 @@
 #include "folvane/app/frame/page_pad_window.h"
 
+#include "folvane/document/history/document_history.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/page_edit_window.h"
@@ -138,6 +140,7 @@ void CPagePadWindow::dropEvent(QDropEvent* event) {
     event->accept();
     dropAccepted_ = false;
     const QPoint at = editWindow_->mapFrom(viewport(), event->position().toPoint());
+    const ChangeStep step(document_.context(), ChangeReach::Page);
     DropPictures(document_, *editWindow_, *event->mimeData(), at, this);
     if (EditorView* view = editWindow_->View(); view != nullptr) {
         view->RefreshAll();

@@ -214,8 +214,9 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
     WhenShown<QMenu>([](QMenu& menu) { SaveScreenshot(menu, "object_menu_138.png"); });
     EXPECT_EQ(
         RightClick(100, 100),
-        (std::vector<MenuItem>{On("コピー"), Off("はりつけ"), On("消す"), Off("リンクをはる"),
-                               Off("ファイルをはる"), On("おとのさくじょ"), Off("グループ化する"),
+        (std::vector<MenuItem>{Off("元にもどす"), Off("やりなおし"), On("コピー"), Off("はりつけ"),
+                               On("消す"), Off("リンクをはる"), Off("ファイルをはる"),
+                               On("おとのさくじょ"), Off("グループ化する"),
                                Off("グループ化かいじょ"), On("重ね合わせ"), On("ロック")}));
     EXPECT_TRUE(withSound.prim.selected);
     EXPECT_EQ(SubmenuItems(100, 100, "ロック"),
@@ -225,7 +226,7 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
     // Two objects: the removing forms, all grayed, and no stacking.
     const std::vector<MenuItem> two = RightClick(300, 100, {}, Qt::ShiftModifier);
     EXPECT_EQ(page().CountSelected(), 2);
-    EXPECT_EQ(std::vector<MenuItem>(two.begin() + 3, two.begin() + 8),
+    EXPECT_EQ(std::vector<MenuItem>(two.begin() + 5, two.begin() + 10),
               (std::vector<MenuItem>{Off("リンクのさくじょ"), Off("ファイルのさくじょ"),
                                      Off("おとのさくじょ"), On("グループ化する"),
                                      Off("グループ化かいじょ")}));
@@ -237,8 +238,9 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
     RightClick(300, 100, {"グループ化する"});
     EXPECT_NE(withSound.prim.groupId, 0);
     const std::vector<MenuItem> grouped = RightClick(100, 100, {"グループ化かいじょ"});
-    EXPECT_EQ(grouped[6], Off("グループ化する"));
-    EXPECT_EQ(grouped[7], On("グループ化かいじょ"));
+    EXPECT_EQ(grouped[0], On("元にもどす")); // the grouping
+    EXPECT_EQ(grouped[8], Off("グループ化する"));
+    EXPECT_EQ(grouped[9], On("グループ化かいじょ"));
     EXPECT_EQ(withSound.prim.groupId, 0);
     EXPECT_EQ(page().CountSelected(), 0);
     EXPECT_TRUE(f.document->modified());
@@ -250,7 +252,7 @@ TEST_F(ObjectMenuTest, FullLocksRefuseEverythingButTheLocksAndUnlockingWorks) {
     a.prim.lock = LOCK_FULL;
     Open();
     const std::vector<MenuItem> locked = RightClick(100, 100, {"重ね合わせ", "いちばん後ろへ"});
-    EXPECT_EQ(locked[2], Off("消す"));
+    EXPECT_EQ(locked[4], Off("消す"));
     EXPECT_EQ(boxes, std::vector<std::string>{"かんぜんロック中のため、へんこうできません"});
     EXPECT_EQ(a.prim.zOrder, 1);
     EXPECT_EQ(b.prim.zOrder, 2);
@@ -276,11 +278,13 @@ TEST_F(ObjectMenuTest, FullLocksRefuseEverythingButTheLocksAndUnlockingWorks) {
 TEST_F(ObjectMenuTest, EmptySpaceOffersOnlyPasteWhichTheObjectClipboardEnables) {
     PRIM_LABEL& seal = PlaceSeal(page(), 0, {100, 100, 60, 40, 1, true});
     Open();
-    EXPECT_EQ(RightClick(500, 400), std::vector<MenuItem>{Off("はりつけ")});
+    EXPECT_EQ(RightClick(500, 400),
+              (std::vector<MenuItem>{Off("元にもどす"), Off("やりなおし"), Off("はりつけ")}));
     EXPECT_FALSE(seal.prim.selected);
 
     RightClick(100, 100, {"コピー"});
-    EXPECT_EQ(RightClick(500, 400, {"はりつけ"}), std::vector<MenuItem>{On("はりつけ")});
+    EXPECT_EQ(RightClick(500, 400, {"はりつけ"}),
+              (std::vector<MenuItem>{Off("元にもどす"), Off("やりなおし"), On("はりつけ")}));
     RightClick(500, 400, {"はりつけ"});
     std::vector<std::pair<int, int>> places;
     for (const PRIM_LABEL& label : page().labels) {
@@ -324,7 +328,7 @@ TEST_F(ObjectMenuTest, ALinkIsSetUnlessItNamesAProgramAndRemovedAfterConfirming)
         ClickButton(dialog, 1);
     });
     const std::vector<MenuItem> items = RightClick(100, 100, {"リンクのさくじょ"});
-    EXPECT_EQ(std::vector<MenuItem>(items.begin() + 3, items.begin() + 6),
+    EXPECT_EQ(std::vector<MenuItem>(items.begin() + 5, items.begin() + 8),
               (std::vector<MenuItem>{On("リンクのさくじょ"), Off("ファイルをはる"),
                                      Off("おとをつける")}));
     EXPECT_TRUE(shape.prim.Link().empty());

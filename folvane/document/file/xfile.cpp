@@ -113,6 +113,14 @@ bool XFILE::OpenWrite(const std::string& path) {
     return false;
 }
 
+bool XFILE::OpenWriteBytes() {
+    if (OpenWrite(std::string())) {
+        return true;
+    }
+    inMemory_ = true;
+    return false;
+}
+
 bool XFILE::writeOut() {
     // The old content is overwritten and the file cut to the new length
     // rather than truncated first: some file systems answer a truncation to
@@ -158,9 +166,10 @@ bool XFILE::Close() {
     }
     bool failed = false;
     if (writing_) {
-        failed = writeOut();
+        failed = !inMemory_ && writeOut();
         position_ = 0;
         writing_ = false;
+        inMemory_ = false;
     }
     buffer_.reset();
     path_.clear();

@@ -63,6 +63,9 @@ public:
 
     bool OpenRead(const std::string& path);
     bool OpenWrite(const std::string& path);
+    // Writer into memory only: data() and position() give what was put;
+    // Close writes no file.
+    bool OpenWriteBytes();
     // Reader over bytes already in memory (the fuzz target and tests).
     bool OpenReadBytes(const void* data, std::size_t size);
     bool Close();
@@ -151,6 +154,7 @@ private:
     int32_t status_ = XFILE_STATUS_OK;
     std::string path_;
     bool durable_ = false;
+    bool inMemory_ = false;
 };
 
 } // namespace folvane

@@ -472,7 +472,8 @@ bool PRIM_PICTURE::Write(XFILE& stream) const {
         return true;
     }
     QByteArray png;
-    if (decodePending || (pixels && !readPng.isEmpty() && Print() == readPngPrint)) {
+    const std::size_t print = decodePending || !pixels ? 0 : Print();
+    if (decodePending || (pixels && !readPng.isEmpty() && print == readPngPrint)) {
         png = readPng;
     } else if (pixels && w >= 1 && h >= 1) {
         QBuffer buffer(&png);
@@ -480,6 +481,10 @@ bool PRIM_PICTURE::Write(XFILE& stream) const {
         const QImage area(pixels, w, h, kStride, QImage::Format_BGR888);
         if (!area.save(&buffer, "PNG")) {
             png.clear();
+        }
+        if (w == width && h == height) {
+            readPng = png;
+            readPngPrint = print;
         }
     }
     if (png.isEmpty()) {

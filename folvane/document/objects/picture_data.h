@@ -38,12 +38,13 @@ struct PRIM_PICTURE {
     int32_t height = 8;
     QImage* bitmap = nullptr; // owned by the pool; use the pixels after Decode()
     uint8_t* pixels = nullptr;
-    // The PNG data last read, the pixels' print once decoded from it, and
-    // whether they are still to be decoded; until then the size is the one
-    // its header claims, and the record's (held) is kept for data that
-    // does not decode.
-    QByteArray readPng;
-    std::size_t readPngPrint = 0;
+    // The PNG data last read or written, the print of the pixels it holds,
+    // and whether they are still to be decoded; until then the size is the
+    // one its header claims, and the record's (held) is kept for data that
+    // does not decode. A record is written with that data while the pixels
+    // keep their print, so unchanged pixels are encoded once.
+    mutable QByteArray readPng;
+    mutable std::size_t readPngPrint = 0;
     bool decodePending = false;
     int32_t recordWidth = 8;
     int32_t recordHeight = 8;

@@ -17,6 +17,7 @@
 
 namespace folvane {
 
+class DocumentHistory;
 class DocumentHost;
 class TextFrameEditor;
 
@@ -35,6 +36,10 @@ struct DocumentContext {
     // The session that edits the page's text frames (the page edit
     // window's); null while there is none.
     TextFrameEditor* textEditor = nullptr;
+    // The history of the document's changes, which the editor's commands,
+    // keys and gestures record their changes in
+    // (folvane/document/history/); null while there is none.
+    DocumentHistory* history = nullptr;
 
     // The editor-wide values.
     // The freehand tool: 0 none (selection mode), 1 pencil, 2 line, 3 arrow,

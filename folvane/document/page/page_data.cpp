@@ -17,10 +17,14 @@ template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& arr
 }
 
 template <typename Kind, std::size_t N>
-bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode) {
+bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode,
+                std::vector<int32_t>* ends) {
     for (const Kind& slot : array) {
         if (WriteSlot(stream, slot, mode)) {
             return true;
+        }
+        if (ends != nullptr) {
+            ends->push_back(stream.position());
         }
     }
     return false;
@@ -88,14 +92,19 @@ std::u16string_view CPageData::Name() const {
     return WideView(name);
 }
 
-bool CPageData::Write(XFILE& stream, int mode) const {
-    return stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) ||
-           stream.PutWideString(Name()) || stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) ||
-           kyozai.Write(stream, mode) || flashcards.Write(stream, mode) ||
-           writeSlots(stream, richTexts, mode) || writeSlots(stream, pictures, mode) ||
-           writeSlots(stream, labels, mode) || writeSlots(stream, linkUnits, mode) ||
-           writeSlots(stream, balloons, mode) || writeSlots(stream, questions, mode) ||
-           writeSlots(stream, shapes, mode) ||
+bool CPageData::Write(XFILE& stream, int mode, std::vector<int32_t>* ends) const {
+    if (stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) || stream.PutWideString(Name()) ||
+        stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) || kyozai.Write(stream, mode) ||
+        flashcards.Write(stream, mode)) {
+        return true;
+    }
+    if (ends != nullptr) {
+        ends->push_back(stream.position());
+    }
+    return writeSlots(stream, richTexts, mode, ends) || writeSlots(stream, pictures, mode, ends) ||
+           writeSlots(stream, labels, mode, ends) || writeSlots(stream, linkUnits, mode, ends) ||
+           writeSlots(stream, balloons, mode, ends) || writeSlots(stream, questions, mode, ends) ||
+           writeSlots(stream, shapes, mode, ends) ||
            stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
 }
 

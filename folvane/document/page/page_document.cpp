@@ -41,6 +41,7 @@ CPageDocument::~CPageDocument() {
 }
 
 void CPageDocument::Reset() {
+    ++resetCount_;
     pageCount_ = 1;
     currentPage_ = 0;
     modified_ = 0;

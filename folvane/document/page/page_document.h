@@ -69,8 +69,11 @@ public:
     // caret and the editor-wide values.
     DocumentContext& context() const { return context_; }
 
-    // A new, empty document (page files and paste offsets stay).
+    // A new, empty document (page files and paste offsets stay). Each
+    // reset counts: a document opened, made new or imported since has
+    // another resetCount().
     void Reset();
+    uint32_t resetCount() const { return resetCount_; }
     void ResetAnswerRecords();
 
     // Takes the work folders and writes the empty page into every page file.
@@ -97,6 +100,18 @@ public:
     void UpdateCurrentPageEntry();
     // The width of the page list the entries are laid out for.
     void SetListWidth(int listWidth) { listWidth_ = listWidth; }
+
+    // The page files of pages 0 .. count - 1 were written anew from
+    // outside (an undo puts pages back): the document takes them as its
+    // pages without storing the page object over any of them; the page-list
+    // entries are the caller's to have set. Loads page current and prepares
+    // the question pages again, which leaves the last page current.
+    int AdoptPageFiles(int count, int current);
+    // The page object takes the page record stream holds in place of the
+    // current page (an undo puts the page back); its entry and its question
+    // material follow. True on failure: the page is then empty and its page
+    // file is not written over.
+    bool ReplaceCurrentPage(XFILE& stream);
 
     int RelayoutAllPages();
     // Rebuilds the question material of every page that holds some and
@@ -238,6 +253,7 @@ private:
     AttachedFileTable files_;
     AnswerBook<kMaxPages, kAnswersPerPage> answers_;
     uint8_t modified_ = 0;
+    uint32_t resetCount_ = 0;
     // While JudgePage marks a page other than the loaded one.
     bool judgingOther_ = false;
 };

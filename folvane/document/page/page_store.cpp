@@ -146,6 +146,33 @@ int CPageDocument::finishPageChange() {
     return RelayoutAllPages();
 }
 
+int CPageDocument::AdoptPageFiles(int count, int current) {
+    if (count < 1 || count > kMaxPages || current < 0 || current >= count) {
+        return XFILE_STATUS_BAD_VALUE;
+    }
+    for (int n = count; n < pageCount_; ++n) {
+        entry(n).Reset();
+    }
+    pageCount_ = count;
+    currentPage_ = current;
+    if (const int status = loadPageFile(current)) {
+        return status;
+    }
+    copyPageToEntry(current);
+    return finishPageChange();
+}
+
+bool CPageDocument::ReplaceCurrentPage(XFILE& stream) {
+    if (page_->Read(stream)) {
+        pageLoaded_ = false;
+        return true;
+    }
+    pageLoaded_ = true;
+    UpdateCurrentPageEntry();
+    loadKyozai();
+    return false;
+}
+
 int CPageDocument::insertAfterCurrent(bool copy, std::u16string_view material, int mode) {
     if (pageCount_ >= kMaxPages) {
         return XFILE_STATUS_BAD_VALUE;

@@ -78,4 +78,31 @@ void PageThumbnailCache::Copy(int from, int to) {
     std::memcpy(Bits(to), source.get(), kBytes);
 }
 
+void PageThumbnailCache::Rearrange(std::span<const int> from) {
+    std::array<std::unique_ptr<uint8_t[]>, kPages> old;
+    old.swap(thumbnails_);
+    const std::size_t count = std::min<std::size_t>(from.size(), kPages);
+    // Every taker but the last copies; the last takes the thumbnail itself.
+    std::array<std::size_t, kPages> lastTaker{};
+    for (std::size_t n = 0; n < count; ++n) {
+        if (from[n] >= 0 && from[n] < kPages) {
+            lastTaker[static_cast<std::size_t>(from[n])] = n;
+        }
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+        if (from[n] < 0 || from[n] >= kPages) {
+            continue;
+        }
+        const auto source = static_cast<std::size_t>(from[n]);
+        if (!old[source]) {
+            continue;
+        }
+        if (lastTaker[source] == n) {
+            thumbnails_[n] = std::move(old[source]);
+        } else {
+            std::memcpy(Bits(static_cast<int>(n)), old[source].get(), kBytes);
+        }
+    }
+}
+
 } // namespace folvane

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace folvane {
 
@@ -35,6 +36,9 @@ public:
     void Swap(int a, int b);
     // Thumbnail to becomes a copy of thumbnail from.
     void Copy(int from, int to);
+    // Thumbnail n becomes what thumbnail from[n] was, or blank where from[n]
+    // is -1 or n lies beyond from; a thumbnail taken twice is copied.
+    void Rearrange(std::span<const int> from);
 
 private:
     std::array<std::unique_ptr<uint8_t[]>, kPages> thumbnails_;

@@ -160,6 +160,7 @@ inline constexpr int kCmdCopy = 57634;
 inline constexpr int kCmdCut = 57635;
 inline constexpr int kCmdPaste = 57637;
 inline constexpr int kCmdUndo = 57643;
+inline constexpr int kCmdRedo = 57644;
 inline constexpr int kCmdNextPane = 57680;
 inline constexpr int kCmdPreviousPane = 57681;
 

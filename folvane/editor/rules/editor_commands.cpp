@@ -150,6 +150,8 @@ constexpr EditorCommand kCommands[] = {
     {kCmdCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"},
     {kCmdCut, "切り取り(&T)\tCtrl+X"},
     {kCmdPaste, "貼り付け(&P)\tCtrl+V"},
+    {kCmdUndo, "元にもどす"},
+    {kCmdRedo, "やりなおし"},
     // The page list's menu.
     {kCmdPageListCopy, "コピー", kList},
     {kCmdPageListPaste, "はりつけ", kList},
@@ -176,11 +178,18 @@ constexpr EditorCommand kCommands[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {Qt::Key_C, Qt::ControlModifier, kCmdCopy},  {Qt::Key_Insert, Qt::ControlModifier, kCmdCopy},
-    {Qt::Key_X, Qt::ControlModifier, kCmdCut},   {Qt::Key_Delete, Qt::ShiftModifier, kCmdCut},
-    {Qt::Key_V, Qt::ControlModifier, kCmdPaste}, {Qt::Key_Insert, Qt::ShiftModifier, kCmdPaste},
-    {Qt::Key_Z, Qt::ControlModifier, kCmdUndo},  {Qt::Key_Backspace, Qt::AltModifier, kCmdUndo},
-    {Qt::Key_F6, Qt::NoModifier, kCmdNextPane},  {Qt::Key_F6, Qt::ShiftModifier, kCmdPreviousPane},
+    {Qt::Key_C, Qt::ControlModifier, kCmdCopy},
+    {Qt::Key_Insert, Qt::ControlModifier, kCmdCopy},
+    {Qt::Key_X, Qt::ControlModifier, kCmdCut},
+    {Qt::Key_Delete, Qt::ShiftModifier, kCmdCut},
+    {Qt::Key_V, Qt::ControlModifier, kCmdPaste},
+    {Qt::Key_Insert, Qt::ShiftModifier, kCmdPaste},
+    {Qt::Key_Z, Qt::ControlModifier, kCmdUndo},
+    {Qt::Key_Backspace, Qt::AltModifier, kCmdUndo},
+    {Qt::Key_Y, Qt::ControlModifier, kCmdRedo},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, kCmdRedo},
+    {Qt::Key_F6, Qt::NoModifier, kCmdNextPane},
+    {Qt::Key_F6, Qt::ShiftModifier, kCmdPreviousPane},
 };
 
 } // namespace

@@ -138,6 +138,27 @@ int32_t PageGesture::DrawTargetId() const {
     return drawTarget_.kind == PRIM_KIND_DRAW ? PRIM_DRAW::Identity(drawTarget_.slot) : -1;
 }
 
+int32_t PageGesture::DrawingFrame() const {
+    if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND_DRAW) {
+        return -1;
+    }
+    return Page().pictures[static_cast<std::size_t>(drawTarget_.slot)].editMode != 0
+               ? drawTarget_.slot
+               : -1;
+}
+
+int32_t PageGesture::StrokeFrameAt(QPoint at) const {
+    const int32_t frame = DrawingFrame();
+    if (frame < 0 || Page().kyozaiFlag != 0) {
+        return -1;
+    }
+    const QRect target = TargetRect(drawTarget_);
+    return at.x() > target.left() && at.x() < target.right() && at.y() > target.top() &&
+                   at.y() < target.bottom()
+               ? frame
+               : -1;
+}
+
 ObjectRef PageGesture::EditTarget() const {
     if (context_.drawTool != DRAW_TOOL_NONE) {
         return drawTarget_;
@@ -238,9 +259,7 @@ bool PageGesture::PressStroke(QPoint at) {
     if (!frame.editMode) {
         return false;
     }
-    const QRect target = TargetRect(drawTarget_);
-    if (at.x() > target.left() && at.x() < target.right() && at.y() > target.top() &&
-        at.y() < target.bottom()) {
+    if (StrokeFrameAt(at) >= 0) {
         previousPoint_ = currentPoint_ = linePress_ = lineCurrent_ = at;
         strokeTool_ = context_.drawTool;
         DrawUndoState& undo = freehand_;

@@ -99,6 +99,17 @@ public:
     int32_t DrawTargetId() const;
     // The freehand undo of the drawing target.
     const DrawUndoState& Freehand() const { return freehand_; }
+    // The slot of the picture frame being drawn in (a tool on, its drawing
+    // begun), and of the one a press at a point would draw into; -1 for
+    // none.
+    int32_t DrawingFrame() const;
+    int32_t StrokeFrameAt(QPoint at) const;
+    // The target is taken as new at its next update: its freehand undo
+    // begins again from the picture it then holds.
+    void ForgetDrawTarget() {
+        drawTarget_ = {};
+        freehand_.Reset();
+    }
     // The target drawn over the page while it is edited: the drawing target
     // while a tool is on, else the text target while text is edited.
     ObjectRef EditTarget() const;
@@ -133,6 +144,7 @@ public:
     int32_t DragHit() const { return dragHit_; }
     bool Dragged() const { return moved_ && dragHit_ != HIT_NONE; }
     bool TextPress() const { return textPress_; }
+    bool Stroking() const { return stroking_; }
 
 private:
     CPageData& Page() const;
