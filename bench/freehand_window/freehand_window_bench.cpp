@@ -164,7 +164,7 @@ int run(int argc, char** argv) {
     context.lineColor = 0x00204080;
     window.UpdateDrawTarget();
     window.repaint();
-    if (window.DrawTarget().kind != PRIM_KIND_DRAW) {
+    if (window.DrawTarget().kind != PRIM_KIND::Draw) {
         std::fprintf(stderr, "the picture frame is no drawing target\n");
         return 1;
     }

@@ -120,7 +120,7 @@ void writePicture(const std::string& folder) {
     {
         QPainter painter(&image);
         RenderTarget target{&painter, 0};
-        page.Render(target, 2.0f, false, 1, ObjectRef{PRIM_KIND_TEXT, 0, 0});
+        page.Render(target, 2.0f, false, 1, ObjectRef{PRIM_KIND::Text, 0, 0});
     }
     image.save(QString::fromStdString(folder + "/text_frames.png"));
 }

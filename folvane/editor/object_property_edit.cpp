@@ -70,17 +70,17 @@ bool EditObjectProperties(QWidget* owner, CPageDocument& document, SelectionInfo
                           PRIM_KIND kind) {
     bool confirmed = false;
     switch (kind) {
-    case PRIM_KIND_LABEL: {
+    case PRIM_KIND::Label: {
         CFusenPrimPropertyDialog dialog(owner);
         confirmed = EditCardText(dialog, info.label);
         break;
     }
-    case PRIM_KIND_BALLOON: {
+    case PRIM_KIND::Balloon: {
         CFukidasiPrimPropertyDialog dialog(owner);
         confirmed = EditCardText(dialog, info.balloon);
         break;
     }
-    case PRIM_KIND_QUESTION:
+    case PRIM_KIND::Question:
         confirmed = EditQuestion(owner, info.question);
         break;
     default:

@@ -128,7 +128,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
         if (!item.valid) {
             break;
         }
-        if (item.kind == PRIM_KIND_NONE) {
+        if (item.kind == PRIM_KIND::None) {
             // The rubber band, from its press point by its size.
             p.resetTransform();
             p.drawRect(QRect(QPoint(item.cx, item.cy), QSize(item.width, item.height))
@@ -144,7 +144,7 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
         p.setTransform(
             ToQTransform(item.transform) * QTransform().rotate(item.angle) *
             QTransform::fromTranslate(item.cx + offset.x + kMargin, item.cy + offset.y + kMargin));
-        if (item.kind == PRIM_KIND_SHAPE && item.shapeType >= SHAPE_LINE &&
+        if (item.kind == PRIM_KIND::Shape && item.shapeType >= SHAPE_LINE &&
             item.shapeType <= SHAPE_DOUBLE_ARROW) {
             p.drawLine(QPoint(item.points[0].x, item.points[0].y),
                        QPoint(item.points[2].x, item.points[2].y));

@@ -116,19 +116,19 @@ void CPageEditWindow::EditSelection() {
     ObjectRef one;
     const bool single = page.FindSingleSelected(one) == 1;
     switch (kind) {
-    case PRIM_KIND_DRAW:
+    case PRIM_KIND::Draw:
         if (context_.drawTool == DRAW_TOOL_NONE && single) {
             setCursor(kPencilCursor);
             gesture_.StartDrawing(one.slot);
             Refresh();
         }
         break;
-    case PRIM_KIND_SHAPE:
+    case PRIM_KIND::Shape:
         if (view_ != nullptr) {
             view_->EditShapeProperties(info);
         }
         break;
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         if (single) {
             setCursor(kTextCursor);
             gesture_.StartTextEditing();

@@ -59,7 +59,7 @@ int DropPictures(CPageDocument& document, CPageEditWindow& editWindow, const QMi
         document.SetModified(true);
         context.drawTool = 0;
         editWindow.UpdateDrawTarget();
-        context.contextKind = PRIM_KIND_DRAW;
+        context.contextKind = PRIM_KIND::Draw;
     }
     return added;
 }

@@ -310,7 +310,7 @@ private:
     }
 
     void text(const MarkupRecord& record) {
-        if (last_.kind != PRIM_KIND_RICHTEXT || !record.content) {
+        if (last_.kind != PRIM_KIND::RichText || !record.content) {
             return;
         }
         // The file's own line ends are no part of the text ("<br>" is).
@@ -323,7 +323,7 @@ private:
     }
 
     void image(const MarkupRecord& record) {
-        if (last_.kind != PRIM_KIND_DRAW) {
+        if (last_.kind != PRIM_KIND::Draw) {
             return;
         }
         PRIM_DRAW& frame = page_.pictures[static_cast<std::size_t>(last_.slot)];
@@ -350,10 +350,10 @@ private:
         if (LinkStartsProgram(href)) {
             // A link that starts a program takes its object with it.
             switch (last_.kind) {
-            case PRIM_KIND_RICHTEXT:
-            case PRIM_KIND_DRAW:
-            case PRIM_KIND_SHAPE:
-            case PRIM_KIND_LINKUNIT:
+            case PRIM_KIND::RichText:
+            case PRIM_KIND::Draw:
+            case PRIM_KIND::Shape:
+            case PRIM_KIND::LinkUnit:
                 VisitObject(page_, last_, [](auto& slot) { ResetSlot(slot); });
                 last_ = {};
                 removed_ = true;
@@ -364,15 +364,15 @@ private:
             return;
         }
         switch (last_.kind) {
-        case PRIM_KIND_RICHTEXT:
-        case PRIM_KIND_DRAW:
-        case PRIM_KIND_SHAPE:
+        case PRIM_KIND::RichText:
+        case PRIM_KIND::Draw:
+        case PRIM_KIND::Shape:
             VisitObject(page_, last_, [&href](auto& slot) { slot.prim.SetLink(href); });
             break;
-        case PRIM_KIND_LINKUNIT:
+        case PRIM_KIND::LinkUnit:
             attach(page_.linkUnits[static_cast<std::size_t>(last_.slot)], name);
             break;
-        case PRIM_KIND_NONE:
+        case PRIM_KIND::None:
             pendingLink_ = href;
             break;
         default:
@@ -420,7 +420,7 @@ private:
     OldPageSize& size_;
     CPageData& page_;
     const std::string& folder_;
-    ObjectRef last_{PRIM_KIND_NONE, HIT_NONE, -1};
+    ObjectRef last_{PRIM_KIND::None, HIT_NONE, -1};
     bool removed_ = false; // the last object went with a link to a program
     std::u16string pendingLink_;
     // New objects bring no attachments: theirs come with the links.

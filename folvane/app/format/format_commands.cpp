@@ -22,8 +22,8 @@ namespace {
 // The selection's kind section has no such attribute: old text, which never
 // stays on a page, and strike-through of text frames.
 TextAttribute StyleAttribute(const FormatCommandSpec& spec, PRIM_KIND kind) {
-    return kind == PRIM_KIND_RICHTEXT ? TextFrameStyleAttribute(spec.style)
-                                      : TextAttribute::AllMarked;
+    return kind == PRIM_KIND::RichText ? TextFrameStyleAttribute(spec.style)
+                                       : TextAttribute::AllMarked;
 }
 
 } // namespace
@@ -116,7 +116,7 @@ bool FormatCommands::Run(int command) {
         EditQuestionColours(info);
         break;
     case FormatAction::QuestionProperties:
-        EditObjectProperties(owner_, document_, info, PRIM_KIND_QUESTION);
+        EditObjectProperties(owner_, document_, info, PRIM_KIND::Question);
         view_.RefreshAll();
         break;
     default:
@@ -147,10 +147,10 @@ void FormatCommands::Toggle(const FormatCommandSpec& spec, SelectionInfo& info, 
 }
 
 void FormatCommands::Align(const FormatCommandSpec& spec, SelectionInfo& info, PRIM_KIND kind) {
-    if (kind == PRIM_KIND_RICHTEXT) {
+    if (kind == PRIM_KIND::RichText) {
         info.text.align.Set(static_cast<int16_t>(spec.value));
         Apply(info, TextAttribute::Alignment);
-    } else if (kind == PRIM_KIND_BALLOON) {
+    } else if (kind == PRIM_KIND::Balloon) {
         info.balloon.align.Set(spec.value);
         Apply(info, TextAttribute::AllMarked);
     }

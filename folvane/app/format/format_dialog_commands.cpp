@@ -74,7 +74,7 @@ void FormatCommands::ChooseTextColour(SelectionInfo& info, PRIM_KIND kind) {
     if (colour == nullptr) {
         return;
     }
-    if (kind != PRIM_KIND_RICHTEXT) {
+    if (kind != PRIM_KIND::RichText) {
         CColorStdDialog dialog(owner_, StartColour(*colour));
         if (dialog.DoModal() == 1) {
             colour->Set(dialog.GetColor());
@@ -119,8 +119,8 @@ void FormatCommands::EditFrameAndBackground(SelectionInfo& info) {
 }
 
 void FormatCommands::EditCardColours(SelectionInfo& info, PRIM_KIND kind) {
-    CardSelection& card = kind == PRIM_KIND_LABEL ? static_cast<CardSelection&>(info.label)
-                                                  : static_cast<CardSelection&>(info.balloon);
+    CardSelection& card = kind == PRIM_KIND::Label ? static_cast<CardSelection&>(info.label)
+                                                   : static_cast<CardSelection&>(info.balloon);
     CFukidasiBackgroundPropertyDialog dialog(owner_);
     if (EditChipColours(dialog, {&card.textColour, &card.lineColour, &card.fillColour})) {
         Apply(info, TextAttribute::AllMarked);

@@ -253,7 +253,7 @@ void CChildView::UpdateToolBars() {
         SelectionInfo info;
         const int selected = page.CountSelected();
         const PRIM_KIND kind = page.GetSelectionInfo(info);
-        if (kind != PRIM_KIND_RICHTEXT && context.textEditing == 1) {
+        if (kind != PRIM_KIND::RichText && context.textEditing == 1) {
             for (PRIM_RichTEXT& frame : page.richTexts) {
                 if (frame.prim.inUse && frame.prim.selected) {
                     context.textEditing = 0;

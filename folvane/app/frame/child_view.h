@@ -154,7 +154,7 @@ private:
     std::unique_ptr<FormatCommands> format_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     // The kind of the selection the tool bars were last set for.
-    PRIM_KIND lastSelectionKind_ = PRIM_KIND_NONE;
+    PRIM_KIND lastSelectionKind_ = PRIM_KIND::None;
     std::function<void()> thumbnailsPrepared_;
     PageBarTable pageBarTable_ = PageBarTable::Pupil;
     CommandFamily* fileCommands_ = nullptr;

@@ -189,27 +189,27 @@ void ObjectCommands::AddSimple(int command) {
     const int32_t cy = document_.GetPageHeight() / 2;
     bool added = false;
     const char* full = nullptr;
-    PRIM_KIND kind = PRIM_KIND_NONE;
+    PRIM_KIND kind = PRIM_KIND::None;
     switch (command) {
     case kCmdTextFrame:
         added = page.AddTextFrame({200, 100, 300, 100});
         full = "これいじょう、「字」のわくを作れません";
-        kind = PRIM_KIND_RICHTEXT;
+        kind = PRIM_KIND::RichText;
         break;
     case kCmdPeelSeal:
         added = page.AddPeelSeal({cx, cy, 200, 80});
         full = "これいじょう、「めくりシール」をはれません";
-        kind = PRIM_KIND_LABEL;
+        kind = PRIM_KIND::Label;
         break;
     case kCmdStickyNote:
         added = page.AddBalloon({cx, cy, 200, 80});
         full = "これいじょう、「ふせんシール」をはれません";
-        kind = PRIM_KIND_BALLOON;
+        kind = PRIM_KIND::Balloon;
         break;
     default:
         added = AddDrawFrame({cx, cy, document_.GetPageWidth() / 2, document_.GetPageHeight() / 2});
         full = "これいじょう、「え」のわくを作れません";
-        kind = PRIM_KIND_DRAW;
+        kind = PRIM_KIND::Draw;
         context.drawTool = 0;
         break;
     }
@@ -218,7 +218,7 @@ void ObjectCommands::AddSimple(int command) {
     } else {
         ShowMessageByKind(&owner_, MessageKind::Exclamation, platform::sjis(full));
     }
-    if (kind == PRIM_KIND_RICHTEXT) {
+    if (kind == PRIM_KIND::RichText) {
         editWindow_.UpdateTextTarget();
     } else {
         editWindow_.UpdateDrawTarget();
@@ -274,7 +274,7 @@ void ObjectCommands::AddPictureFile() {
     }
     context.drawTool = 0;
     editWindow_.UpdateDrawTarget();
-    context.contextKind = PRIM_KIND_DRAW;
+    context.contextKind = PRIM_KIND::Draw;
     view_.RefreshAll();
 }
 
@@ -291,7 +291,7 @@ void ObjectCommands::AddQuestionPanel() {
                           platform::sjis("問題を作成できるのは１ページに１つだけです"));
     }
     editWindow_.UpdateDrawTarget();
-    document_.context().contextKind = PRIM_KIND_QUESTION;
+    document_.context().contextKind = PRIM_KIND::Question;
     view_.RefreshAll();
 }
 
@@ -309,7 +309,7 @@ void ObjectCommands::StartCapture() {
 
 void ObjectCommands::ShapeMode() {
     BeginCreation();
-    document_.context().contextKind = PRIM_KIND_SHAPE;
+    document_.context().contextKind = PRIM_KIND::Shape;
     view_.RefreshAll();
 }
 

@@ -203,7 +203,7 @@ TEST_F(EditorSurfaceTest, AQuestionPageShowsTheEmptyBarsWhateverIsSelected) {
 
 TEST_F(EditorSurfaceTest, TheShapeModeKeepsTheShapeBarWithItsPropertiesDisabled) {
     Open();
-    f.context.contextKind = PRIM_KIND_SHAPE;
+    f.context.contextKind = PRIM_KIND::Shape;
     view->RefreshAll();
     EXPECT_EQ(ShownContextPlaces(),
               (std::vector<std::string>{"m_objectBar", "m_shapeBar", "m_emptyArrangeBar"}));
@@ -486,7 +486,7 @@ TEST_F(PictureDropTest, ThreePicturesLandSixteenPixelsApartAndPileAtTheEdge) {
     ASSERT_TRUE(DropAt(*data, QPoint(100, 100)));
     EXPECT_EQ(Frames(), (std::vector<std::vector<int>>{
                             {100, 100, 40, 30}, {116, 116, 41, 30}, {132, 132, 42, 30}}));
-    EXPECT_EQ(f.context.contextKind, PRIM_KIND_DRAW);
+    EXPECT_EQ(f.context.contextKind, PRIM_KIND::Draw);
     EXPECT_EQ(ShownContextPlaces(),
               (std::vector<std::string>{"m_objectBar", "m_pictureBar", "m_arrangeBar"}));
     Screenshot(frame, "folvane_editor_dropped_pictures.png");

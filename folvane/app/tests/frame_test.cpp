@@ -160,18 +160,18 @@ TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
         std::function<void()> mode;
     } states[] = {
         {"nothing", {}, {}},
-        {"text", {{PRIM_KIND_RICHTEXT, HIT_NONE, 0}}, {}},
-        {"picture", {{PRIM_KIND_DRAW, HIT_NONE, 0}}, {}},
-        {"peel seal", {{PRIM_KIND_LABEL, HIT_NONE, 0}}, {}},
-        {"balloon", {{PRIM_KIND_BALLOON, HIT_NONE, 0}}, {}},
-        {"shape", {{PRIM_KIND_SHAPE, HIT_NONE, 0}}, {}},
-        {"question", {{PRIM_KIND_QUESTION, HIT_NONE, 0}}, {}},
-        {"link unit", {{PRIM_KIND_LINKUNIT, HIT_NONE, 0}}, {}},
-        {"several", {{PRIM_KIND_RICHTEXT, HIT_NONE, 0}, {PRIM_KIND_LINKUNIT, HIT_NONE, 0}}, {}},
+        {"text", {{PRIM_KIND::RichText, HIT_NONE, 0}}, {}},
+        {"picture", {{PRIM_KIND::Draw, HIT_NONE, 0}}, {}},
+        {"peel seal", {{PRIM_KIND::Label, HIT_NONE, 0}}, {}},
+        {"balloon", {{PRIM_KIND::Balloon, HIT_NONE, 0}}, {}},
+        {"shape", {{PRIM_KIND::Shape, HIT_NONE, 0}}, {}},
+        {"question", {{PRIM_KIND::Question, HIT_NONE, 0}}, {}},
+        {"link unit", {{PRIM_KIND::LinkUnit, HIT_NONE, 0}}, {}},
+        {"several", {{PRIM_KIND::RichText, HIT_NONE, 0}, {PRIM_KIND::LinkUnit, HIT_NONE, 0}}, {}},
         {"shape mode", {}, [&] { ASSERT_TRUE(view.OnCommand(kCmdShapeMode)); }},
         // A picture frame being drawn in shows its tools.
         {"drawing",
-         {{PRIM_KIND_DRAW, HIT_NONE, 0}},
+         {{PRIM_KIND::Draw, HIT_NONE, 0}},
          [&] {
              view.PageEdit()->EditSelection();
              ASSERT_NE(binder.Context().drawTool, 0);
@@ -370,7 +370,7 @@ TEST_F(BinderAppTest, ABinderOfDamagedNumbersOpensSelectsAndDraws) {
     }
     // Far off the page: selected as a whole, as a paste leaves them.
     view.ShowPage(3);
-    ForEachObject(document.page(), [](auto& slot, int32_t, int32_t) { slot.prim.selected = 1; });
+    ForEachObject(document.page(), [](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = 1; });
     view.RefreshAll();
     view.PageEdit()->repaint();
     view.PageList()->viewport()->repaint();

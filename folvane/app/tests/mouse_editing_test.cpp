@@ -213,7 +213,7 @@ protected:
         frame.editMode = 1;
         context().drawTool = tool;
         edit().UpdateDrawTarget();
-        EXPECT_EQ(edit().DrawTarget().kind, PRIM_KIND_DRAW);
+        EXPECT_EQ(edit().DrawTarget().kind, PRIM_KIND::Draw);
         return frame;
     }
 };

@@ -51,7 +51,7 @@ std::optional<Made> OnlySelected(CPageData& page) {
 
 int InUse(CPageData& page) {
     int count = 0;
-    ForEachObject(page, [&](const auto& slot, int32_t, int32_t) { count += slot.prim.inUse; });
+    ForEachObject(page, [&](const auto& slot, PRIM_KIND, int32_t) { count += slot.prim.inUse; });
     return count;
 }
 
@@ -82,57 +82,57 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
         int32_t shapeType = 0;
     };
     const std::vector<Case> cases = {
-        {kObjectBar, kCmdTextFrame, PRIM_KIND_RICHTEXT,
+        {kObjectBar, kCmdTextFrame, PRIM_KIND::RichText,
          [](int, int) {
              return IntRect{200, 100, 300, 100};
          },
-         PRIM_KIND_RICHTEXT},
-        {kObjectBar, kCmdPeelSeal, PRIM_KIND_LABEL,
+         PRIM_KIND::RichText},
+        {kObjectBar, kCmdPeelSeal, PRIM_KIND::Label,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
-         PRIM_KIND_LABEL},
-        {kObjectBar, kCmdStickyNote, PRIM_KIND_BALLOON,
+         PRIM_KIND::Label},
+        {kObjectBar, kCmdStickyNote, PRIM_KIND::Balloon,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 80};
          },
-         PRIM_KIND_BALLOON},
-        {kObjectBar, kCmdDrawFrame, PRIM_KIND_DRAW,
+         PRIM_KIND::Balloon},
+        {kObjectBar, kCmdDrawFrame, PRIM_KIND::Draw,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, w / 2, h / 2};
          },
-         PRIM_KIND_DRAW},
-        {kObjectBar, kCmdQuestionPanel, PRIM_KIND_QUESTION,
+         PRIM_KIND::Draw},
+        {kObjectBar, kCmdQuestionPanel, PRIM_KIND::Question,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 600, 80};
          },
-         PRIM_KIND_QUESTION},
-        {kShapeBar, kCmdRectangle, PRIM_KIND_SHAPE,
+         PRIM_KIND::Question},
+        {kShapeBar, kCmdRectangle, PRIM_KIND::Shape,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
-         PRIM_KIND_SHAPE, 4},
-        {kShapeBar, kCmdEquilateralTriangle, PRIM_KIND_SHAPE,
+         PRIM_KIND::Shape, 4},
+        {kShapeBar, kCmdEquilateralTriangle, PRIM_KIND::Shape,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 173};
          },
-         PRIM_KIND_SHAPE, 11},
-        {kShapeBar, kCmdRightTriangle, PRIM_KIND_SHAPE,
+         PRIM_KIND::Shape, 11},
+        {kShapeBar, kCmdRightTriangle, PRIM_KIND::Shape,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 115, 200};
          },
-         PRIM_KIND_SHAPE, 12},
-        {kShapeBar, kCmdRightIsoscelesTriangle, PRIM_KIND_SHAPE,
+         PRIM_KIND::Shape, 12},
+        {kShapeBar, kCmdRightIsoscelesTriangle, PRIM_KIND::Shape,
          [](int w, int h) {
              return IntRect{w / 2, h / 2, 200, 200};
          },
-         PRIM_KIND_SHAPE, 12},
+         PRIM_KIND::Shape, 12},
     };
     Open();
     for (const Case& c : cases) {
         page().Reset();
         context().pasteOffsetX = context().pasteOffsetY = 0;
-        context().contextKind = PRIM_KIND_NONE;
+        context().contextKind = PRIM_KIND::None;
         f.document->SetModified(false);
         view->RefreshAll();
         if (c.bar == kShapeBar) {
@@ -147,7 +147,7 @@ TEST_F(ObjectCreationTest, EachButtonMakesItsKindSelectedInItsPlace) {
         EXPECT_EQ(context().contextKind, c.contextKind) << c.command;
         EXPECT_TRUE(f.document->modified()) << c.command;
         // The question panel is never moved by the paste offset.
-        const int grown = c.kind == PRIM_KIND_QUESTION ? 0 : 30;
+        const int grown = c.kind == PRIM_KIND::Question ? 0 : 30;
         EXPECT_EQ(context().pasteOffsetX, grown) << c.command;
         EXPECT_EQ(context().pasteOffsetY, grown) << c.command;
     }
@@ -212,7 +212,7 @@ TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
         c.fill(page());
         page().shapes[0].prim.selected = 1;
         context().pasteOffsetX = context().pasteOffsetY = 0;
-        context().contextKind = c.bar == kShapeBar ? PRIM_KIND_SHAPE : PRIM_KIND_NONE;
+        context().contextKind = c.bar == kShapeBar ? PRIM_KIND::Shape : PRIM_KIND::None;
         view->RefreshAll();
         const int before = InUse(page());
         boxes.clear();
@@ -243,12 +243,12 @@ TEST_F(ObjectCreationTest, APictureFileBecomesAFrameOfItsSizeAndABadOneChangesNo
     ChoosePicture(files.file("PHOTO.PNG"));
     const auto made = OnlySelected(page());
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->kind, PRIM_KIND_DRAW);
+    EXPECT_EQ(made->kind, PRIM_KIND::Draw);
     EXPECT_EQ(made->geometry, (IntRect{W() / 2, H() / 2, 120, 90}));
     const QImage shown = page().pictures[0].picture.ToImage();
     EXPECT_EQ(shown.pixel(10, 10), qRgb(250, 20, 20));
     EXPECT_EQ(shown.pixel(100, 80), qRgb(10, 200, 30));
-    EXPECT_EQ(context().contextKind, PRIM_KIND_DRAW);
+    EXPECT_EQ(context().contextKind, PRIM_KIND::Draw);
     EXPECT_EQ(context().pasteOffsetX, 0);
     EXPECT_TRUE(boxes.empty());
 

@@ -37,7 +37,7 @@ struct BalloonSelection : CardSelection {
 };
 
 struct PRIM_BALLOON : CardText {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_BALLOON;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Balloon;
     static constexpr std::string_view kTag = "e_balloon";
     // The size of a new object's text, in points.
     static constexpr float kDefaultFontSize = 24.0f;

@@ -27,7 +27,7 @@ inline constexpr int kLinkPictureQuestion = 199;
 int LinkUnitPictureFor(int32_t linkType);
 
 struct PRIM_LINKUNIT {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_LINKUNIT;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::LinkUnit;
     static constexpr std::string_view kTag = "e_linkunit";
     static constexpr std::size_t kCaptionLength = 64;
 

@@ -16,7 +16,7 @@ struct TrackerItem {
     uint8_t valid = 0;
     int32_t cx = 0, cy = 0, width = 0, height = 0;
     IntPoint points[4]{};
-    PRIM_KIND kind = PRIM_KIND_NONE;
+    PRIM_KIND kind = PRIM_KIND::None;
     int32_t shapeType = 0;
     int32_t slot = 0;
     PrimTransform transform;

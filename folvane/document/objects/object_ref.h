@@ -9,7 +9,7 @@
 namespace folvane {
 
 struct ObjectRef {
-    PRIM_KIND kind = PRIM_KIND_NONE;
+    PRIM_KIND kind = PRIM_KIND::None;
     int32_t hit = HIT_NONE;
     int32_t slot = 0;
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;

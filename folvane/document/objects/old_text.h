@@ -12,7 +12,7 @@
 namespace folvane {
 
 struct PRIM_TEXT {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_TEXT;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Text;
     static constexpr std::string_view kTag = "e_text";
     // The size of a new object's text, in points.
     static constexpr float kDefaultPointSize = 24.0f;

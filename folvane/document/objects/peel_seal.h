@@ -17,7 +17,7 @@ namespace folvane {
 struct LabelSelection : CardSelection {};
 
 struct PRIM_LABEL : CardText {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_LABEL;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Label;
     static constexpr std::string_view kTag = "e_label";
     static constexpr float kDefaultFontSize = 24.0f;
     static constexpr uint32_t kDefaultFill = 0x00FF80FF; // pink

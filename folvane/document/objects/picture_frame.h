@@ -46,7 +46,7 @@ struct FrameSelection {
 };
 
 struct PRIM_DRAW {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_DRAW;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Draw;
     static constexpr std::string_view kTag = "e_draw";
     static constexpr int32_t kDefaultBorderWidth = 1;
 
@@ -64,7 +64,9 @@ struct PRIM_DRAW {
     PRIM_PICTURE picture;
 
     // The frame's identity for the undo state: its kind and its slot.
-    static int32_t Identity(int32_t slot) { return (PRIM_KIND_DRAW << 16) | slot; }
+    static int32_t Identity(int32_t slot) {
+        return (static_cast<int32_t>(PRIM_KIND::Draw) << 16) | slot;
+    }
 
     // Takes its bitmap from the pool (none when the pool is used up) and
     // holds an 8 x 8 white picture.

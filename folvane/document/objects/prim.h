@@ -15,17 +15,18 @@ class XFILE;
 class AttachedFileTable;
 class AttachedSoundTable;
 
-enum PRIM_KIND : int32_t {
-    PRIM_KIND_NONE = 0,
-    PRIM_KIND_TEXT = 1,
-    PRIM_KIND_DRAW = 2,
-    PRIM_KIND_LABEL = 3,
-    PRIM_KIND_BALLOON = 4,
-    PRIM_KIND_SHAPE = 5,
-    PRIM_KIND_QUESTION = 6,
-    PRIM_KIND_LINKUNIT = 7,
-    PRIM_KIND_MIXED = 8,
-    PRIM_KIND_RICHTEXT = 9,
+// The kind of a page object; the numbers are the kind codes of the files.
+enum class PRIM_KIND : int32_t {
+    None = 0,
+    Text = 1, // an old text object, read from version-14 pages only
+    Draw = 2,
+    Label = 3,
+    Balloon = 4,
+    Shape = 5,
+    Question = 6,
+    LinkUnit = 7,
+    Mixed = 8, // a summary's several kinds
+    RichText = 9,
 };
 
 enum PRIM_LOCK : uint16_t {

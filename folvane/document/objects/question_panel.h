@@ -48,7 +48,7 @@ int32_t QuestionChoiceToLayout(int choice);
 void GetQuestionPanelDefaultRect(int group, IntRect& rect);
 
 struct PRIM_QUESTION {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_QUESTION;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Question;
     static constexpr std::string_view kTag = "e_questi";
     // The size of a new object's text, in points.
     static constexpr float kDefaultFontSize = 24.0f;

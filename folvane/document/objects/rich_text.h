@@ -130,7 +130,7 @@ struct TextRange {
 
 class PRIM_RichTEXT {
 public:
-    static constexpr PRIM_KIND kKind = PRIM_KIND_RICHTEXT;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::RichText;
     static constexpr std::string_view kTag = "e_rtxt";
     // The size of a new object's text, in points.
     static constexpr float kDefaultPointSize = 24.0f;

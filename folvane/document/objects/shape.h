@@ -53,7 +53,7 @@ inline constexpr int kMaxShapeOutline = 48;
 int ShapeOutline(const PRIM_SHAPE& shape, float zoom, int cornerSamples, FloatPoint* out);
 
 struct PRIM_SHAPE {
-    static constexpr PRIM_KIND kKind = PRIM_KIND_SHAPE;
+    static constexpr PRIM_KIND kKind = PRIM_KIND::Shape;
     static constexpr std::string_view kTag = "e_shape";
     static constexpr int32_t kDefaultLineWidth = 1;
 

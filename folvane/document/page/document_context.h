@@ -54,7 +54,7 @@ struct DocumentContext {
     uint8_t freeRotation = 0;
     int32_t textEditing = 0;
     // The object kind that chooses the context tool bar.
-    PRIM_KIND contextKind = PRIM_KIND_NONE;
+    PRIM_KIND contextKind = PRIM_KIND::None;
     // The colour the rich-text bar's colour button shows: the colour last
     // chosen for a text frame, or the text colour at the edited frame's
     // caret; 0 again whenever the page's text frames are reset.

@@ -18,7 +18,7 @@ bool isUnlocked(const PRIM& p) {
 // f(prim, transform) for every selected object of the kinds that turn (all
 // but the question panel).
 template <typename Page, typename F> void forEachTurning(Page& page, F&& f) {
-    ForEachObject(page, [&f](auto& slot, int32_t, int32_t) {
+    ForEachObject(page, [&f](auto& slot, PRIM_KIND, int32_t) {
         if constexpr (requires { slot.transform; }) {
             if (slot.prim.selected) {
                 f(slot.prim, slot.transform);

@@ -45,7 +45,7 @@ template <typename Kind> bool touchesPage(const Kind& slot, int32_t width, int32
 bool CPageData::DeleteSelection(bool keepFullyLocked, AttachedFileTable& files,
                                 AttachedSoundTable& sounds, const std::string& workFolder) {
     bool deleted = false;
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         using Kind = std::remove_cvref_t<decltype(slot)>;
         PRIM& p = slot.prim;
         if (!p.selected || (keepFullyLocked && p.lock == LOCK_FULL)) {
@@ -76,7 +76,7 @@ bool CPageData::DeleteSelection(bool keepFullyLocked, AttachedFileTable& files,
 void CPageData::MoveSelection(int32_t dx, int32_t dy, int32_t pageWidth, int32_t pageHeight) {
     // Every group number a file can hold has its box.
     std::array<Box, kMaxGroupId + 1> groups{};
-    ForEachObject(*this, [&groups](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&groups](const auto& slot, PRIM_KIND, int32_t) {
         const int32_t g = slot.prim.groupId;
         if (g <= 0 || g > kMaxGroupId) {
             return;
@@ -126,13 +126,13 @@ void CPageData::MoveSelection(int32_t dx, int32_t dy, int32_t pageWidth, int32_t
     }
     ForEachObject(*this, [&all](const auto& slot, PRIM_KIND kind, int32_t) {
         const PRIM& p = slot.prim;
-        if (p.selected && (kind != PRIM_KIND_SHAPE || p.groupId <= 0)) {
+        if (p.selected && (kind != PRIM_KIND::Shape || p.groupId <= 0)) {
             all.Add(p.cx, p.cy, boxOf(p));
         }
     });
 
     const int n = CountSelected();
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (!p.selected) {
             return;
@@ -158,7 +158,7 @@ void CPageData::MoveSelection(int32_t dx, int32_t dy, int32_t pageWidth, int32_t
 int32_t CPageData::CenterSelectionHorizontally(const IntRect& area) {
     int64_t minLeft = 999999;
     int64_t maxRight = -999999;
-    ForEachObject(*this, [&](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND, int32_t) {
         if (slot.prim.selected) {
             const Box box = boxOf(slot.prim);
             minLeft = std::min(minLeft, box.left);
@@ -167,7 +167,7 @@ int32_t CPageData::CenterSelectionHorizontally(const IntRect& area) {
     });
     const int32_t shift =
         clamp32(area.right / 2 + static_cast<int64_t>(area.left) - (minLeft + maxRight) / 2);
-    ForEachObject(*this, [shift](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [shift](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (p.selected && !isMoveLocked(p)) {
             p.cx = clamp32(static_cast<int64_t>(p.cx) + shift);
@@ -188,7 +188,7 @@ void CPageData::FitObjectsToPage(int32_t width, int32_t height) {
         bool any = false, inside = false, outX = true, outY = true;
     };
     std::array<Group, kGroups + 1> groups{};
-    ForEachObject(*this, [&](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND, int32_t) {
         const PRIM& p = slot.prim;
         if (p.groupId < 1 || p.groupId > kGroups) {
             return;
@@ -203,7 +203,7 @@ void CPageData::FitObjectsToPage(int32_t width, int32_t height) {
         g.outX = g.outX && (p.cx < 0 || p.cx > width);
         g.outY = g.outY && (p.cy < 0 || p.cy > height);
     });
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (p.groupId == 0) {
             if (!touchesPage(slot, width, height)) {

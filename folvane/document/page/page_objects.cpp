@@ -56,7 +56,7 @@ bool failOnce(XFILE& stream, XFILE_STATUS code) {
 int32_t CPageData::NextZOrder() const {
     int32_t highest = 0;
     ForEachObject(*this, [&highest](const auto& slot, PRIM_KIND kind, int32_t) {
-        if (kind != PRIM_KIND_TEXT) {
+        if (kind != PRIM_KIND::Text) {
             highest = std::max(highest, slot.prim.zOrder);
         }
     });
@@ -64,12 +64,12 @@ int32_t CPageData::NextZOrder() const {
 }
 
 void CPageData::DeselectAll() {
-    ForEachSlot(*this, [](auto& slot, int32_t, int32_t) { slot.prim.selected = 0; });
+    ForEachSlot(*this, [](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = 0; });
 }
 
 int CPageData::SelectedCount() const {
     int count = 0;
-    ForEachObject(*this, [&count](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&count](const auto& slot, PRIM_KIND, int32_t) {
         count += slot.prim.selected ? 1 : 0;
     });
     return count;
@@ -150,7 +150,7 @@ bool CPageData::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
     if (slot < 0) {
         return false;
     }
-    out = {PRIM_KIND_LINKUNIT, HIT_NONE, slot};
+    out = {PRIM_KIND::LinkUnit, HIT_NONE, slot};
     return true;
 }
 
@@ -163,7 +163,7 @@ bool CPageData::AddTextFrameFrom(const PRIM_RichTEXT& source, ObjectRef& out,
     if (slot < 0) {
         return false;
     }
-    out = {PRIM_KIND_RICHTEXT, HIT_NONE, slot};
+    out = {PRIM_KIND::RichText, HIT_NONE, slot};
     return true;
 }
 
@@ -186,7 +186,7 @@ bool CPageData::AddShapeFrom(const PRIM_SHAPE& source, ObjectRef& out,
     if (slot < 0) {
         return false;
     }
-    out = {PRIM_KIND_SHAPE, shapes[static_cast<std::size_t>(slot)].shapeType, slot};
+    out = {PRIM_KIND::Shape, shapes[static_cast<std::size_t>(slot)].shapeType, slot};
     return true;
 }
 
@@ -194,7 +194,7 @@ bool CPageData::AddPictureFrame(const IntRect& rect, ObjectRef& out, bool desele
     const int slot =
         placeNew(*this, pictures, kAddablePictures, deselect,
                  [&rect](PRIM_DRAW& frame) { frame.Init(rect, rect.right, rect.bottom); });
-    out = {PRIM_KIND_DRAW, HIT_NONE, slot};
+    out = {PRIM_KIND::Draw, HIT_NONE, slot};
     return slot >= 0;
 }
 
@@ -381,14 +381,14 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
     }
     if (version == kFileVersion) {
         PRIM_RichTEXT scratch;
-        failed = mergeArray(PRIM_KIND_RICHTEXT, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
+        failed = mergeArray(PRIM_KIND::RichText, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
                             into(richTexts, kAddableTexts));
     } else if (version == kOldTextVersion) {
         // Old text objects are pasted as the text frames they become.
         PRIM_TEXT scratch;
         PRIM_RichTEXT converted;
         const auto addText = into(richTexts, kAddableTexts);
-        failed = mergeArray(PRIM_KIND_RICHTEXT, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
+        failed = mergeArray(PRIM_KIND::RichText, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
                             [&](const PRIM_TEXT& old) {
                                 converted.ImportOldText(old);
                                 return addText(converted);
@@ -400,17 +400,17 @@ bool CPageData::MergeFromStream(XFILE& stream, PRIM_DRAW& scratchFrame,
     PRIM_QUESTION question;
     PRIM_SHAPE shape;
     failed = failed ||
-             mergeArray(PRIM_KIND_DRAW, kPictureSlots, scratchFrame, XFILE_STATUS_PICTURE_LIMIT,
+             mergeArray(PRIM_KIND::Draw, kPictureSlots, scratchFrame, XFILE_STATUS_PICTURE_LIMIT,
                         into(pictures, kAddablePictures)) ||
-             mergeArray(PRIM_KIND_LABEL, kLabelSlots, label, XFILE_STATUS_PEEL_LIMIT,
+             mergeArray(PRIM_KIND::Label, kLabelSlots, label, XFILE_STATUS_PEEL_LIMIT,
                         into(labels, kAddableLabels)) ||
-             mergeArray(PRIM_KIND_LINKUNIT, kLinkUnitSlots, unit, XFILE_STATUS_LINK_LIMIT,
+             mergeArray(PRIM_KIND::LinkUnit, kLinkUnitSlots, unit, XFILE_STATUS_LINK_LIMIT,
                         into(linkUnits, kAddableLinkUnits)) ||
-             mergeArray(PRIM_KIND_BALLOON, kBalloonSlots, balloon, XFILE_STATUS_BALLOON_LIMIT,
+             mergeArray(PRIM_KIND::Balloon, kBalloonSlots, balloon, XFILE_STATUS_BALLOON_LIMIT,
                         into(balloons, kAddableBalloons)) ||
-             mergeArray(PRIM_KIND_QUESTION, kQuestionSlots, question, XFILE_STATUS_QUESTION_LIMIT,
+             mergeArray(PRIM_KIND::Question, kQuestionSlots, question, XFILE_STATUS_QUESTION_LIMIT,
                         into(questions, kQuestionSlots)) ||
-             mergeArray(PRIM_KIND_SHAPE, kShapeSlots, shape, XFILE_STATUS_SHAPE_LIMIT,
+             mergeArray(PRIM_KIND::Shape, kShapeSlots, shape, XFILE_STATUS_SHAPE_LIMIT,
                         into(shapes, kAddableShapes));
     // A picture frame read through the scratch frame leaves its header there.
     ResetSlot(scratchFrame);
@@ -452,7 +452,7 @@ void CPageData::GroupSelection() {
         return;
     }
     std::array<bool, kGroupMarks> used{};
-    ForEachObject(*this, [&used](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&used](const auto& slot, PRIM_KIND, int32_t) {
         const int32_t g = slot.prim.groupId;
         if (g > 0 && g < kGroupMarks) {
             used[static_cast<std::size_t>(g)] = true;
@@ -473,7 +473,7 @@ void CPageData::GroupSelection() {
                             DocumentMessageIcon::Warning);
         return;
     }
-    ForEachObject(*this, [id](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [id](auto& slot, PRIM_KIND, int32_t) {
         if (slot.prim.selected) {
             slot.prim.groupId = id;
         }
@@ -481,7 +481,7 @@ void CPageData::GroupSelection() {
 }
 
 void CPageData::UngroupSelection() {
-    ForEachObject(*this, [](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [](auto& slot, PRIM_KIND, int32_t) {
         if (slot.prim.selected) {
             slot.prim.groupId = 0;
         }
@@ -490,13 +490,13 @@ void CPageData::UngroupSelection() {
 
 void CPageData::SelectWholeGroups() {
     std::array<bool, kGroupMarks> chosen{};
-    ForEachObject(*this, [&chosen](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&chosen](const auto& slot, PRIM_KIND, int32_t) {
         const int32_t g = slot.prim.groupId;
         if (slot.prim.selected && g > 0 && g < kGroupMarks) {
             chosen[static_cast<std::size_t>(g)] = true;
         }
     });
-    ForEachObject(*this, [&chosen](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&chosen](auto& slot, PRIM_KIND, int32_t) {
         const int32_t g = slot.prim.groupId;
         if (g > 0 && g < kGroupMarks && chosen[static_cast<std::size_t>(g)]) {
             slot.prim.selected = 1;
@@ -509,7 +509,7 @@ bool CPageData::CanGroupSelection(bool checkLocks) const {
         return false;
     }
     bool can = true;
-    ForEachObject(*this, [&can, checkLocks](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&can, checkLocks](const auto& slot, PRIM_KIND, int32_t) {
         if (slot.prim.selected) {
             can = can && (checkLocks ? slot.prim.lock == LOCK_NONE : slot.prim.groupId == 0);
         }
@@ -525,7 +525,7 @@ bool CPageData::IsPointOnSingleGroup(int32_t x, int32_t y) const {
     bool sameGroup = true;
     int32_t group = -1;
     const FloatPoint point{static_cast<float>(x), static_cast<float>(y)};
-    ForEachObject(*this, [&](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND, int32_t) {
         if (!slot.prim.selected) {
             return;
         }
@@ -559,7 +559,7 @@ void CPageData::OffsetOverlappingSelection(IntPoint& offset, int32_t pageWidth,
     std::array<IntRect, kPageSlots> geometry{};
     int count = 0;
     int32_t left = 99999, top = 99999, right = -99999, bottom = -99999;
-    ForEachObject(*this, [&](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](const auto& slot, PRIM_KIND, int32_t) {
         const PRIM& p = slot.prim;
         geometry[static_cast<std::size_t>(count++)] = {p.cx, p.cy, p.width, p.height};
         if (p.selected) {
@@ -571,7 +571,7 @@ void CPageData::OffsetOverlappingSelection(IntPoint& offset, int32_t pageWidth,
     });
     offset.x = foldOffset(offset.x, left, right, pageWidth);
     offset.y = foldOffset(offset.y, top, bottom, pageHeight);
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (!p.selected || p.lock != LOCK_NONE) {
             return;
@@ -587,7 +587,7 @@ void CPageData::OffsetOverlappingSelection(IntPoint& offset, int32_t pageWidth,
 
 void CPageData::CompactGroupIds() {
     std::array<bool, kGroupMarks> marked{};
-    ForEachObject(*this, [&marked](const auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&marked](const auto& slot, PRIM_KIND, int32_t) {
         const int32_t g = slot.prim.groupId;
         if (g >= 0 && g < kGroupMarks) {
             marked[static_cast<std::size_t>(g)] = true;
@@ -600,7 +600,7 @@ void CPageData::CompactGroupIds() {
             renumbered[static_cast<std::size_t>(g)] = ++next;
         }
     }
-    ForEachObject(*this, [&renumbered](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&renumbered](auto& slot, PRIM_KIND, int32_t) {
         int32_t& g = slot.prim.groupId;
         // Numbers beyond the marks (never given here) leave their group.
         g = g > 0 && g < kGroupMarks ? renumbered[static_cast<std::size_t>(g)] : 0;

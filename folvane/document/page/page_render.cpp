@@ -34,7 +34,7 @@ struct SelectionSummary {
                 return;
             }
             ++selected;
-            mark |= kind == PRIM_KIND_QUESTION ? 2 : 1;
+            mark |= kind == PRIM_KIND::Question ? 2 : 1;
             if (p.lock == LOCK_MOVE || p.lock == LOCK_FULL) {
                 return;
             }
@@ -91,12 +91,12 @@ void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int3
             using Kind = std::remove_cvref_t<decltype(slot)>;
             bool several = summary.several();
             if constexpr (std::is_same_v<Kind, PRIM_DRAW>) {
-                if (editTarget.kind == PRIM_KIND_DRAW && editTarget.slot == ref.slot) {
+                if (editTarget.kind == PRIM_KIND::Draw && editTarget.slot == ref.slot) {
                     return;
                 }
             }
             if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
-                if (editTarget.kind == PRIM_KIND_TEXT) {
+                if (editTarget.kind == PRIM_KIND::Text) {
                     several = true; // printing: no text frame shows handles
                 } else if (slot.editing) {
                     return;
@@ -112,7 +112,7 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
                                  int32_t outputFlag, const ObjectRef& editTarget,
                                  TextRange editedSelection) const {
     const bool output = outputFlag != 0;
-    if (editTarget.kind == PRIM_KIND_DRAW && editTarget.slot >= 0 &&
+    if (editTarget.kind == PRIM_KIND::Draw && editTarget.slot >= 0 &&
         editTarget.slot < kPictureSlots) {
         const PRIM_DRAW& frame = pictures[static_cast<std::size_t>(editTarget.slot)];
         if (frame.prim.inUse) {
@@ -127,7 +127,7 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
         VisitObject(*this, ref, [&](const auto& slot) {
             using Kind = std::remove_cvref_t<decltype(slot)>;
             if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
-                if (editTarget.kind == PRIM_KIND_RICHTEXT && slot.editing) {
+                if (editTarget.kind == PRIM_KIND::RichText && slot.editing) {
                     edited = &slot; // drawn last, over everything
                     return;
                 }

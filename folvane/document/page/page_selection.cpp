@@ -52,7 +52,7 @@ int32_t CPageData::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode
             if constexpr (std::is_same_v<Kind, PRIM_DRAW>) {
                 // The frame being drawn into is hit only by its body.
                 multiple =
-                    multiple || (editTarget.kind == PRIM_KIND_DRAW && editTarget.slot == ref.slot);
+                    multiple || (editTarget.kind == PRIM_KIND::Draw && editTarget.slot == ref.slot);
             }
             hit = hitCode(slot, point, zoom, rotationMode, multiple);
             if (hit != HIT_NONE && !slot.prim.selected) {
@@ -71,7 +71,7 @@ int32_t CPageData::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode
 }
 
 void CPageData::SelectInRect(const IntRect& rect, float zoom) {
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         using Kind = std::remove_cvref_t<decltype(slot)>;
         if (SlotRecord<Kind>::Overlaps(slot, rect, zoom)) {
             slot.prim.selected = 1;
@@ -105,7 +105,7 @@ bool CPageData::HasSelection() const {
     ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         if (slot.prim.selected) {
             any = true;
-            panel = panel || kind == PRIM_KIND_QUESTION;
+            panel = panel || kind == PRIM_KIND::Question;
         }
     });
     return any && !panel;
@@ -161,14 +161,14 @@ void CPageData::SelectNextObject() {
 
 void CPageData::SaveSelectionFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this, [this, &i](const auto& slot, int32_t, int32_t) {
+    ForEachSlot(*this, [this, &i](const auto& slot, PRIM_KIND, int32_t) {
         savedSelection_[i++] = isSelected(slot.prim) ? 1 : 0;
     });
 }
 
 void CPageData::RestoreSelectionFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this, [this, &i](auto& slot, int32_t, int32_t) {
+    ForEachSlot(*this, [this, &i](auto& slot, PRIM_KIND, int32_t) {
         slot.prim.selected = savedSelection_[i++];
     });
 }

@@ -19,14 +19,14 @@ inline constexpr int kZOrderBuckets = kMaxZOrder + 1;
 // f(kindCode, array) for each array in the fixed order; Page is CPageData
 // or const CPageData.
 template <typename Page, typename F> void ForEachSlotArray(Page& page, F&& f) {
-    f(PRIM_KIND_TEXT, page.oldTexts);
-    f(PRIM_KIND_RICHTEXT, page.richTexts);
-    f(PRIM_KIND_DRAW, page.pictures);
-    f(PRIM_KIND_LABEL, page.labels);
-    f(PRIM_KIND_LINKUNIT, page.linkUnits);
-    f(PRIM_KIND_BALLOON, page.balloons);
-    f(PRIM_KIND_QUESTION, page.questions);
-    f(PRIM_KIND_SHAPE, page.shapes);
+    f(PRIM_KIND::Text, page.oldTexts);
+    f(PRIM_KIND::RichText, page.richTexts);
+    f(PRIM_KIND::Draw, page.pictures);
+    f(PRIM_KIND::Label, page.labels);
+    f(PRIM_KIND::LinkUnit, page.linkUnits);
+    f(PRIM_KIND::Balloon, page.balloons);
+    f(PRIM_KIND::Question, page.questions);
+    f(PRIM_KIND::Shape, page.shapes);
 }
 
 // f(slot, kindCode, index) for every slot in the fixed order.

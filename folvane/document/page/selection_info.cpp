@@ -57,7 +57,7 @@ template <typename Kind> void applyKind(Kind&, const SelectionInfo&) {}
 } // namespace
 
 PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
-    PRIM_KIND result = PRIM_KIND_NONE;
+    PRIM_KIND result = PRIM_KIND::None;
     bool mixed = false;
     ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         const PRIM& p = slot.prim;
@@ -69,7 +69,7 @@ PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
         info.zOrder.Merge(p.zOrder);
         info.soundIndex.Merge(p.soundIndex);
         info.fileIndex.Merge(p.fileIndex);
-        if (result != PRIM_KIND_NONE && result != kind) {
+        if (result != PRIM_KIND::None && result != kind) {
             // The kind sections stop at the first object of a second kind.
             mixed = true;
             return;
@@ -77,13 +77,13 @@ PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
         gatherKind(slot, info);
         result = kind;
     });
-    info.kind = mixed ? PRIM_KIND_MIXED : result;
+    info.kind = mixed ? PRIM_KIND::Mixed : result;
     return info.kind;
 }
 
 bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute) {
     bool changed = false;
-    ForEachObject(*this, [&](auto& slot, int32_t, int32_t) {
+    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (!p.selected) {
             return;

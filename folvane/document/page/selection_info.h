@@ -20,8 +20,8 @@ namespace folvane {
 
 struct SelectionInfo {
     // 0 nothing selected, the kind code when every selected object is of
-    // one kind, PRIM_KIND_MIXED when they differ.
-    PRIM_KIND kind = PRIM_KIND_NONE;
+    // one kind, PRIM_KIND::Mixed when they differ.
+    PRIM_KIND kind = PRIM_KIND::None;
     StatedValue<uint16_t> lock;
     StatedText1000 link;
     // Gathered only; never applied.

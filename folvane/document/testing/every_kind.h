@@ -83,7 +83,7 @@ struct StoredIntegers {
 
 // Sets them in every object in use on the page.
 inline void SetStoredIntegers(CPageData& page, const StoredIntegers& values) {
-    ForEachObject(page, [&values](auto& slot, int32_t, int32_t) {
+    ForEachObject(page, [&values](auto& slot, PRIM_KIND, int32_t) {
         slot.prim.cx = slot.prim.cy = values.centre;
         slot.prim.width = slot.prim.height = values.side;
         using Kind = std::remove_cvref_t<decltype(slot)>;

@@ -107,15 +107,15 @@ QRect PageGesture::TargetRect(const ObjectRef& target) const {
 void PageGesture::UpdateDrawTarget() {
     CPageData& page = Page();
     ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_DRAW) {
+    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND::Draw) {
         drawTarget_ = {};
         return;
     }
     PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(one.slot)];
     frame.penWidth = context_.lineWidth & 3;
     frame.penColour = context_.lineColor;
-    const bool changed = drawTarget_.kind != PRIM_KIND_DRAW || drawTarget_.slot != one.slot;
-    drawTarget_ = {PRIM_KIND_DRAW, HIT_NONE, one.slot};
+    const bool changed = drawTarget_.kind != PRIM_KIND::Draw || drawTarget_.slot != one.slot;
+    drawTarget_ = {PRIM_KIND::Draw, HIT_NONE, one.slot};
     if (changed) {
         DrawUndoState& undo = freehand_;
         undo.Reset();
@@ -126,16 +126,16 @@ void PageGesture::UpdateDrawTarget() {
 void PageGesture::UpdateTextTarget() {
     CPageData& page = Page();
     ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND_RICHTEXT) {
+    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND::RichText) {
         textTarget_ = {};
         return;
     }
     // The frame keeps no pen of its own: its record has no field for one.
-    textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, one.slot};
+    textTarget_ = {PRIM_KIND::RichText, HIT_NONE, one.slot};
 }
 
 int32_t PageGesture::DrawTargetId() const {
-    return drawTarget_.kind == PRIM_KIND_DRAW ? PRIM_DRAW::Identity(drawTarget_.slot) : -1;
+    return drawTarget_.kind == PRIM_KIND::Draw ? PRIM_DRAW::Identity(drawTarget_.slot) : -1;
 }
 
 int32_t PageGesture::DrawingFrame() const {
@@ -170,7 +170,7 @@ ObjectRef PageGesture::EditTarget() const {
 }
 
 void PageGesture::ApplyPenStyle() {
-    if (drawTarget_.kind != PRIM_KIND_DRAW) {
+    if (drawTarget_.kind != PRIM_KIND::Draw) {
         return;
     }
     PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
@@ -180,7 +180,7 @@ void PageGesture::ApplyPenStyle() {
 
 void PageGesture::ApplyToolOnce(int32_t operation) {
     UpdateDrawTarget();
-    if (drawTarget_.kind != PRIM_KIND_DRAW) {
+    if (drawTarget_.kind != PRIM_KIND::Draw) {
         return;
     }
     PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
@@ -207,7 +207,7 @@ void PageGesture::StartDrawing(int32_t slot) {
 
 void PageGesture::StartTextEditing() {
     CPageData& page = Page();
-    textTarget_ = {PRIM_KIND_RICHTEXT, HIT_NONE, page.FindSelectedTextFrame()};
+    textTarget_ = {PRIM_KIND::RichText, HIT_NONE, page.FindSelectedTextFrame()};
     context_.textEditing = 1;
     UpdateTextTarget();
     text_.EndEditingOfUnselected(page);
@@ -242,7 +242,7 @@ GesturePress PageGesture::Press(QPoint at, bool shift, bool ctrl) {
     PressSelect(at, shift, ctrl);
     GesturePress press = Pressed(PressKind::Selection);
     // A press elsewhere than in the edited text ends its editing.
-    if (context_.textEditing != 0 || textTarget_.kind != PRIM_KIND_NONE) {
+    if (context_.textEditing != 0 || textTarget_.kind != PRIM_KIND::None) {
         text_.EndEditing();
         context_.textEditing = 0;
         textTarget_ = {};
@@ -252,7 +252,7 @@ GesturePress PageGesture::Press(QPoint at, bool shift, bool ctrl) {
 }
 
 bool PageGesture::PressStroke(QPoint at) {
-    if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND_DRAW) {
+    if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND::Draw) {
         return false;
     }
     PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
@@ -283,7 +283,7 @@ bool PageGesture::PressStroke(QPoint at) {
 }
 
 bool PageGesture::PressText(QPoint at) {
-    if (context_.textEditing == 0 || textTarget_.kind != PRIM_KIND_RICHTEXT ||
+    if (context_.textEditing == 0 || textTarget_.kind != PRIM_KIND::RichText ||
         !TargetRect(textTarget_).contains(at)) {
         return false;
     }
@@ -347,7 +347,7 @@ void PageGesture::StartDragList(QPoint at) {
 }
 
 void PageGesture::PressEditedText(QPoint at) {
-    if (!textPress_ || textTarget_.kind != PRIM_KIND_RICHTEXT) {
+    if (!textPress_ || textTarget_.kind != PRIM_KIND::RichText) {
         return;
     }
     buttonDown_ = true;
@@ -358,10 +358,10 @@ void PageGesture::PressEditedText(QPoint at) {
 // The moves.
 
 PageCursor PageGesture::HoverCursor(QPoint at) const {
-    if (context_.textEditing != 0 && textTarget_.kind == PRIM_KIND_RICHTEXT) {
+    if (context_.textEditing != 0 && textTarget_.kind == PRIM_KIND::RichText) {
         return PageCursor::Text;
     }
-    if (context_.drawTool != DRAW_TOOL_NONE && drawTarget_.kind == PRIM_KIND_DRAW) {
+    if (context_.drawTool != DRAW_TOOL_NONE && drawTarget_.kind == PRIM_KIND::Draw) {
         return PageCursor::Pen;
     }
     switch (DragKindOf(Page().HitTestSelection(PagePoint(at), 1.0f, context_.freeRotation != 0))) {
@@ -385,7 +385,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
     if (page.kyozaiFlag != 0) {
         return ShowCursor(PageCursor::Arrow);
     }
-    if (stroking_ && drawTarget_.kind == PRIM_KIND_DRAW) {
+    if (stroking_ && drawTarget_.kind == PRIM_KIND::Draw) {
         PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
         DrawUndoState& undo = freehand_;
         previousPoint_ = std::exchange(currentPoint_, at);
@@ -404,7 +404,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
     }
     if (textPress_) {
         textCurrent_ = at;
-        if (textTarget_.kind != PRIM_KIND_RICHTEXT) {
+        if (textTarget_.kind != PRIM_KIND::RichText) {
             return {};
         }
         text_.SelectByMouse(Point(at), Point(textPressAt_), kTextDrag);
@@ -442,7 +442,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
     const ReleaseKind released = stroking_ ? ReleaseKind::Stroke : ReleaseKind::Other;
     const DragKind drag = DragKindOf(dragHit_);
     if (stroking_) {
-        if (drawTarget_.kind == PRIM_KIND_DRAW && strokeTool_ != DRAW_TOOL_NONE) {
+        if (drawTarget_.kind == PRIM_KIND::Draw && strokeTool_ != DRAW_TOOL_NONE) {
             PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
             DrawUndoState& undo = freehand_;
             const int32_t picked =
@@ -457,7 +457,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
         stroking_ = false;
         strokeTool_ = DRAW_TOOL_NONE;
     } else if (textPress_) {
-        if (textTarget_.kind == PRIM_KIND_RICHTEXT) {
+        if (textTarget_.kind == PRIM_KIND::RichText) {
             text_.SelectByMouse(Point(at), Point(textPressAt_), kTextRelease);
         }
     } else if (drag == DragKind::RubberBand) {

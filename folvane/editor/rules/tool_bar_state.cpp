@@ -98,25 +98,25 @@ void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
 
 ToolBarChoice ChooseToolBars(PRIM_KIND kind, const DocumentContext& context) {
     switch (kind) {
-    case PRIM_KIND_NONE:
-        return {context.contextKind == PRIM_KIND_SHAPE ? ContextBar::Shape : ContextBar::Empty,
+    case PRIM_KIND::None:
+        return {context.contextKind == PRIM_KIND::Shape ? ContextBar::Shape : ContextBar::Empty,
                 ArrangePlace::Empty, true};
-    case PRIM_KIND_TEXT:
+    case PRIM_KIND::Text:
         return {ContextBar::Text, ArrangePlace::Bar, false};
-    case PRIM_KIND_DRAW:
+    case PRIM_KIND::Draw:
         return {ContextBar::Picture, context.drawTool == 0 ? ArrangePlace::Bar : ArrangePlace::None,
                 false};
-    case PRIM_KIND_LABEL:
+    case PRIM_KIND::Label:
         return {ContextBar::PeelSeal, ArrangePlace::Bar, false};
-    case PRIM_KIND_BALLOON:
+    case PRIM_KIND::Balloon:
         return {ContextBar::StickyNote, ArrangePlace::Bar, false};
-    case PRIM_KIND_SHAPE:
+    case PRIM_KIND::Shape:
         return {ContextBar::Shape, ArrangePlace::Bar, false};
-    case PRIM_KIND_QUESTION:
+    case PRIM_KIND::Question:
         return {ContextBar::Question, ArrangePlace::Bar, true};
-    case PRIM_KIND_LINKUNIT:
+    case PRIM_KIND::LinkUnit:
         return {ContextBar::Link, ArrangePlace::Bar, false};
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         return {ContextBar::RichText,
                 context.textEditing == 0 ? ArrangePlace::Bar : ArrangePlace::None, false};
     default:

@@ -29,7 +29,7 @@ FloatPoint Local(const TrackerItem& item, FloatPoint at) {
 }
 
 bool IsLineShape(const TrackerItem& item) {
-    return item.kind == PRIM_KIND_SHAPE && item.shapeType >= SHAPE_LINE &&
+    return item.kind == PRIM_KIND::Shape && item.shapeType >= SHAPE_LINE &&
            item.shapeType <= SHAPE_DOUBLE_ARROW;
 }
 
@@ -95,7 +95,7 @@ void Resize(TrackerItem& item, int32_t hit, FloatPoint at, bool shift, AspectAxi
 
 void MovePoint(TrackerItem& item, const DragStart& start, int32_t hit, FloatPoint at, bool shift) {
     const int j = hit - HIT_POINT0;
-    const bool shape = item.kind == PRIM_KIND_SHAPE;
+    const bool shape = item.kind == PRIM_KIND::Shape;
     if (!shape && (hit != HIT_TAIL || shift)) {
         return;
     }

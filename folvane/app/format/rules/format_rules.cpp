@@ -15,18 +15,18 @@ namespace {
 constexpr uint32_t Kinds(std::initializer_list<PRIM_KIND> kinds) {
     uint32_t bits = 0;
     for (const PRIM_KIND kind : kinds) {
-        bits |= 1u << kind;
+        bits |= 1u << static_cast<int32_t>(kind);
     }
     return bits;
 }
 
-constexpr uint32_t kText = Kinds({PRIM_KIND_TEXT, PRIM_KIND_RICHTEXT});
-constexpr uint32_t kFonts = Kinds(
-    {PRIM_KIND_TEXT, PRIM_KIND_LABEL, PRIM_KIND_BALLOON, PRIM_KIND_QUESTION, PRIM_KIND_RICHTEXT});
-constexpr uint32_t kSeal = Kinds({PRIM_KIND_LABEL});
-constexpr uint32_t kNote = Kinds({PRIM_KIND_BALLOON});
-constexpr uint32_t kPanel = Kinds({PRIM_KIND_QUESTION});
-constexpr uint32_t kRichText = Kinds({PRIM_KIND_RICHTEXT});
+constexpr uint32_t kText = Kinds({PRIM_KIND::Text, PRIM_KIND::RichText});
+constexpr uint32_t kFonts = Kinds({PRIM_KIND::Text, PRIM_KIND::Label, PRIM_KIND::Balloon,
+                                   PRIM_KIND::Question, PRIM_KIND::RichText});
+constexpr uint32_t kSeal = Kinds({PRIM_KIND::Label});
+constexpr uint32_t kNote = Kinds({PRIM_KIND::Balloon});
+constexpr uint32_t kPanel = Kinds({PRIM_KIND::Question});
+constexpr uint32_t kRichText = Kinds({PRIM_KIND::RichText});
 
 using A = FormatAction;
 using S = TextStyle;
@@ -83,8 +83,8 @@ constexpr FormatCommandSpec kCommands[] = {
     {kCmdQuestionStrikeout, A::Style, kPanel, 0, S::Strikeout},
     {kCmdQuestionColours, A::QuestionColours, kPanel},
     {kCmdQuestionProperties, A::QuestionProperties, kPanel},
-    {kCmdShapeProperties, A::ShapeProperties, Kinds({PRIM_KIND_SHAPE})},
-    {kCmdPictureColours, A::PictureColours, Kinds({PRIM_KIND_DRAW})},
+    {kCmdShapeProperties, A::ShapeProperties, Kinds({PRIM_KIND::Shape})},
+    {kCmdPictureColours, A::PictureColours, Kinds({PRIM_KIND::Draw})},
 };
 
 constexpr std::string_view kFaces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐゴシック",
@@ -127,7 +127,8 @@ const FormatCommandSpec* FindFormatCommand(int id) {
 }
 
 bool ServesKind(const FormatCommandSpec& spec, PRIM_KIND kind) {
-    return kind > 0 && kind < 32 && (spec.kinds & (1u << kind)) != 0;
+    const auto code = static_cast<int32_t>(kind);
+    return code > 0 && code < 32 && (spec.kinds & (1u << code)) != 0;
 }
 
 std::string_view FaceMenuName(int index) {
@@ -157,13 +158,13 @@ StatedValue<uint8_t>* StyleOf(SelectionInfo& info, PRIM_KIND kind, TextStyle sty
         return nullptr;
     };
     switch (kind) {
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         return pick(info.text);
-    case PRIM_KIND_LABEL:
+    case PRIM_KIND::Label:
         return pick(info.label);
-    case PRIM_KIND_BALLOON:
+    case PRIM_KIND::Balloon:
         return pick(info.balloon);
-    case PRIM_KIND_QUESTION:
+    case PRIM_KIND::Question:
         return pick(info.question);
     default:
         return nullptr;
@@ -202,13 +203,13 @@ int16_t NarrowerLineSpacing(const StatedValue<int16_t>& spacing) {
 
 StatedValue<float>* SizeOf(SelectionInfo& info, PRIM_KIND kind) {
     switch (kind) {
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         return &info.text.pointSize;
-    case PRIM_KIND_LABEL:
+    case PRIM_KIND::Label:
         return &info.label.fontSize;
-    case PRIM_KIND_BALLOON:
+    case PRIM_KIND::Balloon:
         return &info.balloon.fontSize;
-    case PRIM_KIND_QUESTION:
+    case PRIM_KIND::Question:
         return &info.question.fontSize;
     default:
         return nullptr;
@@ -217,18 +218,18 @@ StatedValue<float>* SizeOf(SelectionInfo& info, PRIM_KIND kind) {
 
 bool SetFace(SelectionInfo& info, PRIM_KIND kind, std::string_view cp932Face) {
     switch (kind) {
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         SetWideFace(info.text.faceName.value, cp932Face);
         info.text.faceName.state = 1;
         return true;
-    case PRIM_KIND_QUESTION:
+    case PRIM_KIND::Question:
         SetWideFace(info.question.fontFace.value, cp932Face);
         info.question.fontFace.state = 1;
         return true;
-    case PRIM_KIND_LABEL:
-    case PRIM_KIND_BALLOON: {
-        CardSelection& card = kind == PRIM_KIND_LABEL ? static_cast<CardSelection&>(info.label)
-                                                      : static_cast<CardSelection&>(info.balloon);
+    case PRIM_KIND::Label:
+    case PRIM_KIND::Balloon: {
+        CardSelection& card = kind == PRIM_KIND::Label ? static_cast<CardSelection&>(info.label)
+                                                       : static_cast<CardSelection&>(info.balloon);
         SetWideFace(card.fontFace.value, cp932Face);
         card.fontFace.state = 1;
         return true;
@@ -240,11 +241,11 @@ bool SetFace(SelectionInfo& info, PRIM_KIND kind, std::string_view cp932Face) {
 
 StatedValue<uint32_t>* TextColourOf(SelectionInfo& info, PRIM_KIND kind) {
     switch (kind) {
-    case PRIM_KIND_RICHTEXT:
+    case PRIM_KIND::RichText:
         return &info.text.color;
-    case PRIM_KIND_LABEL:
+    case PRIM_KIND::Label:
         return &info.label.textColour;
-    case PRIM_KIND_BALLOON:
+    case PRIM_KIND::Balloon:
         return &info.balloon.textColour;
     default:
         return nullptr;

@@ -173,11 +173,11 @@ TEST(RichTextDrawTest, PrintingShowsNoHandlesOnASingleSelectedFrame) {
         return image;
     };
     const QRect handle(94, 94, 4, 4); // the top-left handle, outside the frame line
-    EXPECT_GT(countPixels(render(0, PRIM_KIND_NONE), handle, pureRed), 0);
-    EXPECT_EQ(countPixels(render(0, PRIM_KIND_TEXT), handle, pureRed), 0);
+    EXPECT_GT(countPixels(render(0, PRIM_KIND::None), handle, pureRed), 0);
+    EXPECT_EQ(countPixels(render(0, PRIM_KIND::Text), handle, pureRed), 0);
     // The frame being edited is left to the edit canvas.
     frame.editing = 1;
-    EXPECT_EQ(countPixels(render(0, PRIM_KIND_NONE), QRect(0, 0, 400, 300), dark), 0);
+    EXPECT_EQ(countPixels(render(0, PRIM_KIND::None), QRect(0, 0, 400, 300), dark), 0);
 }
 
 TEST(RichTextDrawTest, FramesOfAnySizeAFileCanHoldAreDrawn) {

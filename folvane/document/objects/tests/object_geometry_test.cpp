@@ -147,7 +147,7 @@ TEST(ObjectGeometryTest, DragsThatWouldLeaveThePage) {
     const auto item = [](int slot, int32_t cx) {
         TrackerItem t;
         t.valid = 1;
-        t.kind = PRIM_KIND_LABEL;
+        t.kind = PRIM_KIND::Label;
         t.slot = slot;
         t.cx = cx;
         t.cy = 100;

@@ -138,7 +138,7 @@ TEST(QuestionPanelTest, LayoutGroupChangeKeepsRightAndBottomEdges) {
     CPageData page;
     ASSERT_TRUE(page.AddQuestionPanel({400, 300, 600, 80}));
     SelectionInfo info;
-    ASSERT_EQ(page.GetSelectionInfo(info), PRIM_KIND_QUESTION);
+    ASSERT_EQ(page.GetSelectionInfo(info), PRIM_KIND::Question);
     EXPECT_EQ(info.question.captions[1].state, 1);
     info.question.layout.Set(3);
     info.question.captions[0].state = 1;

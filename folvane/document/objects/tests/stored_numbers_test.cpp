@@ -55,7 +55,7 @@ void ReadBack(const CPageData& written, CPageData& page) {
 }
 
 void SelectAll(CPageData& page) {
-    ForEachObject(page, [](auto& slot, int32_t, int32_t) { slot.prim.selected = 1; });
+    ForEachObject(page, [](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = 1; });
 }
 
 // The page drawn in the editor with the selection's marks, printed, and
@@ -69,7 +69,7 @@ Drawn DrawEveryWay(CPageData& page) {
     SelectAll(page);
     SelectionInfo info;
     page.GetSelectionInfo(info);
-    EXPECT_EQ(info.kind, PRIM_KIND_MIXED);
+    EXPECT_EQ(info.kind, PRIM_KIND::Mixed);
     const QImage edited = RenderOnWhite(page, 0);
     RenderOnWhite(page, 1);
     PageThumbnailCache thumbnails;
@@ -171,7 +171,7 @@ TEST(StoredNumbersTest, IntegersBeyondTheEditorsAreHeldAndThePageDraws) {
         ReadBack(written, page);
 
         ForEachObject(page, [&c](const auto& slot, PRIM_KIND kind, int32_t) {
-            SCOPED_TRACE(kind);
+            SCOPED_TRACE(static_cast<int32_t>(kind));
             EXPECT_EQ(slot.prim.cx, c.read.centre);
             EXPECT_EQ(slot.prim.cy, c.read.centre);
             EXPECT_EQ(slot.prim.width, c.read.side);

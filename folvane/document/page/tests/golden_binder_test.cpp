@@ -245,7 +245,7 @@ std::string objectDifferences(CPageDocument& doc) {
         const CPageData& page = doc.page();
         expect(page.Name() == o.pageName, n, "name");
         int inUse = 0;
-        ForEachObject(page, [&inUse](const auto&, int32_t, int32_t) { ++inUse; });
+        ForEachObject(page, [&inUse](const auto&, PRIM_KIND, int32_t) { ++inUse; });
         expect(inUse == 2, n, "objects in use");
         const PRIM_LABEL& s = page.labels[static_cast<std::size_t>(o.sealSlot)];
         expect(s.prim.inUse && !s.prim.selected, n, "seal in use, not selected");

@@ -31,7 +31,7 @@ public:
         out_.str("");
         out_ << "page " << toUtf8(page.Name()) << "\n";
         ForEachObject(page, [this](const auto& slot, PRIM_KIND kind, int32_t index) {
-            out_ << kind << ":" << index;
+            out_ << static_cast<int32_t>(kind) << ":" << index;
             header(slot.prim);
             fields(slot);
             out_ << "\n";
@@ -198,14 +198,14 @@ TEST(KindsBinderTest, EveryKindSavedAndOpenedInASecondProcess) {
     CPageDocument& doc = *f.document;
     buildShapesAndBalloons(doc.page());
     int shapesAndBalloons = 0;
-    ForEachObject(doc.page(), [&](const auto&, int32_t, int32_t) { ++shapesAndBalloons; });
+    ForEachObject(doc.page(), [&](const auto&, PRIM_KIND, int32_t) { ++shapesAndBalloons; });
     ASSERT_EQ(shapesAndBalloons, kShapeTypes + 5);
     ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
     buildPictures(doc, writePhoto(f.base));
     ASSERT_EQ(doc.page().pictures[0].picture.width, 160); // the photo, not scaled
     const std::string expected = describeAll(doc);
     int objects = 0;
-    ForEachObject(doc.page(), [&objects](const auto&, int32_t, int32_t) { ++objects; });
+    ForEachObject(doc.page(), [&objects](const auto&, PRIM_KIND, int32_t) { ++objects; });
     ASSERT_EQ(objects, 2); // the last page's: the two frames
 
     const std::string path = f.base.file("kinds.qvx");

@@ -25,7 +25,7 @@ namespace {
 std::vector<int32_t> zOrders(const CPageData& page) {
     std::vector<int32_t> z;
     ForEachObject(page,
-                  [&z](const auto& slot, int32_t, int32_t) { z.push_back(slot.prim.zOrder); });
+                  [&z](const auto& slot, PRIM_KIND, int32_t) { z.push_back(slot.prim.zOrder); });
     return z;
 }
 
@@ -47,12 +47,12 @@ TEST(TrackerTest, ListFollowsTheFixedOrderWithAtLeastOnePixel) {
     ASSERT_EQ(items[1].valid, 1);
     ASSERT_EQ(items[2].valid, 1);
     EXPECT_EQ(items[3].valid, 0);
-    EXPECT_EQ(items[0].kind, PRIM_KIND_RICHTEXT);
+    EXPECT_EQ(items[0].kind, PRIM_KIND::RichText);
     EXPECT_EQ(items[0].width, 1);
     EXPECT_EQ(items[0].cx, 200); // times the zoom
-    EXPECT_EQ(items[1].kind, PRIM_KIND_DRAW);
+    EXPECT_EQ(items[1].kind, PRIM_KIND::Draw);
     EXPECT_EQ(items[1].slot, 1);
-    EXPECT_EQ(items[2].kind, PRIM_KIND_SHAPE);
+    EXPECT_EQ(items[2].kind, PRIM_KIND::Shape);
     EXPECT_EQ(items[2].shapeType, SHAPE_RECTANGLE);
 }
 
@@ -123,7 +123,7 @@ TEST(TrackerTest, ObjectRectAtAZoom) {
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 50, 41, 21, 1});
     IntRect rect{-1, -1, -1, -1};
-    page->GetObjectTrackerRect(ref(PRIM_KIND_LABEL, 0), rect, 1.5f);
+    page->GetObjectTrackerRect(ref(PRIM_KIND::Label, 0), rect, 1.5f);
     EXPECT_EQ(rect, (IntRect{120, 60, 180, 90}));
     IntRect untouched{1, 2, 3, 4};
     page->GetObjectTrackerRect(ref(static_cast<PRIM_KIND>(99), 0), untouched, 1.0f);

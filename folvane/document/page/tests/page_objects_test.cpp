@@ -213,10 +213,10 @@ TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
     StackingOrder(page).Walk([&order](const ObjectRef& r) { order.push_back(r); });
     // Within one z-order the kind entered later lies lower, and within a
     // kind the higher slot.
-    EXPECT_EQ(order, (std::vector<ObjectRef>{{PRIM_KIND_LINKUNIT, 0, 0},
-                                             {PRIM_KIND_LABEL, 0, 4},
-                                             {PRIM_KIND_LABEL, 0, 0},
-                                             {PRIM_KIND_LINKUNIT, 0, 1}}));
+    EXPECT_EQ(order, (std::vector<ObjectRef>{{PRIM_KIND::LinkUnit, 0, 0},
+                                             {PRIM_KIND::Label, 0, 4},
+                                             {PRIM_KIND::Label, 0, 0},
+                                             {PRIM_KIND::LinkUnit, 0, 1}}));
 
     // A shape lies under a balloon of the same z-order, a balloon under a
     // text frame.
@@ -226,9 +226,9 @@ TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
     kinds.richTexts[0].prim.InitWithRect({1, 1, 1, 1});
     order.clear();
     StackingOrder(kinds).Walk([&order](const ObjectRef& r) { order.push_back(r); });
-    EXPECT_EQ(order,
-              (std::vector<ObjectRef>{
-                  {PRIM_KIND_SHAPE, 0, 0}, {PRIM_KIND_BALLOON, 0, 0}, {PRIM_KIND_RICHTEXT, 0, 0}}));
+    EXPECT_EQ(order, (std::vector<ObjectRef>{{PRIM_KIND::Shape, 0, 0},
+                                             {PRIM_KIND::Balloon, 0, 0},
+                                             {PRIM_KIND::RichText, 0, 0}}));
 }
 
 // A page record holding peel seals with the given stored z-orders (slot i

@@ -43,8 +43,8 @@ TEST(PageSelectionTest, ClickSelectsTheTopObjectAndModifiersOnlyAdd) {
         int32_t hit;
         std::vector<ObjectRef> after;
     };
-    const ObjectRef z5 = ref(PRIM_KIND_LABEL, 0), z7 = ref(PRIM_KIND_LABEL, 1),
-                    shape = ref(PRIM_KIND_SHAPE, 0);
+    const ObjectRef z5 = ref(PRIM_KIND::Label, 0), z7 = ref(PRIM_KIND::Label, 1),
+                    shape = ref(PRIM_KIND::Shape, 0);
     const std::vector<Case> cases = {
         {"the overlap gives the higher z-order", {}, {120, 100}, false, false, HIT_BODY, {z7}},
         {"only the lower one there", {}, {60, 100}, false, false, HIT_BODY, {z5}},
@@ -115,7 +115,7 @@ TEST(PageSelectionTest, ThePictureBeingDrawnIntoShowsNoHandles) {
     auto page = std::make_unique<CPageData>();
     PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
     const FloatPoint topLeftHandle{147, 157};
-    const ObjectRef drawing{PRIM_KIND_DRAW, HIT_NONE, 2};
+    const ObjectRef drawing{PRIM_KIND::Draw, HIT_NONE, 2};
     EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, drawing), HIT_NONE);
     PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
     EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, kNoTarget),
@@ -135,7 +135,7 @@ TEST(PageSelectionTest, RubberBandAddsWhatItTouchesIncludingARotatedCorner) {
     // touches the turned corner at (170.7, 100).
     page->SelectInRect({160, 95, 15, 10}, 1.0f);
     EXPECT_EQ(selectedOf(*page),
-              (std::vector<ObjectRef>{ref(PRIM_KIND_LABEL, 0), ref(PRIM_KIND_SHAPE, 0)}));
+              (std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0), ref(PRIM_KIND::Shape, 0)}));
 }
 
 TEST(PageSelectionTest, TabWalksTheZOrderAndWraps) {
@@ -148,10 +148,10 @@ TEST(PageSelectionTest, TabWalksTheZOrderAndWraps) {
     PlaceShape(*page, 1, {450, 50, 40, 40, 5});
     PlaceSeal(*page, 1, {550, 50, 40, 40, 6});
     const std::vector<std::pair<ObjectRef, ObjectRef>> steps = {
-        {ref(PRIM_KIND_RICHTEXT, 1), ref(PRIM_KIND_SHAPE, 1)}, // 4 -> 5, text to shape
-        {ref(PRIM_KIND_SHAPE, 1), ref(PRIM_KIND_LABEL, 1)},    // 5 -> 6
-        {ref(PRIM_KIND_LABEL, 1), ref(PRIM_KIND_RICHTEXT, 0)}, // 6 wraps to 1
-        {ref(PRIM_KIND_SHAPE, 0), ref(PRIM_KIND_RICHTEXT, 1)}, // 3 -> 4, shape to text
+        {ref(PRIM_KIND::RichText, 1), ref(PRIM_KIND::Shape, 1)}, // 4 -> 5, text to shape
+        {ref(PRIM_KIND::Shape, 1), ref(PRIM_KIND::Label, 1)},    // 5 -> 6
+        {ref(PRIM_KIND::Label, 1), ref(PRIM_KIND::RichText, 0)}, // 6 wraps to 1
+        {ref(PRIM_KIND::Shape, 0), ref(PRIM_KIND::RichText, 1)}, // 3 -> 4, shape to text
     };
     for (const auto& [from, to] : steps) {
         page->DeselectAll();
@@ -160,7 +160,7 @@ TEST(PageSelectionTest, TabWalksTheZOrderAndWraps) {
         EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{to});
     }
     // Two selected: Tab does nothing.
-    VisitObject(*page, ref(PRIM_KIND_LABEL, 0), [](auto& slot) { slot.prim.selected = 1; });
+    VisitObject(*page, ref(PRIM_KIND::Label, 0), [](auto& slot) { slot.prim.selected = 1; });
     const auto before = selectedOf(*page);
     page->SelectNextObject();
     EXPECT_EQ(selectedOf(*page), before);
@@ -177,7 +177,7 @@ TEST(PageSelectionTest, CountsListsAndTheQuestionPanel) {
     EXPECT_TRUE(page->HasSelection());
     ObjectRef found;
     EXPECT_EQ(page->FindSingleSelected(found), 2);
-    EXPECT_EQ(found, ref(PRIM_KIND_SHAPE, 1)); // the second one found
+    EXPECT_EQ(found, ref(PRIM_KIND::Shape, 1)); // the second one found
 
     PlaceQuestion(*page, {400, 300, 200, 100, 9, true});
     EXPECT_FALSE(page->HasSelection());
@@ -197,7 +197,7 @@ TEST(PageSelectionTest, SavedSelectionComesBackOverNewSelections) {
     page->DeselectAll();
     page->shapes[3].prim.selected = 1;
     page->RestoreSelectionFlags();
-    EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{ref(PRIM_KIND_LABEL, 0)});
+    EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0)});
 }
 
 // The summary.
@@ -206,8 +206,8 @@ TEST(SelectionInfoTest, NothingSelectedLeavesEveryStateZero) {
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 100, 40, 40, 1});
     SelectionInfo info;
-    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND_NONE);
-    EXPECT_EQ(info.kind, PRIM_KIND_NONE);
+    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::None);
+    EXPECT_EQ(info.kind, PRIM_KIND::None);
     EXPECT_EQ(info.lock.state, 0);
     EXPECT_EQ(info.link.state, 0);
     EXPECT_EQ(info.label.fontSize.state, 0);
@@ -221,7 +221,7 @@ TEST(SelectionInfoTest, LinksOfTwoSealsAgreeOrDiffer) {
         PlaceSeal(*page, 1, {200, 100, 40, 40, 2, true})
             .prim.SetLink(same ? u"https://a.test/" : u"https://b.test/");
         SelectionInfo info;
-        EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND_LABEL);
+        EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::Label);
         EXPECT_EQ(info.link.state, same ? 1 : 2);
         if (same) {
             EXPECT_EQ(WideView(info.link.value), u"https://a.test/");
@@ -239,8 +239,8 @@ TEST(SelectionInfoTest, AMixedSelectionStopsAtTheSecondKind) {
     balloon.prim.soundIndex = 4;
 
     SelectionInfo info;
-    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND_MIXED);
-    EXPECT_EQ(info.kind, PRIM_KIND_MIXED);
+    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::Mixed);
+    EXPECT_EQ(info.kind, PRIM_KIND::Mixed);
     // The common attributes saw the text frame and the seal only.
     EXPECT_EQ(info.lock.state, 1);
     EXPECT_EQ(info.lock.value, LOCK_MOVE);

@@ -69,7 +69,7 @@ protected:
         gesture.Release(to);
     }
     // The selected objects as (kind, slot).
-    using Refs = std::set<std::pair<int32_t, int32_t>>;
+    using Refs = std::set<std::pair<PRIM_KIND, int32_t>>;
     Refs Selected() const {
         Refs selected;
         ForEachObject(page, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
@@ -87,8 +87,8 @@ TEST_F(PageGestureTest, PressesSelectAndEmptySpaceStartsARubberBand) {
     PlaceShape(page, 0, {400, 300, 80, 80, 2});
     PlaceSeal(page, 2, {600, 100, 40, 40, 3}).prim.groupId = 1;
     PlaceSeal(page, 3, {700, 100, 40, 40, 4}).prim.groupId = 1;
-    const std::pair<int32_t, int32_t> low{PRIM_KIND_LABEL, 0}, high{PRIM_KIND_LABEL, 1},
-        shape{PRIM_KIND_SHAPE, 0}, grouped{PRIM_KIND_LABEL, 2}, partner{PRIM_KIND_LABEL, 3};
+    const std::pair<PRIM_KIND, int32_t> low{PRIM_KIND::Label, 0}, high{PRIM_KIND::Label, 1},
+        shape{PRIM_KIND::Shape, 0}, grouped{PRIM_KIND::Label, 2}, partner{PRIM_KIND::Label, 3};
     // One after the other, each on the selection the one before left.
     const struct {
         const char* name;
@@ -175,7 +175,7 @@ protected:
         frame.editMode = 1;
         f.context.drawTool = tool;
         gesture.UpdateDrawTarget();
-        EXPECT_EQ(gesture.DrawTarget().kind, PRIM_KIND_DRAW);
+        EXPECT_EQ(gesture.DrawTarget().kind, PRIM_KIND::Draw);
         return frame;
     }
 };
@@ -230,7 +230,7 @@ TEST_F(FreehandGestureTest, APressBesideTheTargetEndsDrawingAndSelectsWhatLiesTh
         EXPECT_EQ(f.context.drawTool, DRAW_TOOL_NONE);
         EXPECT_EQ(ended, hooked ? 1 : 0);
         EXPECT_EQ(frame.editMode, hooked ? 1 : 0) << "the hook's own to clear";
-        EXPECT_EQ(Selected(), (Refs{{PRIM_KIND_SHAPE, 0}}));
+        EXPECT_EQ(Selected(), (Refs{{PRIM_KIND::Shape, 0}}));
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(PageGestureTest, TheEditedTextFrameTakesPressesInsideItAndAPressOutsideEn
     gesture.StartTextEditing();
     ASSERT_EQ(f.context.textEditing, 1);
     ASSERT_EQ(frame.editing, 1);
-    EXPECT_EQ(gesture.TextTarget(), ref(PRIM_KIND_RICHTEXT, 0));
+    EXPECT_EQ(gesture.TextTarget(), ref(PRIM_KIND::RichText, 0));
     EXPECT_TRUE(gesture.TextPress());
     gesture.PressEditedText(At(300, 200));
     EXPECT_TRUE(gesture.ButtonDown());
@@ -322,7 +322,7 @@ TEST_F(PageGestureTest, TheEditedTextFrameTakesPressesInsideItAndAPressOutsideEn
     EXPECT_TRUE(press.endedTextEditing);
     EXPECT_EQ(frame.editing, 0);
     EXPECT_EQ(f.context.textEditing, 0);
-    EXPECT_EQ(gesture.TextTarget().kind, PRIM_KIND_NONE);
+    EXPECT_EQ(gesture.TextTarget().kind, PRIM_KIND::None);
     EXPECT_FALSE(Click(At(650, 500)).endedTextEditing);
 }
 

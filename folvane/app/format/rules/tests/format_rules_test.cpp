@@ -60,36 +60,38 @@ TEST(FormatRulesTest, CommandsServeTheirKindsOnly) {
         bool serves;
     };
     for (const Case c :
-         {Case{kCmdItalic, PRIM_KIND_RICHTEXT, true}, Case{kCmdItalic, PRIM_KIND_LABEL, false},
-          Case{kCmdSealItalic, PRIM_KIND_LABEL, true},
-          Case{kCmdLineSpacingWider, PRIM_KIND_RICHTEXT, true},
-          Case{kCmdLineSpacingWider, PRIM_KIND_TEXT, false},
-          Case{kCmdFontFace, PRIM_KIND_QUESTION, true},
-          Case{kCmdFaceGothic, PRIM_KIND_SHAPE, false}, Case{kCmdFaceGothic, PRIM_KIND_NONE, false},
-          Case{kCmdShapeProperties, PRIM_KIND_SHAPE, true},
-          Case{kCmdPictureColours, PRIM_KIND_DRAW, true},
-          Case{kCmdPictureColours, PRIM_KIND_MIXED, false}}) {
+         {Case{kCmdItalic, PRIM_KIND::RichText, true}, Case{kCmdItalic, PRIM_KIND::Label, false},
+          Case{kCmdSealItalic, PRIM_KIND::Label, true},
+          Case{kCmdLineSpacingWider, PRIM_KIND::RichText, true},
+          Case{kCmdLineSpacingWider, PRIM_KIND::Text, false},
+          Case{kCmdFontFace, PRIM_KIND::Question, true},
+          Case{kCmdFaceGothic, PRIM_KIND::Shape, false},
+          Case{kCmdFaceGothic, PRIM_KIND::None, false},
+          Case{kCmdShapeProperties, PRIM_KIND::Shape, true},
+          Case{kCmdPictureColours, PRIM_KIND::Draw, true},
+          Case{kCmdPictureColours, PRIM_KIND::Mixed, false}}) {
         const FormatCommandSpec* spec = FindFormatCommand(c.command);
         ASSERT_NE(spec, nullptr) << c.command;
-        EXPECT_EQ(ServesKind(*spec, c.kind), c.serves) << c.command << " kind " << c.kind;
+        EXPECT_EQ(ServesKind(*spec, c.kind), c.serves)
+            << c.command << " kind " << static_cast<int32_t>(c.kind);
     }
     EXPECT_EQ(FindFormatCommand(kCmdShapeMode), nullptr); // a creation command
 }
 
 TEST(FormatRulesTest, FacesAreSetInEveryKindThatHasOne) {
     for (const PRIM_KIND kind :
-         {PRIM_KIND_RICHTEXT, PRIM_KIND_LABEL, PRIM_KIND_BALLOON, PRIM_KIND_QUESTION}) {
+         {PRIM_KIND::RichText, PRIM_KIND::Label, PRIM_KIND::Balloon, PRIM_KIND::Question}) {
         SelectionInfo info;
         ASSERT_TRUE(SetFace(info, kind, platform::sjis("ＭＳ Ｐ明朝")));
         const std::u16string_view face =
-            kind == PRIM_KIND_RICHTEXT   ? WideView(info.text.faceName.value)
-            : kind == PRIM_KIND_QUESTION ? WideView(info.question.fontFace.value)
-            : kind == PRIM_KIND_LABEL    ? WideView(info.label.fontFace.value)
-                                         : WideView(info.balloon.fontFace.value);
-        EXPECT_EQ(face, u"ＭＳ Ｐ明朝") << kind;
+            kind == PRIM_KIND::RichText   ? WideView(info.text.faceName.value)
+            : kind == PRIM_KIND::Question ? WideView(info.question.fontFace.value)
+            : kind == PRIM_KIND::Label    ? WideView(info.label.fontFace.value)
+                                          : WideView(info.balloon.fontFace.value);
+        EXPECT_EQ(face, u"ＭＳ Ｐ明朝") << static_cast<int32_t>(kind);
     }
     SelectionInfo info;
-    EXPECT_FALSE(SetFace(info, PRIM_KIND_SHAPE, platform::sjis("ＭＳ 明朝")));
+    EXPECT_FALSE(SetFace(info, PRIM_KIND::Shape, platform::sjis("ＭＳ 明朝")));
 }
 
 ShapeSelection OneShape(int32_t type) {
