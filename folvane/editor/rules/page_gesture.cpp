@@ -139,7 +139,7 @@ int32_t PageGesture::DrawTargetId() const {
 }
 
 int32_t PageGesture::DrawingFrame() const {
-    if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND_DRAW) {
+    if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND::Draw) {
         return -1;
     }
     return Page().pictures[static_cast<std::size_t>(drawTarget_.slot)].editMode != 0
