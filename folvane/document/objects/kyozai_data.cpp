@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::size_t kNameLength = 64;
 
-std::string joinPath(const std::string& folder, std::string_view name) {
+// name in folder.
+std::string pathInFolder(const std::string& folder, std::string_view name) {
     if (folder.empty() || folder.back() == '/') {
         return folder + std::string(name);
     }
@@ -156,7 +157,7 @@ bool KyozaiData::SkipRecord(XFILE& stream) {
 std::string KyozaiData::PageFolder(const std::string& workFolder, int pageIndex) {
     char number[16];
     std::snprintf(number, sizeof number, "%03d", pageIndex);
-    return joinPath(joinPath(workFolder, kPageFolders), number);
+    return pathInFolder(pathInFolder(workFolder, kPageFolders), number);
 }
 
 bool KyozaiData::Prepare(int32_t& heightOut, const std::string& workFolder, int pageIndex,
@@ -344,7 +345,7 @@ bool KyozaiData::CopyToClipboardFolder(std::u16string_view id, const std::string
         return true;
     }
     const std::string destination =
-        MaterialFolder(id, joinPath(destinationFolder, kClipboardFolders));
+        MaterialFolder(id, pathInFolder(destinationFolder, kClipboardFolders));
     if (!platform::makeDirs(destination)) {
         return true;
     }
@@ -369,7 +370,7 @@ std::string KyozaiData::MaterialFolder(std::u16string_view id, const std::string
     if (!IsFolderId(id)) {
         return {};
     }
-    return joinPath(workFolder, platform::utf16ToUtf8(id));
+    return pathInFolder(workFolder, platform::utf16ToUtf8(id));
 }
 
 bool KyozaiData::WritePack(std::u16string_view id, XFILE& stream, int& emptyOut,
@@ -462,7 +463,7 @@ QImage KyozaiPicture(const std::string& pageFolder, std::string_view name) {
     if (local.empty()) {
         return {};
     }
-    PictureFileResult result = ReadPictureFile(joinPath(pageFolder, local));
+    PictureFileResult result = ReadPictureFile(pathInFolder(pageFolder, local));
     return result.image ? *result.image : QImage();
 }
 
