@@ -147,25 +147,64 @@ CAttachmentDialog::ChooseFile(const std::vector<std::pair<const char*, const cha
     return dialog.selectedFiles().front();
 }
 
+CAttachmentDialog::Choice CAttachmentDialog::AddChoice(const ChoiceControls& controls,
+                                                       std::function<void()> browse,
+                                                       std::function<void()> test,
+                                                       std::function<void()> attach) {
+    Choice choice;
+    choice.name = AddStatic(controls.nameId, {});
+    AddSideButton(controls.browseId, "さんしょう", std::move(browse));
+    choice.test = AddSideButton(controls.testId, controls.testText, std::move(test));
+    choice.ok = AddOkAndCancel(controls.okText, std::move(attach));
+    return choice;
+}
+
+void CAttachmentDialog::ShowChoice(const Choice& choice, const AttachmentTableBase& table,
+                                   int number, bool chosen) {
+    choice.name->setText(EntryName(table, number));
+    choice.ok->setEnabled(chosen);
+    choice.test->setEnabled(chosen);
+}
+
+void CAttachmentDialog::TakeChoice(const Choice& choice, const QString& file, bool& chosen,
+                                   QString& path) {
+    chosen = true;
+    path = file;
+    choice.ok->setEnabled(true);
+    choice.test->setEnabled(true);
+    choice.name->setText(file);
+}
+
+bool CAttachmentDialog::AttachChoice(AttachmentTableBase& table, int number,
+                                     const std::string& workFolder, bool chosen,
+                                     const QString& path, const char* notChosen,
+                                     const char* notCopied) {
+    if (!chosen) {
+        Warn(notChosen);
+        return false;
+    }
+    if (table.ImportFile(number, workFolder, LocalPath(path))) {
+        Warn(notCopied);
+        return false;
+    }
+    return true;
+}
+
 // ---- files ------------------------------------------------------------------
 
 CFilePropertyDialog::CFilePropertyDialog(QWidget* parent, CPageDocument& document)
-    : CAttachmentDialog(parent, "ファイルをはる"), document_(document) {
-    name_ = AddStatic(1074, {});
-    AddSideButton(1065, "さんしょう", [this] { Browse(); });
-    test_ = AddSideButton(1067, "テスト実行", [this] { TestRun(); });
-    ok_ = AddOkAndCancel("はる", [this] { Attach(); });
-}
+    : CAttachmentDialog(parent, "ファイルをはる"), document_(document),
+      choice_(AddChoice(
+          {1074, 1065, 1067, "テスト実行", "はる"}, [this] { Browse(); }, [this] { TestRun(); },
+          [this] { Attach(); })) {}
 
 void CFilePropertyDialog::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.files(), number));
-    ok_->setEnabled(chosen);
-    test_->setEnabled(chosen);
+    ShowChoice(choice_, document_.files(), number, chosen);
     CAttachmentDialog::showEvent(event);
 }
 
 void CFilePropertyDialog::Browse() {
-    if (number == -1) {
+    if (number < 0) {
         number = document_.files().FindFreeSlot();
     }
     if (!IsEntry(number)) {
@@ -179,11 +218,7 @@ void CFilePropertyDialog::Browse() {
         Warn("じっこうけいしきのファイルは、\nはりつけできません");
         return;
     }
-    chosen = true;
-    path = file;
-    ok_->setEnabled(true);
-    test_->setEnabled(true);
-    name_->setText(file);
+    TakeChoice(choice_, file, chosen, path);
 }
 
 void CFilePropertyDialog::TestRun() {
@@ -197,15 +232,10 @@ void CFilePropertyDialog::TestRun() {
 }
 
 void CFilePropertyDialog::Attach() {
-    if (!chosen) {
-        Warn("ファイルがえらばれていません");
-        return;
+    if (AttachChoice(document_.files(), number, document_.workFolder(), chosen, path,
+                     "ファイルがえらばれていません", "ファイルのとうろくにしっぱいしました")) {
+        accept();
     }
-    if (document_.files().ImportFile(number, document_.workFolder(), LocalPath(path))) {
-        Warn("ファイルのとうろくにしっぱいしました");
-        return;
-    }
-    accept();
 }
 
 CPeelFileDlg::CPeelFileDlg(QWidget* parent, CPageDocument& document)
@@ -306,17 +336,13 @@ void CSoundDialogBase::PlayEntry(int number) {
 
 CSoundPropertyDialog::CSoundPropertyDialog(QWidget* parent, CPageDocument& document,
                                            MciSound& sound)
-    : CSoundDialogBase(parent, "おとをつける", document, sound) {
-    name_ = AddStatic(1075, {});
-    AddSideButton(1046, "さんしょう", [this] { Browse(); });
-    test_ = AddSideButton(1049, "テスト再生", [this] { TestPlay(); });
-    ok_ = AddOkAndCancel("つける", [this] { Attach(); });
-}
+    : CSoundDialogBase(parent, "おとをつける", document, sound),
+      choice_(AddChoice(
+          {1075, 1046, 1049, "テスト再生", "つける"}, [this] { Browse(); }, [this] { TestPlay(); },
+          [this] { Attach(); })) {}
 
 void CSoundPropertyDialog::showEvent(QShowEvent* event) {
-    name_->setText(EntryName(document_.sounds(), number));
-    ok_->setEnabled(chosen);
-    test_->setEnabled(chosen);
+    ShowChoice(choice_, document_.sounds(), number, chosen);
     CSoundDialogBase::showEvent(event);
 }
 
@@ -333,11 +359,7 @@ void CSoundPropertyDialog::Browse() {
     if (file.isEmpty()) {
         return;
     }
-    chosen = true;
-    path = file;
-    ok_->setEnabled(true);
-    test_->setEnabled(true);
-    name_->setText(file);
+    TakeChoice(choice_, file, chosen, path);
 }
 
 void CSoundPropertyDialog::TestPlay() {
@@ -355,15 +377,10 @@ void CSoundPropertyDialog::TestPlay() {
 
 void CSoundPropertyDialog::Attach() {
     StopSound();
-    if (!chosen) {
-        Warn("おとがえらばれていません");
-        return;
+    if (AttachChoice(document_.sounds(), number, document_.workFolder(), chosen, path,
+                     "おとがえらばれていません", "おとのとうろくにしっぱいしました")) {
+        accept();
     }
-    if (document_.sounds().ImportFile(number, document_.workFolder(), LocalPath(path))) {
-        Warn("おとのとうろくにしっぱいしました");
-        return;
-    }
-    accept();
 }
 
 CPeelSoundDlg::CPeelSoundDlg(QWidget* parent, CPageDocument& document, MciSound& sound)

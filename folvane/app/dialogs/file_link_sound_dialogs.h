@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace folvane {
 
+class AttachmentTableBase;
 class CPageDocument;
 class MciSound;
 
@@ -47,6 +48,33 @@ protected:
     // was chosen. Each filter is a shown text and its patterns.
     QString ChooseFile(const std::vector<std::pair<const char*, const char*>>& filters);
 
+    // What the file and sound attach dialogs share: the entry's static,
+    // "さんしょう" and the test button beside it, and OK.
+    struct Choice {
+        QLabel* name = nullptr;
+        QPushButton* test = nullptr;
+        QPushButton* ok = nullptr;
+    };
+    struct ChoiceControls {
+        int nameId;
+        int browseId;
+        int testId;
+        const char* testText;
+        const char* okText;
+    };
+    Choice AddChoice(const ChoiceControls& controls, std::function<void()> browse,
+                     std::function<void()> test, std::function<void()> attach);
+    // On show: the entry's name; test and OK only once a file is chosen.
+    static void ShowChoice(const Choice& choice, const AttachmentTableBase& table, int number,
+                           bool chosen);
+    // A file chosen for the entry: kept, shown, and test and OK enabled.
+    static void TakeChoice(const Choice& choice, const QString& file, bool& chosen, QString& path);
+    // The chosen file copied into the entry; false (after saying
+    // notChosen, or notCopied when the copy fails) when it is not.
+    bool AttachChoice(AttachmentTableBase& table, int number, const std::string& workFolder,
+                      bool chosen, const QString& path, const char* notChosen,
+                      const char* notCopied);
+
 private:
     QHBoxLayout* sideButtons_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
@@ -59,7 +87,7 @@ public:
     void showEvent(QShowEvent* event) override;
 
     bool chosen = false;
-    int number = -1; // -1 asks for a free entry
+    int number = -1; // below 0 asks for a free entry
     QString path;
 
 private:
@@ -68,9 +96,7 @@ private:
     void Attach();
 
     CPageDocument& document_;
-    QLabel* name_ = nullptr;
-    QPushButton* test_ = nullptr;
-    QPushButton* ok_ = nullptr;
+    Choice choice_;
 };
 
 // Dialog 215, "ファイルのさくじょ".
@@ -147,9 +173,7 @@ private:
     void TestPlay();
     void Attach();
 
-    QLabel* name_ = nullptr;
-    QPushButton* test_ = nullptr;
-    QPushButton* ok_ = nullptr;
+    Choice choice_;
 };
 
 // Dialog 214, "おとのさくじょ".
