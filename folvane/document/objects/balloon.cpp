@@ -1,6 +1,7 @@
 #include "folvane/document/objects/balloon.h"
 
 #include "folvane/document/objects/balloon_outlines.h"
+#include "folvane/document/objects/card_record.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
 
@@ -24,10 +25,6 @@ int32_t saturate(int64_t v) {
         return std::numeric_limits<int32_t>::min();
     }
     return static_cast<int32_t>(v);
-}
-
-uint8_t flag(uint8_t stored) {
-    return stored != 0 ? 1 : 0;
 }
 
 bool validDirection(int32_t direction) {
@@ -271,37 +268,19 @@ void PRIM_BALLOON::ApplySelectionInfo(const BalloonSelection& info) {
 bool PRIM_BALLOON::Write(XFILE& stream) const {
     return stream.PutTag(kTag) || prim.Write(stream) || stream.PutMatrix(transform) ||
            stream.PutInt(balloonType) || stream.PutInt(tailDirection) ||
-           stream.PutWideString(Text()) || stream.PutFloat(fontSize) ||
-           stream.PutWideString(FontFace()) || stream.PutInt(static_cast<int32_t>(textColour)) ||
-           stream.PutInt(static_cast<int32_t>(fillColour)) ||
-           stream.PutInt(static_cast<int32_t>(lineColour)) || stream.PutByte(flag(italic)) ||
-           stream.PutByte(flag(bold)) || stream.PutByte(flag(underline)) ||
-           stream.PutByte(flag(strikeout)) || stream.PutInt(align) || stream.PutInt(lineWidth) ||
+           PutCardRun(stream, *this) || stream.PutInt(align) || stream.PutInt(lineWidth) ||
            stream.PutInt(tailX) || stream.PutInt(tailY) || stream.PutTag(XFILE_END_MARK);
 }
 
 bool PRIM_BALLOON::Read(XFILE& stream) {
     prim.Init();
     transform.Reset();
-    int32_t colours[3] = {};
-    uint8_t styles[4] = {};
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetInt(balloonType) || stream.GetInt(tailDirection) ||
-        stream.GetWideString(text.data(), kTextLength) ||
-        stream.GetFloatWithin(fontSize, kMinStoredPoints, kMaxStoredPoints, kDefaultFontSize) ||
-        stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
-        stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 4) ||
+        stream.GetInt(balloonType) || stream.GetInt(tailDirection) || GetCardRun(stream, *this) ||
         stream.GetInt(align) || stream.GetInt(lineWidth) || stream.GetInt(tailX) ||
         stream.GetInt(tailY) || stream.ExpectString(XFILE_END_MARK)) {
         return true;
     }
-    textColour = static_cast<uint32_t>(colours[0]);
-    fillColour = static_cast<uint32_t>(colours[1]);
-    lineColour = static_cast<uint32_t>(colours[2]);
-    italic = flag(styles[0]);
-    bold = flag(styles[1]);
-    underline = flag(styles[2]);
-    strikeout = flag(styles[3]);
     lineWidth = HoldLineWidth(lineWidth, kDefaultLineWidth);
     tailX = HoldOffset(tailX);
     tailY = HoldOffset(tailY);

@@ -1,5 +1,6 @@
 #include "folvane/document/objects/peel_seal.h"
 
+#include "folvane/document/objects/card_record.h"
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/objects/stored_ranges.h"
 #include "folvane/document/objects/wide_text.h"
@@ -80,12 +81,7 @@ void PRIM_LABEL::ApplySelectionInfo(const LabelSelection& info) {
 
 bool PRIM_LABEL::Write(XFILE& stream) const {
     return stream.PutTag(kTag) || prim.Write(stream) || stream.PutMatrix(transform) ||
-           stream.PutWideString(Text()) || stream.PutFloat(fontSize) ||
-           stream.PutWideString(FontFace()) || stream.PutInt(static_cast<int32_t>(textColour)) ||
-           stream.PutInt(static_cast<int32_t>(fillColour)) ||
-           stream.PutInt(static_cast<int32_t>(lineColour)) || stream.PutByte(flag(italic)) ||
-           stream.PutByte(flag(bold)) || stream.PutByte(flag(underline)) ||
-           stream.PutByte(flag(strikeout)) || stream.PutByte(flag(opened)) ||
+           PutCardRun(stream, *this) || stream.PutByte(flag(opened)) ||
            stream.PutTag(XFILE_END_MARK);
 }
 
@@ -93,24 +89,12 @@ bool PRIM_LABEL::Read(XFILE& stream) {
     prim.Init();
     transform.Reset();
     ResetFields();
-    int32_t colours[3] = {};
-    uint8_t styles[5] = {};
+    uint8_t open = 0;
     if (stream.ExpectString(kTag) || prim.Read(stream) || stream.GetMatrix(transform) ||
-        stream.GetWideString(text.data(), kTextLength) ||
-        stream.GetFloatWithin(fontSize, kMinStoredPoints, kMaxStoredPoints, kDefaultFontSize) ||
-        stream.GetWideString(fontFace.data(), kFaceLength) || stream.GetInt(colours[0]) ||
-        stream.GetInt(colours[1]) || stream.GetInt(colours[2]) || stream.GetBytes(styles, 5) ||
-        stream.ExpectString(XFILE_END_MARK)) {
+        GetCardRun(stream, *this) || stream.GetByte(open) || stream.ExpectString(XFILE_END_MARK)) {
         return true;
     }
-    textColour = static_cast<uint32_t>(colours[0]);
-    fillColour = static_cast<uint32_t>(colours[1]);
-    lineColour = static_cast<uint32_t>(colours[2]);
-    italic = flag(styles[0]);
-    bold = flag(styles[1]);
-    underline = flag(styles[2]);
-    strikeout = flag(styles[3]);
-    opened = flag(styles[4]);
+    opened = flag(open);
     return false;
 }
 
