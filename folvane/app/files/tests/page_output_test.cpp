@@ -238,13 +238,14 @@ TEST_F(PageOutputTest, AGifOfAPageKeepsTheFlatColoursOfItsPng) {
     EXPECT_EQ(changed, 0);
 }
 
-// A binder of full pages, as a teacher makes them: a photograph, a text and
-// a shape on each, printed through the print dialog into a PDF and saved as
-// GIF pictures: four pages in the suite; the hundred pages of a real binder
-// by hand (--gtest_also_run_disabled_tests, filter 'ManyPagesTest.DISABLED_*').
+// A binder of full pages, as a teacher makes them: a picture, a text and a
+// shape on each, printed through the print dialog into a PDF and saved as
+// GIF pictures: four pages of photographs, and a binder as full as one can
+// be (a hundred pages) whose pictures are drawings of a few colours, so
+// that its pictures need no quantizer and the test stays short.
 class ManyPagesTest : public PageOutputTest {
 protected:
-    void MakePages(int pages) {
+    void MakePages(int pages, bool photographs) {
         binder.emplace(Probe());
         ASSERT_TRUE(binder->InitInstance(""));
         frame = binder->MainFrame();
@@ -258,7 +259,9 @@ protected:
             for (int y = 0; y < photo.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
                 for (int x = 0; x < photo.width(); ++x) {
-                    line[x] = qRgb((x + i * 7) % 256, (y * 3 + i) % 256, (x * y + i) % 256);
+                    line[x] = photographs
+                                  ? qRgb((x + i * 7) % 256, (y * 3 + i) % 256, (x * y + i) % 256)
+                                  : qRgb(x < 300 ? 200 : 40, (i * 2) % 256, y < 200 ? 90 : 160);
                 }
             }
             CPageData& page = document->page();
@@ -287,8 +290,8 @@ protected:
         EXPECT_TRUE(dialog.ran);
     }
 
-    void PrintAndSaveAsGif(int pages) {
-        MakePages(pages);
+    void PrintAndSaveAsGif(int pages, bool photographs) {
+        MakePages(pages, photographs);
         QElapsedTimer clock;
         clock.start();
         const std::string pdf = scratch.file("binder.pdf");
@@ -340,11 +343,11 @@ protected:
 };
 
 TEST_F(ManyPagesTest, FourFullPagesPrintCentredAndBecomeFourGifs) {
-    PrintAndSaveAsGif(4);
+    PrintAndSaveAsGif(4, true);
 }
 
-TEST_F(ManyPagesTest, DISABLED_AHundredFullPagesPrintCentredAndBecomeAHundredGifs) {
-    PrintAndSaveAsGif(100);
+TEST_F(ManyPagesTest, AFullBinderPrintsCentredAndBecomesAHundredGifs) {
+    PrintAndSaveAsGif(CPageDocument::kMaxPages, false);
 }
 
 } // namespace
