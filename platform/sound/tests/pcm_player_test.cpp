@@ -284,10 +284,14 @@ TEST_F(PcmPlayerTest, BrokenSourcesPlayNothing) {
     player.playToEnd(makeClipSource({22050, 1, 16}, {}, false));
     player.playToEnd(nullptr);
     EXPECT_FALSE(player.playing());
-    // A sound after them is all that is heard.
+    // A sound after them is all that is heard. The recording follows the
+    // server: its silence counts only once the sound has reached it (on a
+    // busy machine the call returns before the recording has begun to hold
+    // the sound, and the silence before it ended the wait at once).
     player.playToEnd(tone({0.3, 440, 22050, 1, 16}));
     player.stop();
-    ASSERT_TRUE(Recorder().WaitForSilence(100ms, 5s));
+    ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
+    ASSERT_TRUE(Recorder().WaitForSilence(100ms, outside::kSoundStartDeadline));
     EXPECT_NEAR(Recorder().SecondsHeard(), 0.3, 0.03);
 }
 
