@@ -7,9 +7,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace platform {
@@ -25,21 +25,23 @@ QLocale japanese() {
 }
 
 // The detail view's sizes and dates in Japanese, from the file's own
-// values rather than the texts the model made of them.
-class JapaneseFileDetails final : public QStyledItemDelegate {
+// values rather than the texts the model made of them: what the view draws
+// and what a screen reader reads of a cell.
+class JapaneseFileTexts final : public QIdentityProxyModel {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using QIdentityProxyModel::QIdentityProxyModel;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* files = qobject_cast<const QFileSystemModel*>(index.model());
-        if (files == nullptr)
-            return; // a model of the program's own
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) ||
+            (index.column() != kDateColumn && index.column() != kSizeColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
         if (index.column() == kDateColumn)
-            option->text = japanese().toString(files->lastModified(index), QLocale::ShortFormat);
-        else if (index.column() == kSizeColumn && !files->isDir(index))
-            option->text = QString::fromStdString(fileSizeInKB(files->size(index)));
+            return japanese().toString(files->lastModified(file), QLocale::ShortFormat);
+        if (files->isDir(file))
+            return QString();
+        return QString::fromStdString(fileSizeInKB(files->size(file)));
     }
 };
 
@@ -60,9 +62,8 @@ void fitDetails(QFileDialog& dialog) {
     auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (details == nullptr || details->header()->count() <= kDateColumn)
         return;
-    auto* texts = new JapaneseFileDetails(details);
-    details->setItemDelegateForColumn(kSizeColumn, texts);
-    details->setItemDelegateForColumn(kDateColumn, texts);
+    if (dialog.proxyModel() == nullptr)
+        dialog.setProxyModel(new JapaneseFileTexts(&dialog));
     // Size, type and date as wide as their texts, whatever an earlier
     // dialog left; the names take what is left.
     QHeaderView* header = details->header();

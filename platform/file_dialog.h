@@ -10,7 +10,9 @@ namespace platform {
 // - the detail view's dates as Japanese writes them ("2026/12/16 15:54";
 //   Qt writes them with the machine's locale, "16 Dec 2026 15:54:00" under
 //   LANG=C), also in a host that set no Japanese locale, and its sizes in
-//   the programs' own file lists' KB ("13 KB"; Qt's "12.5 KiB");
+//   the programs' own file lists' KB ("13 KB"; Qt's "12.5 KiB"), as the
+//   view draws them and as a screen reader reads them (the dialog's proxy
+//   model writes them);
 // - its size, type and date columns as wide as their texts (Qt's are of
 //   fixed widths, too narrow for Japanese types and dates), the name column
 //   taking what is left;

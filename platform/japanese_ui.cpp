@@ -4,11 +4,13 @@
 #include "platform/text.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QVariant>
 
 #include <fontconfig/fontconfig.h>
 
@@ -25,6 +27,7 @@ namespace {
 // there.
 const char* const kTranslatorName = "platform-qtbase-ja";
 const char* const kSupplementName = "platform-qtbase-ja-supplement";
+const char* const kControlNamesName = "platform-qt-control-names";
 
 // The texts of Qt's dialogs that Qt's Japanese translation (Qt 6.4) lacks,
 // leaves English or half English ("レター Extra"), in the words of a
@@ -76,6 +79,28 @@ public:
         return {}; // Qt's translation is asked next
     }
     bool isEmpty() const override { return false; }
+};
+
+// Names in Japanese for the controls Qt makes itself and leaves unnamed, so
+// that a screen reader calls them something: the scroll bars of every view
+// and the button of a tool bar's buttons that do not fit. Set when a widget
+// is first polished, through its properties (this library knows no widget
+// class); a name the program gave stays.
+class QtOwnControlNames : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Polish || !watched->isWidgetType())
+            return false;
+        const char* name = nullptr;
+        if (watched->inherits("QScrollBar"))
+            name = watched->property("orientation").toInt() == Qt::Vertical ? "縦スクロールバー"
+                                                                            : "横スクロールバー";
+        else if (watched->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            name = "ツールバーの続き";
+        if (name != nullptr && watched->property("accessibleName").toString().isEmpty())
+            watched->setProperty("accessibleName", QString::fromUtf8(name));
+        return false;
+    }
 };
 
 // The thread of prepareJapaneseUi(), joined before the font database is
@@ -173,6 +198,13 @@ bool loadQtJapanese() {
                          qUtf8Printable(qtTranslationsFolder()));
             told = true;
         }
+    }
+    if (app->findChild<QObject*>(QString::fromLatin1(kControlNamesName),
+                                 Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* names = new QtOwnControlNames;
+        names->setParent(app);
+        names->setObjectName(QString::fromLatin1(kControlNamesName));
+        app->installEventFilter(names);
     }
     if (app->findChild<QTranslator*>(QString::fromLatin1(kSupplementName),
                                      Qt::FindDirectChildrenOnly) == nullptr) {

@@ -131,10 +131,6 @@ private:
         return true;
     }
     void Refresh() {
-        // Qt's own button for what does not fit, shown only then.
-        if (auto* more = bar_.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-            more != nullptr && more->accessibleName().isEmpty())
-            more->setAccessibleName(QString::fromUtf8("ツールバーの続き"));
         const std::vector<QToolButton*> buttons = Buttons();
         if (current_ == nullptr || !Usable(current_) ||
             std::find(buttons.begin(), buttons.end(), current_.data()) == buttons.end())

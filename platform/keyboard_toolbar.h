@@ -5,8 +5,7 @@
 // keys move along its shown, enabled buttons (Home and End to its ends),
 // Enter, Return and Space press the focused button, and the style draws the
 // focus around it. A click still leaves the keyboard focus where it was, so
-// a command that works on the focused pane finds it there. Qt's button for
-// the buttons that do not fit gets a name a screen reader reads.
+// a command that works on the focused pane finds it there.
 
 class QToolBar;
 

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -242,7 +243,9 @@ TEST(JapaneseUi, TheFileDialogShowsEveryDetailWholeInJapanese) {
     EXPECT_EQ(drawn.texts["名簿.csv"][2], "CSV ドキュメント");
     EXPECT_EQ(drawn.texts["資料"][1], "") << "a folder has no size";
     EXPECT_THAT(drawn.cut, IsEmpty());
-    const QModelIndex date = model->index(QString::fromStdString(folder.file("名簿.csv")), 3);
+    // The views show the dialog's proxy of the files.
+    const QModelIndex date = dialog.proxyModel()->mapFromSource(
+        model->index(QString::fromStdString(folder.file("名簿.csv")), 3));
     EXPECT_LE(details->visualRect(date).right(), details->viewport()->width()) << "in sight";
     EXPECT_GT(details->visualRect(date.siblingAtColumn(0)).width(), 100) << "room for names";
 }
