@@ -8,6 +8,7 @@
 #include "simulations/common/startup.h"
 
 #include <QObject>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,8 @@ struct ClickRegion {
     constexpr bool contains(int x, int y) const {
         return x >= left && x <= right && y >= top && y <= bottom;
     }
+    // The region as a rectangle of its pixels (the bounds included).
+    constexpr QRect rect() const { return QRect(left, top, right - left + 1, bottom - top + 1); }
 };
 
 // What the shell asks of a program's view, and what the views share: the

@@ -7,6 +7,8 @@
 #include "simulations/graphs/framework/model/constant_entry.h"
 #include "simulations/graphs/framework/view/gdi.h"
 
+#include "platform/qt_text.h"
+
 #include <algorithm>
 
 namespace simulations::pimbit {
@@ -262,6 +264,61 @@ void PimbitScreen::UpdateCheckBoxes() {
     }
     if (hoverId >= kHoverCheckBox && hoverId <= kHoverCheckBox + 4)
         hoverId = kHoverNone;
+}
+
+std::vector<common::SkinControl> PimbitScreen::AccessibleControls() {
+    const auto rect = [](const LayoutRect& r) { return r.ToQRect(); };
+    const auto help = [this](int id) { return platform::toQString(m_program.strings(id)); };
+    const auto name = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    std::vector<common::SkinControl> controls;
+    controls.push_back(
+        {QAccessible::ButtonDropDown, name("式の種類"), help(kHelpForm), rect(kFormButton)});
+    for (int f = 0; f < kFieldCount; ++f) {
+        const QString label = platform::toQString(
+            m_program.keys.constantKeys[static_cast<std::size_t>(kConstantOf[f])]);
+        const int helpId = f == kFieldStep ? kHelpStep : f == kFieldZoom ? kHelpZoom : kHelpA;
+        common::SkinControl field{QAccessible::SpinBox, label, help(helpId), rect(kFields[f])};
+        field.value = [this, f] {
+            return platform::toQString(graphs::ValueText(graph.field(f), true));
+        };
+        controls.push_back(std::move(field));
+        controls.push_back(
+            {QAccessible::Button, label + name("を増やす"), {}, rect(kSpinButtons[2 * f])});
+        controls.push_back(
+            {QAccessible::Button, label + name("を減らす"), {}, rect(kSpinButtons[2 * f + 1])});
+    }
+    const char* const boxes[] = {"線", "点", "グラフを残す"};
+    const int boxHelp[] = {kHelpLine, kHelpPoints, kHelpKeep};
+    for (int j = 0; j < 3; ++j) {
+        controls.push_back(
+            {QAccessible::CheckBox,
+             name(boxes[j]),
+             help(boxHelp[j]),
+             rect(kCheckBoxes[j]),
+             {},
+             [this, j] {
+                 const graphs::GraphSlots& g = graph.table;
+                 return (j == 0 ? g.showLine : j == 1 ? g.showPoints : g.keepState) != 0;
+             }});
+    }
+    // The value of one grid step on each axis, one of five.
+    for (int axis = 0; axis < 2; ++axis) {
+        for (int k = 0; k < 5; ++k) {
+            const LayoutRect& row = kScaleSelectors[axis];
+            controls.push_back({QAccessible::RadioButton,
+                                QString::fromUtf8(axis == 0 ? "ｘの１目盛り %1" : "ｙの１目盛り %1")
+                                    .arg(ScaleValue[k]),
+                                help(kHelpScale),
+                                QRect(480 + 28 * k, row.top, 28, row.bottom - row.top + 1),
+                                {},
+                                [this, axis, k] {
+                                    return (axis == 0 ? graph.scaleClassX : graph.scaleClassY) == k;
+                                }});
+        }
+    }
+    controls.push_back({QAccessible::Button, name("もどす"), help(kHelpReset), rect(kResetButton)});
+    controls.push_back({QAccessible::Button, name("おわり"), help(kHelpQuit), rect(kQuitButton)});
+    return controls;
 }
 
 void PimbitScreen::UpdateScaleSelectors() {

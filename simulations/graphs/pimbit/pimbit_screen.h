@@ -83,6 +83,7 @@ public:
                  common::ResourceModule module);
 
     void Start(const std::string& iniPath) override;
+    std::vector<common::SkinControl> AccessibleControls() override;
 
     void OnLButtonDown(QPoint pt) override;
     void OnDoubleClickAfterPress() override;

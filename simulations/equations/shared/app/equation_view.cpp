@@ -99,6 +99,9 @@ CMyView::CMyView(const EquationProgram& program, std::string dataFolder, QWidget
         m_taskArea = m_head;
     }
     m_steps = new CCalcWnd(program.variant, kViewStepList, this);
+    // Each area named by the label above it, for a screen reader.
+    m_taskArea->setAccessibleName(QStringLiteral("方程式"));
+    m_steps->setAccessibleName(label->text());
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("helpLine"));
     m_help->setGeometry(kViewHelpLine);

@@ -36,7 +36,9 @@ bool IsArrow(int pressed) {
 } // namespace
 
 CMerovanView::CMerovanView(common::ResourceModule module, QWidget* parent)
-    : CGeometryView(parent), m_module(std::move(module)) {
+    : CGeometryView(parent), common::SkinControls(static_cast<QWidget&>(*this)),
+      m_module(std::move(module)) {
+    AddSkinControls();
     m_timer.start(70, this);
     if (!m_timer.isActive()) {
         ShowMessage(IDS_NO_TIMER);
@@ -48,6 +50,33 @@ CMerovanView::~CMerovanView() {
         m_nViewState = kDestroyed;
         m_timer.stop();
     }
+}
+
+void CMerovanView::AddSkinControls() {
+    const auto help = [](int id) { return QString::fromUtf8(MerovanString(id)); };
+    const auto running = [this] { return m_nViewState == kRunning; };
+    const struct {
+        const char* name;
+        Region region;
+        int help;
+    } arrows[] = {
+        {"左に回す", kLeftRegion, IDS_HELP_TURN_SIDEWAYS},
+        {"右に回す", kRightRegion, IDS_HELP_TURN_SIDEWAYS},
+        {"上に回す", kUpRegion, IDS_HELP_TURN_UP_DOWN},
+        {"下に回す", kDownRegion, IDS_HELP_TURN_UP_DOWN},
+    };
+    for (const auto& arrow : arrows)
+        AddSkinControl({QAccessible::Button, QString::fromUtf8(arrow.name), help(arrow.help),
+                        arrow.region.rect(), running});
+    // Cutting needs the three points and a cube not yet cut.
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("切断"), help(IDS_HELP_CUT),
+                    kCutRegion.rect(), [this, running] {
+                        return running() && m_bSectionShown == 0 && m_model.pickedCount == 3;
+                    }});
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("クリア"), help(IDS_HELP_CLEAR),
+                    kClearRegion.rect(), running});
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("終了"), help(IDS_HELP_QUIT),
+                    kQuitRegion.rect(), running});
 }
 
 void CMerovanView::OnCloseConfirmed() {

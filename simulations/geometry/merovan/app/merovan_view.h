@@ -11,6 +11,7 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 
 #include "simulations/common/resources.h"
+#include "simulations/common/skin_controls.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -21,7 +22,7 @@ enum ViewState : int { kBeforeFirstPaint = 1, kRunning = 4, kClosing = 5, kDestr
 
 inline constexpr int kSkinResource = 135;
 
-class CMerovanView : public geometry::CGeometryView {
+class CMerovanView : public geometry::CGeometryView, public common::SkinControls {
     Q_OBJECT
 public:
     explicit CMerovanView(common::ResourceModule module = common::ResourceModule(),
@@ -58,6 +59,8 @@ private:
     void ResetCube();
     void Turn(int arrow);
     void OnTimer();
+    // The buttons on the skin, for a screen reader.
+    void AddSkinControls();
 
     common::ResourceModule m_module;
     CubeModel m_model;

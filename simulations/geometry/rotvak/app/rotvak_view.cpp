@@ -102,11 +102,54 @@ int Trunc(double v) {
 } // namespace
 
 CRotvakView::CRotvakView(common::ResourceModule module, QWidget* parent)
-    : CGeometryView(parent), m_module(std::move(module)) {
+    : CGeometryView(parent), common::SkinControls(static_cast<QWidget&>(*this)),
+      m_module(std::move(module)) {
+    AddSkinControls();
     m_timer.start(70, this);
     if (!m_timer.isActive()) {
         ShowMessage(IDS_NO_TIMER);
     }
+}
+
+void CRotvakView::AddSkinControls() {
+    const auto help = [](int id) { return QString::fromUtf8(RotvakString(id)); };
+    const auto running = [this] {
+        return m_nMode != kClosing && m_nMode != kDestroyed && m_nMode != kBeforeFirstPaint;
+    };
+    const auto revolved = [this, running] { return running() && m_nMode == kRevolved; };
+    const auto points = [this, running] { return running() && m_solid.HasProfilePoints(); };
+    const auto drawing = [this, running] { return running() && m_nMode != kRevolved; };
+    const auto add = [this](QAccessible::Role role, const char* name, QString description,
+                            Region region, std::function<bool()> enabled,
+                            std::function<bool()> checked = {}) {
+        AddSkinControl({role, QString::fromUtf8(name), std::move(description), region.rect(),
+                        std::move(enabled), std::move(checked)});
+    };
+    // The tools of the profile: one of them is chosen.
+    add(QAccessible::RadioButton, "点・線", help(IDS_HELP_POINT_TOOL), kPointRegion, drawing,
+        [this] { return m_nMode == kPointTool; });
+    add(QAccessible::RadioButton, "円・弧", help(IDS_HELP_ARC_TOOL), kArcRegion, drawing,
+        [this] { return m_nMode == kArcTool; });
+    add(
+        QAccessible::RadioButton, "点の移動", help(IDS_HELP_MOVE_TOOL), kMoveRegion,
+        [drawing, points] { return drawing() && points(); },
+        [this] { return m_nMode == kMoveTool; });
+    add(QAccessible::Button, "点を消す", help(IDS_HELP_REMOVE_POINT), kRemoveRegion, points);
+    add(QAccessible::Button, "軸", help(IDS_HELP_AXIS), kAxisRegion, drawing);
+    const auto sideways = [this, revolved] {
+        return revolved() && m_solid.axis == kHorizontalAxis;
+    };
+    const auto upDown = [this, revolved] { return revolved() && m_solid.axis == kVerticalAxis; };
+    add(QAccessible::Button, "左に回す", help(IDS_HELP_TURN_SIDEWAYS), kLeftRegion, sideways);
+    add(QAccessible::Button, "右に回す", help(IDS_HELP_TURN_SIDEWAYS), kRightRegion, sideways);
+    add(QAccessible::Button, "上に回す", help(IDS_HELP_TURN_UP_DOWN), kUpRegion, upDown);
+    add(QAccessible::Button, "下に回す", help(IDS_HELP_TURN_UP_DOWN), kDownRegion, upDown);
+    // Pressed again, it goes back to the profile: a button held down.
+    add(
+        QAccessible::CheckBox, "回転", help(IDS_HELP_REVOLVE), kRevolveRegion,
+        [revolved, points] { return revolved() || points(); }, revolved);
+    add(QAccessible::Button, "クリア", help(IDS_HELP_CLEAR), kClearRegion, points);
+    add(QAccessible::Button, "終了", help(IDS_HELP_QUIT), kQuitRegion, running);
 }
 
 CRotvakView::~CRotvakView() {

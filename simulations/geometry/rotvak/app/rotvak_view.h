@@ -12,6 +12,7 @@
 #include "simulations/geometry/shell/skin_bitmap.h"
 
 #include "simulations/common/resources.h"
+#include "simulations/common/skin_controls.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -49,7 +50,7 @@ enum RotvakState : int {
 
 inline constexpr int kSkinResource = 135;
 
-class CRotvakView : public geometry::CGeometryView {
+class CRotvakView : public geometry::CGeometryView, public common::SkinControls {
     Q_OBJECT
 public:
     explicit CRotvakView(common::ResourceModule module = common::ResourceModule(),
@@ -84,6 +85,8 @@ private:
     void ShowMessage(int id);
     void ShowWork(const QImage& surface);
     void Step(int arrow);
+    // The buttons and tools on the skin, for a screen reader.
+    void AddSkinControls();
 
     common::ResourceModule m_module;
     RevolvedSolid m_solid;

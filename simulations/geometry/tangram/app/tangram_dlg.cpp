@@ -88,8 +88,14 @@ void CFaceButton::paintEvent(QPaintEvent*) {
 
 CTangramDlg::CTangramDlg(const common::WindowSwitches& switches, common::ResourceModule module,
                          TangramBoard::Random random)
-    : QDialog(nullptr), m_module(module), m_switches(switches),
-      m_board(*this, std::move(module), std::move(random)) {
+    : QDialog(nullptr), common::SkinControls(static_cast<QWidget&>(*this)), m_module(module),
+      m_switches(switches), m_board(*this, std::move(module), std::move(random)) {
+    AddSkinControl({QAccessible::CheckBox,
+                    QString::fromUtf8("ぬりつぶし"),
+                    {},
+                    kFillButton.toQRect(),
+                    {},
+                    [this] { return m_board.fillMode(); }});
     setWindowTitle(platform::qsjis(kTitle));
     setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12));
     setMouseTracking(true);
@@ -141,23 +147,29 @@ bool CTangramDlg::OnInitDialog() {
     if (!m_board.Init())
         return false;
 
-    const auto add = [this](int id, int face, int pressed, int disabled, QRect place) {
+    // Each button shows its caption only in its picture: the same words
+    // are its name for a screen reader.
+    const auto add = [this](int id, int face, int pressed, int disabled, QRect place,
+                            const char* name) {
         auto* b = new CFaceButton(id, m_board.ButtonImage(face),
                                   pressed ? &m_board.ButtonImage(pressed) : nullptr,
                                   disabled ? &m_board.ButtonImage(disabled) : nullptr, this);
         b->setGeometry(place);
+        b->setAccessibleName(QString::fromUtf8(name));
         m_buttons[id] = b;
         return b;
     };
     const QSize big(140, 45);
-    add(IDC_RESET, IDB_RESET, IDB_PRESSED, 0, {{10, 485}, big});
-    add(IDC_ERASE, IDB_ERASE, IDB_PRESSED, 0, {{160, 485}, big});
-    add(IDC_SAVE, IDB_SAVE, IDB_PRESSED, 0, {{310, 485}, big});
-    add(IDC_OPEN, IDB_OPEN, IDB_PRESSED, 0, {{460, 485}, big});
-    add(IDC_QUIT, IDB_QUIT, IDB_PRESSED, 0, {{610, 485}, big});
-    add(IDC_NEXT_PAGE, IDB_NEXT_PAGE, IDB_NEXT_PAGE, 0, {723, 104, 20, 20});
-    add(IDC_UNDO, IDB_UNDO, IDB_DISABLED, IDB_DISABLED, {600, 450, 72, 28})->setEnabled(false);
-    add(IDC_RETURN, IDB_RETURN, IDB_DISABLED, IDB_DISABLED, {677, 450, 72, 28})->setEnabled(false);
+    add(IDC_RESET, IDB_RESET, IDB_PRESSED, 0, {{10, 485}, big}, "もとにもどす");
+    add(IDC_ERASE, IDB_ERASE, IDB_PRESSED, 0, {{160, 485}, big}, "えをけす");
+    add(IDC_SAVE, IDB_SAVE, IDB_PRESSED, 0, {{310, 485}, big}, "ファイルにほぞんする");
+    add(IDC_OPEN, IDB_OPEN, IDB_PRESSED, 0, {{460, 485}, big}, "ファイルをひらく");
+    add(IDC_QUIT, IDB_QUIT, IDB_PRESSED, 0, {{610, 485}, big}, "おわり");
+    add(IDC_NEXT_PAGE, IDB_NEXT_PAGE, IDB_NEXT_PAGE, 0, {723, 104, 20, 20}, "つぎのいろ");
+    add(IDC_UNDO, IDB_UNDO, IDB_DISABLED, IDB_DISABLED, {600, 450, 72, 28}, "１つけす")
+        ->setEnabled(false);
+    add(IDC_RETURN, IDB_RETURN, IDB_DISABLED, IDB_DISABLED, {677, 450, 72, 28}, "けすのをやめる")
+        ->setEnabled(false);
     connect(button(IDC_RESET), &QAbstractButton::clicked, this, [this] { m_board.OnReset(); });
     connect(button(IDC_ERASE), &QAbstractButton::clicked, this, [this] { m_board.OnErase(); });
     connect(button(IDC_SAVE), &QAbstractButton::clicked, this, [this] { m_board.OnSave(); });
@@ -174,6 +186,8 @@ bool CTangramDlg::OnInitDialog() {
     m_name = new QLineEdit(this);
     m_name->setGeometry(395, 455, 190, 20);
     m_name->setMaxLength(30);
+    m_title->setAccessibleName(QString::fromUtf8("さくひんめい"));
+    m_name->setAccessibleName(QString::fromUtf8("なまえ"));
     connect(m_title, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_board.SetTitleText(platform::fromQString(text)); });
     connect(m_name, &QLineEdit::textChanged, this,

@@ -8,6 +8,7 @@
 
 #include "simulations/common/resources.h"
 #include "simulations/common/sim_window.h"
+#include "simulations/common/skin_controls.h"
 #include "simulations/common/startup.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ private:
     const QImage* m_disabled;
 };
 
-class CTangramDlg : public QDialog, public BoardHost {
+class CTangramDlg : public QDialog, public BoardHost, public common::SkinControls {
     Q_OBJECT
 public:
     CTangramDlg(const common::WindowSwitches& switches, common::ResourceModule module,
@@ -53,6 +54,8 @@ public:
     // What OnInitDialog does once the window exists; false when a bitmap
     // of the program is missing.
     bool OnInitDialog();
+    // A screen reader reads the board's fill button beside the dialog's own.
+    QAccessible::Role drawnWidgetRole() const override { return QAccessible::Dialog; }
     void RegisterWindow();
     platform::WindowHandle directoryHandle() const { return m_entry.handle(); }
     long OnRequestClose(unsigned long long wParam);

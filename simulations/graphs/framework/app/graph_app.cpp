@@ -68,7 +68,7 @@ void CPanelDlg::paintEvent(QPaintEvent*) {
 // ---- view -------------------------------------------------------------------
 
 CMyView::CMyView(const GraphProgram& program, common::ResourceModule module, QWidget* parent)
-    : QWidget(parent), m_program(program),
+    : QWidget(parent), common::SkinControls(static_cast<QWidget&>(*this)), m_program(program),
       m_screen(program.makeScreen ? program.makeScreen(*this, program, module)
                                   : std::make_unique<GraphScreen>(*this, program, module)),
       m_module(module), m_panel(new CPanelDlg(*m_screen, this)) {
@@ -78,6 +78,8 @@ CMyView::CMyView(const GraphProgram& program, common::ResourceModule module, QWi
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setInterval(100);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_screen->OnTimer(); });
+    for (common::SkinControl& control : m_screen->AccessibleControls())
+        AddSkinControl(std::move(control));
 }
 
 void CMyView::Start(const std::string& iniPath) {

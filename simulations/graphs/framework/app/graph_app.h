@@ -8,6 +8,7 @@
 #include "simulations/graphs/framework/view/graph_screen.h"
 
 #include "simulations/common/sim_window.h"
+#include "simulations/common/skin_controls.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +34,7 @@ private:
     GraphScreenInput& m_screen;
 };
 
-class CMyView : public QWidget, public GraphHost {
+class CMyView : public QWidget, public GraphHost, public common::SkinControls {
     Q_OBJECT
 public:
     CMyView(const GraphProgram& program, common::ResourceModule module, QWidget* parent);

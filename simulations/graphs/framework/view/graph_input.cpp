@@ -46,6 +46,59 @@ constexpr QRect kHelpLine(11, 454, 403, 14);
 
 } // namespace
 
+// ---- a screen reader's controls ---------------------------------------------
+
+std::vector<common::SkinControl> GraphScreen::AccessibleControls() {
+    const auto rect = [](const LayoutRect& r) { return r.ToQRect(); };
+    const auto help = [this](int id) { return platform::toQString(m_program.strings(id)); };
+    const auto name = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    std::vector<common::SkinControl> controls;
+    controls.push_back(
+        {QAccessible::ButtonDropDown, name("式の種類"), help(IDS_HELP_FORM), rect(kFormButton)});
+    for (int constant = 0; constant < kMaxConstants; ++constant) {
+        const QString label = platform::toQString(m_program.keys.constantKeys[constant]);
+        const auto usable = [this, constant] { return constant >= 3 || Uses(constant); };
+        common::SkinControl field{QAccessible::SpinBox, label,
+                                  help(constant == 3   ? IDS_HELP_STEP
+                                       : constant == 4 ? IDS_HELP_ZOOM
+                                                       : IDS_HELP_CONSTANTS),
+                                  rect(kFields[constant]), usable};
+        field.value = [this, constant] {
+            return platform::toQString(ValueText(graph.value(constant), true));
+        };
+        controls.push_back(std::move(field));
+        controls.push_back({QAccessible::Button,
+                            label + name("を増やす"),
+                            {},
+                            rect(kSpinButtons[2 * constant]),
+                            usable});
+        controls.push_back({QAccessible::Button,
+                            label + name("を減らす"),
+                            {},
+                            rect(kSpinButtons[2 * constant + 1]),
+                            usable});
+    }
+    // The boxes in the order the screen walks them.
+    for (int box = 0; box < 3; ++box) {
+        const bool points = IsPointsBox(box);
+        controls.push_back({QAccessible::CheckBox,
+                            name(box == 2 ? "グラフを残す"
+                                 : points ? "点"
+                                          : "線"),
+                            help(box == 2 ? IDS_HELP_KEEP
+                                 : points ? IDS_HELP_POINTS
+                                          : IDS_HELP_LINE),
+                            rect(CheckBox(box)),
+                            {},
+                            [this, box] { return CheckBoxValue(box) != 0; }});
+    }
+    controls.push_back(
+        {QAccessible::Button, name("もどす"), help(IDS_HELP_RESET), rect(kResetButton)});
+    controls.push_back(
+        {QAccessible::Button, name("おわり"), help(IDS_HELP_QUIT), rect(kQuitButton)});
+    return controls;
+}
+
 // ---- handlers ---------------------------------------------------------------
 
 void GraphScreen::OnLButtonDown(QPoint pt) {

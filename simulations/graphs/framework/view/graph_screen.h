@@ -16,6 +16,7 @@
 
 #include "simulations/common/resources.h"
 #include "simulations/common/rle_bitmap.h"
+#include "simulations/common/skin_control.h"
 #include "simulations/common/startup.h"
 
 #include <QFont>
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace simulations::graphs {
 
@@ -43,6 +45,8 @@ struct LayoutRect {
     constexpr bool Contains(QPoint p) const {
         return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
     }
+    // The rectangle with every edge in it, as Qt holds one.
+    constexpr QRect ToQRect() const { return QRect(left, top, right - left + 1, bottom - top + 1); }
 };
 
 inline constexpr LayoutRect kPlane{13, 40, 413, 440};
@@ -215,6 +219,9 @@ public:
     // paint shows).
     virtual void DrawPanelPicture() = 0;
     virtual const QImage& windowSurface() const = 0;
+    // The buttons, boxes and fields the screen draws, for a screen reader;
+    // made once, each reading its state from the screen when asked.
+    virtual std::vector<common::SkinControl> AccessibleControls() = 0;
     // The panel's picture (its left 178 pixels are shown).
     virtual const QImage& panelSurface() const = 0;
 };
@@ -397,6 +404,8 @@ public:
     void OnMouseMove(QPoint pt) override;
     void OnSetFocus() override;
     void OnFrameMoved() override;
+
+    std::vector<common::SkinControl> AccessibleControls() override;
 
     // Drawing; exposed for the benchmark and the tests.
     void DrawPlane() override;

@@ -15,14 +15,46 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace simulations::solvend {
 
 CMyView::CMyView(common::ResourceModule module, bool debugWalk, QWidget* parent)
-    : QWidget(parent), m_screen(*this, std::move(module), debugWalk) {
+    : QWidget(parent), common::SkinControls(static_cast<QWidget&>(*this)),
+      m_screen(*this, std::move(module), debugWalk) {
+    AddSkinControls();
     setFixedSize(640, 480);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CMyView::AddSkinControls() {
+    const auto text = [](int id) { return platform::toQString(LoadString(id)); };
+    const auto ready = [this] { return m_screen.ready(); };
+    // The palette: two columns of 32-pixel cells; each part is named by its
+    // help line, and a click picks it up to place on the board.
+    std::vector<common::SkinControl> parts;
+    for (int top = kPaletteArea.top; top < kPaletteArea.bottom; top += 32) {
+        for (int left = kPaletteArea.left; left < kPaletteArea.right; left += 32) {
+            const QRect cell(left, top, 32, std::min(32, kPaletteArea.bottom - top));
+            if (m_screen.paletteCodeAt(cell.center()) != 0)
+                parts.push_back({QAccessible::Button, text(m_screen.paletteHelpAt(cell.center())),
+                                 text(IDS_HELP_PICK), cell, ready});
+        }
+    }
+    // Parts of one kind in several turns (the curves, the T pieces).
+    common::NumberAlikeNames(parts);
+    for (common::SkinControl& part : parts)
+        AddSkinControl(std::move(part));
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("スイッチ"), text(IDS_HELP_SWITCH_ON),
+                    kSwitchButton.toQRect(), ready, [this] { return m_screen.switchedOn(); }});
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("記号"), text(IDS_HELP_SYMBOLS),
+                    kSymbolsButton.toQRect(), ready, [this] { return m_screen.symbols(); }});
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("消す"), text(IDS_HELP_CLEAR),
+                    kClearButton.toQRect(), ready});
+    AddSkinControl({QAccessible::Button, QString::fromUtf8("終わる"), text(IDS_HELP_QUIT),
+                    kQuitButton.toQRect(), ready});
 }
 
 void CMyView::Update(const QRect& area) {

@@ -4,11 +4,13 @@
 
 #include "simulations/science/solvend/view/circuit_screen.h"
 
+#include "simulations/common/skin_controls.h"
+
 #include <QWidget>
 
 namespace simulations::solvend {
 
-class CMyView : public QWidget, public ScreenHost {
+class CMyView : public QWidget, public ScreenHost, public common::SkinControls {
     Q_OBJECT
 public:
     CMyView(common::ResourceModule module, bool debugWalk, QWidget* parent = nullptr);
@@ -39,6 +41,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The palette's parts and the panel's buttons, for a screen reader.
+    void AddSkinControls();
+
     CircuitScreen m_screen;
     bool m_direct = false;
 };

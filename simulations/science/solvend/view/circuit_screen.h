@@ -123,6 +123,8 @@ public:
     CellPoint readOutCell() const { return m_ptReadOutCell; }
     int statusText() const { return m_nStatusText; }
     int paletteCodeAt(QPoint pt) const { return PaletteCode(pt); }
+    // The string of what the palette holds at the point (its help line).
+    int paletteHelpAt(QPoint pt) const { return PaletteHelpText(pt); }
     const QImage& backBuffer() const { return m_dcBack; }
     // What the window shows now, without painting anything first.
     const QImage& windowSurface() const { return m_window; }
