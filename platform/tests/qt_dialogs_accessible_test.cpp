@@ -5,6 +5,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/testing/atspi_desktop.h"
+#include "platform/text.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -41,8 +42,8 @@ TEST(QtDialogsForAScreenReader, AMessageBoxIsNamedByItsCaptionAndAnsweredByItsBu
         pressed = no != nullptr && test_support::doAccessibleAction(kSelf, *no, "Press");
     });
     MessageBoxRequest request;
-    request.caption = "\x8a\x6d\x94\x46";                              // 確認
-    request.text = "\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9"; // 保存しますか
+    request.caption = sjis("確認");
+    request.text = sjis("保存しますか");
     request.buttons = BoxButtons::YesNo;
     request.icon = BoxIcon::Question;
     const int answer = showMessageBox(request);
