@@ -28,6 +28,25 @@ std::uint64_t ListedBytes(const DavEntry& entry) {
                           : CDavSession::kMaxUnlistedFileBytes;
 }
 
+// A download's body as it arrives: written to the file, its bytes counted
+// and told.
+struct BodyToFile {
+    int fd;
+    std::uint64_t received;
+    std::uint64_t size;
+    const CDavSession::ReceivedBytes* tell;
+
+    static int Write(void* userdata, const char* block, std::size_t len) {
+        auto& body = *static_cast<BodyToFile*>(userdata);
+        const int failed = service::WriteReplyBlockToFd(&body.fd, block, len);
+        if (failed == 0 && len > 0 && body.tell != nullptr) {
+            body.received += len;
+            (*body.tell)(body.received, body.size);
+        }
+        return failed;
+    }
+};
+
 } // namespace
 
 int CDavSession::StatPath(const std::string& url, DavEntry& entry) {
@@ -86,17 +105,18 @@ const DavEntry* CDavSession::FindInListing(const DavEntryList& listing, std::str
     return found;
 }
 
-int CDavSession::GetFile(const std::string& localPath, const std::string& url) {
+int CDavSession::GetFile(const std::string& localPath, const std::string& url,
+                         const ReceivedBytes& received) {
     DavEntry found;
     const int stat = StatPath(url, found);
     if (stat != kDavOk) {
         return stat;
     }
-    return GetFile(localPath, url, found);
+    return GetFile(localPath, url, found, received);
 }
 
 int CDavSession::GetFile(const std::string& localPath, const std::string& url,
-                         const DavEntry& found) {
+                         const DavEntry& found, const ReceivedBytes& received) {
     if (log != nullptr) {
         log->Trace("dav get [%s] to [%s]", platform::utf8ToCp932(localPath).c_str(), url.c_str());
     }
@@ -109,12 +129,14 @@ int CDavSession::GetFile(const std::string& localPath, const std::string& url,
     if (file.error()) {
         return kDavNotFound;
     }
-    int fd = file.fd();
-    const auto prepare = [&fd](ne_request* request) {
-        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    BodyToFile body{file.fd(), 0, found.size > 0 ? static_cast<std::uint64_t>(found.size) : 0,
+                    received ? &received : nullptr};
+    const auto prepare = [&body](ne_request* request) {
+        if (::ftruncate(body.fd, 0) != 0 || ::lseek(body.fd, 0, SEEK_SET) != 0) {
             return false;
         }
-        ne_add_response_body_reader(request, ne_accept_2xx, &service::WriteReplyBlockToFd, &fd);
+        body.received = 0;
+        ne_add_response_body_reader(request, ne_accept_2xx, &BodyToFile::Write, &body);
         return true;
     };
     // A failed download is "not downloaded" whatever the server said (the

@@ -88,9 +88,15 @@ public:
     // when the entry gives none): a server that sends more fails it. A
     // program killed during a download leaves its temporary file to the
     // next start (platform::removeAbandonedTemporaries).
-    int GetFile(const std::string& localPath, const std::string& url);
+    // With `received`, told the bytes of the body that arrived, block by
+    // block on the calling thread, and the size its entry gives (0 when it
+    // gives none).
+    using ReceivedBytes = std::function<void(std::uint64_t received, std::uint64_t size)>;
+    int GetFile(const std::string& localPath, const std::string& url,
+                const ReceivedBytes& received = {});
     // The same for a file whose entry a listing already gave: no look-up.
-    int GetFile(const std::string& localPath, const std::string& url, const DavEntry& known);
+    int GetFile(const std::string& localPath, const std::string& url, const DavEntry& known,
+                const ReceivedBytes& received = {});
     // PUT of the local file (UTF-8 path), read as the request goes out, so a
     // file of any size needs no buffer of its size. 0, 1 (404), -3 when the
     // local file cannot be read, or a failure; the time allowed grows with

@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 
 namespace dokubox {
@@ -97,7 +99,18 @@ bool Fetch(CFolderController& controller, const std::string& url, const std::str
     bool stopped = false;
     const auto job = [&](IJobProgress& progress) {
         progress.SetText(name);
-        got = controller.GetDavSession().GetFile(replacement.path(), url) == 0;
+        // The bar in thousandths of the file's listed size, stepped as its
+        // bytes arrive: a large file moves it all the way.
+        constexpr std::uint64_t kSteps = 1000;
+        progress.SetRange(0, kSteps);
+        std::uint64_t shown = 0;
+        const auto received = [&](std::uint64_t bytes, std::uint64_t size) {
+            const std::uint64_t reached = size == 0 ? 0 : std::min(bytes, size) * kSteps / size;
+            for (; shown < reached; ++shown) {
+                progress.StepIt();
+            }
+        };
+        got = controller.GetDavSession().GetFile(replacement.path(), url, received) == 0;
         // Read last: a stop that came while the file was on its way is seen.
         stopped = progress.IsCancelled();
         return got ? 1 : 0;

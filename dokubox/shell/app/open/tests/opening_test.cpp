@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 
@@ -444,10 +445,20 @@ TEST_F(SlowOfficeFileTest, TheCancelButtonStopsTheFetch) {
         QTest::mouseClick(d.findChild<QPushButton*>("openButton"), Qt::LeftButton);
     });
     bool arriving = false;
+    int firstShown = 0;
+    int laterShown = 0;
     QElapsedTimer sinceCancel;
     OnModal<CProgressDialog> cancel([&](CProgressDialog& d) {
         arriving = WaitFor([&] { return InstanceBytes() >= kSomeBytes; });
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ダウンロードしています・・・"));
+        // The bar follows the bytes of the one file.
+        const auto* bar = d.findChild<QProgressBar*>();
+        if (bar != nullptr && WaitFor([&] { return bar->value() > 0; })) {
+            firstShown = bar->value();
+            WaitFor([&] { return bar->value() > firstShown; });
+            laterShown = bar->value();
+            EXPECT_LT(laterShown, bar->maximum()) << "a part of the file has come";
+        }
         sinceCancel.start();
         QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton);
     });
@@ -455,6 +466,8 @@ TEST_F(SlowOfficeFileTest, TheCancelButtonStopsTheFetch) {
     ASSERT_TRUE(WaitFor([&] { return sinceCancel.isValid(); }));
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(arriving) << "the file did not begin to arrive";
+    EXPECT_GT(firstShown, 0) << "the bar stood still as the file arrived";
+    EXPECT_GT(laterShown, firstShown) << "the bar stood still as the file arrived";
     EXPECT_LT(sinceCancel.elapsed(), 30000) << "the fetch went on after the button";
     // What the stop queued has come by now.
     ASSERT_TRUE(platform::test_support::servePostedEvents());
