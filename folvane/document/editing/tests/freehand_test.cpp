@@ -15,7 +15,7 @@
 namespace folvane {
 namespace {
 
-constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kWhitePaper = 0x00FFFFFF;
 
 // The pixels of a picture, row by row, with its size in front.
 std::vector<uint8_t> pixelsOf(const PRIM_PICTURE& p) {
@@ -30,7 +30,7 @@ std::vector<uint8_t> pixelsOf(const PRIM_PICTURE& p) {
     return out;
 }
 
-int changedPixels(const PRIM_PICTURE& p, uint32_t from = kWhite) {
+int changedPixels(const PRIM_PICTURE& p, uint32_t from = kWhitePaper) {
     int n = 0;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
@@ -104,7 +104,7 @@ TEST(FreehandTest, LinesAndArrowsAppearAtTheRelease) {
         EXPECT_EQ(changedPixels(c.frame.picture), 0) << t;
         c.tool(t, {350, 300}, {350, 300}, {250, 200}, DRAW_PHASE_RELEASE);
         EXPECT_GT(changedPixels(c.frame.picture), 100) << t;
-        EXPECT_NE(c.frame.picture.GetPixel({81, 81}), kWhite) << t; // midway along
+        EXPECT_NE(c.frame.picture.GetPixel({81, 81}), kWhitePaper) << t; // midway along
     }
 }
 
@@ -118,7 +118,7 @@ TEST(FreehandTest, AStraightUpArrowHasASymmetricHead) {
     for (int y = 80; y < 110; ++y) {
         for (int x = 0; x < 400; ++x) {
             if (c.frame.picture.GetPixel({static_cast<float>(x), static_cast<float>(y)}) !=
-                kWhite) {
+                kWhitePaper) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -166,7 +166,7 @@ TEST(FreehandTest, LocksDropperEraserAndFill) {
     erased.press(DRAW_TOOL_FILL, {320, 220});
     EXPECT_EQ(changedPixels(erased.frame.picture, 0x000000FF), 0);
     EXPECT_EQ(erased.tool(DRAW_TOOL_ERASER, {320, 220}, {320, 220}, {}, DRAW_PHASE_PRESS),
-              static_cast<int32_t>(kWhite));
+              static_cast<int32_t>(kWhitePaper));
     EXPECT_EQ(erased.frame.picture.GetPixel({101, 51}), 0x00FDFDFEu); // red 254, 253, 253
     EXPECT_EQ(changedPixels(erased.frame.picture, 0x000000FF), 24 * 24);
 }
