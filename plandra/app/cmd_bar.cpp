@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace plandra {
 namespace {
@@ -81,11 +82,14 @@ void CCmdBar::BuildControls() {
     styleList_ = new COwnerDrawCombo(this, kListItemHeight);
     place(styleList_, 2, 48, 52, 0);
     styleList_->setFixedHeight(kListItemHeight + 6);
+    // Each list named by its label, as a screen reader reads it.
+    styleLabel_->setBuddy(styleList_);
     auto* colorLabel = new QLabel(platform::qsjis("描画色"), this);
     place(colorLabel, 3, 67, 22, 8);
     colorList_ = new COwnerDrawCombo(this, kListItemHeight);
     place(colorList_, 2, 76, 52, 0);
     colorList_->setFixedHeight(kListItemHeight + 6);
+    colorLabel->setBuddy(colorList_);
     // Both lists measure their items as wide as the bar.
     styleList_->SetItemWidth(width());
     colorList_->SetItemWidth(width());
@@ -124,6 +128,9 @@ bool CCmdBar::Create() {
     toolBar_->onCommand = [this](int command) { frame_.OnCommand(command); };
     if (!LoadToolBarResource(207))
         return false;
+    for (const ToolName& tool : kToolNames)
+        if (QToolButton* button = toolBar_->ButtonOf(tool.command))
+            button->setAccessibleName(platform::qsjis(tool.text));
 
     CPaintManager& engine = *app_.Engine();
     engine.SelectTool(kToolFreeLine);
@@ -132,7 +139,10 @@ bool CCmdBar::Create() {
     app_.styleListMode = 0;
     CheckToolButton(kCmdFreeLine);
     RefreshStyleList();
-    colorList_->SetEmptyItems(17);
+    QStringList colours;
+    for (const char* name : kColorNames)
+        colours << platform::qsjis(name);
+    colorList_->SetItems(colours << platform::qsjis(kOtherColorText));
     return true;
 }
 
@@ -165,7 +175,13 @@ void CCmdBar::CheckToolButton(int command) {
 
 void CCmdBar::RefreshStyleList() {
     const int bit = app_.Engine()->GetToolBit();
-    int items = 0;
+    const auto names = [](const auto& entries) {
+        QStringList texts;
+        for (const StyleEntry& entry : entries)
+            texts << platform::qsjis(entry.text);
+        return texts;
+    };
+    QStringList items;
     switch (bit) {
     case kToolFreeLine:
     case kToolLine:
@@ -174,12 +190,12 @@ void CCmdBar::RefreshStyleList() {
     case kToolEllipse:
         app_.styleListMode = 0;
         styleLabel_->setText(platform::qsjis("線の幅"));
-        items = 5;
+        items = names(kWidthEntries);
         break;
     case kToolEraser:
         app_.styleListMode = 0;
         styleLabel_->setText(platform::qsjis("消しゴムの幅"));
-        items = 5;
+        items = names(kWidthEntries);
         break;
     case kToolColorPick:
         app_.styleListMode = 2;
@@ -188,12 +204,12 @@ void CCmdBar::RefreshStyleList() {
     case kToolStamp:
         app_.styleListMode = 1;
         styleLabel_->setText(platform::qsjis("ｽﾀﾝﾌﾟの種類"));
-        items = 4;
+        items = names(kStampEntries);
         break;
     default:
         break;
     }
-    styleList_->SetEmptyItems(items);
+    styleList_->SetItems(items);
     styleList_->update();
 }
 

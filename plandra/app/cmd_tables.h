@@ -34,6 +34,28 @@ inline constexpr std::array<ColorRef, 16> kColors = {
 inline constexpr std::array<int, 8> kToolButtons = {32772, 32776, 32788, 32779,
                                                     32777, 32784, 32773, 32783};
 inline constexpr const char* kOtherColorText = "その他の色";
+// The colours' names, for a screen reader (the lists show only swatches).
+inline constexpr std::array<const char*, 16> kColorNames = {
+    "黒", "白",   "灰色", "銀色",     "赤", "黄",   "黄緑", "水色",
+    "青", "赤紫", "栗色", "オリーブ", "緑", "青緑", "紺",   "紫",
+};
+
+// The tools by the names of the tool menu, in its order; the tool bar's
+// buttons are named so too.
+struct ToolName {
+    int command;
+    const char* text; // UTF-8
+};
+inline constexpr std::array<ToolName, 8> kToolNames = {{
+    {32772, "自由線"},
+    {32776, "直線"},
+    {32788, "矢印"},
+    {32777, "楕円"},
+    {32779, "四角形"},
+    {32773, "消しゴム"},
+    {32784, "色の選択"},
+    {32783, "スタンプ"},
+}};
 
 struct ToolCommand {
     int command;

@@ -39,12 +39,14 @@ COwnerDrawCombo::COwnerDrawCombo(QWidget* parent, int itemHeight)
     setMaxVisibleItems(17);
 }
 
-void COwnerDrawCombo::SetEmptyItems(int count) {
+void COwnerDrawCombo::SetItems(const QStringList& names) {
     clear();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < names.size(); ++i) {
         addItem(QString());
+        setItemData(i, names[i], Qt::AccessibleTextRole);
+    }
     setCurrentIndex(-1);
-    setEnabled(count > 0);
+    setEnabled(!names.isEmpty());
 }
 
 void COwnerDrawCombo::SetItemWidth(int width) {

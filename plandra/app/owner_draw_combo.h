@@ -18,9 +18,10 @@ class COwnerDrawCombo : public QComboBox {
 public:
     COwnerDrawCombo(QWidget* parent, int itemHeight);
 
-    // Empties the list and adds count empty items; the list is enabled
-    // when it has items.
-    void SetEmptyItems(int count);
+    // Empties the list and adds an item of each name, drawn by the owner
+    // and read by a screen reader by its name; the list is enabled when it
+    // has items.
+    void SetItems(const QStringList& names);
     // The width the items are measured at; the dropped list is as wide,
     // also where the field is narrower.
     void SetItemWidth(int width);

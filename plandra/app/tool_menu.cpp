@@ -171,14 +171,10 @@ QAction* FindCommand(const QMenu& menu, int command) {
 
 std::unique_ptr<QMenu> LoadToolMenu(QWidget* owner) {
     auto menu = std::make_unique<QMenu>(owner);
-    AddCommand(*menu, "自由線", kCmdFreeLine);
-    AddCommand(*menu, "直線", kCmdLine);
-    AddCommand(*menu, "矢印", kCmdArrow);
-    AddCommand(*menu, "楕円", kCmdEllipse);
-    AddCommand(*menu, "四角形", kCmdRectangle);
-    AddCommand(*menu, "消しゴム", kCmdEraser);
-    AddCommand(*menu, "色の選択", kCmdColorPick);
-    QMenu* stamps = menu->addMenu(platform::qsjis("スタンプ"));
+    // Every tool but the stamp, whose item opens the stamps.
+    for (std::size_t i = 0; i + 1 < kToolNames.size(); ++i)
+        AddCommand(*menu, kToolNames[i].text, kToolNames[i].command);
+    QMenu* stamps = menu->addMenu(platform::qsjis(kToolNames.back().text));
     AddCommand(*stamps, "(大) 矢印", kCmdStampFirst);
     AddCommand(*stamps, "(大) 人差し指", kCmdStampFirst + 1);
     AddCommand(*stamps, "(小) 矢印", kCmdStampFirst + 2);
@@ -210,8 +206,15 @@ void PrepareToolMenu(QMenu& menu, int toolBit, const std::vector<QPixmap>& image
         QAction* action = FindCommand(menu, table[i].command);
         if (!action)
             continue;
-        // The item shows the table's picture and text, not the resource text.
-        action->setText(platform::qsjis(table[i].text));
+        // The item shows the table's picture and text, not the resource
+        // text; a colour shows its swatch, and its name is a screen
+        // reader's.
+        const bool colour =
+            table[i].command >= kCmdColorFirst && table[i].command <= kCmdColorOther;
+        const auto swatch = static_cast<std::size_t>(table[i].index);
+        action->setText(platform::qsjis(!colour                       ? table[i].text
+                                        : swatch < kColorNames.size() ? kColorNames[swatch]
+                                                                      : kOtherColorText));
         action->setProperty(kRecordProperty, static_cast<int>(i));
         if (auto* owner = qobject_cast<QMenu*>(action->parent());
             owner && !dynamic_cast<OwnerDrawMenuStyle*>(owner->style()))
