@@ -272,6 +272,15 @@ void CMainFrame::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    // The menu key and Shift+F10 open the tool menu as the right button
+    // does, in the middle of the screen: every tool, width, colour and
+    // action of the command bar is there for the keyboard alone.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier))) {
+        if (IsPresenting() && !toolMenuOpen_)
+            ShowToolMenu(mapToGlobal(rect().center()));
+        return;
+    }
     // One key press, repeated or not, is one message with a count of 1.
     Route(PaintMsg::KeyDown, VirtualKeyOf(event->key()), MakeLParam(1, 0));
 }

@@ -4,6 +4,8 @@
 
 #include "app_fixture.h"
 
+#include "plandra/app/commands.h"
+#include "plandra/paint/paint_manager.h"
 #include "platform/testing/atspi_desktop.h"
 
 #include <QAccessible>
@@ -66,6 +68,35 @@ TEST_F(PlandraAccessibility, TheCommandBarAndTheToolMenuNameEachControl) {
     for (const char* name : {"自由線", "スタンプ", "(大) 矢印", "赤", "青", "その他の色", "5ﾄﾞｯﾄ"})
         EXPECT_TRUE(items.contains(platform::qsjis(name))) << name;
     EXPECT_FALSE(items.contains(QString())) << items.join(u',').toStdString();
+}
+
+// The keyboard alone: the menu key opens the tool menu, the arrows walk it
+// and Enter chooses, as the right button and a click do; Shift+F10 too, and
+// Escape closes it with nothing chosen.
+TEST_F(PlandraAccessibility, TheMenuKeyOpensTheToolMenuThatTheKeysChooseFrom) {
+    Start();
+    ASSERT_TRUE(bar->ToolBar()->IsChecked(kCmdFreeLine));
+    bool opened = false;
+    WhenPopup([&](QMenu* menu) {
+        opened = true;
+        QTest::keyClick(menu, Qt::Key_Down); // 自由線
+        QTest::keyClick(menu, Qt::Key_Down); // 直線
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(frame, Qt::Key_Menu);
+    ASSERT_TRUE(WaitFor([&] { return opened && !frame->IsToolMenuOpen(); }));
+    EXPECT_EQ(Engine().GetToolBit(), kToolLine);
+    EXPECT_TRUE(bar->ToolBar()->IsChecked(kCmdLine));
+
+    opened = false;
+    WhenPopup([&](QMenu* menu) {
+        opened = true;
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::keyClick(frame, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return opened && !frame->IsToolMenuOpen(); }));
+    EXPECT_EQ(Engine().GetToolBit(), kToolLine);
+    EXPECT_TRUE(frame->IsPresenting());
 }
 
 } // namespace
