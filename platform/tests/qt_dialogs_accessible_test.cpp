@@ -27,7 +27,7 @@ namespace {
 
 using test_support::AccessibleNode;
 
-const qint64 kSelf = QCoreApplication::applicationPid();
+const qint64 kThisProcess = QCoreApplication::applicationPid();
 
 TEST(QtDialogsForAScreenReader, AMessageBoxIsNamedByItsCaptionAndAnsweredByItsButton) {
     if (!test_support::onAccessibilityDesktop(800, 600))
@@ -35,11 +35,11 @@ TEST(QtDialogsForAScreenReader, AMessageBoxIsNamedByItsCaptionAndAnsweredByItsBu
     std::optional<AccessibleNode> tree;
     bool pressed = false;
     QTimer::singleShot(0, [&] {
-        tree = test_support::waitForAccessibleWindow(kSelf, "確認");
+        tree = test_support::waitForAccessibleWindow(kThisProcess, "確認");
         if (!tree)
             return;
         const AccessibleNode* no = tree->find("push button", "いいえ(N)");
-        pressed = no != nullptr && test_support::doAccessibleAction(kSelf, *no, "Press");
+        pressed = no != nullptr && test_support::doAccessibleAction(kThisProcess, *no, "Press");
     });
     MessageBoxRequest request;
     request.caption = sjis("確認");
@@ -76,7 +76,7 @@ TEST(QtDialogsForAScreenReader, TheFileDialogNamesEachControl) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     fitFileDialog(dialog);
     dialog.show();
-    const auto tree = test_support::waitForAccessibleWindow(kSelf, "ファイルを開く");
+    const auto tree = test_support::waitForAccessibleWindow(kThisProcess, "ファイルを開く");
     ASSERT_TRUE(tree);
     EXPECT_TRUE(test_support::everyControlNamed(*tree));
     test_support::expectAccessible(*tree, {{"push button", "開く(O)"},
@@ -112,7 +112,7 @@ TEST(QtDialogsForAScreenReader, AViewsScrollBarsAreNamedByTheirDirection) {
     area->setGeometry(0, 0, 200, 150);
     window.resize(200, 150);
     window.show();
-    const auto tree = test_support::waitForAccessibleWindow(kSelf, "一覧");
+    const auto tree = test_support::waitForAccessibleWindow(kThisProcess, "一覧");
     ASSERT_TRUE(tree);
     test_support::expectAccessible(
         *tree, {{"scroll bar", "縦スクロールバー"}, {"scroll bar", "横スクロールバー"}});
