@@ -57,14 +57,9 @@ ChangeKey EditorKeys::TypingKey(const PRIM_RichTEXT& frame) const {
 
 bool EditorKeys::KeyDown(QKeyEvent& event) {
     if (PRIM_RichTEXT* frame = EditedFrame(); frame != nullptr) {
-        // Keys that write into the text make one step until another key or
-        // action comes between; the others (the caret, the selection) end it.
-        const bool writes = event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete ||
-                            event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
-                            (event.key() != Qt::Key_Escape && !event.text().isEmpty() &&
-                             !(event.modifiers() & Qt::ControlModifier));
-        const ChangeStep change(context_, ChangeReach::Page,
-                                writes ? TypingKey(*frame) : ChangeKey{});
+        // The keys in the edited text, the caret's moves too, join its
+        // editing as one step.
+        const ChangeStep change(context_, ChangeReach::Page, TypingKey(*frame));
         TextKey(event, *frame);
         return true;
     }

@@ -44,6 +44,19 @@ ChangeKey CPageEditWindow::DrawingKey() const {
     return frame >= 0 ? ChangeKey::Freehand(frame) : ChangeKey{};
 }
 
+ChangeKey CPageEditWindow::EditingKey() const {
+    if (context_.textEditing != 0 && TextTarget().kind == PRIM_KIND::RichText) {
+        return ChangeKey::Typing(TextTarget().slot);
+    }
+    return DrawingKey();
+}
+
+void CPageEditWindow::ContinueStep(ChangeKey key) {
+    if (context_.history != nullptr) {
+        context_.history->Continue(key);
+    }
+}
+
 void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && !gesture_.ButtonDown()) {
         const ChangeStep step(context_, ChangeReach::Page);
@@ -54,11 +67,12 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    // A stroke joins the drawing in its frame; any other press is a step
-    // of its own (with the dialog it may open).
+    // A stroke joins the drawing in its frame, a press while a text is
+    // edited its editing; any other press is a step of its own (with the
+    // dialog it may open).
     const int32_t strokeFrame = gesture_.StrokeFrameAt(event->position().toPoint());
     const ChangeStep step(context_, ChangeReach::Page,
-                          strokeFrame >= 0 ? ChangeKey::Freehand(strokeFrame) : ChangeKey{});
+                          strokeFrame >= 0 ? ChangeKey::Freehand(strokeFrame) : EditingKey());
     const GesturePress press =
         gesture_.Press(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier,
                        event->modifiers() & Qt::ControlModifier);
@@ -120,7 +134,7 @@ void CPageEditWindow::mouseReleaseEvent(QMouseEvent* event) {
     }
     // A drag is applied to the page as the button goes up.
     const ChangeStep step(context_, ChangeReach::Page,
-                          gesture_.Stroking() ? DrawingKey() : ChangeKey{});
+                          gesture_.Stroking() ? DrawingKey() : EditingKey());
     switch (gesture_.Release(event->position().toPoint())) {
     case ReleaseKind::None:
         return;
@@ -142,7 +156,7 @@ void CPageEditWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (gesture_.ButtonDown() || Page().kyozaiFlag != 0) {
         return;
     }
-    const ChangeStep step(context_, ChangeReach::Page);
+    const ChangeStep step(context_, ChangeReach::Page, EditingKey());
     EditSelection();
     gesture_.PressEditedText(event->position().toPoint());
 }

@@ -120,6 +120,7 @@ void CPageEditWindow::EditSelection() {
         if (context_.drawTool == DRAW_TOOL_NONE && single) {
             setCursor(kPencilCursor);
             gesture_.StartDrawing(one.slot);
+            ContinueStep(ChangeKey::Freehand(one.slot));
             Refresh();
         }
         break;
@@ -132,6 +133,7 @@ void CPageEditWindow::EditSelection() {
         if (single) {
             setCursor(kTextCursor);
             gesture_.StartTextEditing();
+            ContinueStep(ChangeKey::Typing(one.slot));
             Refresh();
         }
         break;

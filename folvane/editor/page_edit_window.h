@@ -102,6 +102,9 @@ public:
     // What a change of the drawing tools makes one step with: the drawing
     // in the frame being drawn in; a step of its own otherwise.
     ChangeKey DrawingKey() const;
+    // What a change of the mouse in the page makes one step with: the
+    // editing of the text edited, the drawing in the frame drawn in.
+    ChangeKey EditingKey() const;
     // After the document was put back: the drawing target is taken as new
     // at its next update.
     void ForgetDrawTarget() { gesture_.ForgetDrawTarget(); }
@@ -154,6 +157,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The change under way begins a run of key (page_edit_mouse.cpp).
+    void ContinueStep(ChangeKey key);
+
     // Painting (page_edit_paint.cpp).
     // The ground around the page, its outline and its shadow, within clip.
     void DrawFrame(QImage& buffer, const QRect& clip) const;

@@ -146,6 +146,7 @@ CChildView::CChildView(QWidget* frame, CPageDocument& document, const Applicatio
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     document_.context().history = history_.get();
+    history_->SetThumbnailPainter([this](int n) { DrawThumbnail(n); });
 }
 
 CChildView::~CChildView() {
@@ -359,16 +360,24 @@ void CChildView::SetPreviewing(bool previewing) {
     }
 }
 
+void CChildView::DrawThumbnail(int n) {
+    RefreshAll();
+    RenderPageThumbnail(document_.page(), document_.GetPageWidth(), document_.GetPageHeight(), n,
+                        document_.thumbnails());
+    if (pageEdit_ != nullptr) {
+        pageEdit_->repaint();
+    }
+    if (pageList_ != nullptr) {
+        pageList_->viewport()->repaint();
+    }
+}
+
 void CChildView::PrepareThumbnails() {
     CWaitDlgBox box;
     box.Show({});
     for (int i = 0; i < document_.pageCount(); ++i) {
         document_.GoToPage(i);
-        RefreshAll();
-        RenderPageThumbnail(document_.page(), document_.GetPageWidth(), document_.GetPageHeight(),
-                            i, document_.thumbnails());
-        pageEdit_->repaint();
-        pageList_->viewport()->repaint();
+        DrawThumbnail(i);
     }
     // The pass may have laid the pad out for another page's size.
     document_.GoToPage(0);

@@ -89,6 +89,9 @@ public:
     // Draws the thumbnail of every page behind a wait box, then shows the
     // first page; the frame's pending thumbnail timer is stopped after.
     void PrepareThumbnails() override;
+    // The thumbnail of page n, the page shown, drawn as the page list keeps
+    // it: from the page, then as the edit window paints it.
+    void DrawThumbnail(int n);
     void SetThumbnailsPrepared(std::function<void()> done) {
         thumbnailsPrepared_ = std::move(done);
     }

@@ -26,8 +26,14 @@ bool EditHistoryCommands::Run(int command) {
     if (!Builds(command)) {
         return false;
     }
-    view_.EndTextEditing();
-    view_.EndDrawEditing();
+    // The typing or drawing so far ends as it is, then its edit mode: what
+    // leaving the mode changes is a step of its own, taken back first.
+    history_.Flush();
+    {
+        const ChangeStep step(&history_, ChangeReach::Page);
+        view_.EndTextEditing();
+        view_.EndDrawEditing();
+    }
     int status = XFILE_STATUS_OK;
     {
         const platform::ScopedWaitCursor wait;

@@ -3,6 +3,7 @@
 // they open, on the binder's real main frame.
 
 #include "app_fixture.h"
+#include "editor_view_fixture.h"
 
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/draw_tool_commands.h"
@@ -58,20 +59,7 @@ protected:
     DocumentContext& context() { return document->context(); }
 
     // Clicks the button of the command on a bar, as the mouse does.
-    void ClickButton(ToolBarIndex index, int command) {
-        CabsToolBar& bar = *view->ToolBar(index);
-        ASSERT_TRUE(bar.isVisible()) << command;
-        const ToolButtonSet& buttons = bar.buttons();
-        for (int i = 0; i < buttons.count(); ++i) {
-            if (buttons[i].command == command) {
-                ASSERT_FALSE(buttons.IsDisabled(i)) << command;
-                const QRect rect = buttons.ButtonRect(i, bar.width(), bar.ButtonSize());
-                QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
-                return;
-            }
-        }
-        FAIL() << "no button " << command;
-    }
+    void ClickButton(ToolBarIndex index, int command) { ClickBarButton(*view, index, command); }
     // A press and release at a page point of the page edit window.
     void ClickPage(int x, int y) {
         QTest::mouseClick(view->PageEdit(), Qt::LeftButton, {},

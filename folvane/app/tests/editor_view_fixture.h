@@ -149,6 +149,23 @@ template <typename T> void WhenShown(std::function<void(T&)> act) {
     timer->start();
 }
 
+// A click on the button of command in the bar of view, as the mouse gives
+// it; the button is there and may be pressed.
+inline void ClickBarButton(CChildView& view, ToolBarIndex index, int command) {
+    CabsToolBar& bar = *view.ToolBar(index);
+    ASSERT_TRUE(bar.isVisible()) << command;
+    const ToolButtonSet& buttons = bar.buttons();
+    for (int i = 0; i < buttons.count(); ++i) {
+        if (buttons[i].command == command) {
+            ASSERT_FALSE(buttons.IsDisabled(i)) << command;
+            const QRect rect = buttons.ButtonRect(i, bar.width(), bar.ButtonSize());
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
+            return;
+        }
+    }
+    FAIL() << "no button " << command;
+}
+
 // Types a path into the program's file dialog once it is up, and opens it.
 inline void ChooseInFileDialog(const std::string& path) {
     WhenShown<QFileDialog>([path](QFileDialog& dialog) {

@@ -38,9 +38,15 @@ DocumentHistory::~DocumentHistory() = default;
 SnapshotTaker& DocumentHistory::Taker() {
     if (!taker_) {
         const std::string& work = document_.workFolder();
-        taker_ = std::make_unique<SnapshotTaker>(document_, work.empty() ? work : work + "history");
+        taker_ = std::make_unique<SnapshotTaker>(document_, work.empty() ? work : work + "history",
+                                                 painter_);
     }
     return *taker_;
+}
+
+void DocumentHistory::SetThumbnailPainter(SnapshotTaker::ThumbnailPainter painter) {
+    painter_ = std::move(painter);
+    Clear();
 }
 
 void DocumentHistory::Clear() {
@@ -148,12 +154,21 @@ void DocumentHistory::Flush() {
     Close();
 }
 
+void DocumentHistory::Continue(ChangeKey key) {
+    if (depth_ > 0 && open_) {
+        open_->key = key;
+    }
+}
+
 bool DocumentHistory::CanUndo() const {
+    if (document_.resetCount() != resetCount_) {
+        return false; // another document: its steps go at the next change
+    }
     return cursor_ > 0 || (open_ && open_->key.kind != ChangeKey::Kind::Single);
 }
 
 bool DocumentHistory::CanRedo() const {
-    return cursor_ < steps_.size();
+    return document_.resetCount() == resetCount_ && cursor_ < steps_.size();
 }
 
 int DocumentHistory::Move(bool back) {

@@ -9,10 +9,12 @@
 // page's record; one that may reach other pages (adding, deleting, moving,
 // pasting pages, the page size) keeps the whole page list.
 //
-// Changes of one key that follow one another are one step: the run of
-// typing in one text frame, the freehand drawing in one picture frame; the
-// step stays open until a change of another key begins, the page is left,
-// the history is asked to undo, or Flush.
+// Changes of one key that follow one another are one step: the editing of
+// one text frame's text (from the double click or Enter that begins it, its
+// keys, the caret's moves and the mouse in it), the freehand drawing in one
+// picture frame; the step stays open until a change of another key begins
+// (a command, a formatting change, a paste), the page is left, the history
+// is asked to undo, or Flush.
 //
 // The saved state is the one the document had when it was last found
 // unmodified (after an open, a new document or a save); undoing or redoing
@@ -62,6 +64,10 @@ public:
     void End();
     // Ends an open step of typing or drawing (outside any change).
     void Flush();
+    // The change under way begins a run of key (its text is edited, its
+    // frame drawn in from here): it stays open for the changes of that key
+    // that follow.
+    void Continue(ChangeKey key);
 
     bool CanUndo() const;
     bool CanRedo() const;
@@ -84,6 +90,10 @@ public:
     };
     Footprint Measure() const;
 
+    // How the thumbnails of pages put back are drawn (the page list's way);
+    // RenderPageThumbnail without one.
+    void SetThumbnailPainter(SnapshotTaker::ThumbnailPainter painter);
+
 private:
     struct Step {
         Snapshot before;
@@ -105,6 +115,7 @@ private:
 
     CPageDocument& document_;
     std::unique_ptr<SnapshotTaker> taker_;
+    SnapshotTaker::ThumbnailPainter painter_;
     std::deque<Step> steps_;
     // Steps before it are done; those from it on can be redone.
     std::size_t cursor_ = 0;

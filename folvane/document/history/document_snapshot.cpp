@@ -1,5 +1,6 @@
 #include "folvane/document/history/document_snapshot.h"
 
+#include "folvane/document/file/document_messages.h"
 #include "folvane/document/file/file_handle.h"
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
@@ -103,8 +104,9 @@ bool Snapshot::SameContent(const Snapshot& a, const Snapshot& b) {
            std::equal(a.pages.begin(), a.pages.end(), b.pages.begin(), sameRecord);
 }
 
-SnapshotTaker::SnapshotTaker(CPageDocument& document, std::string folder)
-    : document_(document), store_(folder), folder_(std::move(folder)) {}
+SnapshotTaker::SnapshotTaker(CPageDocument& document, std::string folder, ThumbnailPainter painter)
+    : document_(document), store_(folder), folder_(std::move(folder)),
+      painter_(std::move(painter)) {}
 
 SnapshotTaker::~SnapshotTaker() = default;
 
@@ -124,8 +126,13 @@ PageRecord SnapshotTaker::TakePage(const CPageData& page) {
     XFILE out;
     std::vector<int32_t> ends;
     ends.reserve(kPageRecordSlots + 1);
-    if (out.OpenWriteBytes() || page.Write(out, WRITE_ALL, &ends)) {
-        return nullptr;
+    {
+        // What the writer would tell the user (a text frame's markup cut to
+        // the record) is for a save: a snapshot tells nothing.
+        const ScopedDocumentMessageSink quiet([](const std::string&, DocumentMessageIcon) {});
+        if (out.OpenWriteBytes() || page.Write(out, WRITE_ALL, &ends)) {
+            return nullptr;
+        }
     }
     const std::span<const uint8_t> bytes(out.data(), static_cast<std::size_t>(out.position()));
     const ContentKey key = ContentKey::Of(bytes);
@@ -359,7 +366,12 @@ int SnapshotTaker::RestorePageList(const Snapshot& from, const Snapshot& to) {
     PageThumbnailCache& thumbnails = document_.thumbnails();
     thumbnails.Rearrange(thumbnailOf);
     for (int n = 0; n < count; ++n) {
-        if (thumbnailOf[static_cast<std::size_t>(n)] < 0 && document_.GoToPage(n) == 0) {
+        if (thumbnailOf[static_cast<std::size_t>(n)] >= 0 || document_.GoToPage(n) != 0) {
+            continue;
+        }
+        if (painter_) {
+            painter_(n);
+        } else {
             RenderPageThumbnail(document_.page(), document_.GetPageWidth(),
                                 document_.GetPageHeight(), n, thumbnails);
         }

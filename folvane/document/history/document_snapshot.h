@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,8 +89,14 @@ struct Snapshot {
 
 class SnapshotTaker {
 public:
+    // Draws the thumbnail of page n, the page shown, as the page list draws
+    // it.
+    using ThumbnailPainter = std::function<void(int n)>;
+
     // folder: where the store keeps large pieces and the attachments' links.
-    SnapshotTaker(CPageDocument& document, std::string folder);
+    // Without a painter the thumbnails are drawn from the page alone
+    // (RenderPageThumbnail).
+    SnapshotTaker(CPageDocument& document, std::string folder, ThumbnailPainter painter = {});
     ~SnapshotTaker();
     SnapshotTaker(const SnapshotTaker&) = delete;
     SnapshotTaker& operator=(const SnapshotTaker&) = delete;
@@ -119,6 +126,7 @@ private:
     CPageDocument& document_;
     HistoryStore store_;
     std::string folder_;
+    ThumbnailPainter painter_;
     // The records kept, by their content, so that a page file holding a
     // record kept before shares it.
     std::unordered_map<ContentKey, std::weak_ptr<const PageRecordImage>, ContentKeyHash> records_;

@@ -96,10 +96,20 @@ bool PRIM_RichTEXT::Write(XFILE& stream) const {
                 "でした。"),
             DocumentMessageIcon::Warning);
     }
-    if (stream.PutTag(kTag) || prim.Write(stream)) {
+    // A frame being edited is written as its editing leaves it: the frame
+    // the text was fitted into and the turn it was shown without go back.
+    PRIM frame = prim;
+    if (frameSaved) {
+        frame.cx = savedX;
+        frame.cy = savedY;
+        frame.width = savedWidth;
+        frame.height = savedHeight;
+    }
+    const PrimTransform& turn = savedTransform.isSet ? savedTransform : transform;
+    if (stream.PutTag(kTag) || frame.Write(stream)) {
         return true;
     }
-    return failed(stream.PutMatrix(transform), "01") || failed(stream.PutFloat(pointSize), "03") ||
+    return failed(stream.PutMatrix(turn), "01") || failed(stream.PutFloat(pointSize), "03") ||
            failed(stream.PutWideString(FaceName()), "04") ||
            failed(stream.PutInt(static_cast<int32_t>(color)), "05") ||
            failed(stream.PutInt(static_cast<int32_t>(backColor)), "06") ||

@@ -6,6 +6,7 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/history/document_history.h"
 #include "folvane/document/objects/slot_records.h"
+#include "folvane/document/testing/binder_state.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 
@@ -24,56 +25,6 @@ namespace folvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Record(const CPageData& page) {
-    XFILE out;
-    EXPECT_FALSE(out.OpenWriteBytes());
-    EXPECT_FALSE(page.Write(out, WRITE_ALL));
-    return std::string(reinterpret_cast<const char*>(out.data()),
-                       static_cast<std::size_t>(out.position()));
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Every page's record in order (the page shown as it is, the others as
-// their page files hold them), the names in the page list and the size.
-struct PageList {
-    std::vector<std::string> records;
-    std::vector<std::u16string> names;
-    int32_t width = 0;
-    int32_t height = 0;
-    bool operator==(const PageList&) const = default;
-};
-
-PageList Pages(const CPageDocument& document) {
-    PageList list{{}, {}, document.pageWidth(), document.pageHeight()};
-    for (int n = 0; n < document.pageCount(); ++n) {
-        list.records.push_back(n == document.currentPage() ? Record(document.page())
-                                                           : FileBytes(document.PageFilePath(n)));
-        list.names.emplace_back(document.entry(n).name.data());
-    }
-    return list;
-}
-
-// A photograph-like picture: gradients under grain, so that its PNG is of
-// a photograph's size.
-QImage Photo(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(noise >> 26);
-            image.setPixel(x, y,
-                           qRgb((x + seed + grain) % 256, (y * 2 + grain) % 256,
-                                (x + y + seed * 3 + grain) % 256));
-        }
-    }
-    return image;
-}
 
 class DocumentHistoryTest : public ::testing::Test {
 protected:
