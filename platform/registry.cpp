@@ -83,7 +83,9 @@ bool mayWriteFile(const std::string& file) {
 // keep it busy, up to the deadline of the operation it serves.
 struct Connection {
     explicit Connection(std::string path) : file(std::move(path)) { StartOperation(); }
-    ~Connection() { sqlite3_close(db); }
+    // Closed once the last of its statements is finalized, which may come
+    // after (an operation's statements outlive the publishing of its copy).
+    ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -552,7 +554,7 @@ bool Db::publish(const std::string& what) {
     if (!copy_)
         return true;
     const std::string file = c_->file;
-    c_.reset(); // the copy closed: all of it is in the file
+    c_.reset(); // the copy's connection let go: its transaction is committed, all of it in the file
     if (const std::error_code error = copy_->file->commit()) {
         tellFailure(file, what, "the changed copy cannot replace the hive: " + error.message());
         return false;
