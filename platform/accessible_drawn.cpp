@@ -119,11 +119,11 @@ public:
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(control));
     }
 
-    int childCount() const override { return WidgetChildren() + source_->drawnControlCount(); }
+    int childCount() const override { return widgetChildren() + source_->drawnControlCount(); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0)
             return nullptr;
-        const int widgets = WidgetChildren();
+        const int widgets = widgetChildren();
         if (index < widgets)
             return QAccessibleWidget::child(index);
         const int drawn = index - widgets;
@@ -139,7 +139,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (const auto& [index, control] : controls_) {
             if (control == child)
-                return WidgetChildren() + index;
+                return widgetChildren() + index;
         }
         return source_->drawnControlsOnly() ? -1 : QAccessibleWidget::indexOfChild(child);
     }
@@ -148,22 +148,22 @@ public:
         for (int index = 0; index < source_->drawnControlCount(); ++index) {
             const DrawnControl control = source_->drawnControl(index);
             if (control.visible && control.rect.contains(local))
-                return child(WidgetChildren() + index);
+                return child(widgetChildren() + index);
         }
         return source_->drawnControlsOnly() ? nullptr : QAccessibleWidget::childAt(x, y);
     }
     QAccessibleInterface* focusChild() const override {
         for (int index = 0; index < source_->drawnControlCount(); ++index) {
             if (source_->drawnControl(index).focused && widget()->hasFocus())
-                return child(WidgetChildren() + index);
+                return child(widgetChildren() + index);
         }
         return QAccessibleWidget::focusChild();
     }
 
-    QAccessibleInterface* drawnChild(int index) const { return child(WidgetChildren() + index); }
+    QAccessibleInterface* drawnChild(int index) const { return child(widgetChildren() + index); }
 
 private:
-    int WidgetChildren() const {
+    int widgetChildren() const {
         return source_->drawnControlsOnly() ? 0 : QAccessibleWidget::childCount();
     }
 

@@ -17,7 +17,7 @@ namespace {
 
 // The extension arrows of Qt's common style, in the files and sizes it
 // gives them.
-QIcon ExtensionArrows(const char* stem, std::initializer_list<int> sizes) {
+QIcon extensionArrows(const char* stem, std::initializer_list<int> sizes) {
     QIcon icon;
     for (const int size : sizes) {
         const QImage picture =
@@ -41,10 +41,10 @@ public:
                                                    : QApplication::isRightToLeft();
         switch (which) {
         case SP_ToolBarHorizontalExtensionButton:
-            return ExtensionArrows(rightToLeft ? "toolbar-ext-h-rtl" : "toolbar-ext-h",
+            return extensionArrows(rightToLeft ? "toolbar-ext-h-rtl" : "toolbar-ext-h",
                                    {8, 16, 32});
         case SP_ToolBarVerticalExtensionButton:
-            return ExtensionArrows("toolbar-ext-v", {5, 10, 20});
+            return extensionArrows("toolbar-ext-v", {5, 10, 20});
         default:
             return QProxyStyle::standardIcon(which, option, widget);
         }

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // value * numerator / denominator, rounded half away from zero.
-int MulDiv(int value, int numerator, int denominator) {
+int mulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
 
@@ -24,11 +24,11 @@ DialogUnits::DialogUnits(const QFont& font) {
 }
 
 int DialogUnits::x(int units) const {
-    return MulDiv(units, baseX_, 4);
+    return mulDiv(units, baseX_, 4);
 }
 
 int DialogUnits::y(int units) const {
-    return MulDiv(units, baseY_, 8);
+    return mulDiv(units, baseY_, 8);
 }
 
 QPoint DialogUnits::point(int x, int y) const {

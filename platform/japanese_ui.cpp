@@ -108,11 +108,11 @@ protected:
 // code page's tables, which the first text of every program needs.
 class PreparationThread {
 public:
-    static PreparationThread& Instance() {
+    static PreparationThread& instance() {
         static PreparationThread thread;
         return thread;
     }
-    void Start() {
+    void start() {
         const std::lock_guard lock(mutex_);
         if (!started_) {
             started_ = true;
@@ -123,12 +123,12 @@ public:
             });
         }
     }
-    void Wait() {
+    void wait() {
         const std::lock_guard lock(mutex_);
         if (thread_.joinable())
             thread_.join();
     }
-    ~PreparationThread() { Wait(); }
+    ~PreparationThread() { wait(); }
 
 private:
     PreparationThread() = default;
@@ -144,18 +144,18 @@ private:
 // thread-safe). Joined before the application goes.
 class FontListing {
 public:
-    static void Start() {
+    static void start() {
         static FontListing listing;
         if (!listing.started_) {
             listing.started_ = true;
             listing.thread_ = std::thread([] { QFontDatabase::families(); });
-            qAddPostRoutine([] { listing.Join(); });
+            qAddPostRoutine([] { listing.join(); });
         }
     }
-    ~FontListing() { Join(); }
+    ~FontListing() { join(); }
 
 private:
-    void Join() {
+    void join() {
         if (thread_.joinable())
             thread_.join();
     }
@@ -166,7 +166,7 @@ private:
 } // namespace
 
 void prepareJapaneseUi() {
-    PreparationThread::Instance().Start();
+    PreparationThread::instance().start();
 }
 
 QString qtTranslationsFolder() {
@@ -220,11 +220,11 @@ bool loadQtJapanese() {
 bool setUpJapaneseUi() {
     const bool translated = loadQtJapanese();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        PreparationThread::Instance().Wait();
+        PreparationThread::instance().wait();
         installFontSubstitutions();
         // Dialogs and menus of a Japanese desktop: "MS UI Gothic" at 9 points.
         QGuiApplication::setFont(makeFont(QStringLiteral("MS UI Gothic"), -12));
-        FontListing::Start();
+        FontListing::start();
     }
     return translated;
 }

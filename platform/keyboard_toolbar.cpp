@@ -22,7 +22,7 @@ public:
     explicit ToolBarKeys(QToolBar& bar) : QObject(&bar), bar_(bar) {
         setObjectName(QLatin1String(kName));
         bar.installEventFilter(this);
-        Refresh();
+        refresh();
     }
 
 protected:
@@ -34,7 +34,7 @@ protected:
             case QEvent::ActionRemoved:
             case QEvent::ChildAdded:
             case QEvent::Show:
-                Refresh();
+                refresh();
                 break;
             default:
                 break;
@@ -46,7 +46,7 @@ protected:
             return false;
         if (event->type() == QEvent::FocusIn) {
             current_ = button;
-            Refresh();
+            refresh();
             return false;
         }
         if (event->type() != QEvent::KeyPress)
@@ -60,16 +60,16 @@ protected:
         case Qt::Key_Up:
             if ((key->key() == Qt::Key_Up) != vertical)
                 return false;
-            return MoveFrom(button, -1);
+            return moveFrom(button, -1);
         case Qt::Key_Right:
         case Qt::Key_Down:
             if ((key->key() == Qt::Key_Down) != vertical)
                 return false;
-            return MoveFrom(button, +1);
+            return moveFrom(button, +1);
         case Qt::Key_Home:
-            return MoveTo(First(+1));
+            return moveTo(first(+1));
         case Qt::Key_End:
-            return MoveTo(First(-1));
+            return moveTo(first(-1));
         case Qt::Key_Return:
         case Qt::Key_Enter:
             button->animateClick();
@@ -80,7 +80,7 @@ protected:
     }
 
 private:
-    std::vector<QToolButton*> Buttons() const {
+    std::vector<QToolButton*> toolButtons() const {
         std::vector<QToolButton*> buttons;
         for (QAction* action : bar_.actions()) {
             if (auto* button = qobject_cast<QToolButton*>(bar_.widgetForAction(action)))
@@ -89,52 +89,52 @@ private:
         return buttons;
     }
     // From the action: the bar hears of its change before its button does.
-    static bool Usable(const QToolButton* button) {
+    static bool usable(const QToolButton* button) {
         const QAction* action = button->defaultAction();
         return action != nullptr && action->isEnabled() && action->isVisible();
     }
     // The first usable button from the start (+1) or the end (-1).
-    QToolButton* First(int direction) const {
-        const std::vector<QToolButton*> buttons = Buttons();
+    QToolButton* first(int direction) const {
+        const std::vector<QToolButton*> buttons = toolButtons();
         if (direction > 0) {
             for (QToolButton* button : buttons) {
-                if (Usable(button))
+                if (usable(button))
                     return button;
             }
         } else {
             for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-                if (Usable(*it))
+                if (usable(*it))
                     return *it;
             }
         }
         return nullptr;
     }
-    bool MoveFrom(QToolButton* from, int direction) {
-        const std::vector<QToolButton*> buttons = Buttons();
+    bool moveFrom(QToolButton* from, int direction) {
+        const std::vector<QToolButton*> buttons = toolButtons();
         const auto at = std::find(buttons.begin(), buttons.end(), from);
         if (at == buttons.end())
             return false;
         for (auto index = (at - buttons.begin()) + direction;
              index >= 0 && index < static_cast<std::ptrdiff_t>(buttons.size());
              index += direction) {
-            if (Usable(buttons[static_cast<std::size_t>(index)]))
-                return MoveTo(buttons[static_cast<std::size_t>(index)]);
+            if (usable(buttons[static_cast<std::size_t>(index)]))
+                return moveTo(buttons[static_cast<std::size_t>(index)]);
         }
         return true; // at the end of the bar: the focus stays
     }
-    bool MoveTo(QToolButton* button) {
+    bool moveTo(QToolButton* button) {
         if (button == nullptr)
             return true;
         current_ = button;
-        Refresh();
+        refresh();
         button->setFocus(Qt::TabFocusReason);
         return true;
     }
-    void Refresh() {
-        const std::vector<QToolButton*> buttons = Buttons();
-        if (current_ == nullptr || !Usable(current_) ||
+    void refresh() {
+        const std::vector<QToolButton*> buttons = toolButtons();
+        if (current_ == nullptr || !usable(current_) ||
             std::find(buttons.begin(), buttons.end(), current_.data()) == buttons.end())
-            current_ = First(+1);
+            current_ = first(+1);
         for (QToolButton* button : buttons) {
             if (std::find(watched_.begin(), watched_.end(), button) == watched_.end()) {
                 button->installEventFilter(this);

@@ -82,14 +82,14 @@ bool mayWriteFile(const std::string& file) {
 // A connection to a hive, which waits for the hive while other connections
 // keep it busy, up to the deadline of the operation it serves.
 struct Connection {
-    explicit Connection(std::string path) : file(std::move(path)) { StartOperation(); }
+    explicit Connection(std::string path) : file(std::move(path)) { startOperation(); }
     // Closed once the last of its statements is finalized, which may come
     // after (an operation's statements outlive the publishing of its copy).
     ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void StartOperation() {
+    void startOperation() {
         wait = std::chrono::milliseconds(busyDeadline.load());
         deadline = Clock::now() + wait;
     }
@@ -125,7 +125,7 @@ public:
 
     // The thread's connection to the file, or none; for writing, none that
     // was opened only to read.
-    std::unique_ptr<Connection> Take(const std::string& file, bool forWriting) {
+    std::unique_ptr<Connection> take(const std::string& file, bool forWriting) {
         if (pid_ != ::getpid())
             leaveToParent();
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -139,7 +139,7 @@ public:
                 return nullptr; // closed: the hive is not the file it was opened on
             if (forWriting && c->readOnly)
                 return nullptr; // closed: the user may have been given the right since
-            c->StartOperation();
+            c->startOperation();
             return c;
         }
         return nullptr;
@@ -147,7 +147,7 @@ public:
 
     // Kept for the thread's next operation, unless it left a transaction
     // open (an operation that failed half-way), which closing undoes.
-    void GiveBack(std::unique_ptr<Connection> c) {
+    void giveBack(std::unique_ptr<Connection> c) {
         if (pid_ != ::getpid() || sqlite3_get_autocommit(c->db) == 0)
             return;
         for (const auto& k : kept_) {
@@ -214,7 +214,7 @@ public:
         if (copy_)
             c_.reset(); // closed before its copy is discarded
         else if (c_ && !KeptConnections::gone)
-            keptConnections.GiveBack(std::move(c_));
+            keptConnections.giveBack(std::move(c_));
     }
 
     explicit operator bool() const { return c_ != nullptr; }
@@ -399,7 +399,7 @@ std::unique_ptr<Connection> openConnection(std::string file, bool readOnly) {
 Db openForReading(Hive hive) {
     std::string file = hiveFile(hive);
     if (!KeptConnections::gone) {
-        if (auto kept = keptConnections.Take(file, false))
+        if (auto kept = keptConnections.take(file, false))
             return Db(std::move(kept));
     }
     if (::access(file.c_str(), F_OK) != 0)
@@ -485,7 +485,7 @@ int copyHive(const std::string& file, Connection& c) {
 Db openForWriting(Hive hive, const std::string& what) {
     std::string file = hiveFile(hive);
     if (!replacedWhole(hive) && !KeptConnections::gone) {
-        if (auto kept = keptConnections.Take(file, true))
+        if (auto kept = keptConnections.take(file, true))
             return Db(std::move(kept));
     }
     const bool shared = inMachineFolder(hive);

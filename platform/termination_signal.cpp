@@ -23,7 +23,7 @@ volatile std::sig_atomic_t g_requested = 0;
 // What each signal did before the watch, put back when it goes.
 struct sigaction g_before[std::size(kSignals)];
 
-void OnSignal(int) {
+void noteSignal(int) {
     const int saved = errno;
     g_requested = 1;
     const char byte = 1;
@@ -51,7 +51,7 @@ TerminationWatch::TerminationWatch(std::function<void()> onSignal)
         }
     });
     struct sigaction action {};
-    action.sa_handler = &OnSignal;
+    action.sa_handler = &noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
@@ -77,7 +77,7 @@ TerminationWatch::~TerminationWatch() {
     g_pair[0] = g_pair[1] = -1;
 }
 
-bool TerminationWatch::Requested() const {
+bool TerminationWatch::requested() const {
     return g_requested != 0;
 }
 

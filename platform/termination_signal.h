@@ -24,7 +24,7 @@ public:
 
     // Whether a signal came since the watch was made, also one the event
     // loop has not served yet.
-    bool Requested() const;
+    bool requested() const;
 
 private:
     std::function<void()> onSignal_;

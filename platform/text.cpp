@@ -207,7 +207,7 @@ namespace {
 // Printable ASCII is the same bytes in UTF-8 and in code page 932 (the
 // converter keeps 0x5C and 0x7E as they are; it is some control bytes it
 // moves), so most server names need no converter.
-bool IsPrintableAscii(std::string_view text) {
+bool isPrintableAscii(std::string_view text) {
     for (const char c : text) {
         if (c < 0x20 || c > 0x7E) {
             return false;
@@ -219,7 +219,7 @@ bool IsPrintableAscii(std::string_view text) {
 } // namespace
 
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
-    if (IsPrintableAscii(utf8)) {
+    if (isPrintableAscii(utf8)) {
         out.assign(utf8);
         return true;
     }
@@ -228,7 +228,7 @@ bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
 }
 
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out) {
-    if (IsPrintableAscii(cp932)) {
+    if (isPrintableAscii(cp932)) {
         out.assign(cp932);
         return true;
     }

@@ -407,14 +407,14 @@ int measure(int argc, char** argv, const std::string& base, const std::string& l
         throw std::runtime_error("cannot write the start command " + startFile);
 
     platform::test_support::XvfbServer xvfb(kScreenWidth, kScreenHeight);
-    if (xvfb.Display().empty())
+    if (xvfb.display().empty())
         throw std::runtime_error("Xvfb does not start");
-    FirstPaintWatch watch(xvfb.Display());
+    FirstPaintWatch watch(xvfb.display());
     if (!watch.Error().empty())
         throw std::runtime_error(watch.Error());
 
     Environment env = baseEnvironment();
-    env["DISPLAY"] = xvfb.Display();
+    env["DISPLAY"] = xvfb.display();
     env["QT_QPA_PLATFORM"] = "xcb";
     env["HOME"] = base + "/home";
     env["VALTO_REGISTRY_DIR"] = base + "/registry";

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     folvane::Ce_fovinaApp binder;
     // A signal served during start-up ended its loops already; the frame's
     // loop would forget it.
-    if (binder.InitInstance(JoinedArguments(argc, argv)) && !termination.Requested()) {
+    if (binder.InitInstance(JoinedArguments(argc, argv)) && !termination.requested()) {
         binder.MainFrame()->SetQuitHandler([] { QCoreApplication::exit(0); });
         QApplication::exec();
     }

@@ -12,7 +12,7 @@ DeviceSoundOutput::~DeviceSoundOutput() = default;
 void DeviceSoundOutput::Start(const std::string& alias, const std::string& path,
                               SoundFileKind kind) {
     Stop(alias);
-    Channel& channel = m_channels[alias];
+    Channel& channel = channels_[alias];
     if (kind == SoundFileKind::Midi) {
         if (!channel.voice)
             channel.voice = std::make_unique<platform::sound::PcmPlayer>();
@@ -25,8 +25,8 @@ void DeviceSoundOutput::Start(const std::string& alias, const std::string& path,
 }
 
 void DeviceSoundOutput::Stop(const std::string& alias) {
-    const auto it = m_channels.find(alias);
-    if (it == m_channels.end())
+    const auto it = channels_.find(alias);
+    if (it == channels_.end())
         return;
     if (it->second.file)
         it->second.file->stop();

@@ -31,7 +31,7 @@ private:
         std::unique_ptr<platform::sound::FilePlayer> file;
         std::unique_ptr<platform::sound::PcmPlayer> voice;
     };
-    std::map<std::string, Channel> m_channels;
+    std::map<std::string, Channel> channels_;
 };
 
 // Opens the sound library on a thread of its own, so that the binder's first

@@ -17,7 +17,7 @@ namespace outside {
 
 bool recordInstallation(const InstallationRecord& record) {
     auto key = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                             service::install::uninstallKeyPath());
+                                             service::install::UninstallKeyPath());
     if (!key)
         return false;
     const std::pair<std::string_view, const std::optional<std::string>*> values[] = {
@@ -34,7 +34,7 @@ bool recordInstallation(const InstallationRecord& record) {
 
 bool removeInstallation() {
     return platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                             service::install::uninstallKeyPath());
+                                             service::install::UninstallKeyPath());
 }
 
 namespace {

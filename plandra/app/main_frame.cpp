@@ -73,7 +73,7 @@ CMainFrame::CMainFrame(CPlandraApp& app)
 
 CMainFrame::~CMainFrame() {
     for (platform::WidgetWindowEntry& window : windows_)
-        window.Close();
+        window.close();
     if (created_)
         Engine().DetachWindow(this);
     created_ = false;
@@ -103,10 +103,10 @@ bool CMainFrame::Create() {
     cmdBar_->hide();
     tray_ = std::make_unique<CTrayIcon>(*this);
     tray_->SetIdle(true);
-    windows_[0].Open(*this);
-    windows_[1].Open(*cmdBar_);
+    windows_[0].open(*this);
+    windows_[1].open(*cmdBar_);
     if (tray_->StandIn())
-        windows_[2].Open(*tray_->StandIn());
+        windows_[2].open(*tray_->StandIn());
     return true;
 }
 

@@ -60,7 +60,7 @@ ReaderResult runReader(const QStringList& arguments, int timeoutMs) {
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (gDesktop != nullptr) {
-        for (const auto& [variable, value] : gDesktop->ClientEnvironment())
+        for (const auto& [variable, value] : gDesktop->clientEnvironment())
             environment.insert(QString::fromStdString(variable), QString::fromStdString(value));
     }
     reader.setProcessEnvironment(environment);
@@ -96,13 +96,13 @@ AccessibilityDesktop::AccessibilityDesktop(int width, int height) : xvfb_(width,
         error_ = "no runtime folder";
         return;
     }
-    if (xvfb_.Display().empty()) {
+    if (xvfb_.display().empty()) {
         error_ = "Xvfb did not start";
         return;
     }
     bus_ = std::make_unique<PrivateSessionBus>(runtime_.path());
-    if (!bus_->Error().empty()) {
-        error_ = bus_->Error();
+    if (!bus_->error().empty()) {
+        error_ = bus_->error();
         return;
     }
     const QString program = launcherProgram();
@@ -111,7 +111,7 @@ AccessibilityDesktop::AccessibilityDesktop(int width, int height) : xvfb_(width,
         return;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto& [variable, value] : ClientEnvironment())
+    for (const auto& [variable, value] : clientEnvironment())
         environment.insert(QString::fromStdString(variable), QString::fromStdString(value));
     // Its settings from memory: the machine's dconf would be a service of
     // the bus, which starts none.
@@ -128,7 +128,7 @@ AccessibilityDesktop::AccessibilityDesktop(int width, int height) : xvfb_(width,
     const QString connectionName = QStringLiteral("valto-atspi-%1").arg(quintptr(this));
     {
         QDBusConnection session =
-            QDBusConnection::connectToBus(QString::fromStdString(bus_->Address()), connectionName);
+            QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), connectionName);
         QDeadlineTimer deadline(kStartMs);
         QString address;
         while (address.isEmpty() && launcher_.state() == QProcess::Running &&
@@ -165,10 +165,10 @@ AccessibilityDesktop::~AccessibilityDesktop() {
     bus_.reset();
 }
 
-Environment AccessibilityDesktop::ClientEnvironment() const {
+Environment AccessibilityDesktop::clientEnvironment() const {
     return {{"QT_QPA_PLATFORM", "xcb"},
-            {"DISPLAY", xvfb_.Display()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->Address() : std::string("disabled:")},
+            {"DISPLAY", xvfb_.display()},
+            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->address() : std::string("disabled:")},
             {"XDG_RUNTIME_DIR", runtime_.path()},
             {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
             {kDesktopMarker, "1"}};
@@ -186,11 +186,11 @@ bool onAccessibilityDesktop(int width, int height, const Environment& extra) {
         return false;
     }
     const AccessibilityDesktop desktop(width, height);
-    if (!desktop.Error().empty()) {
-        ADD_FAILURE() << "no accessibility desktop for the test: " << desktop.Error();
+    if (!desktop.error().empty()) {
+        ADD_FAILURE() << "no accessibility desktop for the test: " << desktop.error();
         return false;
     }
-    Environment environment = desktop.ClientEnvironment();
+    Environment environment = desktop.clientEnvironment();
     environment.insert(environment.end(), extra.begin(), extra.end());
     inFreshProcess(environment);
     return false;

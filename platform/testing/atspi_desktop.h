@@ -2,15 +2,15 @@
 // A desktop a screen reader can read: a virtual X server, a session bus of
 // the tests' own (session_bus.h) and on it the AT-SPI bus launcher of
 // at-spi2-core, started here rather than by a service file of the machine;
-// programs started with ClientEnvironment() serve their accessible tree
+// programs started with clientEnvironment() serve their accessible tree
 // there (Qt's AT-SPI bridge, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1), and the
 // tests read it through python3-pyatspi (atspi_reader.py), a real AT-SPI
 // client. Library platform_testing_atspi.
 //
 // Another program:
 //   AccessibilityDesktop desktop(1024, 768);
-//   ASSERT_EQ(desktop.Error(), "");
-//   QProcess program; ... desktop.ClientEnvironment() ...
+//   ASSERT_EQ(desktop.error(), "");
+//   QProcess program; ... desktop.clientEnvironment() ...
 //   const auto tree = waitForAccessibleWindow(program.processId(), "食物連鎖シミュレーション");
 //   ASSERT_TRUE(tree);
 //   EXPECT_TRUE(everyControlNamed(*tree));
@@ -43,18 +43,18 @@ namespace platform::test_support {
 class AccessibilityDesktop {
 public:
     // Starts the X server, the bus and the launcher and waits until the
-    // launcher's accessibility bus answers; Error() says what did not start.
+    // launcher's accessibility bus answers; error() says what did not start.
     AccessibilityDesktop(int width, int height);
     ~AccessibilityDesktop();
     AccessibilityDesktop(const AccessibilityDesktop&) = delete;
     AccessibilityDesktop& operator=(const AccessibilityDesktop&) = delete;
 
     // Empty when all of it runs.
-    const std::string& Error() const { return error_; }
+    const std::string& error() const { return error_; }
     // What a program on this desktop is given: the xcb platform, DISPLAY,
     // DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and Qt's bridge always on.
-    Environment ClientEnvironment() const;
-    const std::string& Display() const { return xvfb_.Display(); }
+    Environment clientEnvironment() const;
+    const std::string& display() const { return xvfb_.display(); }
 
 private:
     TempDir runtime_{"atspi"};

@@ -5,40 +5,41 @@
 
 namespace platform::test_support {
 
-std::optional<AccessibleNode> KeyboardUser::Focus() const {
+std::optional<AccessibleNode> KeyboardUser::focus() const {
     return waitForAccessibleFocus(pid_);
 }
 
-void KeyboardUser::Press(unsigned long keysym, bool shift) {
+void KeyboardUser::press(unsigned long keysym, bool shift) {
     if (shift)
-        input_.ShiftDown(true);
-    input_.KeyClick(keysym);
+        input_.shiftDown(true);
+    input_.keyClick(keysym);
     if (shift)
-        input_.ShiftDown(false);
+        input_.shiftDown(false);
 }
 
-std::optional<AccessibleNode> KeyboardUser::PressUntil(unsigned long keysym, std::string_view role,
+std::optional<AccessibleNode> KeyboardUser::pressUntil(unsigned long keysym, std::string_view role,
                                                        std::string_view name, int presses,
                                                        bool shift) {
-    std::optional<AccessibleNode> focus = Focus();
+    std::optional<AccessibleNode> current = focus();
     std::string passed;
-    for (int press = 0; press < presses; ++press) {
-        if (focus && focus->role == role && focus->name == name)
-            return focus;
-        Press(keysym, shift);
+    for (int pressed = 0; pressed < presses; ++pressed) {
+        if (current && current->role == role && current->name == name)
+            return current;
+        press(keysym, shift);
         std::optional<AccessibleNode> moved =
-            waitForAccessibleFocus(pid_, focus ? &*focus : nullptr, 5000);
+            waitForAccessibleFocus(pid_, current ? &*current : nullptr, 5000);
         if (!moved) {
             ADD_FAILURE() << "the focus did not move from "
-                          << (focus ? focus->describe() : std::string("nowhere")) << "; it passed\n"
+                          << (current ? current->describe() : std::string("nowhere"))
+                          << "; it passed\n"
                           << passed;
             return std::nullopt;
         }
-        focus = std::move(moved);
-        passed += "  " + focus->describe() + "\n";
+        current = std::move(moved);
+        passed += "  " + current->describe() + "\n";
     }
-    if (focus && focus->role == role && focus->name == name)
-        return focus;
+    if (current && current->role == role && current->name == name)
+        return current;
     ADD_FAILURE() << "the focus never came to " << role << " \u300c" << name
                   << "\u300d; it passed\n"
                   << passed;

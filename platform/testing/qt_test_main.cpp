@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
     platform::test_support::ShownWindowWatch watch(
         [](const std::string& button) { ADD_FAILURE() << "English standard button: " << button; },
         [](const std::string& text) {
-            if (!ClippedTextsIntended::Active())
+            if (!ClippedTextsIntended::active())
                 ADD_FAILURE() << "Text cut by its control: " << text;
         });
     if (const QString folder = qEnvironmentVariable("VALTO_WINDOW_PICTURES"); !folder.isEmpty())
-        watch.SavePicturesTo(folder.toStdString());
+        watch.savePicturesTo(folder.toStdString());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

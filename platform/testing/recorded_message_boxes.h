@@ -14,7 +14,7 @@ namespace platform::test_support {
 
 struct RecordedMessageBoxes {
     // The texts of the boxes shown so far (UTF-8).
-    std::vector<std::string> Texts() const {
+    std::vector<std::string> texts() const {
         std::vector<std::string> texts;
         for (const auto& box : boxes) {
             texts.push_back(cp932ToUtf8(box.text));

@@ -29,7 +29,7 @@ std::string escapedXml(const std::string& text) {
 
 } // namespace
 
-std::string PrivateSessionBus::Configuration(const std::string& socket,
+std::string PrivateSessionBus::configuration(const std::string& socket,
                                              const std::vector<std::string>& serviceFolders) {
     // No <include> of the machine's session.conf and no <standard_session_servicedirs/>:
     // that is what keeps the installed services off this bus.
@@ -60,12 +60,12 @@ PrivateSessionBus::PrivateSessionBus(const std::string& folder,
         error_ = "no folder for the session bus";
         return;
     }
-    const std::string configuration = folder + "/session-bus.conf";
-    std::ofstream(configuration) << Configuration(folder + "/bus", serviceFolders);
+    const std::string configFile = folder + "/session-bus.conf";
+    std::ofstream(configFile) << configuration(folder + "/bus", serviceFolders);
     // Its complaints (root's file limit it may not raise) to a log of its own.
     daemon_.setStandardErrorFile(QString::fromStdString(folder + "/session-bus.log"));
     daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--config-file=") + QString::fromStdString(configuration),
+                  {QStringLiteral("--config-file=") + QString::fromStdString(configFile),
                    QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                    QStringLiteral("--print-address=1")});
     QByteArray address;

@@ -26,12 +26,12 @@ public:
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
     // The bus's address for DBUS_SESSION_BUS_ADDRESS; empty when it did not
-    // start (Error() says why).
-    const std::string& Address() const { return address_; }
-    const std::string& Error() const { return error_; }
+    // start (error() says why).
+    const std::string& address() const { return address_; }
+    const std::string& error() const { return error_; }
 
     // The configuration file the bus runs on.
-    static std::string Configuration(const std::string& socket,
+    static std::string configuration(const std::string& socket,
                                      const std::vector<std::string>& serviceFolders);
 
 private:

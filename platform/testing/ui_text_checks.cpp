@@ -30,12 +30,12 @@ const char* const kEnglishButtons[] = {
     "Close", "Cancel",           "Discard", "Help",       "Apply",
     "Reset", "Restore Defaults", "Choose",  "Don't Save", "Close without Saving"};
 
-QString WithoutMnemonics(QString text) {
+QString withoutMnemonics(QString text) {
     text.remove(QLatin1Char('&'));
     return text;
 }
 
-std::string Describe(const QWidget& widget, const QString& text) {
+std::string describe(const QWidget& widget, const QString& text) {
     const QString window = widget.window()->windowTitle();
     QString name = QString::fromLatin1(widget.metaObject()->className());
     if (!widget.objectName().isEmpty())
@@ -44,11 +44,11 @@ std::string Describe(const QWidget& widget, const QString& text) {
 }
 
 // Notes the control when its text needs more room than it has.
-void NoteIfClipped(std::vector<std::string>& found, const QWidget& widget, const QString& text,
+void noteIfClipped(std::vector<std::string>& found, const QWidget& widget, const QString& text,
                    QSize needed, QSize room) {
     if (needed.width() <= room.width() && needed.height() <= room.height())
         return;
-    found.push_back(Describe(widget, text) + QStringLiteral(" needs %1 x %2 px, has %3 x %4")
+    found.push_back(describe(widget, text) + QStringLiteral(" needs %1 x %2 px, has %3 x %4")
                                                  .arg(needed.width())
                                                  .arg(needed.height())
                                                  .arg(room.width())
@@ -59,7 +59,7 @@ void NoteIfClipped(std::vector<std::string>& found, const QWidget& widget, const
 // The size of the text's lines laid out in the area: their widest, and the
 // line spacing between them and the font's height for the last (the leading
 // below it is no part of the text).
-QSize TextNeeds(const QFontMetrics& metrics, int width, int flags, const QString& text) {
+QSize textNeeds(const QFontMetrics& metrics, int width, int flags, const QString& text) {
     const QSize lines = metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, text).size();
     const int count = std::max(
         1, qRound(static_cast<double>(lines.height()) / std::max(1, metrics.lineSpacing())));
@@ -67,7 +67,7 @@ QSize TextNeeds(const QFontMetrics& metrics, int width, int flags, const QString
 }
 
 // The widgets of the window itself (not of windows it owns) that are shown.
-template <class Widget> QList<Widget*> Shown(const QWidget& window) {
+template <class Widget> QList<Widget*> shown(const QWidget& window) {
     QList<Widget*> shown;
     for (Widget* widget : window.findChildren<Widget*>())
         if (widget->window() == &window && widget->isVisibleTo(&window) &&
@@ -77,7 +77,7 @@ template <class Widget> QList<Widget*> Shown(const QWidget& window) {
 }
 
 // The room QLabel leaves for its text: contents less margin and indent.
-QRect LabelRoom(const QLabel& label) {
+QRect labelRoom(const QLabel& label) {
     QRect room = label.contentsRect();
     const int margin = label.margin();
     room.adjust(margin, margin, -margin, -margin);
@@ -98,7 +98,7 @@ QRect LabelRoom(const QLabel& label) {
     return room;
 }
 
-QSize LabelNeeds(const QLabel& label, const QRect& room) {
+QSize labelNeeds(const QLabel& label, const QRect& room) {
     const QString text = label.text();
     const bool rich = label.textFormat() == Qt::RichText ||
                       (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
@@ -114,23 +114,23 @@ QSize LabelNeeds(const QLabel& label, const QRect& room) {
         }
         return document.size().toSize();
     }
-    const QString shown = label.buddy() != nullptr ? WithoutMnemonics(text) : text;
-    return label.wordWrap() ? TextNeeds(label.fontMetrics(), room.width(), Qt::TextWordWrap, shown)
-                            : TextNeeds(label.fontMetrics(), INT_MAX / 2, 0, shown);
+    const QString shown = label.buddy() != nullptr ? withoutMnemonics(text) : text;
+    return label.wordWrap() ? textNeeds(label.fontMetrics(), room.width(), Qt::TextWordWrap, shown)
+                            : textNeeds(label.fontMetrics(), INT_MAX / 2, 0, shown);
 }
 
-void CheckLabels(const QWidget& window, std::vector<std::string>& found) {
-    for (const QLabel* label : Shown<QLabel>(window)) {
+void checkLabels(const QWidget& window, std::vector<std::string>& found) {
+    for (const QLabel* label : shown<QLabel>(window)) {
         if (label->text().isEmpty())
             continue;
-        const QRect room = LabelRoom(*label);
-        NoteIfClipped(found, *label, label->text(), LabelNeeds(*label, room), room.size());
+        const QRect room = labelRoom(*label);
+        noteIfClipped(found, *label, label->text(), labelNeeds(*label, room), room.size());
     }
 }
 
 // The room the style gives a button's label, and what the label needs.
-void CheckButtons(const QWidget& window, std::vector<std::string>& found) {
-    for (const QAbstractButton* button : Shown<QAbstractButton>(window)) {
+void checkButtons(const QWidget& window, std::vector<std::string>& found) {
+    for (const QAbstractButton* button : shown<QAbstractButton>(window)) {
         if (button->text().isEmpty())
             continue;
         QStyle::SubElement contents;
@@ -156,15 +156,15 @@ void CheckButtons(const QWidget& window, std::vector<std::string>& found) {
         }
         const QRect room = button->style()->subElementRect(contents, &option, button);
         QSize needed =
-            TextNeeds(button->fontMetrics(), INT_MAX / 2, Qt::TextShowMnemonic, button->text());
+            textNeeds(button->fontMetrics(), INT_MAX / 2, Qt::TextShowMnemonic, button->text());
         if (!button->icon().isNull())
             needed.rwidth() += button->iconSize().width() + 4;
-        NoteIfClipped(found, *button, button->text(), needed, room.size());
+        noteIfClipped(found, *button, button->text(), needed, room.size());
     }
 }
 
-void CheckGroupBoxes(const QWidget& window, std::vector<std::string>& found) {
-    for (const QGroupBox* box : Shown<QGroupBox>(window)) {
+void checkGroupBoxes(const QWidget& window, std::vector<std::string>& found) {
+    for (const QGroupBox* box : shown<QGroupBox>(window)) {
         if (box->title().isEmpty())
             continue;
         QStyleOptionGroupBox option;
@@ -176,7 +176,7 @@ void CheckGroupBoxes(const QWidget& window, std::vector<std::string>& found) {
             option.subControls |= QStyle::SC_GroupBoxCheckBox;
         const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, box);
-        NoteIfClipped(found, *box, box->title(), QSize(label.right() + 1, label.height()),
+        noteIfClipped(found, *box, box->title(), QSize(label.right() + 1, label.height()),
                       QSize(box->width(), label.height()));
     }
 }
@@ -193,36 +193,36 @@ ClippedTextsIntended::~ClippedTextsIntended() {
     --g_clippedTextsIntended;
 }
 
-bool ClippedTextsIntended::Active() {
+bool ClippedTextsIntended::active() {
     return g_clippedTextsIntended > 0;
 }
 
-std::vector<std::string> EnglishStandardButtons(const QWidget& window) {
+std::vector<std::string> englishStandardButtons(const QWidget& window) {
     std::vector<std::string> found;
-    for (const QDialogButtonBox* box : Shown<QDialogButtonBox>(window)) {
+    for (const QDialogButtonBox* box : shown<QDialogButtonBox>(window)) {
         for (QAbstractButton* button : box->buttons()) {
             if (box->standardButton(button) == QDialogButtonBox::NoButton ||
                 !button->isVisibleTo(&window))
                 continue;
-            const QString text = WithoutMnemonics(button->text());
+            const QString text = withoutMnemonics(button->text());
             if (std::any_of(std::begin(kEnglishButtons), std::end(kEnglishButtons),
                             [&](const char* english) { return text == QLatin1String(english); }))
-                found.push_back(Describe(*button, button->text()));
+                found.push_back(describe(*button, button->text()));
         }
     }
     return found;
 }
 
-std::vector<std::string> ClippedTexts(const QWidget& window) {
+std::vector<std::string> clippedTexts(const QWidget& window) {
     std::vector<std::string> found;
-    CheckLabels(window, found);
-    CheckButtons(window, found);
-    CheckGroupBoxes(window, found);
+    checkLabels(window, found);
+    checkButtons(window, found);
+    checkGroupBoxes(window, found);
     return found;
 }
 
 ShownWindowWatch::ShownWindowWatch(Report onEnglishButton, Report onClipped)
-    : m_onEnglishButton(std::move(onEnglishButton)), m_onClipped(std::move(onClipped)) {
+    : onEnglishButton_(std::move(onEnglishButton)), onClipped_(std::move(onClipped)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -239,24 +239,24 @@ bool ShownWindowWatch::eventFilter(QObject* watched, QEvent* event) {
     const auto* widget = static_cast<const QWidget*>(watched);
     if (!widget->isWindow() || widget->windowType() == Qt::ToolTip)
         return false;
-    m_windows.push_back(widget->windowTitle().toStdString());
-    for (std::string& finding : EnglishStandardButtons(*widget)) {
-        if (m_onEnglishButton)
-            m_onEnglishButton(finding);
-        m_english.push_back(std::move(finding));
+    windows_.push_back(widget->windowTitle().toStdString());
+    for (std::string& finding : englishStandardButtons(*widget)) {
+        if (onEnglishButton_)
+            onEnglishButton_(finding);
+        english_.push_back(std::move(finding));
     }
-    for (std::string& finding : ClippedTexts(*widget)) {
-        if (m_onClipped)
-            m_onClipped(finding);
-        m_clipped.push_back(std::move(finding));
+    for (std::string& finding : clippedTexts(*widget)) {
+        if (onClipped_)
+            onClipped_(finding);
+        clipped_.push_back(std::move(finding));
     }
-    if (!m_pictures.empty()) {
+    if (!pictures_.empty()) {
         QString name = widget->windowTitle();
         name.replace(QRegularExpression(QStringLiteral("[/\\s]")), QStringLiteral("_"));
         const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                                 .arg(QString::fromStdString(m_pictures))
+                                 .arg(QString::fromStdString(pictures_))
                                  .arg(QCoreApplication::applicationPid())
-                                 .arg(m_windows.size(), 3, 10, QLatin1Char('0'))
+                                 .arg(windows_.size(), 3, 10, QLatin1Char('0'))
                                  .arg(name.left(40));
         // Taken once the window has been laid out and painted: a list that
         // drops down has no picture of its own before.

@@ -5,7 +5,7 @@
 //
 // Each check walks the visible widgets of a window and returns one line per
 // finding, naming the control and its text (UTF-8), so that
-//   EXPECT_THAT(EnglishStandardButtons(dialog), ::testing::IsEmpty());
+//   EXPECT_THAT(englishStandardButtons(dialog), ::testing::IsEmpty());
 // prints what is wrong. ShownWindowWatch applies them to every window shown
 // while it lives, modal dialogs opened by a click included; the Qt test main
 // keeps one for the whole run, so every window a test shows is checked, and a
@@ -25,13 +25,13 @@ namespace platform::test_support {
 // The buttons of the window's button boxes and message boxes whose text is
 // Qt's English default ("Cancel", "&Yes", "&Save", ...). "OK" reads the same
 // on a Japanese desktop and is not one of them.
-std::vector<std::string> EnglishStandardButtons(const QWidget& window);
+std::vector<std::string> englishStandardButtons(const QWidget& window);
 
 // The texts that do not fit their control: a label whose text (its longest
 // line, or its wrapped lines) is wider or taller than the label's contents, a
 // push button, check box or radio button whose text is wider than the room
 // the style leaves for it, a group box whose title is wider than the box.
-std::vector<std::string> ClippedTexts(const QWidget& window);
+std::vector<std::string> clippedTexts(const QWidget& window);
 
 // Records the findings of both checks in every top-level window shown while
 // it exists (checked when the window appears, before any event of the test
@@ -48,23 +48,23 @@ public:
 
     // Also saves a picture of each window as it appears, as
     // "<folder>/<process>-<number>-<title>.png", for a person to look at.
-    void SavePicturesTo(std::string folder) { m_pictures = std::move(folder); }
+    void savePicturesTo(std::string folder) { pictures_ = std::move(folder); }
 
     // The titles of the windows checked so far, in the order shown.
-    const std::vector<std::string>& Windows() const { return m_windows; }
-    const std::vector<std::string>& EnglishButtons() const { return m_english; }
-    const std::vector<std::string>& Clipped() const { return m_clipped; }
+    const std::vector<std::string>& windows() const { return windows_; }
+    const std::vector<std::string>& englishButtons() const { return english_; }
+    const std::vector<std::string>& clipped() const { return clipped_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Report m_onEnglishButton;
-    Report m_onClipped;
-    std::string m_pictures;
-    std::vector<std::string> m_windows;
-    std::vector<std::string> m_english;
-    std::vector<std::string> m_clipped;
+    Report onEnglishButton_;
+    Report onClipped_;
+    std::string pictures_;
+    std::vector<std::string> windows_;
+    std::vector<std::string> english_;
+    std::vector<std::string> clipped_;
 };
 
 // While one lives, texts cut by their controls are what the test wants (a
@@ -75,7 +75,7 @@ public:
     ~ClippedTextsIntended();
     ClippedTextsIntended(const ClippedTextsIntended&) = delete;
     ClippedTextsIntended& operator=(const ClippedTextsIntended&) = delete;
-    static bool Active();
+    static bool active();
 };
 
 } // namespace platform::test_support

@@ -38,12 +38,12 @@ WaylandSession::WaylandSession(int width, int height) {
     environment.remove(QStringLiteral("DISPLAY"));
 
     bus_.emplace(runtime_.path());
-    if (!bus_->Error().empty()) {
-        error_ = bus_->Error();
+    if (!bus_->error().empty()) {
+        error_ = bus_->error();
         return;
     }
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QString::fromStdString(bus_->Address()));
+                       QString::fromStdString(bus_->address()));
     weston_.setProcessEnvironment(environment);
     weston_.setProcessChannelMode(QProcess::MergedChannels);
     weston_.setStandardOutputFile(runtime + QStringLiteral("/weston.out"));
@@ -66,7 +66,7 @@ WaylandSession::WaylandSession(int width, int height) {
            !deadline.hasExpired())
         weston_.waitForFinished(10);
     if (!std::filesystem::exists(socket))
-        error_ = "weston did not come up:\n" + LogTail();
+        error_ = "weston did not come up:\n" + logTail();
 }
 
 WaylandSession::~WaylandSession() {
@@ -79,7 +79,7 @@ WaylandSession::~WaylandSession() {
     // The bus goes after the compositor, which is its client.
 }
 
-std::string WaylandSession::LogTail() const {
+std::string WaylandSession::logTail() const {
     std::stringstream text;
     for (const char* name : {"weston.log", "weston.out"}) {
         std::ifstream file(runtime_.file(name));
@@ -89,14 +89,14 @@ std::string WaylandSession::LogTail() const {
     return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
 }
 
-Environment WaylandSession::ClientEnvironment() const {
+Environment WaylandSession::clientEnvironment() const {
     std::string leaks = "suppressions=" + runtime_.file("leaks.supp");
     if (const char* more = std::getenv("LSAN_OPTIONS"); more && *more)
         leaks = std::string(more) + ":" + leaks;
     return {{"QT_QPA_PLATFORM", "wayland"},
             {"WAYLAND_DISPLAY", kSocket},
             {"XDG_RUNTIME_DIR", runtime_.path()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->Address() : std::string()},
+            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->address() : std::string()},
             {"LSAN_OPTIONS", leaks},
             // The headless compositor has no graphics card: the clients
             // paint into shared memory. Left to find one, the EGL library
@@ -116,11 +116,11 @@ bool onWaylandDesktop(int width, int height, const Environment& extra) {
         return false;
     }
     const WaylandSession session(width, height);
-    if (!session.Error().empty()) {
-        ADD_FAILURE() << "no Wayland desktop for the test: " << session.Error();
+    if (!session.error().empty()) {
+        ADD_FAILURE() << "no Wayland desktop for the test: " << session.error();
         return false;
     }
-    Environment environment = session.ClientEnvironment();
+    Environment environment = session.clientEnvironment();
     environment.insert(environment.end(), extra.begin(), extra.end());
     inFreshProcess(environment);
     return false;

@@ -26,22 +26,22 @@ namespace platform::test_support {
 class WaylandSession {
 public:
     // Starts the bus and the compositor and waits until the compositor
-    // takes clients; Error() says what did not start.
+    // takes clients; error() says what did not start.
     WaylandSession(int width, int height);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
     // Empty when both run.
-    const std::string& Error() const { return error_; }
+    const std::string& error() const { return error_; }
     // What a client of this desktop is given: QT_QPA_PLATFORM=wayland,
     // WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, the leak
     // check's suppression of what Qt's Wayland platform leaves, and no EGL
     // driver (the compositor has no graphics card).
-    Environment ClientEnvironment() const;
+    Environment clientEnvironment() const;
 
 private:
-    std::string LogTail() const;
+    std::string logTail() const;
 
     TempDir runtime_{"wayland"};
     std::optional<PrivateSessionBus> bus_;

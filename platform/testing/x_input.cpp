@@ -17,7 +17,7 @@ namespace platform::test_support {
 namespace {
 
 // One property of a window as bytes; empty when it is not there.
-std::string Property(Display* display, Window window, Atom name, Atom type) {
+std::string property(Display* display, Window window, Atom name, Atom type) {
     Atom actualType = None;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -37,7 +37,7 @@ std::string Property(Display* display, Window window, Atom name, Atom type) {
 
 // The top-level windows the server of the connection shows, bottom of the
 // stack first.
-std::vector<ShownWindow> ShownOn(Display* display) {
+std::vector<ShownWindow> shownOn(Display* display) {
     std::vector<ShownWindow> shown;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
@@ -55,10 +55,10 @@ std::vector<ShownWindow> ShownOn(Display* display) {
                 attributes.map_state != IsViewable)
                 continue;
             ShownWindow window;
-            const std::string pid = Property(display, children[i], pidAtom, XA_CARDINAL);
+            const std::string pid = property(display, children[i], pidAtom, XA_CARDINAL);
             if (pid.size() >= sizeof(long))
                 window.pid = static_cast<pid_t>(*reinterpret_cast<const long*>(pid.data()));
-            const std::string title = Property(display, children[i], nameAtom, utf8);
+            const std::string title = property(display, children[i], nameAtom, utf8);
             window.title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
             window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
             window.focused = focus == children[i];
@@ -71,7 +71,7 @@ std::vector<ShownWindow> ShownOn(Display* display) {
 }
 
 // The key symbol of a character: Latin-1 as it is, the rest as Unicode.
-KeySym SymbolOf(char32_t c) {
+KeySym symbolOf(char32_t c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) ? KeySym(c)
                                                                 : KeySym(0x01000000 | c);
 }
@@ -119,74 +119,74 @@ XInput::~XInput() {
     XCloseDisplay(display);
 }
 
-bool XInput::Ok() const {
+bool XInput::ok() const {
     return connection_->display != nullptr;
 }
 
-void XInput::Sent() const {
+void XInput::sent() const {
     XFlush(connection_->display);
     if (settleMs_ > 0)
         QTest::qWait(settleMs_);
 }
 
-void XInput::MoveTo(const QPoint& global) {
+void XInput::moveTo(const QPoint& global) {
     XTestFakeMotionEvent(connection_->display, -1, global.x(), global.y(), CurrentTime);
-    Sent();
+    sent();
 }
 
-void XInput::Press(int button) {
+void XInput::press(int button) {
     XTestFakeButtonEvent(connection_->display, static_cast<unsigned>(button), True, CurrentTime);
-    Sent();
+    sent();
 }
 
-void XInput::Release(int button) {
+void XInput::release(int button) {
     XTestFakeButtonEvent(connection_->display, static_cast<unsigned>(button), False, CurrentTime);
-    Sent();
+    sent();
 }
 
-void XInput::Click(const QPoint& global, int button) {
-    MoveTo(global);
-    Press(button);
-    Release(button);
+void XInput::click(const QPoint& global, int button) {
+    moveTo(global);
+    press(button);
+    release(button);
 }
 
-void XInput::DoubleClick(const QPoint& global) {
-    MoveTo(global);
+void XInput::doubleClick(const QPoint& global) {
+    moveTo(global);
     // Sent back to back: only the X server's times tell them apart.
     Display* display = connection_->display;
     for (int i = 0; i < 2; ++i) {
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
     }
-    Sent();
+    sent();
 }
 
-void XInput::Drag(const QPoint& from, const QPoint& to, int button) {
-    MoveTo(from);
-    Press(button);
+void XInput::drag(const QPoint& from, const QPoint& to, int button) {
+    moveTo(from);
+    press(button);
     const QPoint span = to - from;
     const int steps = std::max(1, static_cast<int>(std::hypot(span.x(), span.y()) / 10));
     for (int i = 1; i <= steps; ++i)
-        MoveTo(from + span * i / steps);
-    Release(button);
+        moveTo(from + span * i / steps);
+    release(button);
 }
 
-void XInput::Key(unsigned long keysym, bool down) {
+void XInput::key(unsigned long keysym, bool down) {
     const KeyCode code = XKeysymToKeycode(connection_->display, static_cast<KeySym>(keysym));
     XTestFakeKeyEvent(connection_->display, code, down ? True : False, CurrentTime);
-    Sent();
+    sent();
 }
 
-void XInput::KeyClick(unsigned long keysym) {
-    Key(keysym, true);
-    Key(keysym, false);
+void XInput::keyClick(unsigned long keysym) {
+    key(keysym, true);
+    key(keysym, false);
 }
 
-void XInput::ShiftDown(bool down) {
-    Key(XK_Shift_L, down);
+void XInput::shiftDown(bool down) {
+    key(XK_Shift_L, down);
 }
 
-void XInput::Type(const QString& text) {
+void XInput::type(const QString& text) {
     Display* display = connection_->display;
     const std::u32string chars = text.toStdU32String();
     for (const char32_t c : chars) {
@@ -194,7 +194,7 @@ void XInput::Type(const QString& text) {
             continue;
         const KeyCode code = connection_->spare.back();
         connection_->spare.pop_back();
-        KeySym syms[2] = {SymbolOf(c), SymbolOf(c)};
+        KeySym syms[2] = {symbolOf(c), symbolOf(c)};
         XChangeKeyboardMapping(display, code, 2, syms, 1);
         connection_->typed[c] = code;
     }
@@ -205,12 +205,12 @@ void XInput::Type(const QString& text) {
             continue;
         XTestFakeKeyEvent(display, found->second, True, CurrentTime);
         XTestFakeKeyEvent(display, found->second, False, CurrentTime);
-        Sent();
+        sent();
     }
 }
 
-std::optional<QRect> XInput::WindowOf(pid_t pid, const std::string& titlePart) const {
-    const std::vector<ShownWindow> windows = ShownOn(connection_->display);
+std::optional<QRect> XInput::windowOf(pid_t pid, const std::string& titlePart) const {
+    const std::vector<ShownWindow> windows = shownOn(connection_->display);
     const QString part = QString::fromStdString(titlePart);
     // The topmost first: the last is on top.
     for (auto window = windows.rbegin(); window != windows.rend(); ++window)
@@ -219,7 +219,7 @@ std::optional<QRect> XInput::WindowOf(pid_t pid, const std::string& titlePart) c
     return std::nullopt;
 }
 
-QImage XInput::Grab(const QRect& area) const {
+QImage XInput::grab(const QRect& area) const {
     Display* display = connection_->display;
     XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
                              static_cast<unsigned>(area.width()),
@@ -240,7 +240,7 @@ std::vector<ShownWindow> shownWindows() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return {};
-    std::vector<ShownWindow> shown = ShownOn(display);
+    std::vector<ShownWindow> shown = shownOn(display);
     XCloseDisplay(display);
     return shown;
 }

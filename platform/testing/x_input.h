@@ -28,43 +28,43 @@ public:
     XInput& operator=(const XInput&) = delete;
 
     // False when the server cannot be reached or has no XTEST.
-    bool Ok() const;
+    bool ok() const;
 
     // After each event the calling program's own events are served for this
     // long (QTest::qWait), so that a window of this process sees what was
     // sent; 0 only sends. 30 ms unless set.
-    void SetSettle(int milliseconds) { settleMs_ = milliseconds; }
+    void setSettle(int milliseconds) { settleMs_ = milliseconds; }
 
-    void MoveTo(const QPoint& global);
-    void Press(int button = 1);
-    void Release(int button = 1);
-    void Click(const QPoint& global, int button = 1);
+    void moveTo(const QPoint& global);
+    void press(int button = 1);
+    void release(int button = 1);
+    void click(const QPoint& global, int button = 1);
     // Two clicks well inside a double click's interval (the X server's own
     // times count, not when the receiver reads them).
-    void DoubleClick(const QPoint& global);
+    void doubleClick(const QPoint& global);
     // A press at the first point, moves through the others in steps of
     // about 10 pixels, a release at the last.
-    void Drag(const QPoint& from, const QPoint& to, int button = 1);
+    void drag(const QPoint& from, const QPoint& to, int button = 1);
     // A key by its keysym (<X11/keysym.h>: XK_Return, XK_Shift_L).
-    void Key(unsigned long keysym, bool down);
-    void KeyClick(unsigned long keysym);
-    void ShiftDown(bool down);
+    void key(unsigned long keysym, bool down);
+    void keyClick(unsigned long keysym);
+    void shiftDown(bool down);
     // The text key by key. Each character gets a spare key code of its own
     // (kana and kanji as an input method commits them; capitals without
     // Shift), all mapped before the first key goes, so that a program that
     // reads the new key map late still reads every key right. The codes go
     // back empty with this object.
-    void Type(const QString& text);
+    void type(const QString& text);
 
     // The screen rectangle of the shown top-level window of process `pid`
     // whose title (_NET_WM_NAME, UTF-8) contains `titlePart`; nothing while
     // there is none.
-    std::optional<QRect> WindowOf(pid_t pid, const std::string& titlePart = {}) const;
+    std::optional<QRect> windowOf(pid_t pid, const std::string& titlePart = {}) const;
     // What the screen shows in `area`; a null image when it cannot be read.
-    QImage Grab(const QRect& area) const;
+    QImage grab(const QRect& area) const;
 
 private:
-    void Sent() const;
+    void sent() const;
 
     struct Connection;
     std::unique_ptr<Connection> connection_;

@@ -32,14 +32,14 @@ bool onVirtualScreen(int width, int height, const Environment& extra) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return true;
     const XvfbServer server(width, height);
-    if (server.Display().empty()) {
+    if (server.display().empty()) {
         ADD_FAILURE() << "Xvfb did not start";
         return false;
     }
     // No session bus: libdbus would otherwise try to start one for the
     // display (and leak doing so).
     Environment environment{{"QT_QPA_PLATFORM", "xcb"},
-                            {"DISPLAY", server.Display()},
+                            {"DISPLAY", server.display()},
                             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
     environment.insert(environment.end(), extra.begin(), extra.end());
     inFreshProcess(environment);

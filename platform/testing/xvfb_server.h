@@ -26,7 +26,7 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
     // ":<number>", or empty when the server did not start.
-    const std::string& Display() const { return display_; }
+    const std::string& display() const { return display_; }
 
 private:
     QProcess process_;

@@ -52,7 +52,7 @@
 namespace platform {
 namespace {
 
-using test_support::EnglishStandardButtons;
+using test_support::englishStandardButtons;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -71,7 +71,7 @@ TEST(JapaneseUi, MessageBoxesShowTheButtonsOfAJapaneseDesktop) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shown = ButtonTexts(*box->findChild<QDialogButtonBox*>());
-        EXPECT_THAT(EnglishStandardButtons(*box), IsEmpty());
+        EXPECT_THAT(englishStandardButtons(*box), IsEmpty());
 
         QTest::keyClick(box, Qt::Key_Escape);
     });
@@ -129,7 +129,7 @@ TEST(JapaneseUi, FileAndColourDialogsSpeakJapanese) {
     save.setOption(QFileDialog::DontUseNativeDialog);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.show();
-    EXPECT_THAT(EnglishStandardButtons(save), IsEmpty());
+    EXPECT_THAT(englishStandardButtons(save), IsEmpty());
     const auto* buttons = save.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QString::fromUtf8("保存(&S)"));
@@ -143,7 +143,7 @@ TEST(JapaneseUi, FileAndColourDialogsSpeakJapanese) {
     QColorDialog colour;
     colour.setOption(QColorDialog::DontUseNativeDialog);
     colour.show();
-    EXPECT_THAT(EnglishStandardButtons(colour), IsEmpty());
+    EXPECT_THAT(englishStandardButtons(colour), IsEmpty());
 }
 
 // Keeps the text of every item-view cell it draws, by the row's first text
@@ -368,7 +368,7 @@ TEST(JapaneseUi, WhateverTheMachinesLocale) {
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    EXPECT_THAT(EnglishStandardButtons(box), IsEmpty());
+    EXPECT_THAT(englishStandardButtons(box), IsEmpty());
     EXPECT_TRUE(
         ButtonTexts(*box.findChild<QDialogButtonBox*>()).contains(QString::fromUtf8("はい(&Y)")));
     EXPECT_EQ(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),

@@ -28,11 +28,11 @@ TEST(TerminationWatch, SignalsAreServedOnTheEventLoopWhileItLives) {
     int served = 0;
     {
         const TerminationWatch watch([&served] { ++served; });
-        EXPECT_FALSE(watch.Requested());
+        EXPECT_FALSE(watch.requested());
         for (const int signal : kWatched) {
             const int before = served;
             ASSERT_EQ(::raise(signal), 0) << signal; // the process lives on
-            EXPECT_TRUE(watch.Requested());
+            EXPECT_TRUE(watch.requested());
             EXPECT_EQ(served, before); // not from inside the handler
             EXPECT_TRUE(QTest::qWaitFor([&] { return served == before + 1; })) << signal;
         }
@@ -42,7 +42,7 @@ TEST(TerminationWatch, SignalsAreServedOnTheEventLoopWhileItLives) {
     }
     // A new watch starts without the old request.
     const TerminationWatch again([] {});
-    EXPECT_FALSE(again.Requested());
+    EXPECT_FALSE(again.requested());
 }
 
 // Started under nohup, or in the background of a shell without job control:
@@ -56,7 +56,7 @@ TEST(TerminationWatch, ASignalTheProgramWasStartedIgnoringStaysIgnored) {
             const TerminationWatch watch([&served] { ++served; });
             EXPECT_EQ(HandlerOf(ignored), SIG_IGN);
             ASSERT_EQ(::raise(ignored), 0);
-            EXPECT_FALSE(watch.Requested()) << ignored;
+            EXPECT_FALSE(watch.requested()) << ignored;
             ASSERT_EQ(::raise(SIGTERM), 0);
             EXPECT_TRUE(QTest::qWaitFor([&] { return served == 1; }));
             QCoreApplication::processEvents();

@@ -8,11 +8,11 @@
 namespace platform {
 
 WidgetWindowEntry::~WidgetWindowEntry() {
-    Close();
+    close();
 }
 
-bool WidgetWindowEntry::Open(QWidget& window) {
-    Close();
+bool WidgetWindowEntry::open(QWidget& window) {
+    close();
     host_.setHandler(kWmClose, [target = QPointer<QWidget>(&window)](const ReceivedMessage&) {
         if (target)
             target->close();
@@ -26,7 +26,7 @@ bool WidgetWindowEntry::Open(QWidget& window) {
     return true;
 }
 
-void WidgetWindowEntry::Close() {
+void WidgetWindowEntry::close() {
     QObject::disconnect(titleFollower_);
     host_.close();
 }

@@ -23,8 +23,8 @@ public:
 
     // False when the directory cannot be used: the window then works on,
     // unreachable. The widget must outlive the entry or close it first.
-    bool Open(QWidget& window);
-    void Close();
+    bool open(QWidget& window);
+    void close();
 
     WindowHandle handle() const { return host_.handle(); }
     WindowHost& host() { return host_; }

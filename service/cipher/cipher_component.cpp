@@ -37,7 +37,7 @@ namespace {
 
 using Method = HResult (IValtoCrypt::*)(const std::u16string&, std::u16string*);
 
-bool call(IValtoCrypt* cipher, Method method, const std::string& in, std::string& out) {
+bool CallCipher(IValtoCrypt* cipher, Method method, const std::string& in, std::string& out) {
     if (cipher == nullptr)
         return false;
     try {
@@ -54,11 +54,11 @@ bool call(IValtoCrypt* cipher, Method method, const std::string& in, std::string
 } // namespace
 
 bool CipherComponent::Encrypt(const std::string& plain, std::string& out) const {
-    return call(cipher.get(), &IValtoCrypt::Encrypt, plain, out);
+    return CallCipher(cipher.get(), &IValtoCrypt::Encrypt, plain, out);
 }
 
 bool CipherComponent::Decrypt(const std::string& cipherText, std::string& out) const {
-    return call(cipher.get(), &IValtoCrypt::Decrypt, cipherText, out);
+    return CallCipher(cipher.get(), &IValtoCrypt::Decrypt, cipherText, out);
 }
 
 } // namespace service

@@ -53,15 +53,15 @@ bool EncipheredParameterFile::Read(std::string& path) {
     TextModeReader reader(file.get());
 
     for (const char expected : magic) {
-        if (reader.get() != static_cast<unsigned char>(expected))
+        if (reader.Get() != static_cast<unsigned char>(expected))
             return false;
     }
-    reader.get(); // the byte 0x01, whatever it holds
+    reader.Get(); // the byte 0x01, whatever it holds
 
     std::string line;
     // A last line without its line feed ends at the end of the input and
     // is not used.
-    while (reader.readLine(kMaxLineRead, line)) {
+    while (reader.ReadLine(kMaxLineRead, line)) {
         line.pop_back(); // the line feed, or the last character of a cut line
         if (line.empty())
             continue;

@@ -70,28 +70,28 @@ FilePtr OpenRegularFileForReading(const std::string& path) {
     return FilePtr(file);
 }
 
-int TextModeReader::get() {
-    if (ended_)
+int TextModeReader::Get() {
+    if (ended)
         return EOF;
-    int c = std::getc(file_);
+    int c = std::getc(file);
     if (c == '\r') {
-        const int next = std::getc(file_);
+        const int next = std::getc(file);
         if (next == '\n')
             c = '\n';
         else if (next != EOF)
-            std::ungetc(next, file_);
+            std::ungetc(next, file);
     }
     if (c == EOF || c == 0x1A) {
-        ended_ = true;
+        ended = true;
         return EOF;
     }
     return c;
 }
 
-bool TextModeReader::readLine(std::size_t maxChars, std::string& line) {
+bool TextModeReader::ReadLine(std::size_t maxChars, std::string& line) {
     line.clear();
     while (line.size() < maxChars) {
-        const int c = get();
+        const int c = Get();
         if (c == EOF)
             return false;
         line += static_cast<char>(c);

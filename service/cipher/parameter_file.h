@@ -47,16 +47,16 @@ FilePtr OpenRegularFileForReading(const std::string& path);
 // and the byte 0x1A ends the input.
 class TextModeReader {
 public:
-    explicit TextModeReader(std::FILE* file) : file_(file) {}
+    explicit TextModeReader(std::FILE* input) : file(input) {}
 
-    int get();
+    int Get();
     // One read of at most maxChars characters up to and including a line
     // feed; false when the end of the input was reached during the read.
-    bool readLine(std::size_t maxChars, std::string& line);
+    bool ReadLine(std::size_t maxChars, std::string& line);
 
 private:
-    std::FILE* file_;
-    bool ended_ = false;
+    std::FILE* file;
+    bool ended = false;
 };
 
 } // namespace service

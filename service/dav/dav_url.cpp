@@ -164,14 +164,14 @@ std::optional<ServerAddress> ServerAddress::Parse(std::string_view text) {
     if (!text.empty() && text.back() == '/') {
         text.remove_suffix(1);
     }
-    std::optional<DavUrl> url = ParseDavUrl(std::string(text) + "/");
-    if (!url) {
+    std::optional<DavUrl> parsed = ParseDavUrl(std::string(text) + "/");
+    if (!parsed) {
         return std::nullopt;
     }
-    url->path.pop_back();
+    parsed->path.pop_back();
     ServerAddress address;
-    address.url_ = std::move(*url);
-    address.text_ = std::string(text);
+    address.url = std::move(*parsed);
+    address.text = std::string(text);
     return address;
 }
 
@@ -192,7 +192,7 @@ std::optional<std::string> ServerAddress::PathBelow(std::span<const std::string_
 
 std::string ServerAddress::Below(std::span<const std::string_view> names, bool folder) const {
     const std::optional<std::string> path = PathBelow(names, folder);
-    return path ? text_ + *path : std::string();
+    return path ? text + *path : std::string();
 }
 
 std::optional<DavUrl> ServerAddress::UrlBelow(std::span<const std::string_view> names,
@@ -201,7 +201,7 @@ std::optional<DavUrl> ServerAddress::UrlBelow(std::span<const std::string_view> 
     if (!path) {
         return std::nullopt;
     }
-    DavUrl below = url_;
+    DavUrl below = url;
     below.path += *path;
     return below;
 }
@@ -211,14 +211,14 @@ bool ServerAddress::Holds(std::string_view candidate, std::vector<std::string>* 
     // differs.
     std::string named, own;
     SplitScheme(candidate, named);
-    SplitScheme(text_, own);
+    SplitScheme(text, own);
     const std::optional<DavUrl> parsed = ParseDavUrl(candidate);
-    if (Empty() || !parsed || named != own || parsed->scheme != url_.scheme ||
-        parsed->port != url_.port || !platform::equalsIgnoringAsciiCase(parsed->host, url_.host) ||
-        parsed->path.compare(0, url_.path.size() + 1, url_.path + "/") != 0) {
+    if (Empty() || !parsed || named != own || parsed->scheme != url.scheme ||
+        parsed->port != url.port || !platform::equalsIgnoringAsciiCase(parsed->host, url.host) ||
+        parsed->path.compare(0, url.path.size() + 1, url.path + "/") != 0) {
         return false;
     }
-    std::string_view rest = std::string_view(parsed->path).substr(url_.path.size() + 1);
+    std::string_view rest = std::string_view(parsed->path).substr(url.path.size() + 1);
     if (!rest.empty() && rest.back() == '/') {
         rest.remove_suffix(1);
     }

@@ -69,12 +69,12 @@ public:
     // "/" behind). One "/" at its end is not part of the address.
     static std::optional<ServerAddress> Parse(std::string_view text);
 
-    bool Empty() const { return text_.empty(); }
+    bool Empty() const { return text.empty(); }
     // Scheme, host and port; the path as the text gave it ("" without one).
-    const DavUrl& Url() const { return url_; }
+    const DavUrl& Url() const { return url; }
     // The address as it was given (without a "/" at its end), which every
     // address below it begins with.
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return text; }
 
     // Text(), "/", the names joined by "/", and a "/" behind them for a
     // folder. Empty when there is no server or a name is no single safe path
@@ -94,15 +94,15 @@ public:
     // same scheme, host (ignoring case) and port, and a path that goes on
     // from the server's by one or more safe path elements (a trailing "/"
     // allowed), which `names` then holds (when given).
-    bool Holds(std::string_view url, std::vector<std::string>* names = nullptr) const;
+    bool Holds(std::string_view candidate, std::vector<std::string>* names = nullptr) const;
 
 private:
     // The path of the names below the server's; none for an unsafe name.
     std::optional<std::string> PathBelow(std::span<const std::string_view> names,
                                          bool folder) const;
 
-    DavUrl url_;
-    std::string text_;
+    DavUrl url;
+    std::string text;
 };
 
 // A request path's %XX escapes decoded into out; false, out unspecified, for

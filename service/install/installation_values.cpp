@@ -5,23 +5,23 @@
 
 namespace service::install {
 
-const std::string& uninstallKeyPath() {
+const std::string& UninstallKeyPath() {
     return platform::sjis(
         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ヴァルトカルミナソレイユ_is1");
 }
 
-bool isServiceInstalled() {
-    return platform::RegistryKey::open(platform::Hive::LocalMachine, uninstallKeyPath())
+bool IsServiceInstalled() {
+    return platform::RegistryKey::open(platform::Hive::LocalMachine, UninstallKeyPath())
         .has_value();
 }
 
-bool isCipherComponentInstalled() {
+bool IsCipherComponentInstalled() {
     return platform::RegistryKey::open(platform::Hive::LocalMachine, kCipherComponentKey)
         .has_value();
 }
 
-std::optional<std::string> readInstallationValue(std::string_view name, std::size_t bufferBytes) {
-    const auto key = platform::RegistryKey::open(platform::Hive::LocalMachine, uninstallKeyPath());
+std::optional<std::string> ReadInstallationValue(std::string_view name, std::size_t bufferBytes) {
+    const auto key = platform::RegistryKey::open(platform::Hive::LocalMachine, UninstallKeyPath());
     if (!key)
         return std::nullopt;
     std::optional<std::string> text = key->readText(name);

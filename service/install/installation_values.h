@@ -12,7 +12,7 @@ namespace service::install {
 
 // The installer's uninstall key (code page 932); its presence marks an
 // installed service.
-const std::string& uninstallKeyPath();
+const std::string& UninstallKeyPath();
 
 // The cipher component's key; only its presence is looked at.
 inline constexpr std::string_view kCipherComponentKey = "SOFTWARE\\OrbenValto\\ValtoCrypt";
@@ -22,13 +22,13 @@ inline constexpr std::string_view kAccessSite = "kSR:AccessSite";       // the s
 inline constexpr std::string_view kSetupVersion = "kSR:SetupVersion";   // handed on unchanged
 inline constexpr std::string_view kInstallLocation = "InstallLocation"; // trailing "\" or not
 
-bool isServiceInstalled();
-bool isCipherComponentInstalled();
+bool IsServiceInstalled();
+bool IsCipherComponentInstalled();
 
 // A value of the uninstall key read as text into a buffer of bufferBytes
 // bytes, whatever type it is stored with, as the readers do: nullopt when the
 // key or the value is missing or the value does not
 // fit (with a zero byte after it). A text holding a zero byte ends there.
-std::optional<std::string> readInstallationValue(std::string_view name, std::size_t bufferBytes);
+std::optional<std::string> ReadInstallationValue(std::string_view name, std::size_t bufferBytes);
 
 } // namespace service::install

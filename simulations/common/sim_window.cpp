@@ -64,7 +64,7 @@ bool SimulationWindowEntry::Open(QWidget& frame, CloseRequestHandler onRequestCl
         handler(m.wParam);
         return std::int64_t{0};
     });
-    return m_entry.Open(frame);
+    return m_entry.open(frame);
 }
 
 } // namespace simulations::common

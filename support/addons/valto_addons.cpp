@@ -41,7 +41,7 @@ constexpr std::size_t kAddressBufferBytes = 1024;
 constexpr std::size_t kVersionBufferBytes = 256;
 
 std::optional<std::string> readAddress() {
-    return service::install::readInstallationValue(service::install::kAccessSite,
+    return service::install::ReadInstallationValue(service::install::kAccessSite,
                                                    kAddressBufferBytes);
 }
 
@@ -182,7 +182,7 @@ std::string CValtoAddons00App::defaultIniPath() {
 }
 
 bool CValtoAddons00App::InitInstance() {
-    if (!service::install::isCipherComponentInstalled() || !service::install::isServiceInstalled())
+    if (!service::install::IsCipherComponentInstalled() || !service::install::IsServiceInstalled())
         return false;
     const std::string address = readAddress().value_or("");
     if (address.size() > 2)

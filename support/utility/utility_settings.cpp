@@ -33,7 +33,7 @@ bool UtilitySettings::IsUpdateServer(std::string_view hostPort) const {
 }
 
 std::optional<std::string> ReadInstallValue(std::string_view name) {
-    return service::install::readInstallationValue(name, 260);
+    return service::install::ReadInstallationValue(name, 260);
 }
 
 UtilitySettings ReadUtilitySettings() {

@@ -36,12 +36,12 @@ public:
     int GetTreeIconIndex(bool) const override { return ICON_PUPIL; }
 
 protected:
-    CPupilNode(NODE_KIND kind, PupilPlace place, std::string name, std::string path,
+    CPupilNode(NODE_KIND kind, PupilPlace where, std::string name, std::string path,
                CFolderController* owner)
-        : Folder(kind, std::move(name), std::move(path), owner), place_(std::move(place)) {}
+        : Folder(kind, std::move(name), std::move(path), owner), place(std::move(where)) {}
 
 private:
-    PupilPlace place_;
+    PupilPlace place;
 };
 
 // --- class binder boxes

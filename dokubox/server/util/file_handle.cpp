@@ -11,12 +11,12 @@ CFileHandle::~CFileHandle() {
     Close();
 }
 
-CFileHandle::CFileHandle(CFileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+CFileHandle::CFileHandle(CFileHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
 
 CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        fd = std::exchange(other.fd, -1);
     }
     return *this;
 }
@@ -54,11 +54,11 @@ bool CFileHandle::Create(const std::string& path, unsigned access, Disposition d
         flags |= O_TRUNC;
         break;
     }
-    const int fd = ::open(path.c_str(), flags, mode);
-    if (fd < 0) {
+    const int opened = ::open(path.c_str(), flags, mode);
+    if (opened < 0) {
         return false;
     }
-    fd_ = fd;
+    fd = opened;
     return true;
 }
 
@@ -66,25 +66,25 @@ bool CFileHandle::OpenForAppend(const std::string& path, mode_t mode) {
     Close();
     // Not blocking while it opens: a FIFO planted at the path would wait for
     // a reader for good. Only a regular file is taken.
-    const int fd = ::open(
+    const int opened = ::open(
         path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0) {
+    if (opened < 0) {
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-        ::close(fd);
+    if (::fstat(opened, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode) ||
+        ::fcntl(opened, F_SETFL, O_APPEND) != 0) {
+        ::close(opened);
         return false;
     }
-    fd_ = fd;
+    fd = opened;
     return true;
 }
 
 void CFileHandle::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
     }
 }
 

@@ -36,11 +36,11 @@ public:
     bool OpenForAppend(const std::string& path, mode_t mode = 0600);
     void Close();
 
-    bool IsValid() const { return fd_ >= 0; }
-    int Get() const { return fd_; } // -1 when empty
+    bool IsValid() const { return fd >= 0; }
+    int Get() const { return fd; } // -1 when empty
 
 private:
-    int fd_ = -1;
+    int fd = -1;
 };
 
 } // namespace dokubox

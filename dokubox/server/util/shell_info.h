@@ -15,13 +15,13 @@ namespace dokubox {
 // made on first use, so call Icon() on the user-interface thread.
 class CSystemImageList {
 public:
-    explicit CSystemImageList(int iconSize) : iconSize_(iconSize) {}
-    int IconSize() const { return iconSize_; }
+    explicit CSystemImageList(int size) : iconSize(size) {}
+    int IconSize() const { return iconSize; }
     int Count() const;
     QIcon Icon(int index) const; // null for an index out of range
 
 private:
-    int iconSize_;
+    int iconSize;
 };
 
 // The small (16) or large (32) list; it belongs to the process.

@@ -38,7 +38,7 @@ int RunMainFrame(const std::string& commandLine) {
     const bool created = frame.Create(commandLine);
     // A signal served during the start ended its loops already; the frame's
     // loop would forget it.
-    if (termination.Requested()) {
+    if (termination.requested()) {
         return 0;
     }
     if (!created) {

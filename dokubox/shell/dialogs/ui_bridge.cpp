@@ -23,21 +23,21 @@ int CUiThreadBridge::run(const std::function<int(QWidget* parent)>& question) {
 }
 
 void CBridgedBoxes::ShowInfo(const std::string& text) {
-    bridge_.run([&text](QWidget* parent) {
+    bridge.run([&text](QWidget* parent) {
         InfoMessageBox(parent, "%s", text.c_str());
         return 1;
     });
 }
 
 void CBridgedBoxes::ShowWarning(const std::string& text) {
-    bridge_.run([&text](QWidget* parent) {
+    bridge.run([&text](QWidget* parent) {
         WarningMessageBox(parent, "%s", text.c_str());
         return 1;
     });
 }
 
 int CBridgedBoxes::Confirm(const std::string& caption, int defaultAnswer, const std::string& text) {
-    return bridge_.run([&](QWidget* parent) {
+    return bridge.run([&](QWidget* parent) {
         return ConfirmMessageBox(parent, caption, defaultAnswer, "%s", text.c_str());
     });
 }

@@ -46,13 +46,13 @@ private:
 // bridge's thread: what a job's dialog offers the job (IJobProgress::Boxes).
 class CBridgedBoxes final : public IClientBoxes {
 public:
-    explicit CBridgedBoxes(IUiBridge& bridge) : bridge_(bridge) {}
+    explicit CBridgedBoxes(IUiBridge& bridge) : bridge(bridge) {}
     void ShowInfo(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
     int Confirm(const std::string& caption, int defaultAnswer, const std::string& text) override;
 
 private:
-    IUiBridge& bridge_;
+    IUiBridge& bridge;
 };
 
 } // namespace dokubox

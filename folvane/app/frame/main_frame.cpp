@@ -33,7 +33,7 @@ CMainFrame::CMainFrame(CPageDocument& document, ApplicationState& app)
 }
 
 CMainFrame::~CMainFrame() {
-    window_.Close();
+    window_.close();
 }
 
 QString CMainFrame::MainTitle() {
@@ -71,7 +71,7 @@ bool CMainFrame::Create(const ScreenInfo& screen) {
     app_.saveLocation.hasSaveLocation = false;
     // Other programs reach the binder through its entry; without one it
     // still works.
-    window_.Open(*this);
+    window_.open(*this);
     return true;
 }
 
@@ -148,7 +148,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     closed_ = true;
     thumbnailTimer_.stop();
     thumbnailWaitBox_.DestroyWindow();
-    window_.Close();
+    window_.close();
     event->accept();
     if (quitHandler_) {
         quitHandler_();

@@ -52,7 +52,7 @@ public:
     }
 
     ~QuestionBrowserWindow() override {
-        entry_.Close();
+        entry_.close();
         // The page goes before its profile.
         delete page_;
         delete profile_;
@@ -63,7 +63,7 @@ public:
         resize(1024, 670);
         load(page);
         show();
-        entry_.Open(*this);
+        entry_.open(*this);
         if (!ended_) {
             loop_.exec();
         }

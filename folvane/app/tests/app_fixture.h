@@ -73,7 +73,7 @@ protected:
     }
 
     // The texts of the boxes shown so far (UTF-8).
-    std::vector<std::string> Texts() const { return messages.Texts(); }
+    std::vector<std::string> Texts() const { return messages.texts(); }
 
     // Writes a start command of these values and gives its path.
     std::string StartFile(const std::map<std::string, std::string>& values) {

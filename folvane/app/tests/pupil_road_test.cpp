@@ -72,16 +72,16 @@ protected:
         // installer registers it.
         ASSERT_TRUE(outside::registerAssociation(".ksrfvw", FOLVANE_PROGRAM));
         outside::PutDemoSchool(Server());
-        ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
-        input.emplace(display.Display());
-        ASSERT_TRUE(input->Ok()) << "no XTEST on the virtual screen";
-        input->SetSettle(0); // the windows are other processes': their X queue keeps the order
+        ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+        input.emplace(display.display());
+        ASSERT_TRUE(input->ok()) << "no XTEST on the virtual screen";
+        input->setSettle(0); // the windows are other processes': their X queue keeps the order
     }
     void TearDown() override {
-        if (HasFailure() && input && input->Ok()) {
+        if (HasFailure() && input && input->ok()) {
             // What the screen showed when the road broke off.
             QDir().mkpath(FOLVANE_SCREENSHOT_DIR);
-            input->Grab({0, 0, 1280, 1024})
+            input->grab({0, 0, 1280, 1024})
                 .save(QString(FOLVANE_SCREENSHOT_DIR "/pupil_road_failure.png"));
         }
         // What a failed test left running: the binder started by the client,
@@ -135,7 +135,7 @@ protected:
 
     QProcessEnvironment ProgramEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(display.Display()));
+        env.insert("DISPLAY", QString::fromStdString(display.display()));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         env.insert("TMPDIR", QString::fromStdString(root + "/tmp"));
@@ -158,7 +158,7 @@ protected:
         int same = 0;
         WaitFor(
             [&] {
-                const std::optional<QRect> now = input->WindowOf(pid, title);
+                const std::optional<QRect> now = input->windowOf(pid, title);
                 same = now && now == last ? same + 1 : 0;
                 last = now;
                 return same >= 3;
@@ -171,7 +171,7 @@ protected:
     bool ScreenChanges(const QRect& area, const QImage& before) {
         QImage last;
         return WaitFor([&] {
-            const QImage now = input->Grab(area);
+            const QImage now = input->grab(area);
             const bool settled = now != before && now == last;
             last = now;
             return settled;
@@ -215,7 +215,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     // out and takes clicks on them.
     auto listShows = [&](int items) {
         return WaitFor([&] {
-            const QImage cells = input->Grab({list, QSize(400, 60)});
+            const QImage cells = input->grab({list, QSize(400, 60)});
             const QRgb blank = cells.pixel(cells.width() - 1, cells.height() - 1);
             for (int column = 0; column < 4; ++column) {
                 bool empty = true;
@@ -232,9 +232,9 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
         });
     };
     ASSERT_TRUE(listShows(3)) << "the root is not listed";
-    input->DoubleClick(cell(1));
+    input->doubleClick(cell(1));
     ASSERT_TRUE(listShows(2)) << "the binders area did not open";
-    input->DoubleClick(cell(1));
+    input->doubleClick(cell(1));
     ASSERT_TRUE(listShows(1)) << "the class box did not open";
     // What the server logged so far is the client's: only its first request
     // met the server's challenge.
@@ -246,7 +246,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     }
     EXPECT_TRUE(listed);
     EXPECT_EQ(outside::ChallengesLogged(ofTheClient), 1u) << outside::LogText(ofTheClient);
-    input->DoubleClick(cell(0));
+    input->doubleClick(cell(0));
 
     // The binder program starts on the client's hand-off and plays the binder.
     const std::string& viewerTitle = ViewerWindowTitle();
@@ -271,7 +271,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     const QPoint right(viewer->x() + viewer->width() * 7 / 10, canvasMiddle);
 
     // The cover's attached script is refused, not run.
-    input->Click({viewer->center().x(), canvasMiddle});
+    input->click({viewer->center().x(), canvasMiddle});
     ASSERT_TRUE(WaitFor([&] { return !readFile(BoxLog()).empty(); }));
     EXPECT_NE(readFile(BoxLog()).find("じっこうけいしきのファイルは、ひらけません"),
               std::string::npos)
@@ -280,21 +280,21 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     // Two questions right, each judged at once.
     QImage answered;
     for (std::size_t page = 1; page <= 2; ++page) {
-        input->Click(button(225));
-        input->Click(left);
-        answered = input->Grab(*viewer);
-        input->Click(button(440));
+        input->click(button(225));
+        input->click(left);
+        answered = input->grab(*viewer);
+        input->click(button(440));
         ASSERT_TRUE(RowsReach(page + 1)) << "page " << page << " was not judged";
     }
     // The judged page with its mark and the score, once drawn.
     ASSERT_TRUE(ScreenChanges(*viewer, answered));
     const std::string picture = std::string(FOLVANE_SCREENSHOT_DIR) + "/pupil_road_viewer.png";
     QDir().mkpath(FOLVANE_SCREENSHOT_DIR);
-    EXPECT_TRUE(input->Grab(*viewer).save(QString::fromStdString(picture)));
+    EXPECT_TRUE(input->grab(*viewer).save(QString::fromStdString(picture)));
     // The third one wrong; closing judges it and sends the final record.
-    input->Click(button(225));
-    input->Click(right);
-    input->Click(button(855));
+    input->click(button(225));
+    input->click(right);
+    input->click(button(855));
     ASSERT_TRUE(RowsReach(5));
     ASSERT_TRUE(WaitFor([&] { return !platform::findWindowByTitlePart(viewerTitle); }));
     // The binder met the challenge with its first request, and neither

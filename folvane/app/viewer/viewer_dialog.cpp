@@ -147,13 +147,13 @@ void CFovinaViewerDialog::showEvent(QShowEvent* event) {
 void CFovinaViewerDialog::hideEvent(QHideEvent* event) {
     // A closed viewer is no longer found; a minimised one still is.
     if (!event->spontaneous()) {
-        window_.Close();
+        window_.close();
     }
     QDialog::hideEvent(event);
 }
 
 void CFovinaViewerDialog::OpenWindowEntry() {
-    if (window_.handle() != 0 || !window_.Open(*this)) {
+    if (window_.handle() != 0 || !window_.open(*this)) {
         return;
     }
     platform::WindowHost& host = window_.host();

@@ -62,10 +62,10 @@ TEST(InstallerTool, RecordAndRemoveAgreeOnTheUninstallKey) {
               0);
     EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, UninstallFolder())->subkeys(),
               std::vector<std::string>{platform::sjis("ヴァルトカルミナソレイユ_is1")});
-    EXPECT_EQ(service::install::readInstallationValue(service::install::kInstallLocation, 260),
+    EXPECT_EQ(service::install::ReadInstallationValue(service::install::kInstallLocation, 260),
               platform::sjis("/opt/ヴァルト"));
     ASSERT_EQ(Installer({"remove"}).exitCode, 0);
-    EXPECT_FALSE(service::install::isServiceInstalled());
+    EXPECT_FALSE(service::install::IsServiceInstalled());
     EXPECT_EQ(RegistryKey::open(Hive::LocalMachine, UninstallFolder())->subkeys(),
               std::vector<std::string>{});
 }

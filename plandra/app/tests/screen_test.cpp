@@ -50,7 +50,7 @@ protected:
             return;
         PlandraAppTest::SetUp();
         input.emplace();
-        ASSERT_TRUE(input->Ok()) << "no XTEST on the virtual screen";
+        ASSERT_TRUE(input->ok()) << "no XTEST on the virtual screen";
         pattern.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->Tray().StandIn()));
@@ -81,13 +81,13 @@ protected:
     // Starts with a click on the tray place's button, as a teacher would.
     void StartByClick() {
         QPushButton* start = frame->Tray().StandIn()->findChildren<QPushButton*>().at(0);
-        input->Click(Centre(start));
+        input->click(Centre(start));
         ASSERT_TRUE(WaitFor([this] { return frame->IsPresenting(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
     }
 
-    void ClickTool(int command) { input->Click(Centre(bar->ToolBar()->ButtonOf(command))); }
+    void ClickTool(int command) { input->click(Centre(bar->ToolBar()->ButtonOf(command))); }
 
     // What the screen shows once the X server has drawn what done() looks
     // for (the program's drawing reaches it in its own time); after 30 s
@@ -149,7 +149,7 @@ TEST_F(ScreenTest, RealDragsDrawAndTheEraserBringsThePhotoBack) {
     if (!RunOnScreen())
         return;
     StartByClick();
-    input->Drag({220, 250}, {480, 250});
+    input->drag({220, 250}, {480, 250});
     ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
     EXPECT_EQ(Canvas().GetPixel(230, 250), kRed);
     EXPECT_EQ(Canvas().GetPixel(300, 250), kRed);
@@ -160,7 +160,7 @@ TEST_F(ScreenTest, RealDragsDrawAndTheEraserBringsThePhotoBack) {
 
     ClickTool(32773); // eraser
     EXPECT_EQ(Engine().GetToolBit(), kToolEraser);
-    input->Drag({210, 250}, {490, 250});
+    input->drag({210, 250}, {490, 250});
     ASSERT_TRUE(WaitFor([this] { return Canvas().GetPixel(300, 250) == Photo(300, 250); }));
     EXPECT_EQ(ToQRgb(Canvas().GetPixel(300, 250)), kBlue);
     EXPECT_EQ(ToQRgb(Canvas().GetPixel(230, 250)), kGreen);
@@ -172,15 +172,15 @@ TEST_F(ScreenTest, ShiftKeepsALineStraightAndUndoTakesItBack) {
         return;
     StartByClick();
     ClickTool(32776); // line
-    input->ShiftDown(true);
-    input->Drag({600, 450}, {630, 490});
-    input->ShiftDown(false);
+    input->shiftDown(true);
+    input->drag({600, 450}, {630, 490});
+    input->shiftDown(false);
     ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
     EXPECT_EQ(Canvas().GetPixel(600, 488), kRed) << "straight below the start";
     EXPECT_EQ(Canvas().GetPixel(630, 490), Photo(630, 490));
     EXPECT_EQ(Canvas().GetPixel(615, 470), Photo(615, 470));
 
-    input->Click(Centre(Action(0)));
+    input->click(Centre(Action(0)));
     ASSERT_TRUE(WaitFor([this] { return !Engine().CanUndo(); }));
     EXPECT_EQ(Canvas().GetPixel(600, 488), Photo(600, 488));
     EXPECT_EQ(PixelOnce({600, 488}, ToQRgb(Photo(600, 488))), ToQRgb(Photo(600, 488)));
@@ -193,13 +193,13 @@ TEST_F(ScreenTest, TheRightButtonOpensTheToolMenu) {
     WhenPopup([this](QMenu* menu) {
         for (QAction* action : menu->actions())
             if (action->text() == platform::qsjis("矢印"))
-                input->Click(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                input->click(menu->mapToGlobal(menu->actionGeometry(action).center()));
     });
-    input->Click({700, 500}, 3);
+    input->click({700, 500}, 3);
     ASSERT_TRUE(WaitFor([this] { return Engine().GetToolBit() == kToolArrow; }));
     EXPECT_TRUE(bar->ToolBar()->IsChecked(32788));
     EXPECT_FALSE(Engine().CanUndo()) << "the right button drew nothing";
-    input->Drag({300, 600}, {600, 600});
+    input->drag({300, 600}, {600, 600});
     ASSERT_TRUE(WaitFor([this] { return Engine().CanUndo(); }));
     // The head's strokes run back 60 pixels from the tip.
     EXPECT_EQ(Canvas().GetPixel(558, 558), kRed);

@@ -24,10 +24,10 @@ TEST(PrivateSessionBus, StartsOnlyTheServicesOfTheTestsFolders) {
     std::ofstream(services + "/org.valto.TestService.service")
         << "[D-BUS Service]\nName=org.valto.TestService\nExec=/bin/true\n";
     const PrivateSessionBus bus(folder.path(), {services});
-    ASSERT_EQ(bus.Error(), "");
+    ASSERT_EQ(bus.error(), "");
     {
         QDBusConnection connection = QDBusConnection::connectToBus(
-            QString::fromStdString(bus.Address()), QStringLiteral("session-bus-test"));
+            QString::fromStdString(bus.address()), QStringLiteral("session-bus-test"));
         ASSERT_TRUE(connection.isConnected()) << connection.lastError().message().toStdString();
         QDBusConnectionInterface* daemon = connection.interface();
         QStringList names = daemon->activatableServiceNames().value();

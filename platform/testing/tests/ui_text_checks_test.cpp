@@ -56,13 +56,13 @@ TEST(UiTextChecks, EnglishStandardButtonsAreFoundAndJapaneseOnesAreNot) {
                          QMessageBox::Ok | QMessageBox::Save;
     QMessageBox japanese;
     japanese.setStandardButtons(buttons);
-    EXPECT_THAT(EnglishStandardButtons(japanese), IsEmpty());
+    EXPECT_THAT(englishStandardButtons(japanese), IsEmpty());
 
     const WithoutTranslation english;
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("box"));
     box.setStandardButtons(buttons);
-    const auto found = EnglishStandardButtons(box);
+    const auto found = englishStandardButtons(box);
     // "OK" reads the same in Japanese.
     ASSERT_THAT(found, SizeIs(4));
     EXPECT_THAT(found, Contains(HasSubstr("\"&Yes\" in \"box\"")));
@@ -174,7 +174,7 @@ TEST(UiTextChecks, ClippedTextsOfEachKindOfControl) {
         window.resize(600, 200);
         QWidget* control = c.make(window);
         window.show();
-        const auto found = ClippedTexts(window);
+        const auto found = clippedTexts(window);
         if (c.clipped) {
             ASSERT_THAT(found, SizeIs(1));
             EXPECT_THAT(found[0], HasSubstr(control->metaObject()->className()));
@@ -194,8 +194,8 @@ TEST(UiTextChecks, AWindowOwnedByAnotherIsCheckedOnItsOwn) {
     label->setGeometry(0, 0, 20, 20);
     main.show();
     dialog->show();
-    EXPECT_THAT(ClippedTexts(main), IsEmpty());
-    EXPECT_THAT(ClippedTexts(*dialog), SizeIs(1));
+    EXPECT_THAT(clippedTexts(main), IsEmpty());
+    EXPECT_THAT(clippedTexts(*dialog), SizeIs(1));
 }
 
 // A modal dialog opened and closed as a user does: the watch checked it when
@@ -218,10 +218,10 @@ TEST(UiTextChecks, TheWatchChecksEveryWindowAsItAppears) {
     QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Escape); });
     box.exec();
 
-    EXPECT_THAT(watch.Windows(), ElementsAre("設定", "box"));
-    ASSERT_THAT(watch.Clipped(), SizeIs(1)) << "a message box fits its text";
-    EXPECT_THAT(watch.Clipped()[0], HasSubstr("in \"設定\""));
-    EXPECT_THAT(watch.EnglishButtons(), IsEmpty());
+    EXPECT_THAT(watch.windows(), ElementsAre("設定", "box"));
+    ASSERT_THAT(watch.clipped(), SizeIs(1)) << "a message box fits its text";
+    EXPECT_THAT(watch.clipped()[0], HasSubstr("in \"設定\""));
+    EXPECT_THAT(watch.englishButtons(), IsEmpty());
 }
 
 // The Qt test main's own watch: a test that shows either fails.

@@ -17,17 +17,17 @@ using platform::com::test_support::ScopedPrivateRegistry;
 
 TEST(InstallationValues, PresenceOfTheTwoKeys) {
     const ScopedPrivateRegistry registry;
-    EXPECT_FALSE(isServiceInstalled());
-    EXPECT_FALSE(isCipherComponentInstalled());
-    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, uninstallKeyPath()));
-    EXPECT_TRUE(isServiceInstalled());
-    EXPECT_FALSE(isCipherComponentInstalled());
+    EXPECT_FALSE(IsServiceInstalled());
+    EXPECT_FALSE(IsCipherComponentInstalled());
+    ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, UninstallKeyPath()));
+    EXPECT_TRUE(IsServiceInstalled());
+    EXPECT_FALSE(IsCipherComponentInstalled());
     ASSERT_TRUE(RegistryKey::create(Hive::LocalMachine, kCipherComponentKey));
-    EXPECT_TRUE(isCipherComponentInstalled());
+    EXPECT_TRUE(IsCipherComponentInstalled());
     // The current user's part of the registry does not count.
     const ScopedPrivateRegistry other;
-    ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, uninstallKeyPath()));
-    EXPECT_FALSE(isServiceInstalled());
+    ASSERT_TRUE(RegistryKey::create(Hive::CurrentUser, UninstallKeyPath()));
+    EXPECT_FALSE(IsServiceInstalled());
 }
 
 TEST(InstallationValues, ReadAsTextIntoTheReadersBuffer) {
@@ -48,16 +48,16 @@ TEST(InstallationValues, ReadAsTextIntoTheReadersBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScopedPrivateRegistry registry;
-        auto key = RegistryKey::create(Hive::LocalMachine, uninstallKeyPath());
+        auto key = RegistryKey::create(Hive::LocalMachine, UninstallKeyPath());
         ASSERT_TRUE(key);
         if (c.stored) {
             ASSERT_TRUE(c.dword ? key->writeDword(kAccessSite, std::stoul(*c.stored))
                                 : key->writeText(kAccessSite, *c.stored));
         }
-        EXPECT_EQ(readInstallationValue(kAccessSite, 16), c.expected);
+        EXPECT_EQ(ReadInstallationValue(kAccessSite, 16), c.expected);
     }
     const ScopedPrivateRegistry empty;
-    EXPECT_EQ(readInstallationValue(kAccessSite, 1024), std::nullopt);
+    EXPECT_EQ(ReadInstallationValue(kAccessSite, 1024), std::nullopt);
 }
 
 } // namespace

@@ -47,9 +47,9 @@ protected:
         desktop = nullptr;
     }
     void Start(const char* file) {
-        ASSERT_EQ(desktop->Error(), "");
+        ASSERT_EQ(desktop->error(), "");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const auto& [variable, value] : desktop->ClientEnvironment())
+        for (const auto& [variable, value] : desktop->clientEnvironment())
             environment.insert(QString::fromStdString(variable), QString::fromStdString(value));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                            QString::fromStdString(runtime.path()));

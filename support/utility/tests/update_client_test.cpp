@@ -48,11 +48,11 @@ public:
     }
     ~Installation() {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::install::uninstallKeyPath());
+                                          service::install::UninstallKeyPath());
     }
     static void SetInstallLocation(const std::string& folder) {
         auto key = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                                 service::install::uninstallKeyPath());
+                                                 service::install::UninstallKeyPath());
         key->writeText(service::install::kInstallLocation, platform::utf8ToCp932(folder));
     }
     std::string Downloaded(const std::string& name) const { return folder + "/Download/" + name; }
@@ -130,7 +130,7 @@ TEST_F(UpdateServer, RefusedDownloadsLeaveNoFile) {
 
 TEST_F(UpdateServer, NoInstallFolderNoDownload) {
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::install::uninstallKeyPath());
+                                      service::install::UninstallKeyPath());
     outside::PutUpdateFile(Server(), "client/setup.bin", "x");
     EXPECT_EQ(DownloadInstaller(installation.settings, Server().HostPort(), "setup.bin"), "");
     EXPECT_TRUE(outside::ReceivedScriptRequests(Server()).empty());
@@ -257,7 +257,7 @@ TEST(UpdateSettings, TheDefaultsAndTheSchoolServer) {
         key->writeText("UpdateServers", " a.example ;b.example:81;");
         key->writeText("ReportHost", "report.example");
         auto install = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                                     service::install::uninstallKeyPath());
+                                                     service::install::UninstallKeyPath());
         install->writeText(service::install::kAccessSite, "192.168.0.10");
     }
     const UtilitySettings set = ReadUtilitySettings();
@@ -268,7 +268,7 @@ TEST(UpdateSettings, TheDefaultsAndTheSchoolServer) {
     EXPECT_EQ(set.reportHost, "report.example");
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine, kUtilitySettingsKey);
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::install::uninstallKeyPath());
+                                      service::install::UninstallKeyPath());
 }
 
 // The stand-in installer notes its arguments in the record file.
@@ -362,7 +362,7 @@ TEST_F(Installer, NothingIsStartedWithoutAValidSignature) {
     EXPECT_EQ(KickInstaller(installation.settings, "missing.run", "http://s/"), 0);
     EXPECT_EQ(KickInstaller(installation.settings, "../setup.run", "http://s/"), 0);
     platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                      service::install::uninstallKeyPath());
+                                      service::install::UninstallKeyPath());
     Put("setup.run", Signed(StandIn(), keys.privateKeyPem));
     EXPECT_EQ(KickInstaller(installation.settings, "setup.run", "http://s/"), 0);
     // An installer that started would have written its record by its end.

@@ -89,7 +89,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(succeeded(registerModule(VALTO_UTILITY_MODULE))); }
     void TearDown() override {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::install::uninstallKeyPath());
+                                          service::install::UninstallKeyPath());
     }
     TempDir dir;
 };
@@ -136,7 +136,7 @@ TEST_F(UtilityModule, ModuleVersionsOfTheInstallation) {
     std::filesystem::create_directories(dir.file("valto_Utility"));
     std::filesystem::copy_file(VALTO_UTILITY_MODULE, dir.file("valto_Utility/libValtoUtility.so"));
     platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                  service::install::uninstallKeyPath())
+                                  service::install::UninstallKeyPath())
         ->writeText(service::install::kInstallLocation, dir.path());
     const auto call = CallThroughPageHost("", "ValtoUtility.FileUtility", "GetModuleVersion", {});
     EXPECT_EQ(call.output, "ValtoCrypt:\nDokubox:\nFolvane:\nFolvaneViewer:\n"

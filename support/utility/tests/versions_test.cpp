@@ -21,7 +21,7 @@ using platform::test_support::TempDir;
 
 void SetInstallValue(std::string_view name, const std::string& value) {
     auto key = platform::RegistryKey::create(platform::Hive::LocalMachine,
-                                             service::install::uninstallKeyPath());
+                                             service::install::UninstallKeyPath());
     ASSERT_TRUE(key);
     key->writeText(name, value);
 }
@@ -30,7 +30,7 @@ class Versions : public ::testing::Test {
 protected:
     void TearDown() override {
         platform::RegistryKey::deleteTree(platform::Hive::LocalMachine,
-                                          service::install::uninstallKeyPath());
+                                          service::install::UninstallKeyPath());
     }
 };
 

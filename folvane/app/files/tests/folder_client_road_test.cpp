@@ -55,7 +55,7 @@ constexpr int kHiddenDeadlineMs = 20000;
 class FolderClientHand {
 public:
     explicit FolderClientHand(pid_t pid) : pid_(pid) {}
-    bool Ok() const { return input_.Ok(); }
+    bool Ok() const { return input_.ok(); }
 
     // The frame of its shown window of this title, once it is there (and,
     // when asked, once the keys go to it).
@@ -100,7 +100,7 @@ public:
     // Its context menu, opened with the menu key, once it is up.
     bool OpenContextMenu() {
         const int before = ShownWindows();
-        input_.KeyClick(XK_Menu);
+        input_.keyClick(XK_Menu);
         return WaitUntil([&] { return ShownWindows() > before; }, kClientDeadlineMs);
     }
     // Once its frame of this title is shown: in the folder tree (a click on
@@ -115,23 +115,23 @@ public:
             return false;
         }
         const QRect frame = *shown;
-        input_.Click(frame.bottomLeft() + QPoint(60, -80));
+        input_.click(frame.bottomLeft() + QPoint(60, -80));
         if (!WaitForWindow(utf8Title, true)) {
             return false;
         }
         // The first row of the list pane, right of the tree, under the tool
         // band: the root's places, then the binder area's, then the box.
         const QRect firstRow(frame.topLeft() + QPoint(240, 75), QSize(400, 70));
-        const QImage root = input_.Grab(firstRow);
-        input_.KeyClick(XK_Home);
-        input_.KeyClick(XK_Down);
-        input_.KeyClick(XK_Right);
-        if (!WaitUntil([&] { return input_.Grab(firstRow) != root; }, kClientDeadlineMs)) {
+        const QImage root = input_.grab(firstRow);
+        input_.keyClick(XK_Home);
+        input_.keyClick(XK_Down);
+        input_.keyClick(XK_Right);
+        if (!WaitUntil([&] { return input_.grab(firstRow) != root; }, kClientDeadlineMs)) {
             return false;
         }
-        const QImage area = input_.Grab(firstRow);
-        input_.Type(QString::fromUtf8("山"));
-        return WaitUntil([&] { return input_.Grab(firstRow) != area; }, kClientDeadlineMs);
+        const QImage area = input_.grab(firstRow);
+        input_.type(QString::fromUtf8("山"));
+        return WaitUntil([&] { return input_.grab(firstRow) != area; }, kClientDeadlineMs);
     }
     XInput& Input() { return input_; }
 
@@ -265,12 +265,12 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     // Opened: the binder box, the file in the list, its menu's first entry.
     ASSERT_TRUE(HandOff(kCmdOpenServer, [](FolderClientHand& hand) {
         ASSERT_TRUE(hand.PickOwnBinderBox("サーバーからひらく"));
-        hand.Input().KeyClick(XK_Tab);
-        hand.Input().KeyClick(XK_Home);
-        hand.Input().KeyClick(XK_space);
+        hand.Input().keyClick(XK_Tab);
+        hand.Input().keyClick(XK_Home);
+        hand.Input().keyClick(XK_space);
         ASSERT_TRUE(hand.OpenContextMenu());
-        hand.Input().KeyClick(XK_Down); // "開く"
-        hand.Input().KeyClick(XK_Return);
+        hand.Input().keyClick(XK_Down); // "開く"
+        hand.Input().keyClick(XK_Return);
     }));
     EXPECT_TRUE(boxes.empty()) << Texts()[0];
     EXPECT_EQ(document->pageCount(), 3);
@@ -301,21 +301,21 @@ TEST_F(FolderClientRoadTest, ATeacherOpensABinderFromTheServerAndSavesItBackAsAT
     std::string screenshot;
     ASSERT_TRUE(HandOff(kCmdSaveServer, [&](FolderClientHand& hand) {
         ASSERT_TRUE(hand.PickOwnBinderBox("サーバーへほぞん"));
-        hand.Input().KeyClick(XK_Tab);
+        hand.Input().keyClick(XK_Tab);
         ASSERT_TRUE(hand.OpenContextMenu());
         // From the end: past "このフォルダを最新の情報に更新" to "ここへ保存".
-        hand.Input().KeyClick(XK_Up);
-        hand.Input().KeyClick(XK_Up);
-        hand.Input().KeyClick(XK_Return);
+        hand.Input().keyClick(XK_Up);
+        hand.Input().keyClick(XK_Up);
+        hand.Input().keyClick(XK_Return);
         ASSERT_TRUE(hand.WaitForWindow("ほぞん", true));
-        hand.Input().Type(QString::fromUtf8("単元1まとめ"));
-        hand.Input().KeyClick(XK_Tab);
-        hand.Input().KeyClick(XK_space); // "ひな型として保存"
+        hand.Input().type(QString::fromUtf8("単元1まとめ"));
+        hand.Input().keyClick(XK_Tab);
+        hand.Input().keyClick(XK_space); // "ひな型として保存"
         std::filesystem::create_directories(FOLVANE_SCREENSHOT_DIR);
         screenshot = FOLVANE_SCREENSHOT_DIR "/folder_client_save_here.png";
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
             QString::fromStdString(screenshot)));
-        hand.Input().KeyClick(XK_Return);
+        hand.Input().keyClick(XK_Return);
     }));
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_FALSE(clientShownAtSaved);
@@ -370,11 +370,11 @@ TEST_F(FolderClientRoadTest, ATeacherOpensTheWholeFolderTreeAndMeetsTheLoginOnce
 
     // The keys go to the tree once a click on its blank part brought the
     // window to the front; the school is its first row.
-    hand.Input().Click(frame->bottomLeft() + QPoint(60, -80));
+    hand.Input().click(frame->bottomLeft() + QPoint(60, -80));
     const QRect tree(frame->topLeft() + QPoint(0, 70), QSize(230, frame->height() - 100));
-    const QImage closed = hand.Input().Grab(tree);
-    hand.Input().KeyClick(XK_Home);
-    hand.Input().KeyClick(XK_KP_Multiply);
+    const QImage closed = hand.Input().grab(tree);
+    hand.Input().keyClick(XK_Home);
+    hand.Input().keyClick(XK_KP_Multiply);
     // Opened once every folder was listed and the tree holds still.
     std::vector<std::string> lines;
     ASSERT_TRUE(WaitUntil(
@@ -387,14 +387,14 @@ TEST_F(FolderClientRoadTest, ATeacherOpensTheWholeFolderTreeAndMeetsTheLoginOnce
         << outside::LogText(lines);
     QImage last;
     EXPECT_TRUE(WaitUntil([&] {
-        const QImage now = hand.Input().Grab(tree);
+        const QImage now = hand.Input().grab(tree);
         const bool settled = now != closed && now == last;
         last = now;
         return settled;
     }));
     std::filesystem::create_directories(FOLVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(
-        hand.Input().Grab(*frame).save(FOLVANE_SCREENSHOT_DIR "/folder_client_whole_tree.png"));
+        hand.Input().grab(*frame).save(FOLVANE_SCREENSHOT_DIR "/folder_client_whole_tree.png"));
 
     // The client closes as its close box closes it.
     for (const platform::WindowInfo& window : platform::listWindows()) {

@@ -233,7 +233,7 @@ std::optional<BrowserWindow> BrowserShowing(const XInput& input, const char* tit
         if (window.pid == ::getpid() || window.title != sjis(title)) {
             continue;
         }
-        if (const std::optional<QRect> place = input.WindowOf(window.pid, title)) {
+        if (const std::optional<QRect> place = input.windowOf(window.pid, title)) {
             return BrowserWindow{window, *place};
         }
     }
@@ -304,7 +304,7 @@ private:
 // still shows, as a user clicks again on a page that was not laid out yet to
 // take the click.
 void ClickUntilItLeaves(XInput& input, const BrowserWindow& window, QObject* context) {
-    input.Click(window.place.center());
+    input.click(window.place.center());
     QTimer::singleShot(1000, context, [&input, context] {
         if (const std::optional<BrowserWindow> still = BrowserShowing(input, "ヴァルト")) {
             ClickUntilItLeaves(input, *still, context);
@@ -330,9 +330,9 @@ protected:
             return false; // the copy on the screen ran the body
         }
         input.emplace();
-        EXPECT_TRUE(input->Ok());
-        input->SetSettle(0); // the browser is another process
-        return input->Ok();
+        EXPECT_TRUE(input->ok());
+        input->setSettle(0); // the browser is another process
+        return input->ok();
     }
 
     platform::test_support::TempDir windows{"question-windows"};

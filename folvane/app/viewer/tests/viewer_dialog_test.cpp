@@ -78,7 +78,7 @@ protected:
         const double scale = viewer->Canvas().width() / double(viewer->Scroll().pageWidth);
         return QPoint(int(x * scale), int(y * scale));
     }
-    std::vector<std::string> Texts() const { return messages.Texts(); }
+    std::vector<std::string> Texts() const { return messages.texts(); }
     std::string Label(int id) const {
         return static_cast<QLabel*>(viewer->ControlById(id))->text().toStdString();
     }

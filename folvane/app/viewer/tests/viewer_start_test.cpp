@@ -106,17 +106,17 @@ TEST(ViewerStartTest, MissingKeysStopWithTheirMessage) {
         }
         s.messages.boxes.clear();
         EXPECT_FALSE(s.Run(s.StartFile(values))) << c.name;
-        EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(s.messages.texts(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_FALSE(s.state.standAlone) << c.name;
     }
     // A file that cannot be read has no keys at all.
     s.messages.boxes.clear();
     EXPECT_FALSE(s.Run(s.scratch.path() + "/none.ksrfvw"));
-    EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{"パラメータが不正です(起動時, 1)"});
+    EXPECT_EQ(s.messages.texts(), std::vector<std::string>{"パラメータが不正です(起動時, 1)"});
     // Another path goes to the folder-dialog library, which is not there.
     s.messages.boxes.clear();
     EXPECT_FALSE(s.Run(s.StartFile(StartValues("http://127.0.0.1/", "/dav/12/a.qvx"))));
-    EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
+    EXPECT_EQ(s.messages.texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
 }
 
 TEST(ViewerStartTest, AQvxPathOpensDirectlyWithoutReadingKeys) {
@@ -164,7 +164,7 @@ TEST_F(ViewerDownloadTest, APointsBinderIsFetchedWithTheLoginInTheHeader) {
     const std::string url = PutPointsBinder(s.Binder(s.scratch.path() + "/source.qvx", 2));
 
     ASSERT_TRUE(s.Run(s.StartFile(StartValues(Server().ServerUrl() + "/", url))))
-        << ::testing::PrintToString(s.messages.Texts());
+        << ::testing::PrintToString(s.messages.texts());
     EXPECT_EQ(s.f.document->pageCount(), 2);
     EXPECT_FALSE(s.state.standAlone);
     EXPECT_EQ(s.state.session.StudyCgi, "/cgi-bin/study.cgi");
@@ -183,7 +183,7 @@ TEST_F(ViewerDownloadTest, APointsBinderIsFetchedWithTheLoginInTheHeader) {
     values["LoginPass"] = "wrong";
     s.messages.boxes.clear();
     EXPECT_FALSE(s.Run(s.StartFile(values)));
-    EXPECT_EQ(s.messages.Texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
+    EXPECT_EQ(s.messages.texts(), std::vector<std::string>{"ダウンロードに失敗しました"});
 }
 
 // The pupil's login goes to the school server only: a binder of the points
@@ -213,7 +213,7 @@ TEST_F(ViewerDownloadTest, ABinderOnAnotherServerIsFetchedWithoutTheLogin) {
         const bool opened = s.Run(s.StartFile(
             StartValues(Server().ServerUrl() + "/", other.url("/sw/point_fvln/kyozai/12/a.qvx"))));
         EXPECT_EQ(opened, !c.challenged);
-        EXPECT_EQ(s.messages.Texts(), c.challenged
+        EXPECT_EQ(s.messages.texts(), c.challenged
                                           ? std::vector<std::string>{"ダウンロードに失敗しました"}
                                           : std::vector<std::string>{});
         ASSERT_EQ(other.requests().size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(ViewerDownloadTest, ARestartKeepsNoSessionOfTheStartBefore) {
         {"a start whose binder is refused", refused, false, {"", "", "", "", "", "", "", "0"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(s.Run(s.StartFile(reported))) << ::testing::PrintToString(s.messages.Texts());
+        ASSERT_TRUE(s.Run(s.StartFile(reported))) << ::testing::PrintToString(s.messages.texts());
         ASSERT_EQ(SessionIds(s.state.session),
                   (std::vector<std::string>{"12", "5", "21", "34", "55", "4", "2", "3"}));
         s.messages.boxes.clear();

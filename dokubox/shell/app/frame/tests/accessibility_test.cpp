@@ -198,32 +198,32 @@ TEST_F(AccessibilityTest, APupilOpensTheSchoolAndAFolderByKeyboardAlone) {
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     ts::XInput input;
-    ASSERT_TRUE(input.Ok());
+    ASSERT_TRUE(input.ok());
     ts::KeyboardUser pupil(self, input);
 
     // The tool bar is one stop: Tab comes to its first button, the arrows
     // go along it, and Tab leaves it.
-    ASSERT_TRUE(pupil.PressUntil(XK_Tab, "push button", "親のフォルダへ"));
-    ASSERT_TRUE(pupil.PressUntil(XK_Right, "push button", "表示形式", 1));
-    ASSERT_TRUE(pupil.PressUntil(XK_Right, "check box", "フォルダーツリー", 1));
+    ASSERT_TRUE(pupil.pressUntil(XK_Tab, "push button", "親のフォルダへ"));
+    ASSERT_TRUE(pupil.pressUntil(XK_Right, "push button", "表示形式", 1));
+    ASSERT_TRUE(pupil.pressUntil(XK_Right, "check box", "フォルダーツリー", 1));
     const CFolderTreeView& shownTree = *frame->TreeView();
-    ASSERT_TRUE(pupil.PressUntil(XK_Tab, "table cell",
+    ASSERT_TRUE(pupil.pressUntil(XK_Tab, "table cell",
                                  Utf8(shownTree.GetItemNode(RootItem(shownTree))->GetName()), 3));
 
     // Down the tree, open ドクボックス, and on to the school's folder:
     // choosing it lists it.
-    ASSERT_TRUE(pupil.PressUntil(XK_Down, "table cell", "ドクボックス"));
-    pupil.Press(XK_Right);
+    ASSERT_TRUE(pupil.pressUntil(XK_Down, "table cell", "ドクボックス"));
+    pupil.press(XK_Right);
     CFolderTreeView& tree = *frame->TreeView();
     const TreeItem dokubox = FindChild(tree, RootItem(tree), S("ドクボックス"));
     ASSERT_TRUE(WaitFor([&] { return tree.ItemOf(dokubox)->isExpanded(); }));
-    ASSERT_TRUE(pupil.PressUntil(XK_Down, "table cell", "校内共有のフォルダ"));
+    ASSERT_TRUE(pupil.pressUntil(XK_Down, "table cell", "校内共有のフォルダ"));
     ASSERT_TRUE(WaitFor([&] { return ListRow(*frame->ListView(), S("さんすう")) >= 0; }));
     // Into the list, to the folder, and Enter opens it.
-    ASSERT_TRUE(pupil.PressUntil(XK_Tab, "list item", "さんすう", 3));
-    pupil.Press(XK_Return);
+    ASSERT_TRUE(pupil.pressUntil(XK_Tab, "list item", "さんすう", 3));
+    pupil.press(XK_Return);
     ASSERT_TRUE(WaitFor([&] { return ListRow(*frame->ListView(), S("たしざん.qvx")) >= 0; }));
-    ASSERT_TRUE(pupil.PressUntil(XK_Down, "list item", "たしざん.qvx", 3));
+    ASSERT_TRUE(pupil.pressUntil(XK_Down, "list item", "たしざん.qvx", 3));
 }
 
 } // namespace

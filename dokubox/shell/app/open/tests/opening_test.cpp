@@ -482,11 +482,11 @@ TEST_F(SlowOfficeFileTest, TheCancelButtonStopsTheFetch) {
 // and clicks sent through the X server.
 TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
     const platform::test_support::XvfbServer display(1280, 1024);
-    ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
-    env.emplace_back("DISPLAY", display.Display());
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    env.emplace_back("DISPLAY", display.display());
     env.emplace_back("QT_QPA_PLATFORM", "xcb");
-    platform::test_support::XInput input(display.Display());
-    ASSERT_TRUE(input.Ok());
+    platform::test_support::XInput input(display.display());
+    ASSERT_TRUE(input.ok());
 
     QProcess program;
     QProcessEnvironment programEnv = QProcessEnvironment::systemEnvironment();
@@ -520,22 +520,22 @@ TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
     };
     std::optional<QRect> frame;
     ASSERT_TRUE(
-        WaitFor([&] { return (frame = input.WindowOf(pid, "ドクボックス")).has_value(); }, 30000))
+        WaitFor([&] { return (frame = input.windowOf(pid, "ドクボックス")).has_value(); }, 30000))
         << state();
     // The keys to the folder tree: a click on its blank part.
-    input.Click(frame->bottomLeft() + QPoint(60, -80));
+    input.click(frame->bottomLeft() + QPoint(60, -80));
     ASSERT_TRUE(WaitFor([&] { return ShownWindows(pid, true) == 1; }, 20000)) << state();
     // The school folder picked in the tree, by the first letter of its name.
     const QRect listArea(frame->topLeft() + QPoint(240, 75),
                          QSize(frame->width() - 250, frame->height() - 120));
     const auto listShows = [&](int items) {
-        return WaitFor([&] { return IconRowShown(input.Grab(listArea)).items == items; });
+        return WaitFor([&] { return IconRowShown(input.grab(listArea)).items == items; });
     };
-    input.KeyClick(XK_Home);
-    input.KeyClick(XK_Down); // ドクボックス
-    input.KeyClick(XK_Right);
+    input.keyClick(XK_Home);
+    input.keyClick(XK_Down); // ドクボックス
+    input.keyClick(XK_Right);
     ASSERT_TRUE(listShows(4)) << "the four folders of ドクボックス\n" << state();
-    input.Type(QString::fromUtf8("校"));
+    input.type(QString::fromUtf8("校"));
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> lines = Server().AccessLog();
         return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
@@ -546,20 +546,20 @@ TEST_F(SlowOfficeFileTest, ASignalDuringTheFetchEndsTheProgramAtOnce) {
     ASSERT_TRUE(listShows(7)) << "the seven files of the school folder\n" << state();
     // In the list: the file picked by its first letter and opened through
     // the context menu, and "開く" in the open-or-save question.
-    input.Click(frame->bottomRight() - QPoint(30, 50));
-    input.Type(QString::fromUtf8("l"));
-    ASSERT_TRUE(WaitFor([&] { return IconRowShown(input.Grab(listArea)).selected == 4; }))
+    input.click(frame->bottomRight() - QPoint(30, 50));
+    input.type(QString::fromUtf8("l"));
+    ASSERT_TRUE(WaitFor([&] { return IconRowShown(input.grab(listArea)).selected == 4; }))
         << "lesson.docx, the fifth, selected\n"
         << state();
     const int windows = ShownWindows(pid);
-    input.KeyClick(XK_Menu);
+    input.keyClick(XK_Menu);
     ASSERT_TRUE(WaitFor([&] { return ShownWindows(pid) > windows; }, 20000)) << state();
-    input.KeyClick(XK_Down); // 開く
-    input.KeyClick(XK_Return);
+    input.keyClick(XK_Down); // 開く
+    input.keyClick(XK_Return);
     ASSERT_TRUE(
-        WaitFor([&] { return input.WindowOf(pid, "ファイルのダウンロード").has_value(); }, 20000))
+        WaitFor([&] { return input.windowOf(pid, "ファイルのダウンロード").has_value(); }, 20000))
         << state();
-    input.KeyClick(XK_Return);
+    input.keyClick(XK_Return);
     ASSERT_TRUE(WaitFor([&] { return InstanceBytes() >= kSomeBytes; }, 30000)) << state();
     ASSERT_LT(InstanceBytes(), kFileBytes / 2);
 

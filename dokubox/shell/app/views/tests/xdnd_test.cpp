@@ -40,27 +40,27 @@ constexpr unsigned long kNoKey = 0;
 // False when the steps did not all go within 30 s.
 bool DragBetween(XInput& pointer, QPoint from, QPoint to, unsigned long key = kNoKey,
                  bool escape = false) {
-    pointer.SetSettle(0); // the timer paces the steps
+    pointer.setSettle(0); // the timer paces the steps
     std::vector<std::function<void()>> steps;
-    steps.push_back([&pointer, from] { pointer.MoveTo(from); });
+    steps.push_back([&pointer, from] { pointer.moveTo(from); });
     if (key != kNoKey) {
-        steps.push_back([&pointer, key] { pointer.Key(key, true); });
+        steps.push_back([&pointer, key] { pointer.key(key, true); });
     }
-    steps.push_back([&pointer] { pointer.Press(); });
+    steps.push_back([&pointer] { pointer.press(); });
     constexpr int kMoves = 12;
     for (int i = 1; i <= kMoves; ++i) {
         const QPoint at = from + (to - from) * i / kMoves;
-        steps.push_back([&pointer, at] { pointer.MoveTo(at); });
+        steps.push_back([&pointer, at] { pointer.moveTo(at); });
     }
-    steps.push_back([&pointer, to] { pointer.MoveTo(to + QPoint(1, 1)); });
-    steps.push_back([&pointer, to] { pointer.MoveTo(to); });
+    steps.push_back([&pointer, to] { pointer.moveTo(to + QPoint(1, 1)); });
+    steps.push_back([&pointer, to] { pointer.moveTo(to); });
     if (escape) {
-        steps.push_back([&pointer] { pointer.Key(XK_Escape, true); });
-        steps.push_back([&pointer] { pointer.Key(XK_Escape, false); });
+        steps.push_back([&pointer] { pointer.key(XK_Escape, true); });
+        steps.push_back([&pointer] { pointer.key(XK_Escape, false); });
     }
-    steps.push_back([&pointer] { pointer.Release(); });
+    steps.push_back([&pointer] { pointer.release(); });
     if (key != kNoKey) {
-        steps.push_back([&pointer, key] { pointer.Key(key, false); });
+        steps.push_back([&pointer, key] { pointer.key(key, false); });
     }
     std::size_t next = 0;
     QTimer timer;
@@ -88,12 +88,12 @@ protected:
             return platform::test_support::inFreshProcess({});
         }
         const platform::test_support::XvfbServer display(1280, 1024);
-        if (display.Display().empty()) {
+        if (display.display().empty()) {
             ADD_FAILURE() << "Xvfb did not start";
             return false;
         }
         platform::test_support::inFreshProcess(
-            {{"DISPLAY", display.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {kOnDisplay, "1"}});
+            {{"DISPLAY", display.display()}, {"QT_QPA_PLATFORM", "xcb"}, {kOnDisplay, "1"}});
         return false;
     }
     // The file manager's window at (1000, 100), 250 x 250.
@@ -162,7 +162,7 @@ TEST_F(XdndTest, FilesDraggedFromTheFileManagerAreUploaded) {
     const auto frame = OpenAtTopLeft();
     StartPeer({local + "/a.txt", local + "/b.bin", local + "/c.txt", local + "/unit"});
     XInput pointer;
-    ASSERT_TRUE(pointer.Ok());
+    ASSERT_TRUE(pointer.ok());
     bool progressShown = false;
     QTimer watch;
     watch.setInterval(10);
@@ -207,7 +207,7 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
                       QApplication::doubleClickInterval() + 10);
     ASSERT_EQ(ListNames(list).size(), 2u);
     XInput pointer;
-    ASSERT_TRUE(pointer.Ok());
+    ASSERT_TRUE(pointer.ok());
     ASSERT_TRUE(
         DragBetween(pointer, view->viewport()->mapToGlobal(itemCentre("x.txt")), PeerCentre()));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(peerFolder + "/y.bin"); }))
@@ -227,7 +227,7 @@ TEST_F(XdndTest, ServerFilesDraggedOntoTheFileManagerArriveThere) {
     // comes after the drag's release: once the list has taken it, a
     // download the release asked for has run.
     ASSERT_FALSE(view->selectionModel()->selectedIndexes().isEmpty());
-    pointer.Click(
+    pointer.click(
         view->viewport()->mapToGlobal(view->viewport()->rect().bottomRight() - QPoint(30, 30)));
     ASSERT_TRUE(WaitFor([&] { return view->selectionModel()->selectedIndexes().isEmpty(); }));
     EXPECT_EQ(Requests("GET").size(), 2u);
@@ -260,7 +260,7 @@ TEST_F(XdndTest, ADragOntoATreeFolderMovesAndWithCtrlCopies) {
             view->visualRect(view->model()->index(row, 0)).center());
     };
     XInput pointer;
-    ASSERT_TRUE(pointer.Ok());
+    ASSERT_TRUE(pointer.ok());
 
     ASSERT_TRUE(DragBetween(pointer, itemAt("x.txt"), dstAt));
     ASSERT_TRUE(WaitFor([&] { return Server().Exists("dx/1/typ/school/dst/x.txt"); }));
