@@ -86,7 +86,6 @@ int run(int argc, char** argv) {
     view->setGeometry(frame.rect());
     view->CreateToolBars();
     view->CreatePageWindows();
-    context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);
     frame.show();
     QApplication::processEvents();

@@ -152,7 +152,6 @@ int run(int argc, char** argv) {
     view->setGeometry(top.rect());
     view->CreateToolBars();
     view->CreatePageWindows();
-    context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);
     view->RefreshAll();
     top.show();

@@ -44,9 +44,6 @@ TextEditSession& EditorKeys::Text() const {
 }
 
 PRIM_RichTEXT* EditorKeys::EditedFrame() const {
-    if (context_.textEditing == 0) {
-        return nullptr;
-    }
     PRIM_RichTEXT* frame = Text().Frame();
     return frame != nullptr && frame->prim.inUse && frame->prim.selected ? frame : nullptr;
 }
@@ -163,7 +160,7 @@ bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
     } else {
         return false;
     }
-    frame.FitFrameToText();
+    text.FitFrame();
     text.PlaceCaret();
     document_.SetModified(true);
     editWindow_.update();

@@ -143,7 +143,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
         return;
     }
     EditorView* view = window_.View();
-    if (context.textEditing == 0) {
+    if (!context.TextEditing()) {
         const bool shift = modifiers & Qt::ShiftModifier;
         const bool ctrl = modifiers & Qt::ControlModifier;
         const int32_t hit =
@@ -179,7 +179,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     input.singleGroup =
         SelectionFormsOneGroup(page, document_.GetPageWidth(), document_.GetPageHeight());
     input.ungroupedSelection = page.CanGroupSelection(false);
-    input.textEditing = context.textEditing != 0;
+    input.textEditing = context.TextEditing();
     input.clipboardReadable = document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0;
     const std::unique_ptr<QMenu> menu = BuildObjectMenu(ComputeObjectMenu(input));
     RunMenu(*menu, at);
@@ -376,7 +376,7 @@ void PageContextMenu::EditSound(bool remove) {
 }
 
 void PageContextMenu::Delete() {
-    if (document_.context().textEditing != 0) {
+    if (document_.context().TextEditing()) {
         window_.TextEditor().DeleteForward();
         document_.SetModified(true);
         Refresh();
@@ -395,7 +395,7 @@ void PageContextMenu::Delete() {
 }
 
 void PageContextMenu::Copy() {
-    if (document_.context().textEditing != 0) {
+    if (document_.context().TextEditing()) {
         window_.TextEditor().CopyToClipboard();
         return;
     }
@@ -411,7 +411,7 @@ void PageContextMenu::Copy() {
 
 void PageContextMenu::Paste() {
     DocumentContext& context = document_.context();
-    if (context.textEditing != 0) {
+    if (context.TextEditing()) {
         TextEditSession& text = window_.TextEditor();
         if (text.PasteFromClipboard() != 0) {
             document_.SetModified(true);

@@ -45,7 +45,7 @@ ChangeKey CPageEditWindow::DrawingKey() const {
 }
 
 ChangeKey CPageEditWindow::EditingKey() const {
-    if (context_.textEditing != 0 && TextTarget().kind == PRIM_KIND::RichText) {
+    if (context_.TextEditing() && TextTarget().kind == PRIM_KIND::RichText) {
         return ChangeKey::Typing(TextTarget().slot);
     }
     return DrawingKey();

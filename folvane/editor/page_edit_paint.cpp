@@ -98,8 +98,10 @@ void CPageEditWindow::RenderPageOverlay(QImage& buffer, const QRect& clip) const
     QPainter p(&buffer);
     p.setClipRect(clip);
     RenderTarget target{&p};
+    const TextFrameEdit edit = textEditor_.Edit();
     Page().RenderEditCanvas(target, 1.0f, context_.freeRotation != 0, context_.outputFlag,
-                            gesture_.EditTarget(), textEditor_.Selection());
+                            gesture_.EditTarget(),
+                            textEditor_.Frame() != nullptr ? &edit : nullptr);
     DrawLinePreview(p);
 }
 
@@ -156,9 +158,10 @@ void CPageEditWindow::DrawDragFrames(QPainter& p) const {
 }
 
 void CPageEditWindow::DrawCaretAndComposition(QPainter& p) const {
-    if (caretShown_ && preedit_.isEmpty()) {
-        const QPoint at = QPoint(caretPos_.x, caretPos_.y) + MainToWindow();
-        p.fillRect(QRect(at, caretSize_), Qt::black);
+    const CCaret& caret = textEditor_.Caret();
+    if (caret.OnScreen() && preedit_.isEmpty()) {
+        const QPoint at = QPoint(caret.Position().x, caret.Position().y) + MainToWindow();
+        p.fillRect(QRect(at, QSize(caret.DrawnWidth(), caret.DrawnHeight())), Qt::black);
     }
     if (preedit_.isEmpty()) {
         return;
@@ -206,7 +209,7 @@ void CPageEditWindow::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect() & client;
     const QRect pageDirty = dirty.translated(-pageAt) & pageArea;
     const QImage* shown = nullptr;
-    if (context_.drawTool != 0 || context_.textEditing != 0) {
+    if (context_.drawTool != 0 || textEditor_.Frame() != nullptr) {
         if (!toolBackgroundReady_) {
             DrawFrame(frameBuffer_, client);
             RenderPage(scratchBuffer_);

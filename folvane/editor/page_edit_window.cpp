@@ -34,7 +34,7 @@ QPoint CPageEditWindow::MainToWindow() {
 
 CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     : QWidget(parent), document_(document), context_(document.context()),
-      previousMain_(context_.mainWindow), textEditor_(context_), gesture_(document, textEditor_),
+      textEditor_(context_, *this), gesture_(document, textEditor_),
       frameBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       scratchBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
       compositionBuffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32),
@@ -46,8 +46,6 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
     // The cursor follows what lies under the mouse.
     setMouseTracking(true);
     context_.drawTool = 0;
-    context_.textEditing = 0;
-    context_.mainWindow = this;
     // A press beside the drawing target ends the drawing of the view's
     // frames, which comes back to this window's target and stroke; without
     // a view, of the target alone.
@@ -63,12 +61,8 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
 }
 
 CPageEditWindow::~CPageEditWindow() {
+    // While the window can still be drawn on.
     textEditor_.EndEditing();
-    context_.textEditing = 0;
-    if (context_.caret.owner() == this) {
-        context_.caret.Release();
-    }
-    context_.mainWindow = previousMain_;
 }
 
 void CPageEditWindow::SetKeyWindow(QWidget* window) {
@@ -161,37 +155,6 @@ void CPageEditWindow::EndStroke() {
 
 // The caret and the input method.
 
-void CPageEditWindow::CreateSystemCaret(int32_t width, int32_t height) {
-    caretExists_ = true;
-    caretShown_ = false;
-    caretSize_ = QSize(width, height);
-    update();
-}
-
-void CPageEditWindow::DestroySystemCaret() {
-    caretExists_ = caretShown_ = false;
-    update();
-}
-
-void CPageEditWindow::SetSystemCaretPos(int32_t x, int32_t y) {
-    caretPos_ = {x, y};
-    update();
-}
-
-IntPoint CPageEditWindow::SystemCaretPos() const {
-    return caretPos_;
-}
-
-void CPageEditWindow::ShowSystemCaret() {
-    caretShown_ = caretExists_;
-    update();
-}
-
-void CPageEditWindow::HideSystemCaret() {
-    caretShown_ = false;
-    update();
-}
-
 void CPageEditWindow::SetImeOpen(bool open) {
     imeOpen_ = open;
     if (keyWindow_ == nullptr) {
@@ -241,7 +204,7 @@ void CPageEditWindow::SetPreedit(const QString& preedit) {
 QRect CPageEditWindow::InputRect(const QWidget* window) const {
     const QPoint at =
         QPoint(compositionForm_.position.x, compositionForm_.position.y) + MainToWindow();
-    const QRect here(at, QSize(2, std::max(caretSize_.height(), 10)));
+    const QRect here(at, QSize(2, std::max(textEditor_.Caret().DrawnHeight(), 10)));
     return window == nullptr ? here : QRect(mapTo(window, here.topLeft()), here.size());
 }
 

@@ -8,10 +8,10 @@
 // child view's refresh.
 //
 // It is the window the document's text frames are edited in (the
-// TextEditWindow of the document's context): it shows their caret and the
-// input method's composition. The keys and the input method's events reach
-// the child view, which takes the keys of the editor; the window enables
-// the input method on that window.
+// TextEditWindow of its text session): it draws their caret where the
+// session's caret is and shows the input method's composition. The keys and the input method's
+// events reach the child view, which takes the keys of the editor; the window enables the input
+// method on that window.
 //
 // A drag or a drawing tool paints through three buffers of 1600 x 1344
 // pixels: the frame buffer keeps the frame and the page as rendered when it
@@ -27,7 +27,6 @@
 #include "folvane/document/geometry/geometry.h"
 #include "folvane/document/history/document_history.h"
 #include "folvane/document/objects/object_ref.h"
-#include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/rules/page_gesture.h"
 
@@ -84,8 +83,6 @@ public:
     // The one selected picture frame becomes the target of freehand drawing
     // with the current pen; anything else leaves no target.
     void UpdateDrawTarget() override { gesture_.UpdateDrawTarget(); }
-    // The one selected text frame becomes the text target.
-    void UpdateTextTarget() { gesture_.UpdateTextTarget(); }
     // The current pen into the drawing target.
     void ApplyPenStyle() { gesture_.ApplyPenStyle(); }
     // A one-shot freehand operation (DRAW_TOOL_UNDO, DRAW_TOOL_REDO) on the
@@ -95,7 +92,7 @@ public:
     void EndStroke();
 
     const ObjectRef& DrawTarget() const override { return gesture_.DrawTarget(); }
-    const ObjectRef& TextTarget() const { return gesture_.TextTarget(); }
+    ObjectRef TextTarget() const { return gesture_.TextTarget(); }
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const { return gesture_.DrawTargetId(); }
     const DrawUndoState& Freehand() const { return gesture_.Freehand(); }
@@ -136,12 +133,7 @@ public:
     }
 
     // TextEditWindow.
-    void CreateSystemCaret(int32_t width, int32_t height) override;
-    void DestroySystemCaret() override;
-    void SetSystemCaretPos(int32_t x, int32_t y) override;
-    IntPoint SystemCaretPos() const override;
-    void ShowSystemCaret() override;
-    void HideSystemCaret() override;
+    void CaretChanged() override { update(); }
     void SetImeOpen(bool open) override;
     bool ImeOpen() const override;
     bool SetCompositionWindow(const ImeCompositionForm& form) override;
@@ -187,7 +179,6 @@ private:
     DocumentContext& context_;
     EditorView* view_ = nullptr;
     QWidget* keyWindow_ = nullptr;
-    TextEditWindow* previousMain_ = nullptr;
     TextEditSession textEditor_;
     PageGesture gesture_;
 
@@ -204,11 +195,7 @@ private:
     bool toolBackgroundReady_ = false;
     bool preview_ = false;
 
-    // The caret and the input method, as the system keeps them for a window.
-    bool caretExists_ = false;
-    bool caretShown_ = false;
-    QSize caretSize_;
-    IntPoint caretPos_;
+    // The input method, as the system keeps it for a window.
     bool imeOpen_ = false;
     ImeCompositionForm compositionForm_;
     ImeFont compositionFont_;

@@ -254,10 +254,9 @@ void CChildView::UpdateToolBars() {
         SelectionInfo info;
         const int selected = page.CountSelected();
         const PRIM_KIND kind = page.GetSelectionInfo(info);
-        if (kind != PRIM_KIND::RichText && context.textEditing == 1) {
+        if (kind != PRIM_KIND::RichText && context.TextEditing()) {
             for (PRIM_RichTEXT& frame : page.richTexts) {
                 if (frame.prim.inUse && frame.prim.selected) {
-                    context.textEditing = 0;
                     frame.prim.selected = 0;
                     pageEdit_->TextEditor().EndEditing(frame);
                 }
@@ -329,9 +328,9 @@ void CChildView::EndTextEditing() {
     if (pageEdit_ == nullptr) {
         return;
     }
+    // The commands leave the frame unselected.
     TextEditSession& text = pageEdit_->TextEditor();
     if (PRIM_RichTEXT* frame = text.Frame(); frame != nullptr) {
-        document_.context().textEditing = 0;
         frame->prim.selected = 0;
         text.EndEditing();
     }

@@ -6,9 +6,9 @@
 #include "folvane/app/frame/page_pad_window.h"
 #include "folvane/app/frame/program_icon.h"
 #include "folvane/app/start/application_state.h"
+#include "folvane/document/editing/text_caret.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
-#include "folvane/document/page/text_caret.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/messages/message_by_kind.h"
@@ -179,20 +179,20 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (isActiveWindow() && view_ != nullptr) {
         view_->setFocus();
     }
-    DocumentContext& context = document_.context();
-    if (context.mainWindow == nullptr) {
+    if (view_ == nullptr || view_->PageEdit() == nullptr) {
         return;
     }
+    CCaret& caret = view_->PageEdit()->TextEditor().Caret();
     if (isActiveWindow()) {
         // Focus: a caret of 2 x 10 pixels, hidden, then what a deactivation
         // kept.
-        if (context.caret.owner() == nullptr) {
-            context.caret.Create(context.mainWindow);
+        if (!caret.created()) {
+            caret.Create();
         } else {
-            context.caret.Activate();
+            caret.Activate();
         }
     } else {
-        context.caret.Deactivate();
+        caret.Deactivate();
     }
 }
 

@@ -218,9 +218,7 @@ void ObjectCommands::AddSimple(int command) {
     } else {
         ShowMessageByKind(&owner_, MessageKind::Exclamation, platform::sjis(full));
     }
-    if (kind == PRIM_KIND::RichText) {
-        editWindow_.UpdateTextTarget();
-    } else {
+    if (kind != PRIM_KIND::RichText) {
         editWindow_.UpdateDrawTarget();
     }
     context.contextKind = kind;

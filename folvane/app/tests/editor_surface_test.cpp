@@ -96,7 +96,7 @@ protected:
 
     CPageData& page() { return f.document->page(); }
 
-    void Open() { view = test::OpenChildView(frame, *f.document, app, f.context); }
+    void Open() { view = test::OpenChildView(frame, *f.document, app); }
     CabsToolBar& Bar(ToolBarIndex index) { return *view->ToolBar(index); }
     std::vector<std::string> ShownContextPlaces() {
         std::vector<std::string> shown;
@@ -396,8 +396,7 @@ TEST_F(EditorSurfaceTest, AnEditedTextFrameTakesTheKeysTheClipboardAndTheInputMe
                        QPoint(300 + CPageEditWindow::kMargin, 200 + CPageEditWindow::kMargin));
     QTest::mouseRelease(view->PageEdit(), Qt::LeftButton, {},
                         QPoint(300 + CPageEditWindow::kMargin, 200 + CPageEditWindow::kMargin));
-    ASSERT_EQ(f.context.textEditing, 1);
-    ASSERT_EQ(frame.editing, 1);
+    ASSERT_EQ(f.context.EditedTextFrame(), &frame);
     // The arrangement place is empty while the frame is edited.
     EXPECT_EQ(ShownContextPlaces(), (std::vector<std::string>{"m_objectBar", "m_richTextBar"}));
 
@@ -429,8 +428,8 @@ TEST_F(EditorSurfaceTest, AnEditedTextFrameTakesTheKeysTheClipboardAndTheInputMe
     Screenshot(this->frame, "folvane_editor_text_editing.png");
 
     Click(650, 500); // a press elsewhere ends editing
-    EXPECT_EQ(frame.editing, 0);
-    EXPECT_EQ(f.context.textEditing, 0);
+    EXPECT_EQ(view->PageEdit()->TextEditor().Frame(), nullptr);
+    EXPECT_FALSE(f.context.TextEditing());
 }
 
 class PictureDropTest : public EditorSurfaceTest {

@@ -32,13 +32,12 @@ namespace folvane {
 
 // The view made, laid out and not yet shown.
 inline CChildView* MakeEditorView(QWidget& frame, CPageDocument& document,
-                                  const ApplicationState& app, DocumentContext& context) {
+                                  const ApplicationState& app) {
     frame.resize(1016, 740);
     auto* view = new CChildView(&frame, document, app);
     view->setGeometry(frame.rect());
     view->CreateToolBars();
     view->CreatePageWindows();
-    context.mainWindow = view->PageEdit();
     view->LayoutChildren(view->width(), view->height(), false);
     view->RefreshAll();
     return view;
@@ -51,8 +50,8 @@ namespace folvane::test {
 // The child view filling frame (1016 x 740) with its fifteen bars and page
 // windows, shown and given the focus, as the main frame makes it.
 inline CChildView* OpenChildView(QWidget& frame, CPageDocument& document,
-                                 const ApplicationState& app, DocumentContext& context) {
-    CChildView* view = MakeEditorView(frame, document, app, context);
+                                 const ApplicationState& app) {
+    CChildView* view = MakeEditorView(frame, document, app);
     frame.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     view->setFocus();
@@ -77,7 +76,7 @@ protected:
     DocumentContext& context() { return f.context; }
     CPageEditWindow& edit() { return *view->PageEdit(); }
 
-    void Open() { view = OpenChildView(frame, *f.document, app, f.context); }
+    void Open() { view = OpenChildView(frame, *f.document, app); }
 
     // A click on the button of command in bar (the bar sends it while it
     // handles the press).

@@ -9,12 +9,11 @@
 #include "folvane/app/frame/object_commands.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
+#include "folvane/document/editing/text_caret.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/document_context.h"
-#include "folvane/document/page/text_caret.h"
 #include "folvane/document/testing/every_kind.h"
 #include "folvane/document/testing/page_objects_support.h"
-#include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
@@ -415,9 +414,8 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     Ce_fovinaApp binder(Probe());
     ASSERT_TRUE(binder.InitInstance(""));
     CMainFrame& frame = *binder.MainFrame();
-    // The window in which text is edited; it takes the caret as it comes.
-    RecordingTextEditWindow editWindow(binder.Context());
-    CCaret& caret = binder.Context().caret;
+    // The caret of the window in which text is edited.
+    CCaret& caret = frame.View().PageEdit()->TextEditor().Caret();
     QWidget other;
     other.show();
     const auto activate = [](QWidget& window) {
@@ -426,25 +424,25 @@ TEST_F(BinderAppTest, TheCaretIsKeptAcrossADeactivation) {
     };
     ASSERT_TRUE(activate(other));
     ASSERT_TRUE(activate(frame));
-    ASSERT_EQ(caret.owner(), &editWindow);
+    ASSERT_TRUE(caret.created());
     EXPECT_EQ(caret.height(), 10);
-    EXPECT_TRUE(editWindow.caretExists);
-    EXPECT_FALSE(editWindow.caretShown);
+    EXPECT_EQ(caret.DrawnHeight(), 10);
+    EXPECT_FALSE(caret.OnScreen());
     EXPECT_TRUE(frame.View().hasFocus());
 
     // A text being edited shows its caret; another window takes it away,
     // the frame's activation brings it back at its place and height.
     const CaretRect place{300, 200, 2, 24};
     caret.Show(&place, false);
-    ASSERT_TRUE(editWindow.caretShown);
+    ASSERT_TRUE(caret.OnScreen());
     ASSERT_TRUE(activate(other));
-    EXPECT_FALSE(editWindow.caretExists);
-    editWindow.caretPos = {0, 0};
+    EXPECT_FALSE(caret.OnScreen());
+    EXPECT_TRUE(caret.visible());
     ASSERT_TRUE(activate(frame));
-    EXPECT_TRUE(editWindow.caretShown);
-    EXPECT_EQ(editWindow.caretHeight, 24);
-    EXPECT_EQ(editWindow.caretPos.x, 300);
-    EXPECT_EQ(editWindow.caretPos.y, 200);
+    EXPECT_TRUE(caret.OnScreen());
+    EXPECT_EQ(caret.DrawnHeight(), 24);
+    EXPECT_EQ(caret.Position().x, 300);
+    EXPECT_EQ(caret.Position().y, 200);
     binder.ExitInstance();
 }
 

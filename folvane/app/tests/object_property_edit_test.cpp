@@ -61,7 +61,7 @@ protected:
 
     CPageData& page() { return f.document->page(); }
     void Open() {
-        view = MakeEditorView(frame, *f.document, app, f.context);
+        view = MakeEditorView(frame, *f.document, app);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }

@@ -32,8 +32,7 @@ protected:
         Release(300, 200);
         QTest::mouseDClick(&edit(), Qt::LeftButton, {}, At(300, 200));
         Release(300, 200);
-        ASSERT_EQ(context().textEditing, 1);
-        ASSERT_EQ(frame->editing, 1);
+        ASSERT_EQ(context().EditedTextFrame(), frame);
     }
     // What the edit window's session keeps of the frame.
     const TextEditState& session() { return edit().TextEditor().State(); }
@@ -87,8 +86,8 @@ TEST_F(TextEditingTest, TypingKeysAndTheClipboard) {
     // A click elsewhere ends editing.
     Press(650, 500);
     Release(650, 500);
-    EXPECT_EQ(frame->editing, 0);
-    EXPECT_EQ(context().textEditing, 0);
+    EXPECT_EQ(edit().TextEditor().Frame(), nullptr);
+    EXPECT_FALSE(context().TextEditing());
 }
 
 // The keyboard and the input method write to the widget that a click on
@@ -125,7 +124,7 @@ TEST_F(TextEditingTest, BoldWhileEditingGoesToTheSelectedCharactersOnly) {
     EXPECT_TRUE(frame->chars[1].Key().Has(FONT_STYLE_BOLD));
     EXPECT_FALSE(frame->chars[2].Key().Has(FONT_STYLE_BOLD));
     EXPECT_EQ(TextOf(*frame), "abc");
-    EXPECT_EQ(frame->editing, 1);
+    EXPECT_EQ(edit().TextEditor().Frame(), frame);
 }
 
 TEST_F(TextEditingTest, AJapaneseCompositionInsertsExactlyItsResult) {
@@ -178,14 +177,17 @@ TEST_F(TextEditingTest, TwoBindersWindowsKeepTheirOwnCaretsAndModes) {
     PlaceSeal(other.document->page(), 0, {500, 400, 60, 40, 2});
     ApplicationState otherApp;
     QWidget otherWindow;
-    CChildView* second = OpenChildView(otherWindow, *other.document, otherApp, other.context);
-    // Each page edit window is the text window of its own binder, which
-    // makes its caret there as the main frame does when it is activated.
-    EXPECT_EQ(context().mainWindow, &edit());
-    EXPECT_EQ(other.context.mainWindow, second->PageEdit());
-    context().caret.Create(context().mainWindow);
-    other.context.caret.Create(other.context.mainWindow);
-    EXPECT_EQ(other.context.textEditing, 0);
+    CChildView* second = OpenChildView(otherWindow, *other.document, otherApp);
+    // Each page edit window is the text window of its own binder's
+    // session, which makes its caret there as the main frame does when it
+    // is activated.
+    CCaret& caret = edit().TextEditor().Caret();
+    CCaret& otherCaret = second->PageEdit()->TextEditor().Caret();
+    EXPECT_EQ(context().textEditor, &edit().TextEditor());
+    EXPECT_EQ(other.context.textEditor, &second->PageEdit()->TextEditor());
+    caret.Create();
+    otherCaret.Create();
+    EXPECT_FALSE(other.context.TextEditing());
 
     // Free rotation in the second binder only.
     QTest::mouseClick(second->PageEdit(), Qt::LeftButton, {}, At(500, 400));
@@ -197,10 +199,10 @@ TEST_F(TextEditingTest, TwoBindersWindowsKeepTheirOwnCaretsAndModes) {
     Key(Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(view, "x");
     EXPECT_EQ(TextOf(*frame), "abx");
-    EXPECT_TRUE(context().caret.visible());
-    EXPECT_FALSE(other.context.caret.visible());
+    EXPECT_TRUE(caret.visible());
+    EXPECT_FALSE(otherCaret.visible());
     EXPECT_EQ(TextOf(otherFrame), "cd");
-    EXPECT_EQ(otherFrame.editing, 0);
+    EXPECT_EQ(other.context.EditedTextFrame(), nullptr);
 }
 
 } // namespace

@@ -283,7 +283,7 @@ void TextFrameSelected(UndoTest& test) {
 // The frame's text edited (a double click), the caret at its end.
 void EditText(UndoTest& test) {
     test.DoubleClick(300, 200);
-    ASSERT_EQ(test.context().textEditing, 1);
+    ASSERT_TRUE(test.context().TextEditing());
     test.Key(Qt::Key_End, Qt::ControlModifier);
 }
 

@@ -25,12 +25,20 @@ void DrawObject(const PRIM_LINKUNIT& unit, RenderTarget& target, const DrawParam
 const QImage& LinkUnitPicture(int resource);
 void DrawObject(const PRIM_QUESTION& panel, RenderTarget& target, const DrawParams& params);
 void DrawObject(const PRIM_DRAW& frame, RenderTarget& target, const DrawParams& params);
-// In edit mode the characters of highlight are drawn selected (the
-// measurer defaults to Qt's; rich_text_draw.cpp).
+// A text frame edited in place as its drawing shows it: the size the frame
+// had when the edit began (its fill and border keep it while the frame grows
+// with its text) and the selection, drawn highlighted.
+struct TextFrameEdit {
+    int32_t startWidth = 0;
+    int32_t startHeight = 0;
+    TextRange selection;
+};
+// A frame with an edit is drawn as edited (the measurer defaults to Qt's;
+// rich_text_draw.cpp).
 void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
-                TextRange highlight = {});
+                const TextFrameEdit* edit = nullptr);
 void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
-                TextMeasurer& measurer, TextRange highlight = {});
+                TextMeasurer& measurer, const TextFrameEdit* edit = nullptr);
 // The badge a text frame shows for a line pitch other than 100: "[-20]" for
 // 80, "[+50]" for 150; empty for 100.
 std::string LinePitchBadge(int32_t linePitch);

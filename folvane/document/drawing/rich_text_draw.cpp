@@ -196,44 +196,45 @@ std::string LinePitchBadge(int32_t linePitch) {
 }
 
 void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
-                TextRange highlight) {
-    DrawObject(frame, target, params, DefaultTextMeasurer(), highlight);
+                const TextFrameEdit* edit) {
+    DrawObject(frame, target, params, DefaultTextMeasurer(), edit);
 }
 
 void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawParams& params,
-                TextMeasurer& measurer, TextRange highlight) {
+                TextMeasurer& measurer, const TextFrameEdit* edit) {
     if (!target.graphics) {
         return;
     }
     QPainter& g = *target.graphics;
     const float z = params.zoom;
+    const bool editing = edit != nullptr;
     const QRectF R = ObjectBox(frame.prim, z);
     QRectF E = R;
-    if (frame.frameSaved) {
+    if (editing) {
         // The frame may have grown while typing; fill and border keep the
         // size it had when editing began.
         if (frame.vertical) {
-            E.setLeft(R.right() - z * static_cast<float>(frame.savedWidth));
+            E.setLeft(R.right() - z * static_cast<float>(edit->startWidth));
         } else {
-            E.setHeight(z * static_cast<float>(frame.savedHeight));
+            E.setHeight(z * static_cast<float>(edit->startHeight));
         }
     }
     const ScopedWorldTransform world(g, ObjectWorldTransform(frame.prim, frame.transform, z));
     g.setRenderHint(QPainter::Antialiasing, false);
-    const QRectF& box = frame.frameSaved ? E : R;
+    const QRectF& box = editing ? E : R;
     if (frame.fillBackground) {
         g.fillRect(box, ColorFromRef(frame.backColor));
     }
     if (frame.drawBorder) {
         strokeRect(g, box, QPen(ColorFromRef(frame.lineColor), 1.0));
     }
-    if (frame.editing && !frame.fillBackground) {
+    if (editing && !frame.fillBackground) {
         g.fillRect(R, QColor::fromRgba(kEditFill));
     }
 
     frame.LayoutForDrawing(measurer);
     g.save();
-    if (!frame.editing) {
+    if (!editing) {
         const float w2 = static_cast<float>(frame.prim.width / 2);
         const float h2 = static_cast<float>(frame.prim.height / 2);
         g.setClipRect(QRect(TruncToInt(-w2 * z), TruncToInt(-h2 * z),
@@ -248,7 +249,7 @@ void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawPara
         while (line + 1 < frame.lineTable.count() && frame.lineTable.GetLine(line).lastChar < i) {
             ++line;
         }
-        const bool highlighted = frame.editing && highlight.start <= i && i < highlight.end;
+        const bool highlighted = editing && edit->selection.start <= i && i < edit->selection.end;
         const CChar& c = frame.chars[static_cast<std::size_t>(i)];
         if (frame.vertical) {
             drawCharVertical(g, c, z, highlighted, frame.lineTable.GetLine(line));
@@ -260,7 +261,7 @@ void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawPara
 
     if (!params.output) {
         if (frame.prim.selected && frame.prim.inUse) {
-            if (frame.editing) {
+            if (editing) {
                 strokeRect(g, E, QPen(QColor::fromRgba(kEditFrame), 1.0));
                 strokeRect(g, R.adjusted(-4, -4, 4, 4), QPen(Qt::white, 8.0));
                 QPen dashed(QColor::fromRgba(kEditMarks), 1.0);
@@ -289,7 +290,7 @@ void DrawObject(const PRIM_RichTEXT& frame, RenderTarget& target, const DrawPara
         strokeRect(g, R, QPen(ColorFromRef(frame.lineColor), 1.0));
     }
 
-    if (frame.empty() && !params.output && !frame.editing) {
+    if (frame.empty() && !params.output && !editing) {
         const int style = (frame.italic ? FONT_ITALIC : 0) | (frame.bold ? FONT_BOLD : 0) |
                           (frame.underline ? FONT_UNDERLINE : 0);
         const QFont font = ObjectFont(kHintFace, pointPixels(z, frame.pointSize), style);

@@ -4,11 +4,11 @@
 
 #include "folvane/document/editing/text_edit_session.h"
 
+#include "folvane/document/editing/text_caret.h"
 #include "folvane/document/editing/text_clipboard.h"
 #include "folvane/document/objects/rich_text_layout.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
-#include "folvane/document/page/text_caret.h"
 #include "platform/text.h"
 #include "platform/virtual_keys.h"
 
@@ -36,8 +36,8 @@ bool printableSingleByte(int code) {
 
 } // namespace
 
-TextEditSession::TextEditSession(DocumentContext& context)
-    : context_(context), previous_(context.textEditor) {
+TextEditSession::TextEditSession(DocumentContext& context, TextEditWindow& window)
+    : context_(context), window_(window), caret_(window), previous_(context.textEditor) {
     context_.textEditor = this;
 }
 
@@ -46,21 +46,26 @@ TextEditSession::~TextEditSession() {
     context_.textEditor = previous_;
 }
 
-PRIM_RichTEXT* TextEditSession::Frame() const {
-    return frame_ != nullptr && frame_->editing ? frame_ : nullptr;
-}
-
 // Edit mode.
 
 void TextEditSession::BeginEditing(PRIM_RichTEXT& frame) {
-    if (Frame() != &frame) {
+    if (frame_ != &frame) {
         EndEditing();
         frame_ = &frame;
         state_ = TextEditState{};
         state_.selStart = state_.selEnd = frame.EndOfText().start;
+        state_.start.cx = frame.prim.cx;
+        state_.start.cy = frame.prim.cy;
+        state_.start.width = frame.prim.width;
+        state_.start.height = frame.prim.height;
     }
-    frame.EnterEditMode();
-    context_.Ime().SetOpen(true);
+    // Upright and grown with its text.
+    FitFrame();
+    if (frame.transform.isSet) {
+        state_.start.transform = frame.transform;
+        frame.transform.Reset();
+    }
+    ime().SetOpen(true);
     showCaretAtSelection();
     if (!frame.empty()) {
         SyncAttributesFromCaret();
@@ -68,20 +73,26 @@ void TextEditSession::BeginEditing(PRIM_RichTEXT& frame) {
 }
 
 void TextEditSession::EndEditing() {
-    PRIM_RichTEXT* frame = Frame();
+    PRIM_RichTEXT* frame = frame_;
     if (frame == nullptr) {
         return;
     }
-    frame->LeaveEditMode();
-    context_.Ime().SetOpen(false);
-    context_.caret.Hide();
+    frame->prim.cx = state_.start.cx;
+    frame->prim.cy = state_.start.cy;
+    frame->prim.width = state_.start.width;
+    frame->prim.height = state_.start.height;
+    if (state_.start.transform.isSet) {
+        frame->transform = state_.start.transform;
+    }
+    ime().SetOpen(false);
+    caret_.Hide();
     frame_ = nullptr;
     state_ = TextEditState{};
     RedrawInEditWindow();
 }
 
 void TextEditSession::EndEditing(PRIM_RichTEXT& frame) {
-    if (Frame() == &frame) {
+    if (frame_ == &frame) {
         EndEditing();
     }
 }
@@ -106,13 +117,13 @@ void TextEditSession::ShowCaret(bool show) {
     if (frame == nullptr) {
         return;
     }
-    CCaret& caret = context_.caret;
+    CCaret& caret = caret_;
     if (show && !caret.visible()) {
         UpdateImeFont();
         showCaretAtSelection();
     } else if (!show && caret.visible()) {
         UpdateImeFont();
-        context_.Ime().EndComposition();
+        ime().EndComposition();
         state_.composing = 0;
         caret.Hide();
     }
@@ -124,20 +135,26 @@ void TextEditSession::PlaceCaret() {
     }
 }
 
+void TextEditSession::FitFrame() {
+    if (frame_ != nullptr) {
+        frame_->FitFrameToText(state_.start.width, state_.start.height);
+    }
+}
+
 void TextEditSession::showCaretAtSelection() {
     frame_->LayoutForDrawing(DefaultTextMeasurer());
     showCaret();
 }
 
 void TextEditSession::followCaret() {
-    if (context_.caret.visible()) {
+    if (caret_.visible()) {
         showCaretAtSelection();
     }
 }
 
 void TextEditSession::showCaret() {
     const CaretRect caret = GetCaretRect();
-    context_.caret.Show(&caret, frame_->vertical != 0);
+    caret_.Show(&caret, frame_->vertical != 0);
 }
 
 CaretRect TextEditSession::GetCaretRect() const {
@@ -271,7 +288,7 @@ int TextEditSession::OnKeyDown(int key, bool shift, bool ctrl) {
     }
     case VK_DELETE:
         s.selStart = s.selEnd = frame->DeleteForward(Selection()).start;
-        frame->FitFrameToText();
+        FitFrame();
         break;
     default:
         return 1;
@@ -355,7 +372,7 @@ int TextEditSession::OnChar(int code) {
     if (code == kBackspace || code == kReturn) {
         take(code == kBackspace ? frame->DeleteBackward(Selection())
                                 : frame->InsertText(Selection(), "\n", nullptr));
-        frame->FitFrameToText();
+        FitFrame();
         RedrawInEditWindow();
         return 1;
     }
@@ -383,7 +400,7 @@ int TextEditSession::OnChar(int code) {
         take(frame->InsertText(Selection(), std::string_view(single, 1), nullptr));
         inserted = true;
     }
-    frame->FitFrameToText();
+    FitFrame();
     RedrawInEditWindow();
     s.activeEnd = 1;
     SyncAttributesFromCaret();
@@ -415,7 +432,7 @@ void TextEditSession::SelectByMouse(IntPoint point, IntPoint anchorPoint, int ph
             static_cast<float>(static_cast<int64_t>(p.y) - kEditMargin - frame->prim.cy)};
     };
     const auto hitAt = [frame](FloatPoint p) { return frame->HitTest(p.x, p.y); };
-    context_.caret.Hide();
+    caret_.Hide();
     frame->LayoutForDrawing(DefaultTextMeasurer());
     const FloatPoint at = local(point);
     if (phase == 0) {
@@ -491,7 +508,7 @@ void TextEditSession::UpdateImeWindow() {
         return;
     }
     state_.composing = 1;
-    context_.caret.Hide();
+    caret_.Hide();
     frame->LayoutForDrawing(DefaultTextMeasurer());
     const CaretRect c = GetCaretRect();
     const auto edge = [](int64_t v) {
@@ -523,22 +540,22 @@ void TextEditSession::UpdateImeWindow() {
         cut.SetFace(frameFace);
         font.face = std::string(cut.Face());
     }
-    CIme ime = context_.Ime();
+    CIme input = ime();
     if (!frame->vertical) {
         const int32_t x = edge(static_cast<int64_t>(c.x) + 2);
         const int32_t y = edge(static_cast<int64_t>(c.y) + 2);
         if (x >= right) {
             right = edge(static_cast<int64_t>(c.x) + kImeCaretSlack);
         }
-        ime.SetCompositionArea(x, y, left, top, right, bottom);
+        input.SetCompositionArea(x, y, left, top, right, bottom);
     } else {
         const int32_t x = edge(static_cast<int64_t>(c.x) + c.width + 2);
         const int32_t y = edge(static_cast<int64_t>(c.y) + 2);
         if (y >= bottom) {
             bottom = edge(static_cast<int64_t>(c.y) + kImeCaretSlack);
         }
-        ime.SetCompositionArea(x, y, left, top, edge(static_cast<int64_t>(right) + c.width),
-                               bottom);
+        input.SetCompositionArea(x, y, left, top, edge(static_cast<int64_t>(right) + c.width),
+                                 bottom);
         font.height = -font.height;
         font.quality = 4;
         font.escapement = 2700;
@@ -546,7 +563,7 @@ void TextEditSession::UpdateImeWindow() {
         cut.SetFace("@" + font.face);
         font.face = std::string(cut.Face());
     }
-    ime.SetFont(font);
+    input.SetFont(font);
 }
 
 void TextEditSession::EndImeComposition() {
@@ -560,13 +577,13 @@ void TextEditSession::EndImeComposition() {
 int TextEditSession::InsertImeResult() {
     PRIM_RichTEXT* frame = Frame();
     std::string result;
-    if (frame == nullptr || !context_.Ime().GetResultString(result)) {
+    if (frame == nullptr || !ime().GetResultString(result)) {
         return 0;
     }
     const TextRange caret = frame->InsertText(Selection(), result, nullptr);
     state_.selStart = caret.start;
     state_.selEnd = caret.end;
-    frame->FitFrameToText();
+    FitFrame();
     frame->LayoutForDrawing(DefaultTextMeasurer());
     UpdateImeFont();
     RedrawInEditWindow();
@@ -574,7 +591,7 @@ int TextEditSession::InsertImeResult() {
 }
 
 void TextEditSession::UpdateImeFont() {
-    if (context_.Ime().IsOpen()) {
+    if (ime().IsOpen()) {
         UpdateImeWindow();
     }
 }
@@ -607,7 +624,7 @@ int TextEditSession::PasteFromClipboard() {
     const TextRange caret = frame->InsertText(Selection(), text, nullptr);
     state_.selStart = caret.start;
     state_.selEnd = caret.end;
-    frame->FitFrameToText();
+    FitFrame();
     followCaret();
     return 1;
 }
@@ -620,12 +637,12 @@ void TextEditSession::ApplyAttribute(PRIM_RichTEXT& frame, const PRIM_PARAM_Rich
         frame.ApplyAttribute(info, attribute, frame.WholeText());
         return;
     }
-    const bool caretShown = context_.caret.visible();
+    const bool caretShown = caret_.visible();
     if (caretShown) {
         EndImeComposition();
-        context_.caret.Hide();
+        caret_.Hide();
     }
-    frame.ApplyAttribute(info, attribute, Selection());
+    frame.ApplyAttribute(info, attribute, Selection(), true);
     if (caretShown) {
         RedrawInEditWindow();
         UpdateImeWindow();

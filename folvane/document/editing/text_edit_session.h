@@ -1,18 +1,24 @@
 #pragma once
 // TextEditSession: a text frame edited in place, from BeginEditing to
-// EndEditing. The frame keeps what is stored and drawn: its characters, its
-// attributes and its edit mode (folvane/document/objects/rich_text.h). The
-// session keeps the rest of the edit: the caret and the selection, a typed
-// lead byte waiting for its trail byte, the input method's composition and
-// a mouse selection in progress.
+// EndEditing, and the one owner of that edit: whether a frame is edited and
+// which is the session's answer alone (Frame()). The frame keeps what is
+// stored and drawn: its characters and attributes
+// (folvane/document/objects/rich_text.h). The session keeps the rest of the
+// edit: the frame as it was when the edit began (the edit shows it upright
+// and grown with its text), the caret of its window and the selection, a
+// typed lead byte waiting for its trail byte, the input method's composition
+// and a mouse selection in progress. Ending the edit is its own step,
+// whoever asks: the view's commands, a press beside the frame, the page
+// deleting, emptying or reading its frames.
 //
-// The page edit window owns the session of its document (a test makes its
-// own); while it lives it is the text editor of its context
-// (folvane/document/page/text_frame_editor.h), through which the page's
-// formatting, its deletion of objects and the window's focus reach the
-// edited frame. Every operation works with the caret, the input method and
-// the view of that context.
+// The page edit window owns the session of its document and is its window
+// (a test makes its own of both); while the session lives it is the text
+// editor of its context (folvane/document/page/text_frame_editor.h),
+// through which the page's formatting, its deletion and reading of objects
+// and the window's focus reach the edited frame.
 
+#include "folvane/document/drawing/object_drawing.h"
+#include "folvane/document/editing/text_caret.h"
 #include "folvane/document/geometry/geometry.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/text_frame_editor.h"
@@ -41,28 +47,40 @@ struct TextEditState {
     // and under the anchor; -1 when none.
     int32_t dragHit = -1;
     int32_t anchorHit = -1;
+    // The frame when the edit began, put back when it ends: its centre and
+    // size, and the transform the edit put aside.
+    TextFrameStart start;
 };
 
 class TextEditSession final : public TextFrameEditor {
 public:
-    explicit TextEditSession(DocumentContext& context);
+    // The frames of context's page, edited in window.
+    TextEditSession(DocumentContext& context, TextEditWindow& window);
     ~TextEditSession() override;
     TextEditSession(const TextEditSession&) = delete;
     TextEditSession& operator=(const TextEditSession&) = delete;
 
-    // The frame being edited; null when none is (also when its edit mode
-    // ended without the session: a page read over it).
-    PRIM_RichTEXT* Frame() const;
+    // The frame being edited; null when none is.
+    PRIM_RichTEXT* Frame() const { return frame_; }
+    PRIM_RichTEXT* EditedFrame() const override { return frame_; }
     const TextEditState& State() const { return state_; }
     TextRange Selection() const { return {state_.selStart, state_.selEnd}; }
+    // The edited frame as its drawing shows it.
+    TextFrameEdit Edit() const { return {state_.start.width, state_.start.height, Selection()}; }
+    const TextFrameStart& EditStart() const override { return state_.start; }
+    // The caret of the session's window.
+    CCaret& Caret() { return caret_; }
+    const CCaret& Caret() const { return caret_; }
 
     // Edit mode: the frame upright and grown with its text, the caret shown
     // and the input method open. A frame edited anew starts with the caret
     // at the end of its text; the frame being edited keeps its caret.
     // Beginning another frame ends the edit of the one before.
     void BeginEditing(PRIM_RichTEXT& frame);
-    // The frame being edited leaves edit mode (none: nothing happens).
-    void EndEditing();
+    // The frame being edited leaves edit mode, its frame put back as it
+    // was, the caret hidden and the input method closed (none: nothing
+    // happens; frame: only when it is the one edited).
+    void EndEditing() override;
     void EndEditing(PRIM_RichTEXT& frame) override;
     // After the page's selection changed: the frame being edited leaves edit
     // mode when it is no longer selected, then the selected text frame of
@@ -72,6 +90,8 @@ public:
     void ShowCaret(bool show) override;
     // The frame laid out and the caret shown at the selection's active end.
     void PlaceCaret();
+    // The frame grown to its text, never below its size when the edit began.
+    void FitFrame();
 
     // Keys and characters. key is a virtual key code (End 0x23, Home 0x24,
     // Left 0x25, Up 0x26, Right 0x27, Down 0x28, Delete 0x2E); returns 1
@@ -135,8 +155,11 @@ private:
     void showCaretAtSelection();
     // The caret, while shown, moved to the selection after the text changed.
     void followCaret();
+    CIme ime() const { return CIme(&window_); }
 
     DocumentContext& context_;
+    TextEditWindow& window_;
+    CCaret caret_;
     TextFrameEditor* previous_;
     PRIM_RichTEXT* frame_ = nullptr;
     TextEditState state_;

@@ -110,7 +110,6 @@ PRIM_RichTEXT::PRIM_RichTEXT() {
 void PRIM_RichTEXT::Reset() {
     chars.reserve(kInitialChars);
     typing = TypingAttributes{};
-    editing = 0;
     prim.Init();
     ResetText();
 }
@@ -123,7 +122,6 @@ void PRIM_RichTEXT::ResetText() {
     lineTable.Clear();
     typing = TypingAttributes{};
     transform.Reset();
-    savedTransform.Reset();
     color = 0;
     backColor = kDefaultBackColor;
     lineColor = kDefaultLineColor;
@@ -133,7 +131,6 @@ void PRIM_RichTEXT::ResetText() {
     vertical = drawBorder = fillBackground = 0;
     align = TEXT_ALIGN_LEFT;
     linePitch = kDefaultLinePitch;
-    frameSaved = 0;
 }
 
 void PRIM_RichTEXT::InitWithText(const IntRect& rect, std::string_view text) {
@@ -357,14 +354,14 @@ void PRIM_RichTEXT::TakeShownAttributes(int index) {
     color = typing.color;
 }
 
-void PRIM_RichTEXT::ApplyPointSize(const StatedValue<float>& pair, TextRange range) {
+void PRIM_RichTEXT::ApplyPointSize(const StatedValue<float>& pair, TextRange range, bool edited) {
     if (pair.state != 1) {
         ShowDocumentMessage(platform::sjis("SetFontPointのエラー"), DocumentMessageIcon::None);
         return;
     }
     pointSize = pair.value;
     SetPointSize(range, pair.value);
-    if (!editing) {
+    if (!edited) {
         UpdateTypingAttributes(range);
     }
 }
@@ -419,10 +416,10 @@ void PRIM_RichTEXT::ApplyColor(const StatedValue<uint32_t>& pair, int which, Tex
 }
 
 void PRIM_RichTEXT::ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribute attribute,
-                                   TextRange range) {
+                                   TextRange range, bool edited) {
     switch (attribute) {
     case TextAttribute::Size:
-        ApplyPointSize(info.pointSize, range);
+        ApplyPointSize(info.pointSize, range, edited);
         break;
     case TextAttribute::Face:
         ApplyFaceName(info.faceName, range);
@@ -451,7 +448,7 @@ void PRIM_RichTEXT::ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribut
     default:
         break;
     }
-    if (info.align.state == 1 && (editing || attribute == TextAttribute::Alignment)) {
+    if (info.align.state == 1 && (edited || attribute == TextAttribute::Alignment)) {
         align = info.align.value;
     }
     if (info.lineSpacing.state == 1 && attribute == TextAttribute::LineSpacing) {
@@ -483,39 +480,6 @@ void PRIM_RichTEXT::Rotate(const FloatPoint* centre, float degrees) {
 
 int PRIM_RichTEXT::TestAgainstPage(bool out[2], int32_t width, int32_t height) const {
     return TestOffPage(out, prim, transform, width, height) ? 1 : 0;
-}
-
-// Edit mode.
-
-void PRIM_RichTEXT::EnterEditMode() {
-    if (!frameSaved) {
-        savedX = prim.cx;
-        savedY = prim.cy;
-        savedWidth = prim.width;
-        savedHeight = prim.height;
-        frameSaved = 1;
-    }
-    editing = 1;
-    FitFrameToText();
-    if (transform.isSet) {
-        savedTransform = transform;
-        transform.Reset();
-    }
-}
-
-void PRIM_RichTEXT::LeaveEditMode() {
-    if (frameSaved) {
-        prim.cx = savedX;
-        prim.cy = savedY;
-        prim.width = savedWidth;
-        prim.height = savedHeight;
-        frameSaved = 0;
-    }
-    editing = 0;
-    if (savedTransform.isSet) {
-        transform = savedTransform;
-        savedTransform.Reset();
-    }
 }
 
 } // namespace folvane

@@ -128,6 +128,14 @@ struct TextRange {
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
+// A text frame's place, size and turn when its edit began: the edit fits
+// the frame to its text and shows it upright, and puts them back as it ends
+// (folvane/document/editing/text_edit_session.h).
+struct TextFrameStart {
+    int32_t cx = 0, cy = 0, width = 0, height = 0;
+    PrimTransform transform;
+};
+
 class PRIM_RichTEXT {
 public:
     static constexpr PRIM_KIND kKind = PRIM_KIND::RichText;
@@ -151,10 +159,10 @@ public:
 
     PRIM_RichTEXT();
 
-    // The whole frame emptied: header, typing attributes, edit mode,
-    // characters and frame attributes.
+    // The whole frame emptied: header, typing attributes, characters and
+    // frame attributes.
     void Reset();
-    // Characters, layout, transforms and frame attributes back to their
+    // Characters, layout, transform and frame attributes back to their
     // defaults; the header stays.
     void ResetText();
     // The empty slot (slot_records.h).
@@ -213,8 +221,9 @@ public:
 
     // The selection summary's values (each only when its state is 1) on the
     // frame and on the characters of range: the whole text, or the
-    // selection of the frame being edited.
-    void ApplyPointSize(const StatedValue<float>& pair, TextRange range);
+    // selection of the frame being edited (edited: its typing attributes
+    // are the caret's, not the size's).
+    void ApplyPointSize(const StatedValue<float>& pair, TextRange range, bool edited = false);
     void ApplyFaceName(const StatedText64& pair, TextRange range);
     void ApplyItalic(const StatedValue<uint8_t>& pair, TextRange range);
     void ApplyBold(const StatedValue<uint8_t>& pair, TextRange range);
@@ -223,7 +232,8 @@ public:
     void ApplyColor(const StatedValue<uint32_t>& pair, int which, TextRange range);
     // The one attribute of a formatting command from the selection's
     // summary; the alignment also with any other while the frame is edited.
-    void ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribute attribute, TextRange range);
+    void ApplyAttribute(const PRIM_PARAM_RichTEXT& info, TextAttribute attribute, TextRange range,
+                        bool edited = false);
     void GatherAttributes(PRIM_PARAM_RichTEXT& param) const;
 
     void SetFaceNameWide(std::u16string_view face);
@@ -235,14 +245,6 @@ public:
     // out[0] set when its centre lies left or right of the page, out[1] when
     // above or below.
     int TestAgainstPage(bool out[2], int32_t width, int32_t height) const;
-
-    // Edit mode: the frame upright (its transform put aside) and grown with
-    // its text, never below its size when edit mode began; the renderer
-    // leaves it to the edit canvas. Leaving restores its size, place and
-    // transform. The caret and the selection are the editor's
-    // (folvane/document/editing/text_edit_session.h).
-    void EnterEditMode();
-    void LeaveEditMode();
 
     // Markup (rich_text_markup.cpp).
     void ToMarkup(std::string& out) const;
@@ -260,10 +262,11 @@ public:
                         float bottom) const;
     // The layout drawing uses: (-w/2, 2 - h/2, w/2, h/2) at scale 1.
     void LayoutForDrawing(TextMeasurer& measurer) const;
-    // In edit mode only: grows the frame to its text, never below its size
-    // at the start of edit mode.
-    void FitFrameToText();
-    void FitFrameToText(TextMeasurer& measurer);
+    // The frame being edited grows to its text, never below the width (in
+    // vertical writing) or height it had when its edit began
+    // (folvane/document/editing/text_edit_session.h).
+    void FitFrameToText(int32_t startWidth, int32_t startHeight);
+    void FitFrameToText(TextMeasurer& measurer, int32_t startWidth, int32_t startHeight);
     // The character index at a point in frame coordinates (after a layout).
     int HitTest(float x, float y) const;
     bool IsParagraphUniform(int index) const;
@@ -271,7 +274,9 @@ public:
     CaretRect CaretRectAt(int index) const;
 
     // Record "e_rtxt", tag to end mark; and copies (rich_text_record.cpp).
-    bool Write(XFILE& stream) const;
+    // A frame being edited is written as its edit leaves it (start: its
+    // place, size and turn when the edit began).
+    bool Write(XFILE& stream, const TextFrameStart* start = nullptr) const;
     bool Read(XFILE& stream);
     void CopyFrom(const PRIM_RichTEXT& source, bool keepGroups, PasteAttachments& attachments);
     void ImportOldText(const PRIM_TEXT& old);
@@ -284,17 +289,12 @@ public:
     std::vector<CChar> chars;
     mutable CLineCtrl lineTable;
     TypingAttributes typing;
-    // Its text is being edited: the renderer leaves it to the edit canvas.
-    uint8_t editing = 0;
-    uint8_t frameSaved = 0;
-    int32_t savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
     uint8_t vertical = 0;
     int32_t align = TEXT_ALIGN_LEFT;
     int32_t linePitch = kDefaultLinePitch;
     float pointSize = kDefaultPointSize;
     std::array<char16_t, kFaceLength> faceName{};
     uint8_t italic = 0, bold = 0, underline = 0;
-    PrimTransform savedTransform;
     uint32_t color = 0;
     uint32_t backColor = kDefaultBackColor;
     uint32_t lineColor = kDefaultLineColor;

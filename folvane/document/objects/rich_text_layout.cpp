@@ -400,21 +400,19 @@ void PRIM_RichTEXT::LayoutForDrawing(TextMeasurer& measurer) const {
     }
 }
 
-void PRIM_RichTEXT::FitFrameToText() {
-    FitFrameToText(DefaultTextMeasurer());
+void PRIM_RichTEXT::FitFrameToText(int32_t startWidth, int32_t startHeight) {
+    FitFrameToText(DefaultTextMeasurer(), startWidth, startHeight);
 }
 
-void PRIM_RichTEXT::FitFrameToText(TextMeasurer& measurer) {
-    if (!editing) {
-        return;
-    }
+void PRIM_RichTEXT::FitFrameToText(TextMeasurer& measurer, int32_t startWidth,
+                                   int32_t startHeight) {
     const float w = static_cast<float>(prim.width / 2);
     const float h = static_cast<float>(prim.height / 2);
     if (vertical) {
         LayoutVertical(measurer, 1.0f, -w, -h, w, h);
         const CChar& first = chars.front();
         const float textWidth = first.x + first.width - chars.back().x;
-        if (textWidth > static_cast<float>(savedWidth)) {
+        if (textWidth > static_cast<float>(startWidth)) {
             const int32_t right = prim.cx + prim.width / 2;
             prim.width = RoundHalfAway(textWidth);
             prim.cx = right - prim.width / 2;
@@ -424,7 +422,7 @@ void PRIM_RichTEXT::FitFrameToText(TextMeasurer& measurer) {
         const LineData& first = lineTable.GetLine(0);
         const LineData& last = lineTable.GetLine(lineTable.count() - 1);
         const float textHeight = last.lineTop + last.maxCellHeight - first.lineTop;
-        if (textHeight > static_cast<float>(savedHeight)) {
+        if (textHeight > static_cast<float>(startHeight)) {
             const int32_t topEdge = prim.cy - prim.height / 2;
             prim.height = RoundHalfAway(textHeight);
             prim.cy = topEdge + prim.height / 2;

@@ -79,7 +79,7 @@ std::string plainLines(std::string_view cp932) {
 
 } // namespace
 
-bool PRIM_RichTEXT::Write(XFILE& stream) const {
+bool PRIM_RichTEXT::Write(XFILE& stream, const TextFrameStart* start) const {
     std::string markup;
     ToMarkup(markup);
     if (!OptimizeRichTextMarkup(markup)) {
@@ -99,13 +99,14 @@ bool PRIM_RichTEXT::Write(XFILE& stream) const {
     // A frame being edited is written as its editing leaves it: the frame
     // the text was fitted into and the turn it was shown without go back.
     PRIM frame = prim;
-    if (frameSaved) {
-        frame.cx = savedX;
-        frame.cy = savedY;
-        frame.width = savedWidth;
-        frame.height = savedHeight;
+    if (start != nullptr) {
+        frame.cx = start->cx;
+        frame.cy = start->cy;
+        frame.width = start->width;
+        frame.height = start->height;
     }
-    const PrimTransform& turn = savedTransform.isSet ? savedTransform : transform;
+    const PrimTransform& turn =
+        start != nullptr && start->transform.isSet ? start->transform : transform;
     if (stream.PutTag(kTag) || frame.Write(stream)) {
         return true;
     }

@@ -11,6 +11,16 @@ void DocumentContext::RefreshAll() const {
     }
 }
 
+PRIM_RichTEXT* DocumentContext::EditedTextFrame() const {
+    return textEditor ? textEditor->EditedFrame() : nullptr;
+}
+
+void DocumentContext::EndTextEditing() const {
+    if (textEditor) {
+        textEditor->EndEditing();
+    }
+}
+
 void DocumentContext::ShowTextCaret(bool show) const {
     if (textEditor) {
         textEditor->ShowCaret(show);

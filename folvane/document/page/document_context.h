@@ -1,17 +1,14 @@
 #pragma once
 // DocumentContext: what the binder application gives its document. The view
-// the document refreshes and switches pages through (DocumentHost), the main
-// window in which text frames are edited (the caret's window and the input
-// method's), that window's caret, the session that edits its text frames
-// (TextFrameEditor), and the editor-wide values that the child view's
-// commands and the page windows share. There is one per binder: the
-// application makes one before it constructs its document and fills in its
-// windows once they exist; each test makes its own, and a test's page
-// window makes itself the main window of its document's context. Two
-// binders in one process share nothing.
+// the document refreshes and switches pages through (DocumentHost), the
+// session that edits its text frames (TextFrameEditor: the page edit
+// window's, with that window's caret and input method), and the
+// editor-wide values that the child view's commands and the page windows
+// share. There is one per binder: the application makes one before it
+// constructs its document and fills in its windows once they exist; each
+// test makes its own. Two binders in one process share nothing.
 
 #include "folvane/document/objects/prim.h"
-#include "folvane/document/page/text_caret.h"
 
 #include <cstdint>
 
@@ -19,6 +16,7 @@ namespace folvane {
 
 class DocumentHistory;
 class DocumentHost;
+class PRIM_RichTEXT;
 class TextFrameEditor;
 
 struct DocumentContext {
@@ -28,11 +26,6 @@ struct DocumentContext {
 
     // The child view; null while there is none.
     DocumentHost* host = nullptr;
-    // The main window, whose client coordinates the caret and the
-    // composition window use; null while there is none.
-    TextEditWindow* mainWindow = nullptr;
-    // The main window's caret.
-    CCaret caret;
     // The session that edits the page's text frames (the page edit
     // window's); null while there is none.
     TextFrameEditor* textEditor = nullptr;
@@ -52,7 +45,6 @@ struct DocumentContext {
     uint32_t lineColor = 0;
     int32_t lineWidth = 0;
     uint8_t freeRotation = 0;
-    int32_t textEditing = 0;
     // The object kind that chooses the context tool bar.
     PRIM_KIND contextKind = PRIM_KIND::None;
     // The colour the rich-text bar's colour button shows: the colour last
@@ -71,9 +63,14 @@ struct DocumentContext {
     // the viewer.
     int32_t outputFlag = 0;
 
-    CIme Ime() const { return CIme(mainWindow); }
     // Refreshes the view when there is one.
     void RefreshAll() const;
+    // The text frame being edited, as its session says; null when none is.
+    PRIM_RichTEXT* EditedTextFrame() const;
+    // Whether a text frame is being edited.
+    bool TextEditing() const { return EditedTextFrame() != nullptr; }
+    // The text frame being edited leaves edit mode (through its session).
+    void EndTextEditing() const;
     // The caret of the frame being edited follows the window's focus, when
     // a frame is edited.
     void ShowTextCaret(bool show) const;

@@ -1,5 +1,7 @@
 #include "folvane/document/page/page_data.h"
 
+#include <type_traits>
+
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/objects/wide_text.h"
@@ -16,11 +18,21 @@ template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& arr
     }
 }
 
+// editor: the frame it edits is written as its edit leaves it.
 template <typename Kind, std::size_t N>
 bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode,
-                std::vector<int32_t>* ends) {
+                std::vector<int32_t>* ends, const TextFrameEditor* editor = nullptr) {
     for (const Kind& slot : array) {
-        if (WriteSlot(stream, slot, mode)) {
+        bool failed = false;
+        if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
+            failed = editor != nullptr && editor->EditedFrame() == &slot &&
+                             SlotWrittenInFull(slot.prim, mode)
+                         ? slot.Write(stream, &editor->EditStart())
+                         : WriteSlot(stream, slot, mode);
+        } else {
+            failed = WriteSlot(stream, slot, mode);
+        }
+        if (failed) {
             return true;
         }
         if (ends != nullptr) {
@@ -61,12 +73,11 @@ void CPageData::endTextEditing(PRIM_RichTEXT& frame) {
     if (context_->textEditor) {
         context_->textEditor->EndEditing(frame);
     }
-    if (frame.editing) {
-        frame.LeaveEditMode();
-    }
 }
 
 void CPageData::Reset() {
+    // A frame being edited leaves its edit before its slot is emptied.
+    context_->EndTextEditing();
     SetName(u"無題");
     kyozaiFlag = 0;
     kyozai.Reset(true);
@@ -101,10 +112,10 @@ bool CPageData::Write(XFILE& stream, int mode, std::vector<int32_t>* ends) const
     if (ends != nullptr) {
         ends->push_back(stream.position());
     }
-    return writeSlots(stream, richTexts, mode, ends) || writeSlots(stream, pictures, mode, ends) ||
-           writeSlots(stream, labels, mode, ends) || writeSlots(stream, linkUnits, mode, ends) ||
-           writeSlots(stream, balloons, mode, ends) || writeSlots(stream, questions, mode, ends) ||
-           writeSlots(stream, shapes, mode, ends) ||
+    return writeSlots(stream, richTexts, mode, ends, context_->textEditor) ||
+           writeSlots(stream, pictures, mode, ends) || writeSlots(stream, labels, mode, ends) ||
+           writeSlots(stream, linkUnits, mode, ends) || writeSlots(stream, balloons, mode, ends) ||
+           writeSlots(stream, questions, mode, ends) || writeSlots(stream, shapes, mode, ends) ||
            stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
 }
 

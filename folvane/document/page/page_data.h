@@ -29,6 +29,7 @@ class AttachedFileTable;
 class AttachedSoundTable;
 struct RenderTarget;
 struct SelectionInfo;
+struct TextFrameEdit;
 struct TrackerItem;
 
 // Slots in each array (the add operations fill one fewer, except the panel).
@@ -70,9 +71,10 @@ public:
     DocumentContext& context() const { return *context_; }
 
     // Name "無題", no question material, empty captions, every slot empty
-    // (picture frames hold an 8 x 8 white picture). Like every operation
-    // that empties text frames (a read, a paste, a deletion), it sets the
-    // context's text colour back to 0.
+    // (picture frames hold an 8 x 8 white picture); a text frame being
+    // edited leaves its edit first. Like every operation that empties text
+    // frames (a read, a paste, a deletion), it sets the context's text
+    // colour back to 0.
     void Reset();
 
     void SetName(std::u16string_view name);
@@ -234,9 +236,11 @@ public:
     void Render(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
                 const ObjectRef& editTarget) const;
     // The object being drawn into or edited, over the kept image of the
-    // rest; the text frame being edited shows editedSelection selected.
+    // rest; the text frame being edited (editTarget) is drawn as textEdit
+    // says.
     void RenderEditCanvas(RenderTarget& target, float zoom, bool rotationMode, int32_t outputFlag,
-                          const ObjectRef& editTarget, TextRange editedSelection = {}) const;
+                          const ObjectRef& editTarget,
+                          const TextFrameEdit* textEdit = nullptr) const;
 
     std::array<char, 1000> importMessage{};
     std::array<char16_t, kNameLength> name{};
@@ -260,8 +264,7 @@ private:
     bool readSlots(XFILE& stream, int version);
     // The text frames of the page were emptied.
     void textFramesReset();
-    // A text frame leaves edit mode: through the session that edits it, or
-    // on its own when none does.
+    // A text frame leaves edit mode, when its session edits it.
     void endTextEditing(PRIM_RichTEXT& frame);
     template <typename Kind, std::size_t N>
     int addCopy(std::array<Kind, N>& array, int limit, const Kind& source,

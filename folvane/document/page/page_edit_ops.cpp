@@ -52,9 +52,7 @@ bool CPageData::DeleteSelection(bool keepFullyLocked, AttachedFileTable& files,
             return;
         }
         if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
-            if (slot.editing) {
-                endTextEditing(slot);
-            }
+            endTextEditing(slot);
             slot.ResetText();
             textFramesReset();
         }

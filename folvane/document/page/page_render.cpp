@@ -6,6 +6,7 @@
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
 
@@ -98,8 +99,8 @@ void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int3
             if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
                 if (editTarget.kind == PRIM_KIND::Text) {
                     several = true; // printing: no text frame shows handles
-                } else if (slot.editing) {
-                    return;
+                } else if (&slot == context_->EditedTextFrame()) {
+                    return; // the edit canvas's
                 }
             }
             drawSlot(slot, target, zoom, rotationMode, several, output);
@@ -110,7 +111,7 @@ void CPageData::Render(RenderTarget& target, float zoom, bool rotationMode, int3
 
 void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotationMode,
                                  int32_t outputFlag, const ObjectRef& editTarget,
-                                 TextRange editedSelection) const {
+                                 const TextFrameEdit* textEdit) const {
     const bool output = outputFlag != 0;
     if (editTarget.kind == PRIM_KIND::Draw && editTarget.slot >= 0 &&
         editTarget.slot < kPictureSlots) {
@@ -127,7 +128,8 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
         VisitObject(*this, ref, [&](const auto& slot) {
             using Kind = std::remove_cvref_t<decltype(slot)>;
             if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
-                if (editTarget.kind == PRIM_KIND::RichText && slot.editing) {
+                if (textEdit != nullptr && editTarget.kind == PRIM_KIND::RichText &&
+                    ref.slot == editTarget.slot) {
                     edited = &slot; // drawn last, over everything
                     return;
                 }
@@ -136,8 +138,7 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
         });
     });
     if (edited) {
-        DrawObject(*edited, target, {zoom, rotationMode, summary.several(), output},
-                   editedSelection);
+        DrawObject(*edited, target, {zoom, rotationMode, summary.several(), output}, textEdit);
     }
     drawMultipleMark(target, summary, zoom);
 }

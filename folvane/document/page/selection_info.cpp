@@ -92,7 +92,7 @@ bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute text
             changed = true;
             // A text frame takes the one attribute of the command.
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(slot)>, PRIM_RichTEXT>) {
-                if (slot.editing && context_->textEditor) {
+                if (&slot == context_->EditedTextFrame()) {
                     context_->textEditor->ApplyAttribute(slot, info.text, textAttribute);
                 } else {
                     slot.ApplyAttribute(info.text, textAttribute, slot.WholeText());

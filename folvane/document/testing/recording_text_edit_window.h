@@ -1,11 +1,10 @@
 #pragma once
-// A TextEditWindow for tests: keeps the caret and input-method state a real
-// window would, records the composition windows and fonts asked for, and
-// hands out queued composition results. While it lives it is the main
-// window of its context, and the context's caret is made on it.
+// A TextEditWindow for tests: keeps the input-method state a real window
+// would, counts the caret's changes, records the composition windows and
+// fonts asked for, and hands out queued composition results. The caret
+// itself is the session's (TextEditSession::Caret()).
 
-#include "folvane/document/page/document_context.h"
-#include "folvane/document/page/text_caret.h"
+#include "folvane/document/editing/text_caret.h"
 
 #include <deque>
 #include <optional>
@@ -16,30 +15,11 @@ namespace folvane {
 
 class RecordingTextEditWindow : public TextEditWindow {
 public:
-    explicit RecordingTextEditWindow(DocumentContext& context)
-        : context_(context), previous_(context.mainWindow) {
-        context_.mainWindow = this;
-        context_.caret.Create(this);
-    }
-    ~RecordingTextEditWindow() override {
-        context_.caret.Release();
-        context_.mainWindow = previous_;
-    }
+    RecordingTextEditWindow() = default;
     RecordingTextEditWindow(const RecordingTextEditWindow&) = delete;
     RecordingTextEditWindow& operator=(const RecordingTextEditWindow&) = delete;
 
-    void CreateSystemCaret(int32_t width, int32_t height) override {
-        caretExists = true;
-        caretShown = false;
-        caretWidth = width;
-        caretHeight = height;
-    }
-    void DestroySystemCaret() override { caretExists = caretShown = false; }
-    void SetSystemCaretPos(int32_t x, int32_t y) override { caretPos = {x, y}; }
-    IntPoint SystemCaretPos() const override { return caretPos; }
-    void ShowSystemCaret() override { caretShown = caretExists; }
-    void HideSystemCaret() override { caretShown = false; }
-
+    void CaretChanged() override { ++caretChanges; }
     void SetImeOpen(bool open) override { imeOpen = open; }
     bool ImeOpen() const override { return imeOpen; }
     bool SetCompositionWindow(const ImeCompositionForm& form) override {
@@ -57,21 +37,13 @@ public:
         return r;
     }
 
-    bool caretExists = false;
-    bool caretShown = false;
-    int32_t caretWidth = 0;
-    int32_t caretHeight = 0;
-    IntPoint caretPos;
+    int caretChanges = 0;
     bool imeOpen = false;
     std::vector<ImeCompositionForm> forms;
     std::vector<ImeFont> fonts;
     int endedCompositions = 0;
     // Code page 932.
     std::deque<std::string> results;
-
-private:
-    DocumentContext& context_;
-    TextEditWindow* previous_;
 };
 
 } // namespace folvane

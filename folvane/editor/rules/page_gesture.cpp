@@ -123,15 +123,13 @@ void PageGesture::UpdateDrawTarget() {
     }
 }
 
-void PageGesture::UpdateTextTarget() {
-    CPageData& page = Page();
-    ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND::RichText) {
-        textTarget_ = {};
-        return;
+ObjectRef PageGesture::TextTarget() const {
+    const PRIM_RichTEXT* frame = text_.Frame();
+    const auto& frames = Page().richTexts;
+    if (frame == nullptr || frame < frames.data() || frame >= frames.data() + frames.size()) {
+        return {};
     }
-    // The frame keeps no pen of its own: its record has no field for one.
-    textTarget_ = {PRIM_KIND::RichText, HIT_NONE, one.slot};
+    return {PRIM_KIND::RichText, HIT_NONE, static_cast<int32_t>(frame - frames.data())};
 }
 
 int32_t PageGesture::DrawTargetId() const {
@@ -163,10 +161,7 @@ ObjectRef PageGesture::EditTarget() const {
     if (context_.drawTool != DRAW_TOOL_NONE) {
         return drawTarget_;
     }
-    if (context_.textEditing != 0) {
-        return textTarget_;
-    }
-    return {};
+    return TextTarget();
 }
 
 void PageGesture::ApplyPenStyle() {
@@ -206,11 +201,7 @@ void PageGesture::StartDrawing(int32_t slot) {
 }
 
 void PageGesture::StartTextEditing() {
-    CPageData& page = Page();
-    textTarget_ = {PRIM_KIND::RichText, HIT_NONE, page.FindSelectedTextFrame()};
-    context_.textEditing = 1;
-    UpdateTextTarget();
-    text_.EndEditingOfUnselected(page);
+    text_.EndEditingOfUnselected(Page());
     textPress_ = true;
 }
 
@@ -242,10 +233,8 @@ GesturePress PageGesture::Press(QPoint at, bool shift, bool ctrl) {
     PressSelect(at, shift, ctrl);
     GesturePress press = Pressed(PressKind::Selection);
     // A press elsewhere than in the edited text ends its editing.
-    if (context_.textEditing != 0 || textTarget_.kind != PRIM_KIND::None) {
+    if (text_.Frame() != nullptr) {
         text_.EndEditing();
-        context_.textEditing = 0;
-        textTarget_ = {};
         press.endedTextEditing = true;
     }
     return press;
@@ -283,8 +272,8 @@ bool PageGesture::PressStroke(QPoint at) {
 }
 
 bool PageGesture::PressText(QPoint at) {
-    if (context_.textEditing == 0 || textTarget_.kind != PRIM_KIND::RichText ||
-        !TargetRect(textTarget_).contains(at)) {
+    const ObjectRef target = TextTarget();
+    if (target.kind != PRIM_KIND::RichText || !TargetRect(target).contains(at)) {
         return false;
     }
     textPressAt_ = textCurrent_ = at;
@@ -347,7 +336,7 @@ void PageGesture::StartDragList(QPoint at) {
 }
 
 void PageGesture::PressEditedText(QPoint at) {
-    if (!textPress_ || textTarget_.kind != PRIM_KIND::RichText) {
+    if (!textPress_ || text_.Frame() == nullptr) {
         return;
     }
     buttonDown_ = true;
@@ -358,7 +347,7 @@ void PageGesture::PressEditedText(QPoint at) {
 // The moves.
 
 PageCursor PageGesture::HoverCursor(QPoint at) const {
-    if (context_.textEditing != 0 && textTarget_.kind == PRIM_KIND::RichText) {
+    if (text_.Frame() != nullptr) {
         return PageCursor::Text;
     }
     if (context_.drawTool != DRAW_TOOL_NONE && drawTarget_.kind == PRIM_KIND::Draw) {
@@ -404,7 +393,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
     }
     if (textPress_) {
         textCurrent_ = at;
-        if (textTarget_.kind != PRIM_KIND::RichText) {
+        if (text_.Frame() == nullptr) {
             return {};
         }
         text_.SelectByMouse(Point(at), Point(textPressAt_), kTextDrag);
@@ -457,7 +446,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
         stroking_ = false;
         strokeTool_ = DRAW_TOOL_NONE;
     } else if (textPress_) {
-        if (textTarget_.kind == PRIM_KIND::RichText) {
+        if (text_.Frame() != nullptr) {
             text_.SelectByMouse(Point(at), Point(textPressAt_), kTextRelease);
         }
     } else if (drag == DragKind::RubberBand) {

@@ -91,10 +91,9 @@ public:
     // pen, while one is selected; none otherwise. A new target starts the
     // freehand undo afresh.
     void UpdateDrawTarget();
-    // The text target: the one selected text frame, or none.
-    void UpdateTextTarget();
     const ObjectRef& DrawTarget() const { return drawTarget_; }
-    const ObjectRef& TextTarget() const { return textTarget_; }
+    // The text target: the frame the text session edits, or none.
+    ObjectRef TextTarget() const;
     // The drawing target as the freehand undo state names it; -1 for none.
     int32_t DrawTargetId() const;
     // The freehand undo of the drawing target.
@@ -111,7 +110,7 @@ public:
         freehand_.Reset();
     }
     // The target drawn over the page while it is edited: the drawing target
-    // while a tool is on, else the text target while text is edited.
+    // while a tool is on, else the text target.
     ObjectRef EditTarget() const;
     // The current pen into the drawing target.
     void ApplyPenStyle();
@@ -162,7 +161,6 @@ private:
     std::function<void()> endDrawing_;
     ObjectRef drawTarget_;
     DrawUndoState freehand_;
-    ObjectRef textTarget_;
     bool buttonDown_ = false;
 
     // The current drag by the hit code that started it (DragKindOf), and

@@ -79,7 +79,7 @@ void SetRichTextButtons(const SelectionInfo& info, const DocumentContext& contex
     const bool uniform = text.lineSpacing.state == 1;
     buttons.SetDisabled(kCmdLineSpacingNarrower, !(uniform && text.lineSpacing.value > 10));
     buttons.SetDisabled(kCmdLineSpacingWider, uniform && text.lineSpacing.value > 189);
-    buttons.SetDisabled(kCmdVertical, context.textEditing != 0);
+    buttons.SetDisabled(kCmdVertical, context.TextEditing());
 }
 
 void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
@@ -118,7 +118,7 @@ ToolBarChoice ChooseToolBars(PRIM_KIND kind, const DocumentContext& context) {
         return {ContextBar::Link, ArrangePlace::Bar, false};
     case PRIM_KIND::RichText:
         return {ContextBar::RichText,
-                context.textEditing == 0 ? ArrangePlace::Bar : ArrangePlace::None, false};
+                !context.TextEditing() ? ArrangePlace::Bar : ArrangePlace::None, false};
     default:
         return {ContextBar::Empty, ArrangePlace::Bar, true};
     }

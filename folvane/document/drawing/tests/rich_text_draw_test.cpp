@@ -5,9 +5,11 @@
 
 #include "folvane/document/drawing/object_drawing.h"
 #include "folvane/document/drawing/render_context.h"
+#include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/page/page_data.h"
 
+#include "folvane/document/testing/recording_text_edit_window.h"
 #include "folvane/document/testing/rich_text_support.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +32,18 @@ PRIM_RichTEXT frameAt(std::string_view text = "") {
     return frame;
 }
 
-QImage draw(const PRIM_RichTEXT& frame, bool output = false, TextRange highlight = {}) {
+QImage draw(const PRIM_RichTEXT& frame, bool output = false, const TextFrameEdit* edit = nullptr) {
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     RenderTarget target{&painter, 0};
-    DrawObject(frame, target, {1.0f, false, false, output}, highlight);
+    DrawObject(frame, target, {1.0f, false, false, output}, edit);
     return image;
+}
+
+// The frame as its edit shows it, the selection highlighted.
+TextFrameEdit editOf(const PRIM_RichTEXT& frame, TextRange selection = {}) {
+    return {frame.prim.width, frame.prim.height, selection};
 }
 
 int countPixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& is) {
@@ -96,10 +103,10 @@ TEST(RichTextDrawTest, HintOfAnEmptyFrameOnlyInTheEditorAndNotWhileEditing) {
     PRIM_RichTEXT frame = frameAt();
     EXPECT_GT(countPixels(draw(frame), kInside, hintGrey), 20);
     EXPECT_EQ(countPixels(draw(frame, true), kInside, hintGrey), 0);
-    frame.editing = 1;
     frame.fillBackground = 1;
     frame.backColor = 0xFFFFFF;
-    EXPECT_EQ(countPixels(draw(frame), kInside, hintGrey), 0);
+    const TextFrameEdit edit = editOf(frame);
+    EXPECT_EQ(countPixels(draw(frame, false, &edit), kInside, hintGrey), 0);
     // Vertical writing puts it into columns from the right.
     PRIM_RichTEXT column = frameAt();
     column.vertical = 1;
@@ -125,8 +132,8 @@ TEST(RichTextDrawTest, FramesOfTheEditorAndOfTheOutput) {
 
 TEST(RichTextDrawTest, SelectedCharactersAreWhiteOnRedWhileEditing) {
     PRIM_RichTEXT frame = frameAt("あい");
-    frame.editing = 1;
-    const QImage image = draw(frame, false, {0, 1});
+    const TextFrameEdit edit = editOf(frame, {0, 1});
+    const QImage image = draw(frame, false, &edit);
     const QRect first(
         static_cast<int>(frame.chars[0].x) + 200 + 2, static_cast<int>(frame.chars[0].y) + 150 + 2,
         static_cast<int>(frame.chars[0].width) - 4, static_cast<int>(frame.chars[0].height) - 4);
@@ -176,7 +183,10 @@ TEST(RichTextDrawTest, PrintingShowsNoHandlesOnASingleSelectedFrame) {
     EXPECT_GT(countPixels(render(0, PRIM_KIND::None), handle, pureRed), 0);
     EXPECT_EQ(countPixels(render(0, PRIM_KIND::Text), handle, pureRed), 0);
     // The frame being edited is left to the edit canvas.
-    frame.editing = 1;
+    RecordingTextEditWindow window;
+    TextEditSession session{page.context(), window};
+    session.Caret().Create();
+    session.BeginEditing(frame);
     EXPECT_EQ(countPixels(render(0, PRIM_KIND::None), QRect(0, 0, 400, 300), dark), 0);
 }
 

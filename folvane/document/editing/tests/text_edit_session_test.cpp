@@ -2,17 +2,18 @@
 // clipboard (the application's real one), the input method's result and the
 // mouse selection.
 
+#include "folvane/document/editing/text_caret.h"
 #include "folvane/document/editing/text_edit_session.h"
 #include "folvane/document/file/document_messages.h"
 #include "folvane/document/objects/rich_text.h"
 #include "folvane/document/objects/rich_text_layout.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
-#include "folvane/document/page/text_caret.h"
 #include "folvane/document/testing/recording_text_edit_window.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
+#include "folvane/document/testing/binder_state.h"
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/document/testing/rich_text_support.h"
@@ -31,9 +32,12 @@ constexpr int kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kRight = 0x27, kUp = 0x26
 
 struct EditFixture : ::testing::Test {
     DocumentContext context;
-    RecordingTextEditWindow window{context};
+    RecordingTextEditWindow window;
     std::unique_ptr<PRIM_RichTEXT> frame = std::make_unique<PRIM_RichTEXT>();
-    TextEditSession session{context};
+    TextEditSession session{context, window};
+
+    // The window has the focus.
+    EditFixture() { session.Caret().Create(); }
 
     void start(std::string_view utf8) {
         frame->InitWithText({200, 150, 200, 100}, platform::utf8ToCp932(utf8));
@@ -59,12 +63,12 @@ TEST_F(EditFixture, EditModeShowsTheCaretUprightAndTurnsBackAfterwards) {
     PrimTransform::Rotate(frame->transform, 90);
     session.BeginEditing(*frame);
     EXPECT_TRUE(window.imeOpen);
-    EXPECT_TRUE(window.caretShown);
+    EXPECT_TRUE(session.Caret().OnScreen());
     EXPECT_EQ(frame->transform.isSet, 0);
     session.EndEditing();
     EXPECT_EQ(session.Frame(), nullptr);
     EXPECT_FALSE(window.imeOpen);
-    EXPECT_FALSE(window.caretShown);
+    EXPECT_FALSE(session.Caret().OnScreen());
     EXPECT_EQ(frame->transform.isSet, 1);
     EXPECT_EQ(frame->prim.cx, 200);
     EXPECT_EQ(frame->prim.width, 200);
@@ -83,8 +87,6 @@ TEST_F(EditFixture, AFrameEditedAnewStartsAtTheEndOfItsTextAndTheEditedOneKeepsI
     PRIM_RichTEXT other;
     other.InitWithText({200, 300, 200, 100}, "de");
     session.BeginEditing(other);
-    EXPECT_EQ(frame->editing, 0);
-    EXPECT_EQ(other.editing, 1);
     EXPECT_EQ(session.Frame(), &other);
     session.EndEditing();
 }
@@ -179,10 +181,10 @@ TEST_F(EditFixture, TheShownCaretFollowsTheClipboardAndTheMenusDelete) {
         caret(1, 3, 1);
         session.PlaceCaret();
         EXPECT_EQ((session.*c.run)(), 1);
-        const IntPoint shown = window.caretPos;
+        const IntPoint shown = session.Caret().Position();
         session.PlaceCaret();
-        EXPECT_EQ(shown, window.caretPos);
-        EXPECT_TRUE(window.caretShown);
+        EXPECT_EQ(shown, session.Caret().Position());
+        EXPECT_TRUE(session.Caret().OnScreen());
     }
 }
 
@@ -193,7 +195,7 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     window.results.push_back(platform::utf8ToCp932("日本"));
     session.UpdateImeWindow();
     EXPECT_EQ(state().composing, 1);
-    EXPECT_FALSE(window.caretShown);
+    EXPECT_FALSE(session.Caret().OnScreen());
     ASSERT_FALSE(window.forms.empty());
     EXPECT_TRUE(window.forms.back().hasArea);
     // The area is the frame in the main window's coordinates.
@@ -202,7 +204,7 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
     EXPECT_EQ(session.InsertImeResult(), 1);
     session.EndImeComposition();
     EXPECT_EQ(state().composing, 0);
-    EXPECT_TRUE(window.caretShown);
+    EXPECT_TRUE(session.Caret().OnScreen());
     EXPECT_EQ(TextOf(*frame), "a日本b");
     EXPECT_EQ(frame->count(), 5);
     for (int i = 1; i <= 2; ++i) {
@@ -219,16 +221,16 @@ TEST_F(EditFixture, TheInputMethodsResultGoesInWithTheTypingAttributes) {
 
 TEST_F(EditFixture, TheCaretComesBackWhereItWasAfterADeactivation) {
     start("abc");
-    ASSERT_TRUE(window.caretShown);
-    const IntPoint where = window.caretPos;
-    const int32_t height = window.caretHeight;
-    context.caret.Deactivate();
-    EXPECT_FALSE(window.caretExists);
-    context.caret.Activate();
-    EXPECT_TRUE(window.caretShown);
-    EXPECT_EQ(window.caretPos, where);
-    EXPECT_EQ(window.caretHeight, height);
-    EXPECT_TRUE(context.caret.visible());
+    ASSERT_TRUE(session.Caret().OnScreen());
+    const IntPoint where = session.Caret().Position();
+    const int32_t height = session.Caret().DrawnHeight();
+    session.Caret().Deactivate();
+    EXPECT_FALSE(session.Caret().OnScreen());
+    session.Caret().Activate();
+    EXPECT_TRUE(session.Caret().OnScreen());
+    EXPECT_EQ(session.Caret().Position(), where);
+    EXPECT_EQ(session.Caret().DrawnHeight(), height);
+    EXPECT_TRUE(session.Caret().visible());
 }
 
 TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
@@ -237,17 +239,15 @@ TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
     PRIM_RichTEXT& second = PlaceText(*page, 3, {300, 100, 120, 60, 2}, "cd");
     session.BeginEditing(first);
     context.ShowTextCaret(false);
-    EXPECT_FALSE(window.caretShown);
+    EXPECT_FALSE(session.Caret().OnScreen());
     EXPECT_EQ(window.endedCompositions, 1);
     context.ShowTextCaret(true);
-    EXPECT_TRUE(window.caretShown);
+    EXPECT_TRUE(session.Caret().OnScreen());
 
     // The selection moved to the other frame: it is edited instead.
     first.prim.selected = 0;
     second.prim.selected = 1;
     session.EndEditingOfUnselected(*page);
-    EXPECT_EQ(first.editing, 0);
-    EXPECT_EQ(second.editing, 1);
     EXPECT_EQ(session.Frame(), &second);
     EXPECT_EQ(page->FindSelectedTextFrame(), 3);
     session.EndEditing();
@@ -276,8 +276,9 @@ TEST(RichTextAttributeTest, EachCommandCodeWritesItsOwnAttribute) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocumentContext context;
-        RecordingTextEditWindow window{context};
-        TextEditSession session{context};
+        RecordingTextEditWindow window;
+        TextEditSession session{context, window};
+        session.Caret().Create();
         auto frame = std::make_unique<PRIM_RichTEXT>();
         frame->InitWithText({200, 150, 200, 100}, "ab");
         if (c.editing) {
@@ -344,15 +345,16 @@ TEST_F(EditFixture, ADragLeftOfThePressSelectsBackToIt) {
 // other.
 struct Binder {
     DocumentFixture f;
-    RecordingTextEditWindow window{f.context};
-    TextEditSession session{f.context};
+    RecordingTextEditWindow window;
+    TextEditSession session{f.context, window};
     CPageData& page = f.document->page();
+
+    Binder() { session.Caret().Create(); }
 
     // A text frame in slot 0, selected, typing in colour, edited.
     PRIM_RichTEXT& editText(uint32_t colour) {
         PRIM_RichTEXT& frame = PlaceText(page, 0, {200, 150, 200, 100, 1, true}, "ab");
         frame.typing.color = colour;
-        f.context.textEditing = 1;
         session.EndEditingOfUnselected(page);
         return frame;
     }
@@ -362,48 +364,76 @@ TEST(TextEditSessionTest, TwoBindersInOneProcessShareNoEditorState) {
     constexpr uint32_t kBlue = 0x00FF0000;
     Binder one;
     Binder two;
-    ASSERT_EQ(one.f.context.caret.owner(), &one.window);
-    ASSERT_EQ(two.f.context.caret.owner(), &two.window);
+    ASSERT_EQ(one.session.Caret().created(), true);
+    ASSERT_EQ(two.session.Caret().created(), true);
 
     PRIM_RichTEXT& frame = one.editText(kBlue);
-    EXPECT_EQ(frame.editing, 1);
-    EXPECT_TRUE(one.window.caretShown);
+    EXPECT_EQ(one.session.Frame(), &frame);
+    EXPECT_TRUE(one.f.context.TextEditing());
+    EXPECT_TRUE(one.session.Caret().OnScreen());
     EXPECT_TRUE(one.window.imeOpen);
     EXPECT_EQ(one.f.context.lastTextColor, kBlue);
     EXPECT_GT(one.f.host.refreshCount, 0);
     // The other binder's window, caret, view and values are untouched.
-    EXPECT_FALSE(two.window.caretShown);
+    EXPECT_FALSE(two.session.Caret().OnScreen());
     EXPECT_FALSE(two.window.imeOpen);
-    EXPECT_FALSE(two.f.context.caret.visible());
+    EXPECT_FALSE(two.session.Caret().visible());
     EXPECT_EQ(two.f.context.lastTextColor, 0u);
-    EXPECT_EQ(two.f.context.textEditing, 0);
+    EXPECT_FALSE(two.f.context.TextEditing());
     EXPECT_EQ(two.f.host.refreshCount, 0);
 
     // The second binder edits too; typing in the first moves only its caret,
     // and the second losing the focus hides only its own.
     two.editText(0x000000FF);
-    const IntPoint otherCaret = two.window.caretPos;
+    const IntPoint otherCaret = two.session.Caret().Position();
     EXPECT_EQ(one.session.OnChar('c'), 1);
     EXPECT_EQ(TextOf(frame), "abc");
-    EXPECT_EQ(two.window.caretPos, otherCaret);
+    EXPECT_EQ(two.session.Caret().Position(), otherCaret);
     two.f.context.ShowTextCaret(false);
-    EXPECT_FALSE(two.window.caretShown);
+    EXPECT_FALSE(two.session.Caret().OnScreen());
     EXPECT_EQ(two.window.endedCompositions, 1);
-    EXPECT_TRUE(one.window.caretShown);
+    EXPECT_TRUE(one.session.Caret().OnScreen());
     EXPECT_EQ(one.window.endedCompositions, 0);
     EXPECT_EQ(one.f.context.lastTextColor, kBlue);
     EXPECT_EQ(two.f.context.lastTextColor, 0x000000FFu);
 }
 
-TEST(TextEditSessionTest, DeletingTheEditedFrameEndsItsEdit) {
+TEST(TextEditSessionTest, DeletingOrEmptyingTheEditedFrameEndsItsEdit) {
+    const struct {
+        const char* name;
+        void (*change)(Binder&);
+    } cases[] = {
+        {"deleted", [](Binder& b) { b.f.document->DeleteSelection(true); }},
+        {"a page read over it", [](Binder& b) { b.page.Reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Binder one;
+        PRIM_RichTEXT& frame = one.editText(0);
+        ASSERT_TRUE(one.window.imeOpen);
+        c.change(one);
+        EXPECT_EQ(frame.prim.inUse, 0);
+        EXPECT_EQ(one.session.Frame(), nullptr);
+        EXPECT_FALSE(one.f.context.TextEditing());
+        EXPECT_FALSE(one.window.imeOpen);
+        EXPECT_FALSE(one.session.Caret().OnScreen());
+    }
+}
+
+// The page written while a frame is edited holds the frame as its edit
+// leaves it: its place, size and turn from before the edit, not the frame
+// fitted to the text and shown upright.
+TEST(TextEditSessionTest, APageWrittenDuringTheEditHoldsTheFrameAsTheEditLeavesIt) {
     Binder one;
-    PRIM_RichTEXT& frame = one.editText(0);
-    ASSERT_TRUE(one.window.imeOpen);
-    one.f.document->DeleteSelection(true);
-    EXPECT_EQ(frame.prim.inUse, 0);
-    EXPECT_EQ(one.session.Frame(), nullptr);
-    EXPECT_FALSE(one.window.imeOpen);
-    EXPECT_FALSE(one.window.caretShown);
+    PRIM_RichTEXT& frame = PlaceText(one.page, 0, {200, 150, 60, 20, 1, true}, "abcdefgh");
+    PrimTransform::Rotate(frame.transform, 30);
+    one.session.EndEditingOfUnselected(one.page);
+    ASSERT_EQ(one.session.Frame(), &frame);
+    ASSERT_EQ(frame.transform.isSet, 0);
+    ASSERT_NE(frame.prim.height, 20);
+    const std::string during = Record(one.page);
+    one.session.EndEditing();
+    EXPECT_EQ(during, Record(one.page));
 }
 
 } // namespace

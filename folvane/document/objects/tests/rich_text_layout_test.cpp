@@ -204,11 +204,9 @@ TEST(RichTextLayoutTest, WhileEditingTheFrameGrowsToItsText) {
     PRIM_RichTEXT frame;
     frame.prim.InitWithRect({100, 100, 100, 20});
     Type(frame, "あいうえおかきくけこ", Attrs(10)); // two lines of 14 pixels
-    frame.savedHeight = 20;
-    frame.FitFrameToText(measurer);
-    EXPECT_EQ(frame.prim.height, 20); // not in edit mode
-    frame.editing = 1;
-    frame.FitFrameToText(measurer);
+    frame.FitFrameToText(measurer, 100, 40);
+    EXPECT_EQ(frame.prim.height, 20); // the text is lower than the start's 40
+    frame.FitFrameToText(measurer, 100, 20);
     EXPECT_EQ(frame.prim.height, 28);
     EXPECT_EQ(frame.prim.cy - frame.prim.height / 2, 90); // the top edge stays
 
@@ -216,12 +214,10 @@ TEST(RichTextLayoutTest, WhileEditingTheFrameGrowsToItsText) {
     column.prim.InitWithRect({100, 100, 20, 50});
     Type(column, "あいうえおかき", Attrs(10)); // two columns of 10
     column.vertical = 1;
-    column.editing = 1;
-    column.savedWidth = 20;
-    column.FitFrameToText(measurer);
+    column.FitFrameToText(measurer, 20, 50);
     EXPECT_EQ(column.prim.width, 20);
     Type(column, "くけこさしす", Attrs(10));
-    column.FitFrameToText(measurer);
+    column.FitFrameToText(measurer, 20, 50);
     EXPECT_EQ(column.prim.width, 30);
     EXPECT_EQ(column.prim.cx + column.prim.width / 2, 110); // the right edge stays
 }

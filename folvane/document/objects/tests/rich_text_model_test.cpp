@@ -184,9 +184,8 @@ TEST(RichTextModelTest, WholeFrameCommandsOutsideAndInsideEditMode) {
     EXPECT_EQ(frame.backColor, 0x111111u);
     EXPECT_EQ(frame.lineColor, 0x222222u);
 
-    // In edit mode only the selection changes; a pair not in state 1 does
-    // nothing.
-    frame.editing = 1;
+    // On a selection only its characters change; a pair not in state 1
+    // does nothing.
     frame.ApplyBold({1, 1}, {0, 1});
     frame.ApplyUnderline({2, 1}, {0, 1});
     EXPECT_TRUE(frame.chars[0].Key().Has(FONT_STYLE_BOLD));

@@ -5,7 +5,6 @@
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
-#include "folvane/document/testing/recording_text_edit_window.h"
 
 #include "folvane/document/testing/document_fixture.h"
 #include "folvane/document/testing/page_objects_support.h"
@@ -20,10 +19,9 @@ namespace {
 
 constexpr uint32_t kBlue = 0x00FF0000;
 
-// A binder with its main window.
+// A binder.
 struct Binder {
     DocumentFixture f;
-    RecordingTextEditWindow window{f.context};
     CPageData& page = f.document->page();
 
     // A text frame in slot 0, selected, its colour the context's text

@@ -47,10 +47,13 @@ TEST(DragKindTest, EachHitCodeNamesItsDrag) {
 class PageGestureTest : public ::testing::Test {
 protected:
     DocumentFixture f;
-    RecordingTextEditWindow window{f.context};
+    RecordingTextEditWindow window;
     CPageData& page = f.document->page();
-    TextEditSession text{f.context};
+    TextEditSession text{f.context, window};
     PageGesture gesture{*f.document, text};
+
+    // The window has the focus.
+    PageGestureTest() { text.Caret().Create(); }
 
     // A page point in the window.
     static QPoint At(int x, int y) {
@@ -273,7 +276,6 @@ TEST_F(PageGestureTest, TheCursorFollowsWhatLiesUnderTheMouse) {
         f.context.drawTool = DRAW_TOOL_NONE;
         PlaceSeal(page, 0, {200, 200, 100, 60, 1, true});
         gesture.UpdateDrawTarget();
-        gesture.UpdateTextTarget();
         c.set();
         const GestureMove move = gesture.Move(c.at, false);
         EXPECT_EQ(move.cursor, c.cursor);
@@ -299,8 +301,8 @@ TEST_F(PageGestureTest, TheEditedTextFrameTakesPressesInsideItAndAPressOutsideEn
     // The double click: editing starts, and its second press places the
     // caret; its release ends the press.
     gesture.StartTextEditing();
-    ASSERT_EQ(f.context.textEditing, 1);
-    ASSERT_EQ(frame.editing, 1);
+    ASSERT_EQ(text.Frame(), &frame);
+    ASSERT_TRUE(f.context.TextEditing());
     EXPECT_EQ(gesture.TextTarget(), ref(PRIM_KIND::RichText, 0));
     EXPECT_TRUE(gesture.TextPress());
     gesture.PressEditedText(At(300, 200));
@@ -313,15 +315,15 @@ TEST_F(PageGestureTest, TheEditedTextFrameTakesPressesInsideItAndAPressOutsideEn
     EXPECT_TRUE(gesture.TextPress());
     EXPECT_TRUE(gesture.Move(At(310, 200), false).repaint);
     gesture.Release(At(310, 200));
-    EXPECT_EQ(frame.editing, 1);
-    EXPECT_EQ(f.context.textEditing, 1);
+    EXPECT_EQ(text.Frame(), &frame);
+    EXPECT_TRUE(f.context.TextEditing());
 
     // Outside: editing ends, and so does the text target.
     const GesturePress press = Click(At(650, 500));
     EXPECT_EQ(press.kind, PressKind::Selection);
     EXPECT_TRUE(press.endedTextEditing);
-    EXPECT_EQ(frame.editing, 0);
-    EXPECT_EQ(f.context.textEditing, 0);
+    EXPECT_EQ(text.Frame(), nullptr);
+    EXPECT_FALSE(f.context.TextEditing());
     EXPECT_EQ(gesture.TextTarget().kind, PRIM_KIND::None);
     EXPECT_FALSE(Click(At(650, 500)).endedTextEditing);
 }

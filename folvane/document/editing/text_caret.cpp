@@ -1,4 +1,4 @@
-#include "folvane/document/page/text_caret.h"
+#include "folvane/document/editing/text_caret.h"
 
 #include "folvane/document/file/document_messages.h"
 #include "folvane/document/objects/rich_text.h"
@@ -12,95 +12,109 @@ constexpr int32_t kStartHeight = 10;
 
 } // namespace
 
-void CCaret::makeCaret(int32_t width, int32_t height) {
-    owner_->CreateSystemCaret(width, height);
+void CCaret::make(int32_t width, int32_t height) {
+    made_ = true;
+    shown_ = false;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
     visible_ = 0;
+    window_.CaretChanged();
 }
 
-void CCaret::Create(TextEditWindow* owner) {
-    if (!owner) {
-        ShowDocumentMessage("NULL pointer!  CCaret::Create( CWnd *pOwnerWnd )",
-                            DocumentMessageIcon::None);
-        return;
-    }
-    owner_ = owner;
+void CCaret::destroy() {
+    made_ = shown_ = false;
+    window_.CaretChanged();
+}
+
+void CCaret::place(IntPoint at) {
+    position_ = at;
+    window_.CaretChanged();
+}
+
+void CCaret::setShown(bool shown) {
+    shown_ = shown && made_;
+    window_.CaretChanged();
+}
+
+void CCaret::Create() {
+    created_ = 1;
     height_ = kStartHeight;
-    makeCaret(kCaretThickness, kStartHeight);
+    make(kCaretThickness, kStartHeight);
     Update();
 }
 
 void CCaret::Release() {
-    if (owner_) {
-        owner_->DestroySystemCaret();
+    if (created_) {
+        destroy();
     }
-    *this = CCaret{};
+    created_ = 0;
+    visible_ = 0;
+    height_ = 0;
+    restorePending_ = 0;
+    keptPosition_ = {};
+    keptHeight_ = 0;
+    keptVisible_ = 0;
 }
 
 void CCaret::Deactivate() {
-    if (!owner_) {
+    if (!created_) {
         return;
     }
-    const IntPoint at = owner_->SystemCaretPos();
-    x_ = at.x;
-    y_ = at.y;
-    wantedHeight_ = height_;
-    wantedVisible_ = visible_;
+    keptPosition_ = position_;
+    keptHeight_ = height_;
+    keptVisible_ = visible_;
     restorePending_ = 1;
-    owner_->DestroySystemCaret();
+    destroy();
 }
 
 void CCaret::Activate() {
-    if (!owner_) {
+    if (!created_) {
         return;
     }
     height_ = kStartHeight;
-    makeCaret(kCaretThickness, kStartHeight);
+    make(kCaretThickness, kStartHeight);
     Update();
 }
 
 void CCaret::Update() {
-    if (!owner_ || !restorePending_) {
+    if (!created_ || !restorePending_) {
         return;
     }
-    if (wantedHeight_ != height_) {
-        height_ = wantedHeight_;
-        makeCaret(kCaretThickness, height_);
+    if (keptHeight_ != height_) {
+        height_ = keptHeight_;
+        make(kCaretThickness, height_);
     }
-    owner_->SetSystemCaretPos(x_, y_);
-    if (wantedVisible_ != visible_) {
-        if (wantedVisible_) {
-            owner_->ShowSystemCaret();
-        } else {
-            owner_->HideSystemCaret();
-        }
-        visible_ = wantedVisible_;
+    place(keptPosition_);
+    if (keptVisible_ != visible_) {
+        setShown(keptVisible_ != 0);
+        visible_ = keptVisible_;
     }
 }
 
 void CCaret::Show(const CaretRect* rect, bool vertical) {
-    if (!owner_) {
+    if (!created_) {
         ShowDocumentMessage("CCaret::Show m_pWnd == NULL", DocumentMessageIcon::None);
         return;
     }
     if (rect) {
         if (vertical) {
             height_ = kCaretThickness;
-            makeCaret(rect->width, kCaretThickness);
+            make(rect->width, kCaretThickness);
         } else {
             height_ = rect->height;
-            makeCaret(kCaretThickness, rect->height);
+            make(kCaretThickness, rect->height);
         }
-        owner_->SetSystemCaretPos(rect->x, rect->y);
+        place({rect->x, rect->y});
     }
     if (!visible_) {
-        owner_->ShowSystemCaret();
+        setShown(true);
     }
     visible_ = 1;
 }
 
 void CCaret::Hide() {
-    if (owner_ && visible_) {
-        owner_->HideSystemCaret();
+    if (created_ && visible_) {
+        setShown(false);
     }
     visible_ = 0;
 }

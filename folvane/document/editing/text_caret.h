@@ -1,12 +1,12 @@
 #pragma once
-// What a text frame in edit mode reaches of the binder's windows: the main
-// window's caret (CCaret, the caret of the window that owns it) and the
-// input method (CIme: the open state of the page edit window, the
-// composition window and font of the main window, the result of a finished
-// composition). Both come with the document's context (document_context.h).
-// The document links no widget: the window that shows the page implements
-// TextEditWindow; tests use RecordingTextEditWindow
-// (folvane/document/testing/).
+// What a text frame in edit mode reaches of the binder's windows: the caret
+// of the window the frame is edited in (CCaret, which keeps the caret's one
+// state; the window only draws it) and the input method (CIme: the open
+// state of the page edit window, the composition window and font of the
+// main window, the result of a finished composition). The edit session owns
+// both (text_edit_session.h). The document links no widget: the window that
+// shows the page implements TextEditWindow; tests use
+// RecordingTextEditWindow (folvane/document/testing/).
 //
 // Coordinates are the main window's client coordinates, in which the page's
 // top-left corner lies at (236, 148).
@@ -50,14 +50,9 @@ class TextEditWindow {
 public:
     virtual ~TextEditWindow() = default;
 
-    // The window's one caret (a system caret: one per window, hidden while
-    // the window has no caret).
-    virtual void CreateSystemCaret(int32_t width, int32_t height) = 0;
-    virtual void DestroySystemCaret() = 0;
-    virtual void SetSystemCaretPos(int32_t x, int32_t y) = 0;
-    virtual IntPoint SystemCaretPos() const = 0;
-    virtual void ShowSystemCaret() = 0;
-    virtual void HideSystemCaret() = 0;
+    // The caret changed its place, size or visibility: the window draws it
+    // anew where CCaret says.
+    virtual void CaretChanged() = 0;
 
     // The input method of the page edit window.
     virtual void SetImeOpen(bool open) = 0;
@@ -72,18 +67,21 @@ public:
     virtual std::optional<std::string> CompositionResult() = 0;
 };
 
-// The caret of the main window: one per main window, made when the window
-// gets the focus, recreated after the window was deactivated.
+// The caret of the window text frames are edited in, kept as the system
+// keeps a window's one caret: made when the window gets the focus (2 x 10,
+// not shown), made again in the size of the character it stands at, and
+// destroyed when the window is deactivated, which keeps its place, height
+// and visibility for the activation.
 class CCaret {
 public:
-    // The window got the focus: it owns the caret, a 2 x 10 caret not shown.
-    void Create(TextEditWindow* owner);
+    explicit CCaret(TextEditWindow& window) : window_(window) {}
+
+    // The window got the focus.
+    void Create();
     // The window is going away.
     void Release();
-    // The window was deactivated: a visible caret's place, height and
-    // visibility are kept for the activation, and the caret destroyed.
+    // The window was deactivated, and activated again.
     void Deactivate();
-    // The window was activated again.
     void Activate();
 
     // Restores what a deactivation kept.
@@ -94,23 +92,45 @@ public:
     void Show(const CaretRect* rect, bool vertical);
     void Hide();
 
+    // Whether the window got the focus since it was made or released.
+    bool created() const { return created_ != 0; }
+    // Shown as far as the edit knows (also while the window is deactivated).
     bool visible() const { return visible_ != 0; }
+    // The height the edit last gave it (2 in vertical writing).
     int32_t height() const { return height_; }
-    TextEditWindow* owner() const { return owner_; }
+
+    // What the window draws: whether the caret is on the screen, and where
+    // (main-window client coordinates) in what size.
+    bool OnScreen() const { return made_ && shown_; }
+    IntPoint Position() const { return position_; }
+    int32_t DrawnWidth() const { return drawnWidth_; }
+    int32_t DrawnHeight() const { return drawnHeight_; }
 
 private:
-    void makeCaret(int32_t width, int32_t height);
+    // The caret as the system makes, places, shows and destroys it.
+    void make(int32_t width, int32_t height);
+    void destroy();
+    void place(IntPoint at);
+    void setShown(bool shown);
 
+    TextEditWindow& window_;
+    uint8_t created_ = 0;
     uint8_t visible_ = 0;
     int32_t height_ = 0;
-    TextEditWindow* owner_ = nullptr;
+    // The system's caret.
+    bool made_ = false;
+    bool shown_ = false;
+    int32_t drawnWidth_ = 0;
+    int32_t drawnHeight_ = 0;
+    IntPoint position_;
+    // What a deactivation kept.
     uint8_t restorePending_ = 0;
-    int32_t x_ = 0, y_ = 0;
-    int32_t wantedHeight_ = 0;
-    uint8_t wantedVisible_ = 0;
+    IntPoint keptPosition_;
+    int32_t keptHeight_ = 0;
+    uint8_t keptVisible_ = 0;
 };
 
-// The input method of the main window, for one call.
+// The input method of the window text frames are edited in, for one call.
 class CIme {
 public:
     explicit CIme(TextEditWindow* window) : window_(window) {}
