@@ -36,30 +36,30 @@ CREATE TABLE IF NOT EXISTS seeded(done INTEGER);
 
 } // namespace
 
-Statement::Statement(sqlite3* database, const char* sql) : db(database) {
+Statement::Statement(sqlite3* database, const char* sql) : db_(database) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw DbError(sqlite3_errmsg(db));
-    stmt.reset(raw);
+    if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(db_));
+    stmt_.reset(raw);
 }
 
 Statement& Statement::Bind(int index, const std::string& text) {
-    sqlite3_bind_text(stmt.get(), index, text.data(), static_cast<int>(text.size()),
+    sqlite3_bind_text(stmt_.get(), index, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
     return *this;
 }
 
 Statement& Statement::Bind(int index, long long value) {
-    sqlite3_bind_int64(stmt.get(), index, value);
+    sqlite3_bind_int64(stmt_.get(), index, value);
     return *this;
 }
 
 bool Statement::Step() {
-    const int rc = sqlite3_step(stmt.get());
+    const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        throw DbError(sqlite3_errmsg(db));
+        throw DbError(sqlite3_errmsg(db_));
     return false;
 }
 
@@ -69,24 +69,24 @@ void Statement::Run() {
 }
 
 std::string Statement::Text(int column) const {
-    const auto* text = sqlite3_column_text(stmt.get(), column);
+    const auto* text = sqlite3_column_text(stmt_.get(), column);
     return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), column)))
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), column)))
                 : std::string();
 }
 
 long long Statement::Int(int column) const {
-    return sqlite3_column_int64(stmt.get(), column);
+    return sqlite3_column_int64(stmt_.get(), column);
 }
 
 SchoolDb::SchoolDb(const std::string& path, const std::string& seedFile) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db.reset(raw);
+    db_.reset(raw);
     if (rc != SQLITE_OK)
         throw DbError("cannot open " + path);
-    sqlite3_busy_timeout(db.get(), 10000);
+    sqlite3_busy_timeout(db_.get(), 10000);
     Begin();
     Exec(kSchema);
     Statement seeded = Prepare("SELECT count(*) FROM seeded");
@@ -105,7 +105,7 @@ SchoolDb::SchoolDb(const std::string& path, const std::string& seedFile) {
 
 void SchoolDb::Exec(const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "sqlite error";
         sqlite3_free(error);
         throw DbError(message);

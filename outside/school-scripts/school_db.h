@@ -22,7 +22,7 @@ public:
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql);
+    Statement(sqlite3* database, const char* sql);
     Statement& Bind(int index, const std::string& text);
     Statement& Bind(int index, long long value);
     // True while a row is there.
@@ -35,8 +35,8 @@ private:
     struct Finalizer {
         void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
     };
-    sqlite3* db;
-    std::unique_ptr<sqlite3_stmt, Finalizer> stmt;
+    sqlite3* db_;
+    std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
 };
 
 class SchoolDb {
@@ -45,17 +45,17 @@ public:
     // and seedFile names a file, runs that file's SQL once.
     SchoolDb(const std::string& path, const std::string& seedFile);
 
-    Statement Prepare(const char* sql) { return Statement(db.get(), sql); }
+    Statement Prepare(const char* sql) { return Statement(db_.get(), sql); }
     void Begin() { Exec("BEGIN IMMEDIATE"); }
     void Commit() { Exec("COMMIT"); }
-    long long Changes() const { return sqlite3_changes(db.get()); }
+    long long Changes() const { return sqlite3_changes(db_.get()); }
 
 private:
     void Exec(const std::string& sql);
     struct Closer {
         void operator()(sqlite3* d) const { sqlite3_close(d); }
     };
-    std::unique_ptr<sqlite3, Closer> db;
+    std::unique_ptr<sqlite3, Closer> db_;
 };
 
 } // namespace outside::school

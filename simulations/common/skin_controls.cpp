@@ -8,7 +8,7 @@
 namespace simulations::common {
 
 platform::DrawnControl SkinControls::drawnControl(int index) const {
-    const SkinControl& skin = controls_.at(static_cast<std::size_t>(index));
+    const SkinControl& skin = m_controls.at(static_cast<std::size_t>(index));
     platform::DrawnControl control;
     control.role = skin.role;
     control.name = skin.name;
@@ -24,13 +24,13 @@ platform::DrawnControl SkinControls::drawnControl(int index) const {
 }
 
 bool SkinControls::pressDrawnControl(int index) {
-    const SkinControl& skin = controls_.at(static_cast<std::size_t>(index));
+    const SkinControl& skin = m_controls.at(static_cast<std::size_t>(index));
     if ((skin.enabled && !skin.enabled()) || (skin.shown && !skin.shown()))
         return false;
     if (skin.press)
         skin.press();
     else
-        ClickAt(view_, skin.rect.center());
+        ClickAt(m_view, skin.rect.center());
     return true;
 }
 

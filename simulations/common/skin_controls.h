@@ -24,18 +24,18 @@ namespace simulations::common {
 
 class SkinControls : public platform::DrawnControls {
 public:
-    explicit SkinControls(QWidget& view) : view_(view) {}
+    explicit SkinControls(QWidget& view) : m_view(view) {}
 
-    void AddSkinControl(SkinControl control) { controls_.push_back(std::move(control)); }
-    const std::vector<SkinControl>& Controls() const { return controls_; }
+    void AddSkinControl(SkinControl control) { m_controls.push_back(std::move(control)); }
+    const std::vector<SkinControl>& Controls() const { return m_controls; }
 
-    int drawnControlCount() const override { return static_cast<int>(controls_.size()); }
+    int drawnControlCount() const override { return static_cast<int>(m_controls.size()); }
     platform::DrawnControl drawnControl(int index) const override;
     bool pressDrawnControl(int index) override;
 
 private:
-    QWidget& view_;
-    std::vector<SkinControl> controls_;
+    QWidget& m_view;
+    std::vector<SkinControl> m_controls;
 };
 
 // A click of the left button at a point of the widget, as the window system

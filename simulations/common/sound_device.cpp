@@ -64,14 +64,14 @@ namespace {
 class OpenedOutput final : public SoundOutput {
 public:
     explicit OpenedOutput(std::shared_ptr<SoundDevice::Opening> opening)
-        : opening_(std::move(opening)) {}
+        : m_opening(std::move(opening)) {}
     void Play(const WaveFormat& wave, unsigned flags) override {
-        opening_->Voice().Play(wave, flags);
+        m_opening->Voice().Play(wave, flags);
     }
-    void Stop() override { opening_->Voice().Stop(); }
+    void Stop() override { m_opening->Voice().Stop(); }
 
 private:
-    std::shared_ptr<SoundDevice::Opening> opening_;
+    std::shared_ptr<SoundDevice::Opening> m_opening;
 };
 
 } // namespace
@@ -80,16 +80,16 @@ SoundDevice::SoundDevice() : SoundDevice(AskLater{}) {
     Ask();
 }
 
-SoundDevice::SoundDevice(AskLater) : opening_(std::make_shared<Opening>()) {
-    previous_ = SetSoundOutput(std::make_unique<OpenedOutput>(opening_));
+SoundDevice::SoundDevice(AskLater) : m_opening(std::make_shared<Opening>()) {
+    m_previous = SetSoundOutput(std::make_unique<OpenedOutput>(m_opening));
 }
 
 void SoundDevice::Ask() {
-    opening_->Ask();
+    m_opening->Ask();
 }
 
 SoundDevice::~SoundDevice() {
-    SetSoundOutput(std::move(previous_));
+    SetSoundOutput(std::move(m_previous));
 }
 
 bool SoundDevice::audible() const {

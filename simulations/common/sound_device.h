@@ -38,8 +38,8 @@ public:
     class Opening;
 
 private:
-    std::shared_ptr<Opening> opening_;
-    std::unique_ptr<SoundOutput> previous_;
+    std::shared_ptr<Opening> m_opening;
+    std::unique_ptr<SoundOutput> m_previous;
 };
 
 } // namespace simulations::common

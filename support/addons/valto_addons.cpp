@@ -175,7 +175,7 @@ int ReadProxyEnable() {
     return enable ? static_cast<int>(*enable) : 0;
 }
 
-CValtoAddons00App::CValtoAddons00App(std::string iniPath) : iniPath_(std::move(iniPath)) {}
+CValtoAddons00App::CValtoAddons00App(std::string path) : iniPath(std::move(path)) {}
 
 std::string CValtoAddons00App::defaultIniPath() {
     return platform::programDir() + "/" + std::string(kIniName);
@@ -205,7 +205,7 @@ bool CValtoAddons00App::InitInstance() {
 }
 
 void CValtoAddons00App::updateProxyBypassList(const std::string& address) const {
-    const int mode = platform::readIniInt(iniPath_, "ProxyOverRideSetting", "ProxyOverride", -1);
+    const int mode = platform::readIniInt(iniPath, "ProxyOverRideSetting", "ProxyOverride", -1);
     if (mode != 1 && mode != 2)
         return;
     auto settings = RegistryKey::open(Hive::CurrentUser, kInternetSettingsKey);
@@ -221,7 +221,7 @@ void CValtoAddons00App::updateProxyBypassList(const std::string& address) const 
 }
 
 void CValtoAddons00App::updateMediaPlayer() const {
-    const int useHttp = platform::readIniInt(iniPath_, "WMPSetting", "UseHTTP", 2);
+    const int useHttp = platform::readIniInt(iniPath, "WMPSetting", "UseHTTP", 2);
     if (useHttp == 2)
         return;
     if (auto preferences = RegistryKey::open(Hive::CurrentUser, kMediaPlayerKey))

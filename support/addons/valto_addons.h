@@ -34,7 +34,7 @@ private:
     void updateProxyBypassList(const std::string& address) const;
     void updateMediaPlayer() const;
 
-    std::string iniPath_;
+    std::string iniPath;
 };
 
 } // namespace support::addons

@@ -12,7 +12,7 @@ const char* const kUsageLine = "verudozuv [Window_TitleName(部分一致)]";
 int TitleKill::Run(const std::vector<std::string>& arguments) {
     // An empty text is held by every title: it would end every program.
     if (arguments.size() != 1 || arguments.front().empty()) {
-        host_.printError(kUsageLine);
+        host.printError(kUsageLine);
         return 1;
     }
     std::string text;
@@ -28,8 +28,8 @@ int TitleKill::Run(const std::vector<std::string>& arguments) {
 
 std::optional<platform::WindowInfo> TitleKill::FindWindowByTitlePart(std::string_view text) {
     TitleSearch search{std::nullopt, text};
-    for (const platform::WindowInfo& window : host_.listWindows()) {
-        if (dealtWith_.contains(window.handle) || notEnded_.contains(window.pid) ||
+    for (const platform::WindowInfo& window : host.listWindows()) {
+        if (dealtWith.contains(window.handle) || notEnded.contains(window.pid) ||
             window.pid == ::getpid())
             continue;
         if (!EnumTitleProc(window, search))
@@ -44,12 +44,12 @@ int TitleKill::TerminateWindowProcess(const std::string& text) {
         return 0;
     // A window still listed after its process has ended (its entry held by a
     // child) is not tried again.
-    dealtWith_.insert(window->handle);
-    if (!host_.endProcess(*window)) {
+    dealtWith.insert(window->handle);
+    if (!host.endProcess(*window)) {
         // Once per process: a window that cannot be ended would come back on
         // every pass.
-        notEnded_.insert(window->pid);
-        host_.showFailure("[ " + text + " ] " + platform::sjis("の停止に失敗しました"));
+        notEnded.insert(window->pid);
+        host.showFailure("[ " + text + " ] " + platform::sjis("の停止に失敗しました"));
     }
     return 0;
 }

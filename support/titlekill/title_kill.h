@@ -35,7 +35,7 @@ public:
 
 class TitleKill {
 public:
-    explicit TitleKill(ITitleKillHost& host) : host_(host) {}
+    explicit TitleKill(ITitleKillHost& windows) : host(windows) {}
 
     // The whole run over the arguments after the program's name (UTF-8);
     // the exit code.
@@ -48,9 +48,9 @@ public:
     int TerminateWindowProcess(const std::string& text);
 
 private:
-    ITitleKillHost& host_;
-    std::set<platform::WindowHandle> dealtWith_;
-    std::set<pid_t> notEnded_;
+    ITitleKillHost& host;
+    std::set<platform::WindowHandle> dealtWith;
+    std::set<pid_t> notEnded;
 };
 
 } // namespace support::titlekill

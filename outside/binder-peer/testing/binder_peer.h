@@ -14,19 +14,19 @@ class BinderPeer {
 public:
     // program: the path of binder-peer. handle() is 0 when it did not start.
     explicit BinderPeer(const QString& program) {
-        process.start(program, {});
+        process_.start(program, {});
         const std::string first = NextLine(10000);
-        if (first.rfind("handle ", 0) == 0)
-            handle = std::stoi(first.substr(7));
+        if (first.rfind("handle_ ", 0) == 0)
+            handle_ = std::stoi(first.substr(7));
     }
     ~BinderPeer() {
-        process.kill();
-        process.waitForFinished(5000);
+        process_.kill();
+        process_.waitForFinished(5000);
     }
     BinderPeer(const BinderPeer&) = delete;
     BinderPeer& operator=(const BinderPeer&) = delete;
 
-    int Handle() const { return handle; }
+    int Handle() const { return handle_; }
 
     // The texts received so far ("copydata <dwData> <cbData> <text>"),
     // waiting up to `wait` ms for at least `count` of them. The peer prints a
@@ -34,36 +34,36 @@ public:
     // count 0 a short look takes in what is on its way.
     const std::vector<std::string>& Received(std::size_t count = 0, int wait = 10000) {
         Drain();
-        while (received.size() < count && process.waitForReadyRead(wait))
+        while (received_.size() < count && process_.waitForReadyRead(wait))
             Drain();
-        if (count == 0 && process.waitForReadyRead(200))
+        if (count == 0 && process_.waitForReadyRead(200))
             Drain();
-        return received;
+        return received_;
     }
 
 private:
     void Drain() {
-        while (process.canReadLine()) {
-            std::string line = process.readLine().toStdString();
+        while (process_.canReadLine()) {
+            std::string line = process_.readLine().toStdString();
             if (!line.empty() && line.back() == '\n')
                 line.pop_back();
-            received.push_back(line);
+            received_.push_back(line);
         }
     }
     std::string NextLine(int wait) {
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(wait))
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(wait))
                 return {};
         }
-        std::string line = process.readLine().toStdString();
+        std::string line = process_.readLine().toStdString();
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
         return line;
     }
 
-    QProcess process;
-    int handle = 0;
-    std::vector<std::string> received;
+    QProcess process_;
+    int handle_ = 0;
+    std::vector<std::string> received_;
 };
 
 } // namespace outside

@@ -164,7 +164,7 @@ void CLibraryRandom::Seed(unsigned seed) {
 }
 
 CFoodChainModel::CFoodChainModel(RandomSource& random, std::function<std::time_t()> clock)
-    : random(random), clock(std::move(clock)) {}
+    : m_random(random), m_clock(std::move(clock)) {}
 
 // --- contact tests
 
@@ -268,7 +268,7 @@ bool CFoodChainModel::Grow(WordArray& array, std::size_t words) {
 }
 
 void CFoodChainModel::Heading(double speed, std::int16_t& dx, std::int16_t& dy) {
-    const int a = random.Rand() % 360;
+    const int a = m_random.Rand() % 360;
     const double radians = a * 3.1415926535 * 0.005555555555555556;
     dx = static_cast<std::int16_t>(std::trunc(std::cos(radians) * speed));
     dy = static_cast<std::int16_t>(std::trunc(std::sin(radians) * speed));
@@ -286,7 +286,7 @@ bool CFoodChainModel::InitPopulations() {
     m_aCarnivores.clear();
     m_aHerbivores.clear();
     m_aPlants.clear();
-    random.Seed(static_cast<unsigned>(clock()));
+    m_random.Seed(static_cast<unsigned>(m_clock()));
 
     if (!Grow(m_aCarnivores, std::size_t{m_nCarnivores} * kAnimalWords)) {
         Fail({&m_aCarnivores});
@@ -294,8 +294,8 @@ bool CFoodChainModel::InitPopulations() {
     }
     for (int i = 0; i < Size(m_aCarnivores); i += kAnimalWords) {
         do {
-            At(m_aCarnivores, i, kX) = W(15 + 36 * (random.Rand() % 11));
-            At(m_aCarnivores, i, kY) = W(19 + 28 * (random.Rand() % 15));
+            At(m_aCarnivores, i, kX) = W(15 + 36 * (m_random.Rand() % 11));
+            At(m_aCarnivores, i, kY) = W(19 + 28 * (m_random.Rand() % 15));
         } while (CheckCarnivore(i, nullptr, nullptr));
         At(m_aCarnivores, i, kHunger) = 0;
         At(m_aCarnivores, i, kMeals) = 0;
@@ -311,8 +311,8 @@ bool CFoodChainModel::InitPopulations() {
     }
     for (int i = 0; i < Size(m_aHerbivores); i += kAnimalWords) {
         do {
-            At(m_aHerbivores, i, kX) = W(11 + 36 * (random.Rand() % 12));
-            At(m_aHerbivores, i, kY) = W(15 + 28 * (random.Rand() % 15));
+            At(m_aHerbivores, i, kX) = W(11 + 36 * (m_random.Rand() % 12));
+            At(m_aHerbivores, i, kY) = W(15 + 28 * (m_random.Rand() % 15));
         } while (CheckHerbivore(i, nullptr, nullptr, false));
         At(m_aHerbivores, i, kHunger) = 0;
         At(m_aHerbivores, i, kMeals) = 0;
@@ -329,8 +329,8 @@ bool CFoodChainModel::InitPopulations() {
     const int words = kPlantWords * m_nPlants;
     for (int i = 0; i < Size(m_aPlants); i += kPlantWords) {
         do {
-            At(m_aPlants, i, kX) = W(12 + 36 * (random.Rand() % 12));
-            At(m_aPlants, i, kY) = W(12 + 28 * (random.Rand() % 16));
+            At(m_aPlants, i, kX) = W(12 + 36 * (m_random.Rand() % 12));
+            At(m_aPlants, i, kY) = W(12 + 28 * (m_random.Rand() % 16));
         } while (CheckPlant(i, nullptr, nullptr));
         At(m_aPlants, i, kGrowth) = W((words - i - 1) * m_nPlantSpreadTicks / words);
         At(m_aPlants, i, 3) = 0;
@@ -392,7 +392,7 @@ void CFoodChainModel::Turn(WordArray& animals, int index, double speed, bool car
     }
     At(animals, index, kDx) = W(-dx0);
     At(animals, index, kDy) = W(-dy0);
-    random.Seed(static_cast<unsigned>(clock()));
+    m_random.Seed(static_cast<unsigned>(m_clock()));
 }
 
 void CFoodChainModel::TurnHerbivore(int index) {
@@ -444,7 +444,7 @@ bool CFoodChainModel::Breed(WordArray& animals, int index, bool carnivore) {
     if (!Grow(animals, animals.size() + kAnimalWords)) {
         return false;
     }
-    const Point at = free[static_cast<std::size_t>(random.Rand()) % free.size()];
+    const Point at = free[static_cast<std::size_t>(m_random.Rand()) % free.size()];
     At(animals, child, kX) = W(at.x);
     At(animals, child, kY) = W(at.y);
     At(animals, child, kHunger) = 0;
@@ -472,7 +472,7 @@ bool CFoodChainModel::SpreadPlant(int index) {
     if (n >= 80) {
         int v = 1;
         if (t >= 8 && n < 160) {
-            if (random.Rand() % 2 == 1) {
+            if (m_random.Rand() % 2 == 1) {
                 const int h = t / 2;
                 v = h - h * (n - 80) / 80 + 1;
             } else {
@@ -504,7 +504,7 @@ bool CFoodChainModel::SpreadPlant(int index) {
     if (!Grow(m_aPlants, m_aPlants.size() + kPlantWords)) {
         return false;
     }
-    const Point at = free[static_cast<std::size_t>(random.Rand()) % free.size()];
+    const Point at = free[static_cast<std::size_t>(m_random.Rand()) % free.size()];
     At(m_aPlants, child, kX) = W(at.x);
     At(m_aPlants, child, kY) = W(at.y);
     At(m_aPlants, child, kGrowth) = 0;
@@ -582,11 +582,11 @@ void CFoodChainModel::SowPlant(const Box& box) {
 // --- the step
 
 int CFoodChainModel::Elapsed() const {
-    return static_cast<int>(clock() - m_nPausedSeconds - m_tStart);
+    return static_cast<int>(m_clock() - m_nPausedSeconds - m_tStart);
 }
 
 void CFoodChainModel::ClockStarted() {
-    const std::time_t now = clock();
+    const std::time_t now = m_clock();
     if (m_tStart <= 0) {
         m_tStart = now;
     }
@@ -597,7 +597,7 @@ void CFoodChainModel::ClockStarted() {
 }
 
 void CFoodChainModel::ClockStopped() {
-    m_tPauseBegin = clock();
+    m_tPauseBegin = m_clock();
 }
 
 namespace {
@@ -713,7 +713,7 @@ StepReport CFoodChainModel::Step(int currentSound) {
 
     if (allAlive) {
         const auto hit = [this]() -> std::optional<SoundChoice> {
-            switch (random.Rand() % 3) {
+            switch (m_random.Rand() % 3) {
             case 0:
                 return SoundChoice{IDSOUND_HIT1, false};
             case 1:
@@ -732,19 +732,19 @@ StepReport CFoodChainModel::Step(int currentSound) {
                 report.sound = SoundChoice{IDSOUND_ENTERT, true};
             }
         } else if (report.loss && report.meal) {
-            if (random.Rand() % 2 == 1 || alarm) {
+            if (m_random.Rand() % 2 == 1 || alarm) {
                 report.sound = SoundChoice{IDSOUND_FOOD, false};
             }
         } else if (report.loss) {
             report.sound = SoundChoice{IDSOUND_DECREASE, false};
         } else if (report.birth && report.contact) {
-            if (random.Rand() % 2 == 0) {
+            if (m_random.Rand() % 2 == 0) {
                 report.sound = hit();
-            } else if (random.Rand() % 2 == 1 || alarm) {
+            } else if (m_random.Rand() % 2 == 1 || alarm) {
                 report.sound = SoundChoice{IDSOUND_INCREASE, false};
             }
         } else if (report.birth) {
-            if (random.Rand() % 2 == 1) {
+            if (m_random.Rand() % 2 == 1) {
                 report.sound = SoundChoice{IDSOUND_INCREASE, false};
             }
         } else if (report.contact) {

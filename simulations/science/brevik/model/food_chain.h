@@ -178,8 +178,8 @@ public:
     // The run clock around starts and stops.
     void ClockStarted();
     void ClockStopped();
-    std::time_t Now() const { return clock(); }
-    RandomSource& Random() { return random; }
+    std::time_t Now() const { return m_clock(); }
+    RandomSource& Random() { return m_random; }
 
     // --- history scroll bar
     struct ScrollState {
@@ -218,8 +218,8 @@ private:
     void Fail(std::initializer_list<WordArray*> empties);
     void Heading(double speed, std::int16_t& dx, std::int16_t& dy);
 
-    RandomSource& random;
-    std::function<std::time_t()> clock;
+    RandomSource& m_random;
+    std::function<std::time_t()> m_clock;
 };
 
 } // namespace simulations::brevik
