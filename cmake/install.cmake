@@ -37,13 +37,19 @@ function(valto_install target)
   endif()
 endfunction()
 
-# valto_theme_icon(<writer> <icon name>): the icon pictures that the writer
-# (platform/icon_files.h) makes at build time, installed into the hicolor
-# theme.
+# valto_theme_icon(<writer> <icon name> [ARGS <arguments...>]): the icon
+# pictures that the writer (platform/icon_files.h) makes at build time, run as
+# "<writer> [arguments] <folder> <icon name>", installed into the hicolor
+# theme. An artwork generator draws its program's icon with the arguments
+# "--theme-icon".
 function(valto_theme_icon writer name)
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/theme-icons)
+  cmake_parse_arguments(I "" "" "ARGS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/theme-icons/${name})
   add_custom_command(OUTPUT ${folder}/stamp
-    COMMAND $<TARGET_FILE:${writer}> ${folder} ${name}
+    # Qt's offscreen platform; a sanitized build's writer must not fail on
+    # the libraries' own leaks.
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${writer}> ${I_ARGS} ${folder} ${name}
     COMMAND ${CMAKE_COMMAND} -E touch ${folder}/stamp
     DEPENDS ${writer}
     COMMENT "Writing the icon ${name}")
@@ -76,4 +82,20 @@ function(valto_install_link name target)
     file(MAKE_DIRECTORY \"\${dir}\")
     file(CREATE_LINK \"${relative}\" \"\${link}\" SYMBOLIC)
     message(STATUS \"Installing: \${link} -> ${relative}\")")
+endfunction()
+
+# valto_build_only_installed(): the build's "all" made of what is installed
+# (VALTO_INSTALLED) and what that needs, every other target (tests,
+# benchmarks, fuzz targets, tools) left out of it: the build of an
+# installation without tests (BUILD_TESTING off, tools/package.sh). Call it
+# once, after every folder was added.
+function(valto_build_only_installed)
+  get_property(installed GLOBAL PROPERTY VALTO_INSTALLED)
+  _valto_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT t IN_LIST installed AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      set_property(TARGET ${t} PROPERTY EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
 endfunction()

@@ -1,13 +1,21 @@
 #!/bin/sh
 # The Debian package as a school's machine meets it, as root on a scratch
-# machine (CI's): lintian finds no error in it; installed with apt-get, its
-# desktop entries validate, the desktop knows a binder's type and opens it
-# with the binder; a pupil's account (a user made for the run, not root)
-# starts the installed binder and the folder client, the client reads its
-# start file through the cipher component the package registered and asks
-# the demo school's server with its login, and every change the pupil tries
-# to the machine's registry is refused; removing the package takes its
-# registrations out, purging leaves none of its files and no registry.
+# machine (CI's): lintian finds no error or warning in it; its files are
+# compressed with xz and it names each dependency once; installed with
+# apt-get under root's umask 077, its desktop entries validate, each menu
+# entry has its icon (a simulation's at every size of the icon theme) and
+# AppStream metainfo that appstreamcli accepts, each command in /usr/bin its
+# manual page; the desktop knows a binder's type and opens it with the
+# binder; the IT helper's change of the machine's registry under umask 077
+# leaves it readable by every user; a pupil's account (a user made for the
+# run, not root) starts every menu entry's program, whose window names the
+# entry (its desktop file name, its X class the entry's StartupWMClass), the
+# installed binder and the folder client; the client reads its start file
+# through the cipher component the package registered and asks the demo
+# school's server with its login, and every change the pupil tries to the
+# machine's registry is refused; a reinstall keeps the IT helper's
+# association, removing the package takes out what it registered and only
+# that, purging leaves none of its files and no registry.
 # Usage: tools/package_check.sh [PACKAGE.deb] (default: tools/package.sh's).
 # Leaves the machine as it found it: the package purged, the user gone.
 set -eu
@@ -22,8 +30,11 @@ else
     ./tools/package.sh
     deb=$(ls "$root/$BUILD_DIR"/valto-client_*_amd64.deb)
 fi
-# The demo school's server, from the same tree (not part of the package).
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target demo-school-server
+# The demo school's server and the tests' plugin that notes the windows a
+# program shows (platform/testing/window_report.h), from the same tree (not
+# part of the package).
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target demo-school-server \
+    platform_testing_window_report
 server_program="$root/$BUILD_DIR/bin/demo-school-server"
 
 registry=$(sed -n 's/^VALTO_MACHINE_REGISTRY_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")
@@ -65,9 +76,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A value of the machine's registry: the default value (or the named one)
-# of a key, "-" when the key is not there.
+# of a key, "-" when the key is not there. (As the pupil: pupil_value.)
 registry_value() {
-    python3 - "$hive" "$1" "${2:-}" <<'EOF'
+    ${reader:-} python3 - "$hive" "$1" "${2:-}" <<'EOF'
 import os, sqlite3, sys
 hive, key, name = sys.argv[1:4]
 if not os.path.exists(hive):
@@ -79,6 +90,12 @@ row = db.execute("SELECT data FROM vals WHERE key = ? COLLATE NOCASE AND name = 
                  (key, name)).fetchone()
 print(bytes(row[0]).decode("cp932") if row else "")
 EOF
+}
+
+pupil_value() {
+    reader="runuser -u $pupil --"
+    registry_value "$@"
+    reader=""
 }
 
 # Waits (at most 60 s) until the command succeeds.
@@ -106,22 +123,52 @@ as_pupil() {
         "$@"
 }
 
-echo "=== lintian"
-if lintian --fail-on error --tag-display-limit 0 "$deb"; then
-    pass "lintian finds no error"
+echo "=== the package file"
+if lintian --fail-on error,warning --tag-display-limit 0 "$deb"; then
+    pass "lintian finds no error or warning"
 else
-    fail "lintian reports errors"
+    fail "lintian reports errors or warnings"
 fi
+ar t "$deb" | grep -qx data.tar.xz || fail "the files are not compressed with xz"
+twice=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort | uniq -d)
+[ -z "$twice" ] || fail "dependencies named more than once: $twice"
+pass "compressed with xz, each dependency named once"
 
 echo "=== install"
 root_data_before=$(ls -d /root/.local/share/valto 2>/dev/null || true)
-apt-get install -y -qq "$deb" >/dev/null
+(umask 077 && apt-get install -y -qq "$deb" >/dev/null)
 dpkg -L valto-client | sort >"$work/files"
 bin=/usr/lib/valto/bin
 lib=/usr/lib/valto/lib
+menu=""
 for entry in /usr/share/applications/valto-*.desktop; do
     desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+    id=$(basename "$entry" .desktop)
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    ls /usr/share/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 || fail "$id has no icon $icon"
+    case "$(sed -n 's/^Exec=//p' "$entry")" in
+        "$bin"/*) ;;
+        *) fail "$id starts no program of the installation" ;;
+    esac
+    grep -q '^NoDisplay=true' "$entry" && continue
+    menu="$menu $id"
+    metainfo=/usr/share/metainfo/org.example.valto.$(echo "${id#valto-}" | tr A-Z a-z).metainfo.xml
+    grep -q "<launchable type=\"desktop-id\">$id.desktop<" "$metainfo" 2>/dev/null ||
+        fail "$id has no metainfo"
 done
+for size in 16 22 24 32 48 64 128 256; do
+    for icon in tarnis1 tarnis2 pimbit zorlan quenby tavrel tangram merovan rotvak brevik solvend; do
+        [ -f "/usr/share/icons/hicolor/${size}x$size/apps/valto-$icon.png" ] ||
+            fail "no ${size}-pixel icon valto-$icon"
+    done
+done
+appstreamcli validate --no-net /usr/share/metainfo/org.example.valto.*.metainfo.xml >"$work/appstream" ||
+    { cat "$work/appstream" >&2; fail "appstreamcli does not accept the metainfo"; }
+for command in $(grep '^/usr/bin/.' "$work/files"); do
+    ls /usr/share/man/man[18]/"$(basename "$command")".[18].gz >/dev/null 2>&1 ||
+        fail "$command has no manual page"
+done
+pass "entries, icons, metainfo and manual pages installed"
 [ "$(stat -c %a "$registry")" = 755 ] && [ "$(stat -c %a "$hive")" = 644 ] ||
     fail "the machine's registry is not readable by every user"
 [ "$(registry_value 'Software\Classes\CLSID\{1D3711AF-1FE8-4FB7-8A4D-2ED199F7E3DA}\InprocServer32')" = \
@@ -134,7 +181,15 @@ pass "installed; the machine's registry set up"
 
 echo "=== a pupil's account"
 useradd --create-home --shell /bin/sh "$pupil"
-mkdir -p "$work/windows" && chown "$pupil" "$work/windows" && chmod 0700 "$work/windows"
+# The IT helper opens start files with a reader of their own, under umask
+# 077; every user still reads the machine's registry.
+it_reader="/opt/valto-check/reader"
+(umask 077 && /usr/bin/valto-installer associate .ksrkdb "$it_reader")
+[ "$(pupil_value 'Software\Classes\Valto.ksrkdb\shell\open\command')" = "$it_reader \"%1\"" ] ||
+    fail "the pupil does not read the IT helper's change of the machine's registry"
+/usr/bin/valto-installer associate .ksrkdb "$bin/dokubox"
+mkdir -p "$work/windows" "$work/plugins/generic" && chown "$pupil" "$work/windows" &&
+    chmod 0700 "$work/windows"
 # The log of the boxes the pupil's programs show, which they write and
 # answer themselves (platform/message_box.h).
 : >"$work/boxes.log" && chown "$pupil" "$work/boxes.log"
@@ -165,6 +220,32 @@ as_pupil /usr/bin/dokubox -RegServer 2>/dev/null && fail "the pupil registered t
 [ "$(registry_value 'Software\Classes\AppID\dokubix3b.EXE' AppID)" = "-" ] ||
     fail "the pupil's folder client registered itself"
 pass "the pupil reads the machine's registry and cannot change it"
+
+# Every menu entry's program, one at a time: its window names the entry.
+cp "$root/$BUILD_DIR/test-plugins/generic/"*.so "$work/plugins/generic/"
+for id in $menu; do
+    entry=/usr/share/applications/$id.desktop
+    notes="$work/$id.windows"
+    : >"$notes" && chown "$pupil" "$notes"
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    as_pupil env QT_PLUGIN_PATH="$work/plugins" QT_QPA_GENERIC_PLUGINS="valto-shown-windows:$notes" \
+        sh -c 'cd && exec "$0"' "$program" >"$work/$id.log" 2>&1 &
+    started=$!
+    if wait_until grep -q . "$notes"; then
+        named=$(head -n 1 "$notes" | cut -f 3)
+        [ "$named" = "$id" ] || fail "$id's window names the desktop entry \"$named\""
+        class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+        DISPLAY=":$display" xwininfo -root -children | grep -qF "\"$class\")" ||
+            fail "$id shows no window of the X class $class"
+        kill "$(head -n 1 "$notes" | cut -f 2)" 2>/dev/null || true
+    else
+        fail "$id showed no window"
+        cat "$work/$id.log" >&2
+        kill "$started" 2>/dev/null || true
+    fi
+    wait "$started" 2>/dev/null || true
+done
+pass "every menu entry's program shows its window, named as the entry"
 
 # The binder, on a binder.
 as_pupil /usr/bin/folvane "$binder" >"$work/binder.log" 2>&1 &
@@ -221,13 +302,21 @@ if grep -h "^registry: " "$work/binder.log" "$work/client.log"; then
     fail "the programs' writes at run time went to the machine's registry"
 fi
 
-echo "=== remove and purge"
+echo "=== reinstall, remove and purge"
+# The IT helper's association outlives a reinstall and the removal; the
+# package's own goes with it.
+/usr/bin/valto-installer associate .ksrkdb "$it_reader"
+apt-get install -y -qq --reinstall "$deb" >/dev/null
+[ "$(registry_value 'Software\Classes\Valto.ksrkdb\shell\open\command')" = "$it_reader \"%1\"" ] ||
+    fail "a reinstall took the IT helper's association"
 apt-get remove -y -qq valto-client >/dev/null
 [ "$(registry_value 'Software\Classes\CLSID\{1D3711AF-1FE8-4FB7-8A4D-2ED199F7E3DA}')" = "-" ] ||
     fail "removing left the cipher component registered"
-[ "$(registry_value 'Software\Classes\.ksrkdb')" = "-" ] &&
+[ "$(registry_value 'Software\Classes\.ksrfvw')" = "-" ] &&
     [ "$(registry_value 'Software\Classes\Valto.ksrfvw')" = "-" ] ||
-    fail "removing left the associations"
+    fail "removing left the package's association"
+[ "$(registry_value 'Software\Classes\Valto.ksrkdb\shell\open\command')" = "$it_reader \"%1\"" ] ||
+    fail "removing took the IT helper's association"
 apt-get purge -y -qq valto-client >/dev/null
 left=""
 while read -r path; do

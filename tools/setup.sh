@@ -13,8 +13,9 @@
 # bus starts none of them). openssl: the program the TLS test server makes
 # its certificates with.
 # lintian, desktop-file-utils, xdg-utils, libfile-mimeinfo-perl (the file
-# types as xdg-mime asks them outside a desktop): the package's check
-# (tools/package_check.sh).
+# types as xdg-mime asks them outside a desktop), appstream (appstreamcli,
+# for the metainfo) and x11-utils (xwininfo, for the windows' X class): the
+# package's check (tools/package_check.sh).
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
@@ -25,7 +26,7 @@ apache2 apache2-utils nginx libnginx-mod-http-dav-ext lighttpd lighttpd-mod-webd
 fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk qt6-translations-l10n shared-mime-info
 xvfb xauth libxtst-dev qt6-wayland weston dbus-daemon at-spi2-core python3-pyatspi xdg-desktop-portal ibus openssl clang libclang-rt-14-dev lld clang-format python3
 locales
-lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl"
+lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl appstream x11-utils"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

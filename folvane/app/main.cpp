@@ -28,6 +28,8 @@ std::string JoinedArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     QApplication application(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-folvane"));
     const platform::TerminationWatch termination([] { QCoreApplication::exit(0); });
     platform::setUpJapaneseUi();
     folvane::PrepareSoundOutput();

@@ -16,6 +16,8 @@
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     QApplication application(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-Plandra"));
     // Closing the command bar ends a presentation, not the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setUpJapaneseUi();

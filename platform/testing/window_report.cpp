@@ -18,7 +18,8 @@ std::vector<ReportedWindow> reportedWindows(const std::string& file) {
         std::istringstream fields(line);
         ReportedWindow window;
         std::string pid;
-        if (std::getline(fields, window.platform, '\t') && std::getline(fields, pid, '\t')) {
+        if (std::getline(fields, window.platform, '\t') && std::getline(fields, pid, '\t') &&
+            std::getline(fields, window.desktopFileName, '\t')) {
             std::getline(fields, window.title);
             window.pid = std::stol(pid);
             windows.push_back(window);

@@ -15,7 +15,8 @@ namespace platform::test_support {
 struct ReportedWindow {
     std::string platform; // QGuiApplication::platformName()
     long pid = 0;
-    std::string title; // UTF-8
+    std::string desktopFileName; // QGuiApplication::desktopFileName(): its Wayland app id
+    std::string title;           // UTF-8
 };
 
 // What a program's environment needs for its windows to be noted in file.

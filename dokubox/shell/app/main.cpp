@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     // The start file's reading finds the cipher ready (joined at the end).
     const std::jthread cipher(&service::CipherComponent::Prepare);
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-dokubox"));
     platform::setUpJapaneseUi();
     platform::installApplicationStyle();
     QApplication::setFont(platform::makeFont(QString::fromUtf8("ＭＳ Ｐゴシック"), -12));

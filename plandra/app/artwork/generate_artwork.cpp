@@ -7,8 +7,14 @@
 // toolbars/207.bin (the tool bar's items), cursors/<n>.png (32 x 32) and
 // icons/128.png (the tray icon). Nothing here draws text, so no application
 // object is needed.
+//
+//   plandra-artwork --theme-icon <folder> <name>
+//
+// The program's icon for the desktop's theme (platform/icon_files.h).
 
 #include "plandra/app/artwork/artwork_table.h"
+
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,17 +195,29 @@ QImage Cursor(int number) {
     return image;
 }
 
-QImage TrayIcon() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+// The board with a red stroke on a 16 x 16 canvas.
+void DrawTrayIcon(QPainter& p) {
     p.setPen(QPen(QColor(90, 60, 20), 1));
     p.setBrush(QColor(20, 90, 50));
     p.drawRect(0, 1, 15, 12);
     p.setPen(QPen(QColor(255, 60, 60), 2));
     p.drawLine(3, 10, 7, 5);
     p.drawLine(7, 5, 12, 9);
+}
+
+QImage TrayIcon() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    DrawTrayIcon(p);
     return image;
+}
+
+// The program's icon at the desktop's sizes: the tray icon's board on a
+// 32 x 32 canvas.
+void DrawProgramIcon(QPainter& p) {
+    p.scale(2, 2);
+    DrawTrayIcon(p);
 }
 
 bool Save(const QImage& image, const QString& path) {
@@ -269,8 +287,10 @@ int Run(const QString& folder) {
 } // namespace plandra
 
 int main(int argc, char** argv) {
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &plandra::DrawProgramIcon))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: plandra-artwork <folder>\n");
+        std::fprintf(stderr, "usage: plandra-artwork <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     return plandra::Run(QString::fromLocal8Bit(argv[1]));

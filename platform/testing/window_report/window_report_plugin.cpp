@@ -1,8 +1,9 @@
 // A Qt plugin of the tests that notes each top-level window a program shows:
 // loaded into a program started with windowReportEnvironment()
 // (window_report.h) through Qt's generic plugins, so the program runs as it
-// is. A line "<platform>\t<process id>\t<title>" for each window the window
-// system has first exposed, appended to the file its entry names.
+// is. A line "<platform>\t<process id>\t<desktop file name>\t<title>" for
+// each window the window system has first exposed, appended to the file its
+// entry names.
 
 #include <QFile>
 #include <QGenericPlugin>
@@ -29,10 +30,10 @@ protected:
         noted_.insert(window);
         QFile notes(file_);
         if (notes.open(QIODevice::Append)) {
-            notes.write(QStringLiteral("%1\t%2\t%3\n")
+            notes.write(QStringLiteral("%1\t%2\t%3\t%4\n")
                             .arg(QGuiApplication::platformName())
                             .arg(::getpid())
-                            .arg(window->title())
+                            .arg(QGuiApplication::desktopFileName(), window->title())
                             .toUtf8());
         }
         return false;

@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-tarnis1"));
     platform::setUpJapaneseUi();
     simulations::equations::CMyApp tarnis(simulations::tarnis1::Program());
     if (!tarnis.InitInstance(argc, argv))

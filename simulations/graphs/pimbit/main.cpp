@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     // The skin, while the application is made.
     simulations::common::DecodeAhead("RLEFILE", {simulations::graphs::IDB_SKIN});
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-pimbit"));
     platform::setUpJapaneseUi();
     simulations::graphs::CGraphApp pimbit(simulations::pimbit::PimbitProgram());
     if (!pimbit.InitInstance(argc, argv))

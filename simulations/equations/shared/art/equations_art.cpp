@@ -3,6 +3,8 @@
 // (RLEFILE 108) and the slot dialog's page arrows (BITMAP 137 and 138).
 // Run at build time:
 //   equations-art <folder>   writes <folder>/rlefile/<id> and <folder>/bitmap/<id>
+//   equations-art --theme-icon <folder> <name>   the icon of valto-tarnis1 or
+//                valto-tarnis2 (platform/icon_files.h)
 
 #include "simulations/equations/shared/view/exp_editor.h"
 
@@ -10,6 +12,7 @@
 #include "simulations/common/rle_bitmap.h"
 
 #include "platform/fonts.h"
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -18,6 +21,7 @@
 #include <QPolygon>
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace simulations::equations::art {
@@ -166,15 +170,65 @@ QImage PageArrow(bool up) {
     return image;
 }
 
+// The programs' icon on a 32 x 32 canvas: a balance, an unknown on one pan
+// and its value on the other; the word-problem program's (`problems`) stands
+// on a sheet of the problem's lines.
+void Icon(QPainter& p, bool problems) {
+    if (problems) {
+        p.setPen(QPen(pal::faceShade, 1));
+        p.setBrush(pal::white);
+        p.drawRect(QRectF(3.5, 1.5, 25, 29));
+        p.setPen(QPen(pal::silver, 1.5));
+        for (const double y : {6.0, 10.0, 14.0})
+            p.drawLine(QPointF(7, y), QPointF(25, y));
+    }
+    const double top = problems ? 17 : 8;
+    const double scale = problems ? 0.6 : 1.0;
+    p.save();
+    p.translate(16, top);
+    p.scale(scale, scale);
+    p.setPen(QPen(pal::text, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, 0), QPointF(0, 20));   // the post
+    p.drawLine(QPointF(-8, 21), QPointF(8, 21)); // its foot
+    p.drawLine(QPointF(-13, 2), QPointF(13, 2)); // the beam
+    p.setPen(QPen(pal::text, 1));
+    for (const double x : {-10.0, 10.0}) {
+        p.drawLine(QPointF(x, 2), QPointF(x - 5, 11));
+        p.drawLine(QPointF(x, 2), QPointF(x + 5, 11));
+    }
+    p.setBrush(pal::back);
+    for (const double x : {-10.0, 10.0})
+        p.drawChord(QRectF(x - 6, 7, 12, 8), 180 * 16, 180 * 16);
+    // the unknown and its value, as the editor's keypad writes them
+    QFont f = platform::makeFont(QStringLiteral("ＭＳ ゴシック"), 9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(pal::text);
+    p.setBrush(pal::lit);
+    p.drawRect(QRectF(-14, 2.5, 8, 8));
+    p.drawText(QRectF(-14, 2.5, 8, 8), Qt::AlignCenter, QStringLiteral("x"));
+    p.setBrush(pal::white);
+    p.drawRect(QRectF(6, 2.5, 8, 8));
+    p.drawText(QRectF(6, 2.5, 8, 8), Qt::AlignCenter, QStringLiteral("3"));
+    p.restore();
+}
+
 } // namespace
 } // namespace simulations::equations::art
 
 int main(int argc, char** argv) {
+    // valto-tarnis2's is the word-problem program's
+    const bool problems =
+        argc == 4 && std::string_view(argv[3]).find("tarnis2") != std::string_view::npos;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, [problems](QPainter& p) {
+            simulations::equations::art::Icon(p, problems);
+        }))
+        return *written;
     using namespace simulations::equations;
     using simulations::common::art::ToRle8Bmp;
     using simulations::common::art::WriteBytes;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: equations-art <folder>\n");
+        std::fprintf(stderr, "usage: equations-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     // The skin, while the application is made.
     simulations::common::DecodeAhead("RT_MAP", {simulations::merovan::kSkinResource});
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-merovan"));
     platform::setUpJapaneseUi();
     simulations::merovan::CMerovanApp merovan;
     if (!merovan.InitInstance(argc, argv)) {

@@ -3,17 +3,21 @@
 // are the face; the strip below holds the pressed and disabled button images
 // and the point's mask and image. Run at build time:
 //   merovan-art <folder>   writes <folder>/rt_map/135
+//   merovan-art --theme-icon <folder> <name>   the program's icon
+//                                              (platform/icon_files.h)
 
 #include "simulations/common/art/art_canvas.h"
 #include "simulations/geometry/shell/art/geometry_art.h"
 
 #include "platform/fonts.h"
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QPolygonF>
 
 #include <cstdio>
 #include <vector>
@@ -120,13 +124,45 @@ QImage Skin() {
     return skin;
 }
 
+// The program's icon on a 32 x 32 canvas: the cube as the drawing area shows
+// it, the edges behind dashed, and a section through three of its corners.
+void Icon(QPainter& p) {
+    const QPointF a(4, 10), b(22, 10), c(22, 28), d(4, 28); // the front face
+    const QPointF back(8, -8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLight);
+    p.drawPolygon(QPolygonF({a, a + back, b + back, c + back, c, d}));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kShade, 1, Qt::DashLine));
+    const QPointF hidden = d + back;
+    for (const QPointF& to : {d, a + back, c + back})
+        p.drawLine(hidden, to);
+    // the section through a, c and the corner behind b
+    QColor cut = kRed;
+    cut.setAlpha(110);
+    p.setPen(QPen(kRed, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(cut);
+    p.drawPolygon(QPolygonF({a, c, b + back}));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kTitle, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(QPolygonF({a, b, c, d}));
+    p.drawPolyline(QPolygonF({a, a + back, b + back, c + back, c}));
+    p.drawLine(b, b + back);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    for (const QPointF& corner : {a, c, b + back})
+        p.drawEllipse(corner, 1.8, 1.8);
+}
+
 } // namespace
 } // namespace simulations::merovan::art
 
 int main(int argc, char** argv) {
     using namespace simulations::merovan::art;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &Icon))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: merovan-art <folder>\n");
+        std::fprintf(stderr, "usage: merovan-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

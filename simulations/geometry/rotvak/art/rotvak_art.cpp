@@ -4,19 +4,26 @@
 // pressed and disabled images of the buttons and tools, the point marks and
 // the axis signs. Run at build time:
 //   rotvak-art <folder>   writes <folder>/rt_map/135
+//   rotvak-art --theme-icon <folder> <name>   the program's icon
+//                                             (platform/icon_files.h)
 
 #include "simulations/common/art/art_canvas.h"
 #include "simulations/geometry/shell/art/geometry_art.h"
 
 #include "platform/fonts.h"
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
+#include <QPolygonF>
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace simulations::rotvak::art {
@@ -229,13 +236,48 @@ std::vector<std::uint8_t> PlainBmp(const QImage& picture, const std::vector<QRgb
     return out;
 }
 
+// The program's icon on a 32 x 32 canvas: a profile beside the axis and the
+// solid its turn makes, rings of its mesh and the turn's arrow.
+void Icon(QPainter& p) {
+    const double axis = 16;
+    // the profile's half-widths from the top (y 4) to the foot (y 28)
+    const std::pair<double, double> rings[] = {{4, 3}, {10, 9}, {16, 11}, {22, 8}, {28, 12}};
+    QPainterPath outline;
+    outline.moveTo(axis - rings[0].second, rings[0].first);
+    for (const auto& [y, w] : rings)
+        outline.lineTo(axis - w, y);
+    for (auto r = std::rbegin(rings); r != std::rend(rings); ++r)
+        outline.lineTo(axis + r->second, r->first);
+    outline.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLight);
+    p.drawPath(outline);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kShade, 0.8));
+    for (const auto& [y, w] : rings)
+        p.drawEllipse(QPointF(axis, y), w, w / 3.5);
+    p.setPen(QPen(kGreen.darker(130), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(outline);
+    // the axis and the turn
+    p.setPen(QPen(kRed, 1.2, Qt::DashLine));
+    p.drawLine(QPointF(axis, 1), QPointF(axis, 31));
+    p.setPen(QPen(kRed, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(axis - 7, 0.5, 14, 5), 200 * 16, 140 * 16);
+    p.setBrush(kRed);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(
+        QPolygonF({QPointF(axis + 7.5, 1.5), QPointF(axis + 8, 5), QPointF(axis + 4.5, 4)}));
+}
+
 } // namespace
 } // namespace simulations::rotvak::art
 
 int main(int argc, char** argv) {
     using namespace simulations::rotvak::art;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &Icon))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: rotvak-art <folder>\n");
+        std::fprintf(stderr, "usage: rotvak-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     // The faces of the buttons, while the application is made.
     simulations::common::DecodeAhead("bitmap", simulations::tangram::kFaceBitmaps);
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-tangram"));
     platform::setUpJapaneseUi();
     simulations::tangram::CTangramApp tangram;
     if (!tangram.InitInstance())

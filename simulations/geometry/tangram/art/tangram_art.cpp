@@ -2,12 +2,15 @@
 // resources: the 8-bit bitmaps on the program's palette, the cursors and the
 // icon. Run at build time:
 //   tangram-art <folder>   writes <folder>/bitmap/<id>, cursor/<id>, icon/<id>
+//   tangram-art --theme-icon <folder> <name>   the icon at the desktop's
+//                                              sizes (platform/icon_files.h)
 
 #include "simulations/geometry/tangram/files/tangram_palette.h"
 
 #include "simulations/common/art/art_canvas.h"
 
 #include "platform/fonts.h"
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -222,11 +225,16 @@ void bucketCursor(QPainter& p) {
     p.drawEllipse(QRect(5, 17, 5, 5));
 }
 
+// The icon on its 32 x 32 canvas: the square the pieces lay.
+void drawIcon(QPainter& p) {
+    tangramSquare(p, QRect(2, 2, 27, 27));
+}
+
 QImage icon() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    tangramSquare(p, QRect(2, 2, 27, 27));
+    drawIcon(p);
     return image;
 }
 
@@ -246,9 +254,11 @@ bool writePng(const QString& path, const QImage& image) {
 
 int main(int argc, char** argv) {
     using namespace simulations::tangram::art;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &drawIcon))
+        return *written;
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tangram-art <folder>\n");
+        std::fprintf(stderr, "usage: tangram-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);

@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
+#include <cmath>
 #include <utility>
 
 #include <map>
@@ -219,6 +221,47 @@ void DrawColourPixels(QImage& skin) {
         skin.setPixel(582 + 6 * k, 489, kGraphColours[k].rgb());
     for (int j = 0; j < 4; ++j)
         skin.setPixel(582 + 6 * j, 495, kGridColours[j].rgb());
+}
+
+void DrawGraphIcon(QPainter& p, QPointF origin,
+                   const std::vector<std::function<double(double)>>& curves) {
+    const QRectF plane(2, 2, 28, 28);
+    constexpr double kStep = 4;
+    p.save();
+    p.setPen(QPen(pal::frame, 1));
+    p.setBrush(pal::white);
+    p.drawRoundedRect(plane.adjusted(-0.5, -0.5, 0.5, 0.5), 2, 2);
+    p.setClipRect(plane);
+    p.setPen(QPen(kGridColours[0], 0.5));
+    for (double x = origin.x() - kStep * 8; x < plane.right(); x += kStep)
+        p.drawLine(QPointF(x, plane.top()), QPointF(x, plane.bottom()));
+    for (double y = origin.y() - kStep * 8; y < plane.bottom(); y += kStep)
+        p.drawLine(QPointF(plane.left(), y), QPointF(plane.right(), y));
+    p.setPen(QPen(kGridColours[3], 1));
+    p.drawLine(QPointF(plane.left(), origin.y()), QPointF(plane.right(), origin.y()));
+    p.drawLine(QPointF(origin.x(), plane.top()), QPointF(origin.x(), plane.bottom()));
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        QPainterPath path;
+        bool drawing = false;
+        for (double x = plane.left(); x <= plane.right(); x += 0.25) {
+            const double y = origin.y() - kStep * curves[k]((x - origin.x()) / kStep);
+            // a pole (or a gap) breaks the line
+            if (!std::isfinite(y) || y < plane.top() - 16 || y > plane.bottom() + 16) {
+                drawing = false;
+                continue;
+            }
+            if (drawing)
+                path.lineTo(x, y);
+            else
+                path.moveTo(x, y);
+            drawing = true;
+        }
+        p.setPen(QPen(kGraphColours[k % kGraphColours.size()], 2, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+    p.restore();
 }
 
 QByteArray CursorPng(int id) {

@@ -8,14 +8,18 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QPainter;
 
 namespace simulations::graphs::art {
 
@@ -111,6 +115,12 @@ struct SkinDesign {
 // The 640 x 800 skin: the screen picture, and below it the pictures the
 // screen copies, at the places the framework copies them from.
 QImage DrawGraphSkin(const SkinDesign& design);
+
+// The program's icon on a 32 x 32 canvas (platform/icon_files.h): the white
+// plane with its grid, the axes crossing at `origin` and each curve, y of x
+// in grid steps (4 pixels, y up), in the graph colours from slot 0 on.
+void DrawGraphIcon(QPainter& p, QPointF origin,
+                   const std::vector<std::function<double(double)>>& curves);
 
 // Writes <folder>/rlefile/101 (the skin as RLE8) and the cursors
 // <folder>/cursor/<id> (130 to 133, each the picture CursorPng draws for

@@ -6,8 +6,12 @@
 // copies: the form list and its rows, spin buttons, the scale thumb, the
 // form arrow, the quit and reset buttons, the glyph rows, the free-slot
 // counter and the x-step label.
+// pimbit-art --theme-icon <folder> <name>   writes the program's icon
+// (platform/icon_files.h)
 
 #include "simulations/graphs/framework/art/graph_art.h"
+
+#include "platform/icon_files.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -157,8 +161,13 @@ QImage Skin() {
 } // namespace simulations::pimbit::art
 
 int main(int argc, char** argv) {
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, [](QPainter& p) {
+            simulations::graphs::art::DrawGraphIcon(
+                p, {6, 26}, {[](double x) { return x; }, [](double x) { return 3 / x; }});
+        }))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: pimbit-art <folder>\n");
+        std::fprintf(stderr, "usage: pimbit-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

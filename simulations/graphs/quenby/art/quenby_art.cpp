@@ -1,10 +1,15 @@
 // Draws the quadratic-graph program's skin (640 x 800: the screen picture
 // above, the pictures the screen copies below) and its cursors. Run at build
 // time:   quenby-art <folder>   writes <folder>/rlefile/101, <folder>/cursor/<id>
+// quenby-art --theme-icon <folder> <name>   writes the program's icon
+// (platform/icon_files.h)
 
 #include "simulations/graphs/framework/art/graph_art.h"
 
+#include "platform/icon_files.h"
+
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -32,8 +37,15 @@ QImage Skin() {
 } // namespace simulations::quenby::art
 
 int main(int argc, char** argv) {
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, [](QPainter& p) {
+            simulations::graphs::art::DrawGraphIcon(
+                p, {16, 24},
+                {[](double x) { return 0.4 * x * x; },
+                 [](double x) { return -0.3 * (x - 1) * (x - 1) + 4; }});
+        }))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: quenby-art <folder>\n");
+        std::fprintf(stderr, "usage: quenby-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

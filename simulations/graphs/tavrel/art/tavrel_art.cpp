@@ -1,11 +1,16 @@
 // Draws the trigonometric graph program's skin and its cursors. Run at build
 // time:   tavrel-art <folder>   writes <folder>/rlefile/101, <folder>/cursor/<id>
+// tavrel-art --theme-icon <folder> <name>   writes the program's icon
+// (platform/icon_files.h)
 
 #include "simulations/graphs/framework/art/graph_art.h"
+
+#include "platform/icon_files.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace simulations::tavrel::art {
@@ -56,8 +61,15 @@ QImage Skin() {
 } // namespace simulations::tavrel::art
 
 int main(int argc, char** argv) {
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, [](QPainter& p) {
+            simulations::graphs::art::DrawGraphIcon(
+                p, {4, 16},
+                {[](double x) { return 2.5 * std::sin(x / 1.2); },
+                 [](double x) { return 2.5 * std::cos(x / 1.2); }});
+        }))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrel-art <folder>\n");
+        std::fprintf(stderr, "usage: tavrel-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

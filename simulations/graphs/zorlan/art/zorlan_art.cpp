@@ -1,9 +1,14 @@
 // Draws the middle-school graph program's skin and its cursors. Run at build
 // time:   zorlan-art <folder>   writes <folder>/rlefile/101, <folder>/cursor/<id>
+// zorlan-art --theme-icon <folder> <name>   writes the program's icon
+// (platform/icon_files.h)
 
 #include "simulations/graphs/framework/art/graph_art.h"
 
+#include "platform/icon_files.h"
+
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -40,8 +45,14 @@ QImage Skin() {
 } // namespace simulations::zorlan::art
 
 int main(int argc, char** argv) {
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, [](QPainter& p) {
+            simulations::graphs::art::DrawGraphIcon(
+                p, {16, 16},
+                {[](double x) { return 0.5 * x + 1; }, [](double x) { return -4 / x; }});
+        }))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: zorlan-art <folder>\n");
+        std::fprintf(stderr, "usage: zorlan-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -9,6 +9,8 @@
 int main(int argc, char** argv) {
     platform::prepareJapaneseUi();
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-Brevik"));
     platform::setUpJapaneseUi();
     simulations::brevik::CBrevikApp brevik;
     if (!brevik.InitInstance(argc, argv)) {

@@ -1,8 +1,12 @@
 // Draws the food-chain program's artwork: the picture buttons in their
 // states (BMP files, 52 by 44) and the nine sounds. Run at build time:
 //   brevik-art <folder>   writes <folder>/bitmap/<id> and <folder>/sound/<index>
+//   brevik-art --theme-icon <folder> <name>   the program's icon
+//                                             (platform/icon_files.h)
 
 #include "simulations/common/art/art_canvas.h"
+
+#include "platform/icon_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -69,6 +73,35 @@ std::vector<std::uint8_t> Bmp(const QImage& image) {
     return {bytes.begin(), bytes.end()};
 }
 
+// The program's icon on a 32 x 32 canvas in the colours of its picture
+// (view/food_chain_picture.cpp): the field with plants, plant eaters and
+// meat eaters, and over it the three populations' bars as a pyramid.
+void Icon(QPainter& p) {
+    const QColor field(0, 51, 102), plant(153, 204, 153), herbivore(255, 255, 255),
+        carnivore(204, 153, 102);
+    p.setPen(QPen(QColor(66, 66, 66), 1));
+    p.setBrush(field);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(plant);
+    for (const QPointF& at : {QPointF(4, 5), QPointF(9, 3.5), QPointF(24, 4), QPointF(27, 9)})
+        p.drawRect(QRectF(at, QSizeF(2, 2)));
+    p.setBrush(herbivore);
+    for (const QPointF& at : {QPointF(5, 10), QPointF(16, 5)})
+        p.drawEllipse(at, 1.6, 1.6);
+    p.setBrush(carnivore);
+    p.drawEllipse(QPointF(22, 9), 2, 2);
+    // meat eaters on plant eaters on plants
+    const struct {
+        double width, top;
+        QColor colour;
+    } bars[] = {{8, 14, carnivore}, {16, 19.5, herbivore}, {24, 25, plant}};
+    for (const auto& bar : bars) {
+        p.setBrush(bar.colour);
+        p.drawRect(QRectF(16 - bar.width / 2, bar.top, bar.width, 4.5));
+    }
+}
+
 } // namespace
 } // namespace simulations::brevik::art
 
@@ -76,8 +109,10 @@ int main(int argc, char** argv) {
     using namespace simulations::brevik::art;
     using simulations::common::art::MakeWave;
     using simulations::common::art::WriteBytes;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &Icon))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: brevik-art <folder>\n");
+        std::fprintf(stderr, "usage: brevik-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

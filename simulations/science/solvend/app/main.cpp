@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     // The skin, while the application is made.
     simulations::common::DecodeAhead("RLEFILE", {simulations::solvend::IDB_SKIN});
     QApplication app(argc, argv);
+    // the window's desktop entry (its Wayland application id)
+    QApplication::setDesktopFileName(QStringLiteral("valto-solvend"));
     platform::setUpJapaneseUi();
     simulations::solvend::CSolvendApp solvend;
     if (!solvend.InitInstance(argc, argv))

@@ -2,16 +2,20 @@
 // resources: the RLEFILE bitmaps (8-bit, run-length compressed, 256-entry
 // colour tables) and the two click sounds. Run at build time:
 //   solvend-art <folder>   writes <folder>/rlefile/<id> and <folder>/sound/<id>
+//   solvend-art --theme-icon <folder> <name>   the program's icon
+//                                              (platform/icon_files.h)
 
 #include "simulations/common/art/art_canvas.h"
 
 #include "platform/fonts.h"
+#include "platform/icon_files.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 #include <cstdio>
@@ -584,13 +588,46 @@ std::vector<std::int16_t> tone(double frequency, double seconds, double fall) {
     return samples;
 }
 
+// The program's icon on a 32 x 32 canvas: on the board, a dry cell and a lit
+// bulb in one loop of wire.
+void icon(QPainter& p) {
+    p.setPen(QPen(pal::gridDark, 1));
+    p.setBrush(pal::board);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 3, 3);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(pal::copper, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(8, 21), QPointF(8, 26), QPointF(24, 26), QPointF(24, 15)}));
+    p.drawPolyline(QPolygonF({QPointF(8, 12), QPointF(8, 6), QPointF(20, 6)}));
+    // the dry cell, its cap up
+    p.setPen(QPen(pal::ink, 0.8));
+    p.setBrush(pal::cellBody);
+    p.drawRect(QRectF(5, 12, 6, 10));
+    p.setBrush(pal::cellCap);
+    p.drawRect(QRectF(6.5, 10.5, 3, 1.5));
+    // the bulb, lit: its rays, the glass and the base
+    p.setPen(QPen(pal::lit, 1.2, Qt::SolidLine, Qt::RoundCap));
+    for (int k = 0; k < 5; ++k) {
+        const double a = (200 + 35 * k) * M_PI / 180;
+        p.drawLine(QPointF(24 + 7 * std::cos(a), 9 + 7 * std::sin(a)),
+                   QPointF(24 + 9.5 * std::cos(a), 9 + 9.5 * std::sin(a)));
+    }
+    p.setPen(QPen(pal::ink, 0.8));
+    p.setBrush(pal::bulbGlass);
+    p.drawEllipse(QPointF(24, 9), 5, 5);
+    p.setBrush(pal::bulbBase);
+    p.drawRect(QRectF(21.5, 13, 5, 3));
+    p.drawLine(QPointF(20, 6), QPointF(21.5, 7.5));
+}
+
 } // namespace
 } // namespace simulations::solvend::art
 
 int main(int argc, char** argv) {
     using namespace simulations::solvend::art;
+    if (const auto written = platform::drawnThemeIconCommand(argc, argv, &icon))
+        return *written;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: solvend-art <folder>\n");
+        std::fprintf(stderr, "usage: solvend-art <folder> | --theme-icon <folder> <name>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
