@@ -1,5 +1,7 @@
 #include "platform/testing/atspi_desktop.h"
 
+#include "platform/testing/sanitizers.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -166,12 +168,18 @@ AccessibilityDesktop::~AccessibilityDesktop() {
 }
 
 Environment AccessibilityDesktop::clientEnvironment() const {
-    return {{"QT_QPA_PLATFORM", "xcb"},
-            {"DISPLAY", xvfb_.display()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->address() : std::string("disabled:")},
-            {"XDG_RUNTIME_DIR", runtime_.path()},
-            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-            {kDesktopMarker, "1"}};
+    Environment environment = {
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"DISPLAY", xvfb_.display()},
+        {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->address() : std::string("disabled:")},
+        {"XDG_RUNTIME_DIR", runtime_.path()},
+        {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+        {kDesktopMarker, "1"}};
+    // The X keyboard library's strndup over its keymap reply trips
+    // AddressSanitizer's strict string checks in a program on the X server.
+    if (std::getenv("ASAN_OPTIONS") != nullptr)
+        environment.emplace_back("ASAN_OPTIONS", sanitizerOptionsWith("strict_string_checks=0"));
+    return environment;
 }
 
 bool onAccessibilityDesktop(int width, int height, const Environment& extra) {

@@ -52,7 +52,9 @@ public:
     // Empty when all of it runs.
     const std::string& error() const { return error_; }
     // What a program on this desktop is given: the xcb platform, DISPLAY,
-    // DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and Qt's bridge always on.
+    // DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and Qt's bridge always on
+    // (and, under AddressSanitizer, no strict string checks, which the X
+    // keyboard library trips).
     Environment clientEnvironment() const;
     const std::string& display() const { return xvfb_.display(); }
 
