@@ -57,7 +57,7 @@ bool EditorKeys::KeyDown(QKeyEvent& event) {
         // The keys in the edited text, the caret's moves too, join its
         // editing as one step.
         const ChangeStep change(context_, ChangeReach::Page, TypingKey(*frame));
-        TextKey(event, *frame);
+        TextKey(event);
         return true;
     }
     const ChangeStep change(context_, ChangeReach::Page);
@@ -132,7 +132,7 @@ void EditorKeys::DeleteKey() {
     view_.RefreshAll();
 }
 
-bool EditorKeys::TextKey(QKeyEvent& event, PRIM_RichTEXT& frame) {
+bool EditorKeys::TextKey(QKeyEvent& event) {
     const bool ctrl = event.modifiers() & Qt::ControlModifier;
     const bool shift = event.modifiers() & Qt::ShiftModifier;
     if (event.key() == Qt::Key_Escape && !editWindow_.Preedit().isEmpty()) {

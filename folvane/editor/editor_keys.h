@@ -49,7 +49,7 @@ public:
     PRIM_RichTEXT* EditedFrame() const;
 
 private:
-    bool TextKey(QKeyEvent& event, PRIM_RichTEXT& frame);
+    bool TextKey(QKeyEvent& event);
     TextEditSession& Text() const;
     ChangeKey TypingKey(const PRIM_RichTEXT& frame) const;
     void DeleteKey();
