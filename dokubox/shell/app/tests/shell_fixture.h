@@ -4,7 +4,11 @@
 // and every message box recorded. Context menus are opened by right clicks
 // through the window system and their items picked with the keyboard.
 
+#include "dokubox/model/nodes/dav_folder_node.h"
+#include "dokubox/model/ops/list_pane.h"
 #include "dokubox/model/testing/test_support.h"
+#include "dokubox/server/dav/dav_session.h"
+#include "dokubox/shell/app/frame/file_properties_dialog.h"
 #include "dokubox/shell/app/frame/folder_frame.h"
 #include "dokubox/shell/app/frame/folder_toolbar.h"
 #include "dokubox/shell/app/start/start_command.h"
@@ -19,10 +23,15 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -54,12 +63,14 @@ inline unsigned ModeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-class ShellTest : public outside::SharedSchoolServerTest {
+// Over a fixture that gives the server as Server(): the school server
+// stand-in (ShellTest) or another WebDAV server.
+template <class ServerFixture> class ShellTestOn : public ServerFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         // The server first: its folders must stay reachable by its workers.
-        SharedSchoolServerTest::SetUp();
+        ServerFixture::SetUp();
         dir.emplace("dokubox-shell-test");
         root = dir->path();
         std::filesystem::create_directories(root + "/tmp");
@@ -76,7 +87,7 @@ protected:
     // The start values of a teacher of school 1 on the test server.
     std::map<std::string, std::string> TeacherValues() {
         return {
-            {"ServerURL", "http://" + Server().HostPort()},
+            {"ServerURL", "http://" + this->Server().HostPort()},
             {"CgiURL", "dr=D,user=U,retrv=R,study=S"},
             {"SchoolName", S("みどり小学校")},
             {"UserType", "1"},
@@ -117,6 +128,32 @@ protected:
         frame->show();
         QApplication::processEvents();
         return frame;
+    }
+
+    // Nothing on the clipboard, and the pointer away from the panes: the
+    // pane with the focus takes a paste.
+    static void ReadyForPaste() {
+        QGuiApplication::clipboard()->clear();
+        QCursor::setPos(-100, -100);
+    }
+    // The label editor that is open now; a closed one may linger until it
+    // is deleted.
+    static QLineEdit* OpenEditor(const QWidget& frame) {
+        for (QLineEdit* line : frame.findChildren<QLineEdit*>()) {
+            if (line->isVisible()) {
+                return line;
+            }
+        }
+        return nullptr;
+    }
+    // The dialog's button of that text.
+    static QPushButton* Button(QWidget* dialog, const char* text) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QString::fromUtf8(text)) {
+                return button;
+            }
+        }
+        return nullptr;
     }
 
     // Expands ドクボックス and clicks the school folder, as the user does; the
@@ -286,6 +323,40 @@ protected:
                     return view->visualRect(view->model()->index(ListRow(list, name), 0)).center();
                 }};
     }
+    static Spot ListRowSpot(const CFileListView& list, int row) {
+        return {[&list] { return list.CurrentView()->viewport(); },
+                [&list, row] {
+                    const QAbstractItemView* view = list.CurrentView();
+                    return view->visualRect(view->model()->index(row, 0)).center();
+                }};
+    }
+    // The server file put in the list as a binder file, as the binder
+    // places list one; its row, -1 when the server has no such file.
+    static int AdoptBinderDocument(CFolderController& controller, const std::string& url) {
+        DavEntry entry;
+        if (controller.GetDavSession().StatPath(url, entry) != kDavOk) {
+            return -1;
+        }
+        return controller.GetListPane().Adopt(
+            std::make_unique<CDavItemNode>(NODE_BINDER_DOCUMENT, entry, &controller));
+    }
+    // Picks "プロパティ" from the item's menu and hands the dialog it opens to
+    // `use`, which closes it.
+    static void WithProperties(const Spot& item,
+                               const std::function<void(CFilePropertiesDialog*)>& use) {
+        bool shown = false;
+        WhileModal([&] { ASSERT_TRUE(RightClickMenu(item, "プロパティ").picked); },
+                   [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<CFilePropertiesDialog*>(modal);
+                       if (dialog == nullptr) {
+                           return false;
+                       }
+                       shown = true;
+                       use(dialog);
+                       return true;
+                   });
+        EXPECT_TRUE(shown);
+    }
     // A point of the list's viewport that no item covers.
     static Spot ListBlank(const CFileListView& list) {
         return {[&list] { return list.CurrentView()->viewport(); },
@@ -308,7 +379,7 @@ protected:
     // The lines of the server's access log for requests of `method`, the
     // authentication challenges left out.
     std::vector<std::string> Requests(const std::string& method) {
-        return RequestsOf(Server().AccessLog(), method);
+        return RequestsOf(this->Server().AccessLog(), method);
     }
 
     // Lets the events run until cond holds; false when it did not within ms
@@ -344,6 +415,8 @@ protected:
         return answer;
     }};
 };
+
+using ShellTest = ShellTestOn<outside::SharedSchoolServerTest>;
 
 // Runs act on the modal dialog of type T once it is up (poll every 10 ms).
 // With retry, again every half second while it stays up: a dialog that was

@@ -30,9 +30,7 @@ class OpsTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        QGuiApplication::clipboard()->clear();
-        // The pointer away from the panes: the pane with the focus takes a paste.
-        QCursor::setPos(-100, -100);
+        ReadyForPaste();
     }
 
     static std::string SchoolPath(const std::string& path) { return "dx/1/typ/school/" + path; }
@@ -89,36 +87,10 @@ protected:
         }
         return urls;
     }
-    static QPushButton* Button(QWidget* dialog, const char* text) {
-        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == QString::fromUtf8(text)) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
     static QString Field(QWidget* dialog, int id) {
         const auto* label = dialog->findChild<QLabel*>(QString("control%1").arg(id));
         return label != nullptr ? label->text() : QString("<none>");
     }
-    // Picks "プロパティ" from the item's menu and hands the dialog it opens to
-    // `use`, which closes it.
-    static void WithProperties(const Spot& item,
-                               const std::function<void(CFilePropertiesDialog*)>& use) {
-        bool shown = false;
-        WhileModal([&] { ASSERT_TRUE(RightClickMenu(item, "プロパティ").picked); },
-                   [&](QWidget* modal) {
-                       auto* dialog = qobject_cast<CFilePropertiesDialog*>(modal);
-                       if (dialog == nullptr) {
-                           return false;
-                       }
-                       shown = true;
-                       use(dialog);
-                       return true;
-                   });
-        EXPECT_TRUE(shown);
-    }
-
     TreeItem school = kNoTreeItem;
 };
 
@@ -259,17 +231,9 @@ TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {
         const auto frame = OpenOnSchool(teacher);
         CFolderController& controller = frame->Controller();
         CFileListView& list = *frame->ListView();
-        DavEntry entry;
-        ASSERT_EQ(controller.GetDavSession().StatPath(SchoolUrl("book.qvx"), entry), kDavOk);
-        const int row = controller.GetListPane().Adopt(
-            std::make_unique<CDavItemNode>(NODE_BINDER_DOCUMENT, entry, &controller));
+        const int row = AdoptBinderDocument(controller, SchoolUrl("book.qvx"));
         ASSERT_GE(row, 0);
-        const Spot binder{[&list] { return list.CurrentView()->viewport(); },
-                          [&list, row] {
-                              const QAbstractItemView* view = list.CurrentView();
-                              return view->visualRect(view->model()->index(row, 0)).center();
-                          }};
-        WithProperties(binder, [&](CFilePropertiesDialog* dialog) {
+        WithProperties(ListRowSpot(list, row), [&](CFilePropertiesDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("book.qvx のプロパティ"));
             EXPECT_EQ(Field(dialog, CFilePropertiesDialog::IdSize),
                       QString::fromUtf8("2.0 KB (3,000 ﾊﾞｲﾄ)"));
@@ -282,6 +246,7 @@ TEST_F(OpsTest, PropertiesOfABinderDocumentSetTheTemplateMarkForATeacherOnly) {
             }
             QTest::mouseClick(Button(dialog, "OK"), Qt::LeftButton);
         });
+        DavEntry entry;
         ASSERT_EQ(controller.GetDavSession().StatPath(SchoolUrl("book.qvx"), entry), kDavOk);
         EXPECT_EQ(entry.IsTemplate(), teacher ? 1 : 0);
         EXPECT_EQ(Requests("PROPPATCH").size(), teacher ? 1u : 0u);

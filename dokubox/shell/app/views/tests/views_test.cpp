@@ -39,15 +39,6 @@ protected:
                           QApplication::doubleClickInterval() + 10);
     }
     QLineEdit* Editor(QWidget* view) { return view->findChild<QLineEdit*>(); }
-    // The label editor that is open now; a closed one may linger until it is deleted.
-    static QLineEdit* OpenEditor(const QWidget& frame) {
-        for (QLineEdit* line : frame.findChildren<QLineEdit*>()) {
-            if (line->isVisible()) {
-                return line;
-            }
-        }
-        return nullptr;
-    }
     // The editor that opens once the events of the moment have run (a
     // refused name reopens it from a timer).
     static QLineEdit* AwaitEditor(const QWidget& frame) {

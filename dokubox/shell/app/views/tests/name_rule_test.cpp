@@ -1,0 +1,224 @@
+// A name is the same file only as the school's server holds it: exactly,
+// or equal but for ASCII letter case. Names that the sorting order puts
+// level (voiced and unvoiced kana, hiragana and katakana, half and full
+// width, blanks and symbols) are other files. A table of such pairs, each
+// way, through the running window on the real Apache: a paste, a rename
+// and an upload of the one beside the other ask nothing, overwrite nothing
+// and keep both files.
+
+#include "dokubox/shell/app/tests/shell_fixture.h"
+#include "dokubox/shell/dialogs/overwrite_dialog.h"
+#include "platform/collate.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+#include <utility>
+
+namespace dokubox::test {
+namespace {
+
+// The pairs (UTF-8), each taken both ways: the name given, and the file of
+// the other name the folder holds.
+const std::vector<std::pair<std::string, std::string>>& Pairs() {
+    static const auto pairs = [] {
+        std::vector<std::pair<std::string, std::string>> level = {
+            {"ガッコウ.txt", "かっこう.txt"},
+            {"がっこう.txt", "かっこう.txt"},
+            {"ばん2.txt", "ﾊﾟﾝ2.txt"},
+            {"報告書・.txt", "報告書.txt"},
+        };
+        const char* const symbols[] = {"a-b", "a_b", "a b", "(ab)", "ab"};
+        for (std::size_t i = 0; i < std::size(symbols); ++i) {
+            for (std::size_t j = i + 1; j < std::size(symbols); ++j) {
+                level.emplace_back(std::string(symbols[i]) + ".txt",
+                                   std::string(symbols[j]) + ".txt");
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> ways;
+        for (const auto& [a, b] : level) {
+            ways.emplace_back(a, b);
+            ways.emplace_back(b, a);
+        }
+        return ways;
+    }();
+    return pairs;
+}
+
+class NameRuleTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Server().Reset();
+        ReadyForPaste();
+    }
+
+    // The folder of pair i below the operation's folder: "01", "02", ...
+    static std::string Row(std::size_t i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02zu", i + 1);
+        return text;
+    }
+    static std::string SchoolPath(const std::string& path) { return "dx/1/typ/school/" + path; }
+    // Content that tells each file of each row apart.
+    static std::string Content(const std::string& name, std::size_t i) {
+        return name + " of " + Row(i);
+    }
+
+    // Each row's folder of the area with the file of the pair's other name.
+    void PutHeldNames(const std::string& area) {
+        for (std::size_t i = 0; i < Pairs().size(); ++i) {
+            const std::string& held = Pairs()[i].second;
+            Server().PutFile(SchoolPath(area + "/" + Row(i) + "/" + held), Content(held, i));
+        }
+    }
+    // A window on the school folder, the table's folders in it.
+    std::unique_ptr<CFolderFrame> OpenOnSchool() {
+        auto frame = Open(TeacherValues());
+        EXPECT_TRUE(created);
+        school = ClickSchoolFolder(*frame);
+        EXPECT_NE(school, kNoTreeItem);
+        return frame;
+    }
+    // Shows school/<area>/<row> by clicks in the tree, as the user goes there.
+    void GoTo(CFolderTreeView& tree, const std::string& area, const std::string& row) {
+        tree.scrollToItem(tree.ItemOf(school));
+        ASSERT_EQ(ClickTreeItem(tree, school), school);
+        TreeItem at = school;
+        for (const std::string& name : {area, row}) {
+            tree.ItemOf(at)->setExpanded(true);
+            const TreeItem child = FindChild(tree, at, name);
+            ASSERT_NE(child, kNoTreeItem) << name;
+            tree.scrollToItem(tree.ItemOf(child));
+            ASSERT_EQ(ClickTreeItem(tree, child), child) << name;
+            at = child;
+        }
+    }
+    // Runs the step; the overwrite question, if it comes, is a failure,
+    // answered with Escape (nothing is overwritten).
+    static void NoQuestion(const std::function<void()>& step) {
+        std::vector<QString> questions;
+        WhileModal(step, [&](QWidget* modal) {
+            if (qobject_cast<COverwriteDialog*>(modal) == nullptr) {
+                return false;
+            }
+            questions.push_back(modal->findChild<QLabel*>("question")->text());
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return false;
+        });
+        EXPECT_TRUE(questions.empty()) << questions.front().toStdString();
+    }
+    // F2 on the list's file and the new name typed into its editor.
+    static void Rename(const QWidget& frame, CFileListView& list, const std::string& from,
+                       const std::string& to) {
+        const std::string name = S(from.c_str());
+        ASSERT_GE(ListRow(list, name), 0) << from;
+        Click(ListItem(list, name.c_str()));
+        QTest::keyClick(list.CurrentView(), Qt::Key_F2);
+        QApplication::processEvents();
+        QLineEdit* editor = OpenEditor(frame);
+        ASSERT_NE(editor, nullptr) << from;
+        editor->setText(QString::fromStdString(to));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // Ctrl+V in the row's folder of the area, which holds the pair's other
+    // name: no question, both files there with their own contents.
+    void PasteBeside(CFolderTreeView& tree, CFileListView& list, const std::string& area,
+                     std::size_t i) {
+        const auto& [given, held] = Pairs()[i];
+        GoTo(tree, area, Row(i));
+        Click(ListBlank(list));
+        NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+        const std::string folder = SchoolPath(area + "/" + Row(i) + "/");
+        EXPECT_EQ(Server().ReadFile(folder + given), Content(given, i));
+        EXPECT_EQ(Server().ReadFile(folder + held), Content(held, i));
+        EXPECT_EQ(ListNames(list).size(), 2u);
+    }
+
+    TreeItem school = kNoTreeItem;
+};
+
+TEST_F(NameRuleTest, TheTablesPairsSortLevel) {
+    for (const auto& [given, held] : Pairs()) {
+        EXPECT_EQ(platform::compareForSort(S(given.c_str()), S(held.c_str())), 0)
+            << given << " " << held;
+    }
+}
+
+TEST_F(NameRuleTest, APasteBesideALevelNameMakesAFileOfItsOwn) {
+    const auto& pairs = Pairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        Server().PutFile(SchoolPath("src/" + Row(i) + "/" + pairs[i].first),
+                         Content(pairs[i].first, i));
+    }
+    PutHeldNames("paste");
+    const auto frame = OpenOnSchool();
+    CFolderTreeView& tree = *frame->TreeView();
+    CFileListView& list = *frame->ListView();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [given, held] = pairs[i];
+        SCOPED_TRACE(given + " beside " + held);
+        GoTo(tree, "src", Row(i));
+        Click(ListItem(list, S(given.c_str()).c_str()));
+        QTest::keyClick(list.CurrentView(), Qt::Key_C, Qt::ControlModifier);
+        PasteBeside(tree, list, "paste", i);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A file renamed to a level name of its own, then another file to the
+// name it had.
+TEST_F(NameRuleTest, ARenameToALevelNameIsDoneAndKeepsTheOtherFile) {
+    const auto& pairs = Pairs();
+    PutHeldNames("rename");
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        Server().PutFile(SchoolPath("rename/" + Row(i) + "/other.txt"), Content("other", i));
+    }
+    const auto frame = OpenOnSchool();
+    CFolderTreeView& tree = *frame->TreeView();
+    CFileListView& list = *frame->ListView();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [given, held] = pairs[i];
+        SCOPED_TRACE(held + " to " + given + ", other.txt to " + held);
+        GoTo(tree, "rename", Row(i));
+        const std::string folder = SchoolPath("rename/" + Row(i) + "/");
+        Rename(*frame, list, held, given);
+        EXPECT_EQ(Server().ReadFile(folder + given), Content(held, i));
+        EXPECT_FALSE(Server().Exists(folder + held));
+        Rename(*frame, list, "other.txt", held);
+        EXPECT_EQ(Server().ReadFile(folder + held), Content("other", i));
+        EXPECT_EQ(Server().ReadFile(folder + given), Content(held, i));
+        EXPECT_FALSE(Server().Exists(folder + "other.txt"));
+        EXPECT_EQ(ListNames(list).size(), 2u);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(NameRuleTest, AnUploadBesideALevelNameMakesAFileOfItsOwn) {
+    const auto& pairs = Pairs();
+    PutHeldNames("upload");
+    const auto frame = OpenOnSchool();
+    CFolderTreeView& tree = *frame->TreeView();
+    CFileListView& list = *frame->ListView();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [given, held] = pairs[i];
+        SCOPED_TRACE(given + " beside " + held);
+        const std::string local = root + "/local/" + Row(i) + "/" + given;
+        std::filesystem::create_directories(root + "/local/" + Row(i));
+        std::ofstream(local) << Content(given, i);
+        // Copied in the desktop's file manager.
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(local))});
+        QGuiApplication::clipboard()->setMimeData(data);
+        PasteBeside(tree, list, "upload", i);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+} // namespace dokubox::test
