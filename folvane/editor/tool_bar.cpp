@@ -1,16 +1,22 @@
 #include "folvane/editor/tool_bar.h"
 
+#include "folvane/editor/rules/tool_bar_state.h"
 #include "folvane/editor/rules/tool_bar_tables.h"
 
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
+#include <QCursor>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResource>
+#include <QStyleOptionFocusRect>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,6 +40,9 @@ QColor FromColorRef(uint32_t c) {
 bool PressedOrOn(const ToolButton& button) {
     return button.pressed != 0 || button.check == 1;
 }
+
+// Where the menus of the command of a key press open, while it runs.
+std::optional<QPoint> keyPressPlace;
 
 } // namespace
 
@@ -90,6 +99,8 @@ bool CabsToolBar::Create(const QRect& rect, ToolBarTable table, int bitmap, int 
     hoverText_.clear();
     tipText_ = QString::fromUtf8(kInitialTip);
     lastHovered_ = -1;
+    focusIndex_ = 0;
+    setFocusPolicy(buttons_.count() > 0 ? Qt::TabFocus : Qt::NoFocus);
     setGeometry(rect);
     show();
     return QFile::exists(StripPath(bitmap));
@@ -138,6 +149,13 @@ void CabsToolBar::paintEvent(QPaintEvent* /*event*/) {
     p.fillRect(rest, kBarGround);
     // Below the last row the ground shows too.
     p.fillRect(QRect(0, rest.bottom() + 1, width, height()), kBarGround);
+    if (const int focus = FocusButton(); hasFocus() && focus >= 0) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = buttons_.ButtonRect(focus, width, size_).adjusted(3, 3, -3, -3);
+        frame.backgroundColor = kBarGround;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+    }
 }
 
 void CabsToolBar::mousePressEvent(QMouseEvent* event) {
@@ -149,19 +167,197 @@ void CabsToolBar::mousePressEvent(QMouseEvent* event) {
     if (i < 0) {
         return;
     }
+    Press(i);
+}
+
+void CabsToolBar::Press(int i) {
+    if (i < 0 || i >= buttons_.count() || buttons_.IsDisabled(i)) {
+        return;
+    }
     ToolButton& button = buttons_[i];
     const int command = button.command;
     button.pressed = 1;
     repaint();
     if (sink_) {
         QThread::msleep(kPressMilliseconds);
+        // The command may open a dialog, during which this bar can go.
+        const QPointer<CabsToolBar> self(this);
         sink_(command);
+        if (self == nullptr) {
+            return;
+        }
     }
     // The command may have loaded other buttons: find this one again.
     if (ToolButton* again = buttons_.Find(command); again != nullptr) {
         again->pressed = 0;
     }
     repaint();
+}
+
+std::optional<QPoint> CabsToolBar::KeyPressPlace() {
+    return keyPressPlace;
+}
+
+QPoint CabsToolBar::MenuPlace() {
+    return keyPressPlace.value_or(QCursor::pos() + QPoint(8, 8));
+}
+
+int CabsToolBar::FocusButton() const {
+    const int count = buttons_.count();
+    const int from = std::clamp(focusIndex_, 0, std::max(count - 1, 0));
+    for (int i = from; i < count; ++i) {
+        if (!buttons_.IsDisabled(i)) {
+            return i;
+        }
+    }
+    for (int i = from - 1; i >= 0; --i) {
+        if (!buttons_.IsDisabled(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CabsToolBar::MoveFocus(int how) {
+    const int count = buttons_.count();
+    int to = -1;
+    if (how == 0 || how == 2) {
+        for (int k = 0; k < count; ++k) {
+            const int i = how == 0 ? k : count - 1 - k;
+            if (!buttons_.IsDisabled(i)) {
+                to = i;
+                break;
+            }
+        }
+    } else {
+        for (int i = FocusButton() + how; i >= 0 && i < count; i += how) {
+            if (!buttons_.IsDisabled(i)) {
+                to = i;
+                break;
+            }
+        }
+    }
+    if (to < 0 || to == FocusButton()) {
+        return;
+    }
+    focusIndex_ = to;
+    update();
+    TellReadersOfFocus();
+}
+
+void CabsToolBar::TellReadersOfFocus() {
+    platform::notifyDrawnControlFocused(this, FocusButton());
+}
+
+platform::DrawnControl CabsToolBar::drawnControl(int index) const {
+    platform::DrawnControl control;
+    if (index < 0 || index >= buttons_.count()) {
+        return control;
+    }
+    const ToolButton& button = buttons_[index];
+    const QString tooltip =
+        button.tooltip != nullptr ? QString::fromUtf8(button.tooltip) : QString();
+    const char* caption =
+        button.kind == kTextButton ? nullptr : ToolButtonCaption(stripBitmap_, button.image);
+    if (caption != nullptr) {
+        control.name = QString::fromUtf8(caption);
+        control.description = tooltip;
+    } else {
+        // A button without a caption of its picture: its tip, and what it
+        // shows.
+        control.name = tooltip;
+        const QString shown = platform::toQString(std::string(button.text.data())).trimmed();
+        if (!shown.isEmpty()) {
+            control.name += QLatin1Char(' ') + shown;
+        }
+    }
+    control.rect = buttons_.ButtonRect(index, width(), size_);
+    control.enabled = !buttons_.IsDisabled(index);
+    control.pressed = button.pressed != 0;
+    control.focusable = true;
+    control.focused = FocusButton() == index;
+    if (IsToggleButton(button.command)) {
+        control.checkable = true;
+        control.checked = button.check == 1;
+        control.mixed = button.check == 2;
+    }
+    return control;
+}
+
+bool CabsToolBar::pressDrawnControl(int index) {
+    if (index < 0 || index >= buttons_.count() || buttons_.IsDisabled(index)) {
+        return false;
+    }
+    Press(index);
+    return true;
+}
+
+void CabsToolBar::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        MoveFocus(-1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        MoveFocus(1);
+        break;
+    case Qt::Key_Home:
+        MoveFocus(0);
+        break;
+    case Qt::Key_End:
+        MoveFocus(2);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const int focus = FocusButton();
+        if (focus < 0 || event->isAutoRepeat()) {
+            break;
+        }
+        const QRect place = buttons_.ButtonRect(focus, width(), size_);
+        keyPressPlace = mapToGlobal(place.bottomLeft() + QPoint(0, 1));
+        const QPointer<CabsToolBar> self(this);
+        Press(focus);
+        keyPressPlace.reset();
+        if (self != nullptr) {
+            TellReadersOfFocus();
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        if (QWidget* owner = parentWidget();
+            owner != nullptr && owner->focusPolicy() != Qt::NoFocus) {
+            owner->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case Qt::Key_F6:
+        // The window's pane key goes on to it.
+        event->ignore();
+        return;
+    default:
+        // Nothing of the bar's reaches the page's keys.
+        break;
+    }
+    event->accept();
+}
+
+void CabsToolBar::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    focusIndex_ = std::max(FocusButton(), 0);
+    update();
+    // After the bar's own focus event, which the focus change sends once
+    // this has run.
+    QTimer::singleShot(0, this, [this] { TellReadersOfFocus(); });
+}
+
+void CabsToolBar::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CabsToolBar::mouseMoveEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/page/page_document.h"
 #include "folvane/editor/rules/command_ids.h"
+#include "folvane/editor/tool_bar.h"
 #include "folvane/import/old_binder_import.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/file_dialog.h"
@@ -21,7 +22,6 @@
 #include "platform/wait_cursor.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QStyle>
@@ -175,7 +175,7 @@ void FileCommands::ShowMenu(bool save) {
         }
         menu.addAction(QString::fromUtf8(entry.text))->setData(entry.command);
     }
-    if (const QAction* chosen = menu.exec(QCursor::pos() + QPoint(8, 8))) {
+    if (const QAction* chosen = menu.exec(CabsToolBar::MenuPlace())) {
         Run(chosen->data().toInt());
     }
 }

@@ -6,11 +6,11 @@
 #include "folvane/document/page/page_document.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/object_property_edit.h"
+#include "folvane/editor/tool_bar.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
-#include <QCursor>
 #include <QMenu>
 
 #include <iterator>
@@ -176,7 +176,7 @@ void FormatCommands::ShowFacePopup() {
         QAction* item = menu.addAction(platform::qsjis(FaceMenuName(i)));
         QObject::connect(item, &QAction::triggered, &menu, [this, command] { Run(command); });
     }
-    menu.exec(QCursor::pos() + QPoint(8, 8));
+    menu.exec(CabsToolBar::MenuPlace());
 }
 
 } // namespace folvane

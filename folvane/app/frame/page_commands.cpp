@@ -9,12 +9,12 @@
 #include "folvane/document/page/page_thumbnails.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
+#include "folvane/editor/tool_bar.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
 
-#include <QCursor>
 #include <QMenu>
 
 namespace folvane {
@@ -202,7 +202,7 @@ void PageCommands::ShowQuestionMenu() {
         action->setData(command);
         QObject::connect(action, &QAction::triggered, &view_, [this, command] { Run(command); });
     }
-    menu.exec(QCursor::pos() + QPoint(8, 8));
+    menu.exec(CabsToolBar::MenuPlace());
 }
 
 void PageCommands::InsertQuestionPage(int kind) {

@@ -51,12 +51,11 @@ const QColor grey(150, 150, 156);
 } // namespace colour
 
 // A picture drawn into the box of a button (the button's square less its
-// border); a label under it on the big buttons.
+// border); the big buttons' caption (ToolButtonCaption) goes under it.
 using Picture = std::function<void(QPainter&, const QRectF&)>;
 
 struct ButtonArt {
     Picture picture;
-    const char* label = nullptr; // UTF-8, under the picture of a big button
 };
 
 QFont Font(const char* face, int pixels, bool bold = false) {
@@ -182,153 +181,134 @@ std::map<int, std::map<int, ButtonArt>> Pictures() {
     std::map<int, std::map<int, ButtonArt>> art;
     auto& file = art[131];
     file[0] = {[](QPainter& p, const QRectF& r) {
-                   Page(p, r);
-                   p.setPen(Pen(colour::orange, Stroke(r)));
-                   const QPointF c = At(r, 0.72, 0.74);
-                   for (int i = 0; i < 4; ++i) {
-                       const double a = i * std::numbers::pi / 4;
-                       const QPointF d(std::cos(a) * r.width() * 0.16,
-                                       std::sin(a) * r.width() * 0.16);
-                       p.drawLine(c - d, c + d);
-                   }
-               },
-               "あたらしく"};
+        Page(p, r);
+        p.setPen(Pen(colour::orange, Stroke(r)));
+        const QPointF c = At(r, 0.72, 0.74);
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * std::numbers::pi / 4;
+            const QPointF d(std::cos(a) * r.width() * 0.16, std::sin(a) * r.width() * 0.16);
+            p.drawLine(c - d, c + d);
+        }
+    }};
     file[1] = {[](QPainter& p, const QRectF& r) {
-                   p.setPen(Pen(colour::brown, 1.2));
-                   p.setBrush(colour::orange);
-                   p.drawRect(Part(r, 0.1, 0.25, 0.8, 0.6));
-                   Sheet(p, Part(r, 0.3, 0.08, 0.42, 0.5));
-                   p.setBrush(colour::yellow);
-                   QPolygonF front;
-                   front << At(r, 0.1, 0.85) << At(r, 0.22, 0.45) << At(r, 0.98, 0.45)
-                         << At(r, 0.9, 0.85);
-                   p.drawPolygon(front);
-               },
-               "ひらく"};
+        p.setPen(Pen(colour::brown, 1.2));
+        p.setBrush(colour::orange);
+        p.drawRect(Part(r, 0.1, 0.25, 0.8, 0.6));
+        Sheet(p, Part(r, 0.3, 0.08, 0.42, 0.5));
+        p.setBrush(colour::yellow);
+        QPolygonF front;
+        front << At(r, 0.1, 0.85) << At(r, 0.22, 0.45) << At(r, 0.98, 0.45) << At(r, 0.9, 0.85);
+        p.drawPolygon(front);
+    }};
     file[2] = {[](QPainter& p, const QRectF& r) {
-                   p.setPen(Pen(colour::ink, 1.2));
-                   p.setBrush(colour::blue);
-                   p.drawRoundedRect(Part(r, 0.14, 0.12, 0.72, 0.78), 3, 3);
-                   p.setBrush(colour::paper);
-                   p.drawRect(Part(r, 0.26, 0.12, 0.48, 0.3));
-                   p.setBrush(colour::grey);
-                   p.drawRect(Part(r, 0.3, 0.6, 0.4, 0.3));
-               },
-               "ほぞん"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::blue);
+        p.drawRoundedRect(Part(r, 0.14, 0.12, 0.72, 0.78), 3, 3);
+        p.setBrush(colour::paper);
+        p.drawRect(Part(r, 0.26, 0.12, 0.48, 0.3));
+        p.setBrush(colour::grey);
+        p.drawRect(Part(r, 0.3, 0.6, 0.4, 0.3));
+    }};
     file[3] = {[](QPainter& p, const QRectF& r) {
-                   Sheet(p, Part(r, 0.28, 0.06, 0.44, 0.4));
-                   p.setPen(Pen(colour::ink, 1.2));
-                   p.setBrush(colour::grey);
-                   p.drawRoundedRect(Part(r, 0.08, 0.36, 0.84, 0.38), 3, 3);
-                   p.setBrush(colour::paper);
-                   p.drawRect(Part(r, 0.26, 0.64, 0.48, 0.3));
-                   p.setBrush(colour::green);
-                   p.drawEllipse(Part(r, 0.76, 0.44, 0.08, 0.08));
-               },
-               "いんさつ"};
+        Sheet(p, Part(r, 0.28, 0.06, 0.44, 0.4));
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::grey);
+        p.drawRoundedRect(Part(r, 0.08, 0.36, 0.84, 0.38), 3, 3);
+        p.setBrush(colour::paper);
+        p.drawRect(Part(r, 0.26, 0.64, 0.48, 0.3));
+        p.setBrush(colour::green);
+        p.drawEllipse(Part(r, 0.76, 0.44, 0.08, 0.08));
+    }};
     file[4] = {[](QPainter& p, const QRectF& r) {
-                   Page(p, r);
-                   p.setPen(Pen(colour::blue, Stroke(r) * 1.2));
-                   p.setBrush(QColor(200, 230, 255, 200));
-                   p.drawEllipse(Part(r, 0.3, 0.3, 0.38, 0.38));
-                   p.drawLine(At(r, 0.64, 0.64), At(r, 0.86, 0.86));
-               },
-               "かくにん"};
+        Page(p, r);
+        p.setPen(Pen(colour::blue, Stroke(r) * 1.2));
+        p.setBrush(QColor(200, 230, 255, 200));
+        p.drawEllipse(Part(r, 0.3, 0.3, 0.38, 0.38));
+        p.drawLine(At(r, 0.64, 0.64), At(r, 0.86, 0.86));
+    }};
 
     auto& object = art[133];
     object[0] = {[](QPainter& p, const QRectF& r) {
-                     Page(p, r);
-                     Arrow(p, At(r, 0.3, 0.55), At(r, 0.7, 0.55), colour::red, Stroke(r), true);
-                 },
-                 "ぺーじ"};
+        Page(p, r);
+        Arrow(p, At(r, 0.3, 0.55), At(r, 0.7, 0.55), colour::red, Stroke(r), true);
+    }};
     object[1] = {[](QPainter& p, const QRectF& r) {
-                     Glyph(p, r, QString::fromUtf8("あ"), colour::ink,
-                           static_cast<int>(r.height() * 0.8));
-                 },
-                 "もじ"};
+        Glyph(p, r, QString::fromUtf8("あ"), colour::ink, static_cast<int>(r.height() * 0.8));
+    }};
     object[2] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::green, Stroke(r)));
-                     QPainterPath wave(At(r, 0.08, 0.7));
-                     wave.cubicTo(At(r, 0.3, 0.2), At(r, 0.5, 1.0), At(r, 0.7, 0.5));
-                     p.setBrush(Qt::NoBrush);
-                     p.drawPath(wave);
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::yellow);
-                     QPolygonF pencil;
-                     pencil << At(r, 0.58, 0.62) << At(r, 0.9, 0.1) << At(r, 1.0, 0.18)
-                            << At(r, 0.68, 0.7);
-                     p.drawPolygon(pencil);
-                 },
-                 "え"};
+        p.setPen(Pen(colour::green, Stroke(r)));
+        QPainterPath wave(At(r, 0.08, 0.7));
+        wave.cubicTo(At(r, 0.3, 0.2), At(r, 0.5, 1.0), At(r, 0.7, 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wave);
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::yellow);
+        QPolygonF pencil;
+        pencil << At(r, 0.58, 0.62) << At(r, 0.9, 0.1) << At(r, 1.0, 0.18) << At(r, 0.68, 0.7);
+        p.drawPolygon(pencil);
+    }};
     object[3] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::paper);
-                     p.drawRect(Part(r, 0.05, 0.1, 0.9, 0.7));
-                     p.setPen(QPen(colour::red, Stroke(r), Qt::DashLine));
-                     p.setBrush(Qt::NoBrush);
-                     p.drawRect(Part(r, 0.25, 0.25, 0.5, 0.4));
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::grey);
-                     p.drawRect(Part(r, 0.38, 0.8, 0.24, 0.12));
-                 },
-                 "とりこみ"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::paper);
+        p.drawRect(Part(r, 0.05, 0.1, 0.9, 0.7));
+        p.setPen(QPen(colour::red, Stroke(r), Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(Part(r, 0.25, 0.25, 0.5, 0.4));
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::grey);
+        p.drawRect(Part(r, 0.38, 0.8, 0.24, 0.12));
+    }};
     object[4] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(QColor(190, 226, 255));
-                     p.drawRect(Part(r, 0.06, 0.12, 0.88, 0.76));
-                     p.setBrush(colour::green);
-                     QPolygonF hills;
-                     hills << At(r, 0.06, 0.88) << At(r, 0.36, 0.42) << At(r, 0.58, 0.7)
-                           << At(r, 0.72, 0.56) << At(r, 0.94, 0.88);
-                     p.drawPolygon(hills);
-                     p.setBrush(colour::orange);
-                     p.drawEllipse(Part(r, 0.66, 0.2, 0.18, 0.18));
-                 },
-                 "がぞう"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(QColor(190, 226, 255));
+        p.drawRect(Part(r, 0.06, 0.12, 0.88, 0.76));
+        p.setBrush(colour::green);
+        QPolygonF hills;
+        hills << At(r, 0.06, 0.88) << At(r, 0.36, 0.42) << At(r, 0.58, 0.7) << At(r, 0.72, 0.56)
+              << At(r, 0.94, 0.88);
+        p.drawPolygon(hills);
+        p.setBrush(colour::orange);
+        p.drawEllipse(Part(r, 0.66, 0.2, 0.18, 0.18));
+    }};
     object[5] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::pink);
-                     QPolygonF seal;
-                     seal << At(r, 0.1, 0.15) << At(r, 0.9, 0.15) << At(r, 0.9, 0.55)
-                          << At(r, 0.55, 0.88) << At(r, 0.1, 0.88);
-                     p.drawPolygon(seal);
-                     p.setBrush(colour::paper);
-                     QPolygonF curl;
-                     curl << At(r, 0.9, 0.55) << At(r, 0.6, 0.6) << At(r, 0.55, 0.88);
-                     p.drawPolygon(curl);
-                 },
-                 "めくり"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::pink);
+        QPolygonF seal;
+        seal << At(r, 0.1, 0.15) << At(r, 0.9, 0.15) << At(r, 0.9, 0.55) << At(r, 0.55, 0.88)
+             << At(r, 0.1, 0.88);
+        p.drawPolygon(seal);
+        p.setBrush(colour::paper);
+        QPolygonF curl;
+        curl << At(r, 0.9, 0.55) << At(r, 0.6, 0.6) << At(r, 0.55, 0.88);
+        p.drawPolygon(curl);
+    }};
     object[6] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::yellow);
-                     QPainterPath note;
-                     note.addRoundedRect(Part(r, 0.08, 0.1, 0.84, 0.6), 5, 5);
-                     QPolygonF tail;
-                     tail << At(r, 0.3, 0.68) << At(r, 0.22, 0.94) << At(r, 0.5, 0.68);
-                     note.addPolygon(tail);
-                     p.drawPath(note.simplified());
-                 },
-                 "ふせん"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::yellow);
+        QPainterPath note;
+        note.addRoundedRect(Part(r, 0.08, 0.1, 0.84, 0.6), 5, 5);
+        QPolygonF tail;
+        tail << At(r, 0.3, 0.68) << At(r, 0.22, 0.94) << At(r, 0.5, 0.68);
+        note.addPolygon(tail);
+        p.drawPath(note.simplified());
+    }};
     object[7] = {[](QPainter& p, const QRectF& r) {
-                     p.setPen(Pen(colour::ink, 1.2));
-                     p.setBrush(colour::blue);
-                     p.drawRect(Part(r, 0.06, 0.46, 0.42, 0.42));
-                     p.setBrush(colour::red);
-                     p.drawEllipse(Part(r, 0.46, 0.1, 0.46, 0.46));
-                     p.setBrush(colour::yellow);
-                     QPolygonF triangle;
-                     triangle << At(r, 0.72, 0.5) << At(r, 0.96, 0.9) << At(r, 0.48, 0.9);
-                     p.drawPolygon(triangle);
-                 },
-                 "ずけい"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::blue);
+        p.drawRect(Part(r, 0.06, 0.46, 0.42, 0.42));
+        p.setBrush(colour::red);
+        p.drawEllipse(Part(r, 0.46, 0.1, 0.46, 0.46));
+        p.setBrush(colour::yellow);
+        QPolygonF triangle;
+        triangle << At(r, 0.72, 0.5) << At(r, 0.96, 0.9) << At(r, 0.48, 0.9);
+        p.drawPolygon(triangle);
+    }};
     object[10] = {[](QPainter& p, const QRectF& r) {
-                      p.setPen(Pen(colour::ink, 1.2));
-                      p.setBrush(colour::paper);
-                      p.drawRoundedRect(Part(r, 0.1, 0.08, 0.8, 0.84), 4, 4);
-                      Glyph(p, r, QString::fromUtf8("？"), colour::red,
-                            static_cast<int>(r.height() * 0.7), true);
-                  },
-                  "もんだい"};
+        p.setPen(Pen(colour::ink, 1.2));
+        p.setBrush(colour::paper);
+        p.drawRoundedRect(Part(r, 0.1, 0.08, 0.8, 0.84), 4, 4);
+        Glyph(p, r, QString::fromUtf8("？"), colour::red, static_cast<int>(r.height() * 0.7), true);
+    }};
 
     auto& page = art[134];
     const auto pageWith = [](std::function<void(QPainter&, const QRectF&)> mark) {
@@ -629,7 +609,8 @@ std::map<int, std::map<int, ButtonArt>> Pictures() {
 }
 
 // One button in one look into its place of the strip.
-void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art) {
+void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art,
+                const char* label) {
     const bool on = look == 1;
     p.fillRect(place, on ? colour::faceOn : colour::face);
     if (look == 2) {
@@ -655,7 +636,7 @@ void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art)
         inside.translate(1, 1);
     }
     QRectF pictureBox = inside;
-    if (art->label != nullptr) {
+    if (label != nullptr) {
         pictureBox.setBottom(inside.bottom() - 13);
     }
     // The picture is drawn alone, then coloured down for the disabled look.
@@ -667,11 +648,11 @@ void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art)
         q.setRenderHint(QPainter::TextAntialiasing);
         q.translate(-place.topLeft());
         art->picture(q, pictureBox);
-        if (art->label != nullptr) {
+        if (label != nullptr) {
             q.setFont(Font("ＭＳ Ｐゴシック", 11, true));
             q.setPen(colour::ink);
             q.drawText(QRectF(inside.left() - 3, inside.bottom() - 13, inside.width() + 6, 14),
-                       Qt::AlignCenter, QString::fromUtf8(art->label));
+                       Qt::AlignCenter, QString::fromUtf8(label));
         }
     }
     if (look == 3) {
@@ -699,7 +680,7 @@ void DrawButton(QPainter& p, const QRect& place, int look, const ButtonArt* art)
 // The field of a text button: a sunken white box with a drop mark, on
 // which the size or the face is written at run time.
 void DrawTextField(QPainter& p, const QRect& place, int look) {
-    DrawButton(p, place, look, nullptr);
+    DrawButton(p, place, look, nullptr, nullptr);
     // The mark's brush must not fill the next field's outline.
     p.save();
     const QRect field = place.adjusted(4, 6, -14, -6);
@@ -754,7 +735,8 @@ QImage Strip(const ToolBarStrip& strip, const std::map<int, ButtonArt>& art) {
         for (int n = 0; n < strip.squares; ++n) {
             const auto found = art.find(n);
             DrawButton(p, QRect(n * s, look * s, s, s), look,
-                       found == art.end() ? nullptr : &found->second);
+                       found == art.end() ? nullptr : &found->second,
+                       ToolButtonCaption(strip.bitmap, n));
         }
         for (const QRect& field : TextFields(strip)) {
             DrawTextField(p, field.translated(0, look * s), look);

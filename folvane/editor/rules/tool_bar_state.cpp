@@ -96,6 +96,45 @@ void SetPictureButtons(const DocumentContext& context, FreehandSteps steps,
 
 } // namespace
 
+bool IsToggleButton(int command) {
+    static constexpr int kToggles[] = {
+        kCmdItalic,
+        kCmdBold,
+        kCmdUnderline,
+        kCmdVertical,
+        kCmdAlignLeft,
+        kCmdAlignCentre,
+        kCmdAlignRight,
+        kCmdSealItalic,
+        kCmdSealBold,
+        kCmdSealUnderline,
+        kCmdSealStrikeout,
+        kCmdStickyNoteItalic,
+        kCmdStickyNoteBold,
+        kCmdStickyNoteUnderline,
+        kCmdStickyNoteStrikeout,
+        kCmdStickyNoteAlignLeft,
+        kCmdStickyNoteAlignCentre,
+        kCmdStickyNoteAlignRight,
+        kCmdQuestionItalic,
+        kCmdQuestionBold,
+        kCmdQuestionUnderline,
+        kCmdQuestionStrikeout,
+        kCmdFreeRotation,
+    };
+    for (const int toggle : kToggles) {
+        if (toggle == command) {
+            return true;
+        }
+    }
+    for (const ToolButtonOfTool& tool : kToolButtons) {
+        if (tool.command == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ToolBarChoice ChooseToolBars(PRIM_KIND kind, const DocumentContext& context) {
     switch (kind) {
     case PRIM_KIND::None:

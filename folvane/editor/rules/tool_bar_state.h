@@ -65,6 +65,10 @@ void SetContextButtons(ContextBar bar, const SelectionInfo& info, const Document
 // The arrangement bar for selected objects (0, 1, or 2 for several).
 void SetArrangeButtons(int selected, bool freeRotation, ToolButtonSet& buttons);
 
+// Whether the button shows on and off (a style, an alignment, a drawing
+// tool, the free rotation) rather than doing one thing per press.
+bool IsToggleButton(int command);
+
 // What a size button reads: the whole points, "0" when the sizes differ;
 // a face button: a blank and the face, a blank and "？？" when they differ.
 std::u16string SizeButtonText(const StatedValue<float>& size);

@@ -148,7 +148,29 @@ constexpr ToolButtonSpec kArrange[] = {
     {kCmdToBack, 6, "いちばん後ろへ"},
 };
 
+struct StripCaption {
+    int bitmap;
+    int image;
+    const char* caption;
+};
+
+constexpr StripCaption kCaptions[] = {
+    {131, 0, "あたらしく"}, {131, 1, "ひらく"},    {131, 2, "ほぞん"}, {131, 3, "いんさつ"},
+    {131, 4, "かくにん"},   {133, 0, "ぺーじ"},    {133, 1, "もじ"},   {133, 2, "え"},
+    {133, 3, "とりこみ"},   {133, 4, "がぞう"},    {133, 5, "めくり"}, {133, 6, "ふせん"},
+    {133, 7, "ずけい"},     {133, 10, "もんだい"},
+};
+
 } // namespace
+
+const char* ToolButtonCaption(int bitmap, int image) {
+    for (const StripCaption& c : kCaptions) {
+        if (c.bitmap == bitmap && c.image == image) {
+            return c.caption;
+        }
+    }
+    return nullptr;
+}
 
 const ToolBarTable kFileBarTable{kFile};
 const ToolBarTable kObjectBarTable{kObject};

@@ -42,6 +42,11 @@ inline constexpr ToolBarStrip kToolBarStrips[] = {
 // The looks each strip holds, one row each.
 inline constexpr int kToolBarLooks = 4;
 
+// The word written under the picture of a big button (square image of the
+// strip bitmap, UTF-8); null for a square that has none. The file and object
+// bars' buttons carry one: it is what a reader names them by.
+const char* ToolButtonCaption(int bitmap, int image);
+
 // The stand-alone banner: "スタンドアロンモード" on 289 x 36 pixels.
 inline constexpr int kBannerBitmap = 258;
 inline constexpr int kBannerWidth = 289;

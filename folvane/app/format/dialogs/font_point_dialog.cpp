@@ -1,9 +1,9 @@
 #include "folvane/app/format/dialogs/font_point_dialog.h"
 
 #include "folvane/document/objects/rich_text_font.h"
+#include "folvane/editor/tool_bar.h"
 #include "platform/dialog_units.h"
 
-#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,7 +17,7 @@ CFontPointDialog::CFontPointDialog(float initialSize, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     const platform::DialogUnits units(font());
     resize(units.size(40, 100));
-    move(QCursor::pos() + QPoint(8, 8));
+    move(CabsToolBar::MenuPlace());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list_ = new QListWidget(this);
