@@ -32,6 +32,20 @@ bool UniformlyMoveLocked(const SelectionInfo& info) {
     return info.lock.state == 1 && (info.lock.value == LOCK_MOVE || info.lock.value == LOCK_FULL);
 }
 
+// Selects the object lowest in the stacking order; false on an empty page.
+bool SelectLowestObject(CPageData& page) {
+    PRIM* lowest = nullptr;
+    ForEachObject(page, [&lowest](auto& slot, PRIM_KIND, int32_t) {
+        if (lowest == nullptr || slot.prim.zOrder < lowest->zOrder) {
+            lowest = &slot.prim;
+        }
+    });
+    if (lowest != nullptr) {
+        lowest->selected = 1;
+    }
+    return lowest != nullptr;
+}
+
 } // namespace
 
 EditorKeys::EditorKeys(CPageDocument& document, CPageEditWindow& editWindow, EditorView& view,
@@ -67,6 +81,11 @@ bool EditorKeys::KeyDown(QKeyEvent& event) {
     case Qt::Key_Tab:
         if (page.CountSelected() == 1) {
             page.SelectNextObject();
+            page.SelectWholeGroups();
+            view_.RefreshAll();
+        } else if (page.CountSelected() == 0 && SelectLowestObject(page)) {
+            // From nothing selected the keys begin at the bottom object, where
+            // Tab comes back to after the top one.
             page.SelectWholeGroups();
             view_.RefreshAll();
         }

@@ -4,13 +4,17 @@
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_list.h"
 #include "folvane/document/page/page_slots.h"
 #include "folvane/document/page/selection_info.h"
 #include "folvane/editor/editor_view.h"
 #include "folvane/editor/object_property_edit.h"
 #include "folvane/editor/page_context_menu.h"
+#include "folvane/editor/rules/page_reading.h"
 #include "folvane/messages/message_by_kind.h"
 #include "platform/text.h"
+
+#include <QAbstractScrollArea>
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -67,9 +71,43 @@ CPageEditWindow::~CPageEditWindow() {
 
 void CPageEditWindow::SetKeyWindow(QWidget* window) {
     keyWindow_ = window;
+    // The key window's keys are the page's: the page has the focus while it
+    // does, for readers too.
+    setFocusProxy(window);
     if (keyWindow_ != nullptr) {
         keyWindow_->setAttribute(Qt::WA_InputMethodEnabled, imeOpen_);
     }
+}
+
+const CPageData* CPageEditWindow::PageShown() const {
+    return preview_ ? nullptr : &document_.page();
+}
+
+QString CPageEditWindow::PageTitle() const {
+    return QString::fromStdU16String(
+        PageListCaption(document_.currentPage(), document_.page().Name()));
+}
+
+QRect CPageEditWindow::PageToWindow(const IntRect& bounds) const {
+    return QRect(QPoint(bounds.left + kMargin, bounds.top + kMargin),
+                 QPoint(bounds.right + kMargin - 1, bounds.bottom + kMargin - 1));
+}
+
+QObject* CPageEditWindow::drawnWidgetParent() const {
+    // In a scroll area's viewport: the area, which readers meet instead.
+    QWidget* up = parentWidget();
+    auto* area = up != nullptr ? qobject_cast<QAbstractScrollArea*>(up->parentWidget()) : nullptr;
+    return area != nullptr && area->viewport() == up ? area : nullptr;
+}
+
+uint64_t CPageEditWindow::KeyItem() const {
+    if (preview_ || keyWindow_ == nullptr || !keyWindow_->hasFocus()) {
+        return 0;
+    }
+    ObjectRef selected;
+    return document_.page().FindSingleSelected(selected) == 1
+               ? ObjectReadKey(selected.kind, selected.slot)
+               : 0;
 }
 
 CPageData& CPageEditWindow::Page() const {

@@ -27,6 +27,7 @@
 #include "folvane/document/geometry/geometry.h"
 #include "folvane/document/history/document_history.h"
 #include "folvane/document/objects/object_ref.h"
+#include "folvane/editor/page_accessible.h"
 #include "folvane/editor/page_context_menu.h"
 #include "folvane/editor/rules/page_gesture.h"
 
@@ -46,7 +47,10 @@ class CPageDocument;
 class EditorView;
 struct DocumentContext;
 
-class CPageEditWindow : public QWidget, public TextEditWindow, public PageMenuWindow {
+class CPageEditWindow : public QWidget,
+                        public TextEditWindow,
+                        public PageMenuWindow,
+                        public ShownPage {
 public:
     // The page lies this far right of and below the window's origin; the
     // window is this much wider and higher than the page.
@@ -131,6 +135,15 @@ public:
     void SetFullPaintHandler(std::function<void(const QImage& page)> handler) {
         fullPaint_ = std::move(handler);
     }
+
+    // ShownPage: the current page, at full size 20 pixels in; the keys are
+    // on the one selected object while the key window has them.
+    const CPageData* PageShown() const override;
+    QString PageTitle() const override;
+    bool ShownAsOutput() const override { return false; }
+    QRect PageToWindow(const IntRect& bounds) const override;
+    uint64_t KeyItem() const override;
+    QObject* drawnWidgetParent() const override;
 
     // TextEditWindow.
     void CaretChanged() override { update(); }

@@ -58,6 +58,11 @@ QRect PageListEntry::Rect(int y) const {
             thumbnailHeightFor(thumbnailWidth, pageWidth, pageHeight)};
 }
 
+std::u16string PageListCaption(int n, std::u16string_view name) {
+    return u"ページ" + QString::number(n + 1).toStdU16String() + u" - " +
+           std::u16string(name.substr(0, kCaptionNameLength));
+}
+
 void DrawPageList(QPainter& g, const PageListEntry& entry, const PageThumbnailCache& cache, int n,
                   int y, int clientWidth, bool current) {
     const QRect box = entry.Rect(y);
@@ -75,11 +80,7 @@ void DrawPageList(QPainter& g, const PageListEntry& entry, const PageThumbnailCa
 
     const QRect bar(20, y + H + kPageCaptionGap, clientWidth - 40, kPageCaptionHeight);
     g.fillRect(bar, QColor::fromRgba(current ? 0xFFFF0000 : 0xFF000000));
-    const std::u16string_view name = WideView(entry.name).substr(0, kCaptionNameLength);
-    const QString caption =
-        QStringLiteral("ページ%1 - %2")
-            .arg(n + 1)
-            .arg(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+    const QString caption = QString::fromStdU16String(PageListCaption(n, WideView(entry.name)));
     g.setFont(ObjectFont(u"ＭＳ ゴシック", kCaptionPixels, 0));
     g.setPen(current ? Qt::black : Qt::white);
     g.drawText(bar, Qt::AlignCenter, caption);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class QImage;
 class QPainter;
@@ -41,6 +43,10 @@ struct PageListEntry {
     // The thumbnail's rectangle with its top at y.
     QRect Rect(int y) const;
 };
+
+// What the entry of page n (from 0) is called on its caption bar:
+// "ページ<n + 1> - <name>".
+std::u16string PageListCaption(int n, std::u16string_view name);
 
 // The caption bar's height and the gap above it.
 inline constexpr int kPageCaptionHeight = 14;
