@@ -4,6 +4,7 @@
 #include "folvane/app/dialogs/wait_box.h"
 #include "folvane/app/files/file_commands.h"
 #include "folvane/app/frame/child_view.h"
+#include "folvane/app/frame/frame_accessible.h"
 #include "folvane/app/start/session_file.h"
 #include "folvane/app/start/start_data.h"
 #include "folvane/app/start/work_places.h"
@@ -116,6 +117,7 @@ void Ce_fovinaApp::ReleaseDocument() {
 }
 
 bool Ce_fovinaApp::InitInstance(const std::string& commandLine) {
+    InstallBinderAccessibility();
     const BinderCommandLine line = ReadBinderCommandLine(commandLine);
     const bool viewerStart = line.mode == StartMode::StartCommand && IsViewerStartFile(line.path);
     if (viewerStart && HandToOpenViewer(line.path)) {

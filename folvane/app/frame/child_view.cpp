@@ -20,6 +20,7 @@
 #include "folvane/document/page/selection_info.h"
 #include "folvane/editor/dialogs/color_std_dialog.h"
 #include "folvane/editor/editor_keys.h"
+#include "folvane/editor/page_accessible.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/editor_commands.h"
@@ -30,10 +31,13 @@
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -48,6 +52,14 @@ const std::array<const ToolBarTable*, kToolBarCount> kBarTables = {
     &kTextBarTable,  &kRichTextBarTable,   &kPeelSealBarTable, &kEmptyBarTable,
     &kShapeBarTable, &kStickyNoteBarTable, &kQuestionBarTable, &kPictureBarTable,
     &kEmptyBarTable, &kArrangeBarTable,    &kEmptyBarTable,
+};
+
+// What readers call each bar, in the order of ToolBarIndex (the empty bars
+// stay out of their tree).
+const std::array<const char*, kToolBarCount> kBarNames = {
+    "ファイル", "つくる", "ページ",       "",     "文字", "文字", "めくりシール",
+    "リンク",   "図形",   "ふせんシール", "問題", "絵",   "",     "回転・ならべかえ",
+    "",
 };
 
 // The bar of each context place choice.
@@ -159,6 +171,7 @@ CabsToolBar& CChildView::CreateToolBar(ToolBarIndex index, const ToolBarPlace& p
     auto* bar = new CabsToolBar(this);
     bar->setObjectName(
         QString::fromUtf8(place.member.data(), static_cast<int>(place.member.size())));
+    bar->setAccessibleName(QString::fromUtf8(kBarNames[index]));
     const FrameRect& r = place.rect;
     bar->Create(QRect(r.left, r.top, r.Width(), r.Height()), *kBarTables[index], place.bitmap,
                 place.buttonHeight, [this](int command) { OnCommand(command); });
@@ -187,6 +200,7 @@ void CChildView::LoadPageBar() {
                                                                    : kPageBarTable);
         bar->buttons().SetCommandGate(&CChildView::IsCommandBuilt);
         bar->update();
+        platform::notifyDrawnControlsReplaced(bar);
     }
 }
 
@@ -226,6 +240,8 @@ void CChildView::RefreshAll() {
         pagePad_->viewport()->update();
         pageEdit_->update();
         pageList_->viewport()->update();
+        TellReadersPageChanged(pageEdit_);
+        pageList_->TellReaders();
     }
 }
 
@@ -478,12 +494,35 @@ void CChildView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+void CChildView::MovePane(bool next) {
+    QWidget::focusNextPrevChild(next);
+}
+
 void CChildView::keyPressEvent(QKeyEvent* event) {
+    // Whatever the page does with Tab, Ctrl+Tab and F6 go on to the next
+    // pane (a tool bar, the page list, the page), with Shift back.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (modifiers & Qt::ControlModifier) != 0) {
+        MovePane(event->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier) == 0);
+        return;
+    }
     if (const auto command = AcceleratorCommand(event->key(), event->modifiers())) {
+        if (*command == kCmdNextPane || *command == kCmdPreviousPane) {
+            MovePane(*command == kCmdNextPane);
+            return;
+        }
         OnCommand(*command);
         return;
     }
-    if (keys_ == nullptr || !keys_->KeyDown(*event)) {
+    if (event->key() == Qt::Key_Tab && QApplication::focusWidget() != this) {
+        // A pane's key left unused (the window's Tab): not the page's.
+        return;
+    }
+    const bool taken = keys_ != nullptr && keys_->KeyDown(*event);
+    // Tab is the page's: never the window's, which would take the keys to
+    // the next pane.
+    if (!taken && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
         QWidget::keyPressEvent(event);
     }
 }
@@ -506,6 +545,19 @@ QVariant CChildView::inputMethodQuery(Qt::InputMethodQuery query) const {
 void CChildView::focusInEvent(QFocusEvent* event) {
     document_.context().ShowTextCaret(true);
     QWidget::focusInEvent(event);
+    // The view's keys are the page's: after the view's own focus event,
+    // readers move on to the page, or to its selected object.
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() || pageEdit_ == nullptr || !QAccessible::isActive()) {
+            return;
+        }
+        if (pageEdit_->KeyItem() != 0) {
+            pageEdit_->TellKeyItem();
+        } else {
+            QAccessibleEvent focus(pageEdit_, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    });
 }
 
 void CChildView::focusOutEvent(QFocusEvent* event) {
@@ -513,9 +565,12 @@ void CChildView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-bool CChildView::focusNextPrevChild(bool) {
-    // Tab walks the page's objects.
-    return false;
+bool CChildView::focusNextPrevChild(bool next) {
+    // In the page Tab walks its objects; a pane's Tab goes on to the next.
+    if (QApplication::focusWidget() == this) {
+        return false;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 } // namespace folvane

@@ -136,6 +136,9 @@ protected:
 
 private:
     static const CommandFamilyRow kCommandFamilies[];
+    // The keys to the next pane (or the one before): a tool bar, the page
+    // list, the page.
+    void MovePane(bool next);
     // The family that takes the command; null when none builds it or that
     // one is not made yet.
     CommandFamily* FamilyFor(int command) const;

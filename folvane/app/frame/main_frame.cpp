@@ -175,8 +175,9 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange) {
         return;
     }
-    // The view takes the keys.
-    if (isActiveWindow() && view_ != nullptr) {
+    // The view takes the keys, unless one of its panes had them.
+    if (const QWidget* last = focusWidget();
+        isActiveWindow() && view_ != nullptr && (last == nullptr || !view_->isAncestorOf(last))) {
         view_->setFocus();
     }
     if (view_ == nullptr || view_->PageEdit() == nullptr) {

@@ -2,28 +2,165 @@
 
 #include "folvane/app/dialogs/page_name_dialog.h"
 #include "folvane/document/history/document_history.h"
+#include "folvane/document/objects/wide_text.h"
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/page/page_list.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/rules/page_list_layout.h"
 #include "platform/qt_text.h"
 #include "platform/wait_cursor.h"
 
+#include <QAccessible>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace folvane {
 
 CPageListWindow::CPageListWindow(QWidget* view, CPageDocument& document)
     : QAbstractScrollArea(view), document_(document) {
     setObjectName("pageList");
+    setAccessibleName(QString::fromUtf8("ページリスト"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken); // the client edge
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click shows a page and leaves the keys with the view.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QRect CPageListWindow::EntryRect(int page) const {
+    const QRect thumbnail = document_.entry(page).Rect(EntryTop(page));
+    return QRect(
+        QPoint(thumbnail.left(), thumbnail.top()),
+        QPoint(thumbnail.right(), thumbnail.bottom() + kPageCaptionGap + kPageCaptionHeight));
+}
+
+void CPageListWindow::GoToPage(int page) {
+    page = std::clamp(page, 0, std::max(document_.pageCount() - 1, 0));
+    if (page != document_.currentPage() && showPage_) {
+        const platform::ScopedWaitCursor wait;
+        showPage_(page);
+    }
+    // Its entry in sight: scrolled up to its top, or down to its bottom.
+    const QRect entry = EntryRect(document_.currentPage());
+    const int client = viewport()->height();
+    if (entry.top() < 0) {
+        OnVScroll(ScrollCode::ThumbPosition, scroll_.position + entry.top() - 10);
+    } else if (entry.bottom() > client) {
+        OnVScroll(ScrollCode::ThumbPosition,
+                  scroll_.position + std::min(entry.top() - 10, entry.bottom() + 10 - client));
+    }
+    viewport()->update();
+}
+
+void CPageListWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int current = document_.currentPage();
+    const int key = event->key();
+    if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        OpenMenu(EntryRect(current).center());
+        return;
+    }
+    if (modifiers != Qt::NoModifier || key == Qt::Key_F6) {
+        // The window's keys (F6, Ctrl+Tab, the accelerators) go on to it.
+        event->ignore();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        GoToPage(current - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        GoToPage(current + 1);
+        break;
+    case Qt::Key_PageUp:
+        GoToPage(current - 5);
+        break;
+    case Qt::Key_PageDown:
+        GoToPage(current + 5);
+        break;
+    case Qt::Key_Home:
+        GoToPage(0);
+        break;
+    case Qt::Key_End:
+        GoToPage(document_.pageCount() - 1);
+        break;
+    case Qt::Key_Menu:
+        OpenMenu(EntryRect(current).center());
+        break;
+    case Qt::Key_Escape:
+        if (QWidget* view = parentWidget(); view != nullptr) {
+            view->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    default:
+        break;
+    }
+    // Nothing of the list's reaches the page's keys.
+    event->accept();
+}
+
+void CPageListWindow::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    // After the list's own focus event, which follows.
+    QTimer::singleShot(0, this, [this] {
+        toldPage_ = -1;
+        TellReaders();
+    });
+}
+
+void CPageListWindow::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CPageListWindow::TellReaders() {
+    platform::notifyDrawnControlsReplaced(this);
+    const int current = document_.currentPage();
+    if (hasFocus() && current != toldPage_) {
+        toldPage_ = current;
+        platform::notifyDrawnControlFocused(this, current);
+    }
+}
+
+int CPageListWindow::drawnControlCount() const {
+    return document_.pageCount();
+}
+
+platform::DrawnControl CPageListWindow::drawnControl(int index) const {
+    platform::DrawnControl entry;
+    if (index < 0 || index >= document_.pageCount()) {
+        return entry;
+    }
+    entry.role = QAccessible::ListItem;
+    entry.name =
+        QString::fromStdU16String(PageListCaption(index, WideView(document_.entry(index).name)));
+    entry.rect = EntryRect(index).translated(viewport()->pos());
+    entry.selectable = true;
+    entry.focusable = true;
+    entry.selected = index == document_.currentPage();
+    entry.focused = entry.selected;
+    return entry;
+}
+
+bool CPageListWindow::pressDrawnControl(int index) {
+    if (index < 0 || index >= document_.pageCount() || !showPage_) {
+        return false;
+    }
+    showPage_(index);
+    return true;
 }
 
 int CPageListWindow::EntryTop(int page) const {
@@ -159,6 +296,13 @@ void CPageListWindow::paintEvent(QPaintEvent*) {
             DrawPageList(graphics, entry, document_.thumbnails(), i, y, client.width(),
                          i == document_.currentPage());
         }
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = EntryRect(document_.currentPage()).adjusted(-6, -6, 6, 4);
+        frame.backgroundColor = QColor(200, 200, 200);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &graphics, this);
     }
 }
 

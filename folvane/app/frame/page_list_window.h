@@ -4,8 +4,15 @@
 // height + 56) over the pages before it; the list is 10 + that sum over all
 // pages + 10 high. The window scrolls vertically; the main frame turns a
 // wheel over it into its scrolling.
+//
+// It is a stop of the Tab key (a click leaves the keys with the view): the
+// arrows, Page Up, Page Down, Home and End go to another page, the menu
+// key and Shift+F10 open the right-click menu, Escape gives the keys back
+// to the view; the current entry is framed while the list has the keys.
+// Readers see a list of the pages named by their captions.
 
 #include "folvane/app/frame/rules/frame_rules.h"
+#include "platform/accessible_drawn.h"
 
 #include <QAbstractScrollArea>
 
@@ -15,7 +22,7 @@ namespace folvane {
 
 class CPageDocument;
 
-class CPageListWindow : public QAbstractScrollArea {
+class CPageListWindow : public QAbstractScrollArea, public platform::DrawnControls {
 public:
     static constexpr int kEntryGap = 56;
 
@@ -49,20 +56,40 @@ public:
     // Whether the page clipboard holds a page ("はりつけ" is enabled).
     bool CanPastePage() const;
 
+    // Page i's entry, its thumbnail and its caption, in the viewport.
+    QRect EntryRect(int page) const;
+    CPageDocument& Document() const { return document_; }
+    // After a change of the pages or of the current one: readers follow.
+    void TellReaders();
+
+    // The pages' entries as readers see them.
+    int drawnControlCount() const override;
+    platform::DrawnControl drawnControl(int index) const override;
+    bool pressDrawnControl(int index) override;
+    QAccessible::Role drawnWidgetRole() const override { return QAccessible::List; }
+    bool drawnControlsOnly() const override { return true; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void ApplyScroll();
     void OpenMenu(QPoint at);
+    // The keys' page switch: the page shown and its entry scrolled into
+    // sight.
+    void GoToPage(int page);
 
     CPageDocument& document_;
     std::function<void(int)> showPage_;
     std::function<void()> refresh_;
     ScrollState scroll_;
     bool applying_ = false;
+    int toldPage_ = -1;
 };
 
 } // namespace folvane

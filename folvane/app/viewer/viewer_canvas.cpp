@@ -2,15 +2,21 @@
 
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/page/document_context.h"
+#include "folvane/document/page/page_list.h"
 #include "folvane/editor/rules/command_ids.h"
+#include "folvane/editor/rules/page_reading.h"
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 
+#include <QAccessible>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +54,151 @@ CFovinaViewerStatic::CFovinaViewerStatic(CPageDocument& document, ViewerCanvasHo
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+float CFovinaViewerStatic::Zoom() const {
+    const ViewerScroll& scroll = host_.Scroll();
+    return scroll.pageWidth > 0 ? static_cast<float>(width()) / static_cast<float>(scroll.pageWidth)
+                                : 1.0f;
+}
+
+QString CFovinaViewerStatic::PageTitle() const {
+    return QString::fromStdU16String(
+        PageListCaption(document_.currentPage(), document_.page().Name()));
+}
+
+QRect CFovinaViewerStatic::PageToWindow(const IntRect& bounds) const {
+    const float zoom = Zoom();
+    const int offset = ScrollOffset();
+    const auto at = [zoom](int32_t v) { return RoundHalfAway(zoom * static_cast<float>(v)); };
+    return QRect(QPoint(at(bounds.left), at(bounds.top) - offset),
+                 QPoint(at(bounds.right) - 1, at(bounds.bottom) - offset - 1));
+}
+
+void CFovinaViewerStatic::PressPagePoint(FloatPoint point) {
+    if (penMode_) {
+        return;
+    }
+    const float zoom = Zoom();
+    Click(QPoint(RoundHalfAway(zoom * point.x), RoundHalfAway(zoom * point.y)));
+    update();
+    TellReaders();
+}
+
+std::vector<uint64_t> CFovinaViewerStatic::KeyItems() const {
+    std::vector<uint64_t> keys;
+    for (const ReadItem& item : ReadPage(document_.page(), true)) {
+        if (item.parts.empty()) {
+            if (item.pressable) {
+                keys.push_back(item.key);
+            }
+            continue;
+        }
+        for (const ReadItem& part : item.parts) {
+            if (part.pressable) {
+                keys.push_back(part.key);
+            }
+        }
+    }
+    return keys;
+}
+
+uint64_t CFovinaViewerStatic::KeyItem() const {
+    if (!hasFocus()) {
+        return 0;
+    }
+    const std::vector<uint64_t> keys = KeyItems();
+    return std::find(keys.begin(), keys.end(), keyItem_) != keys.end() ? keyItem_ : 0;
+}
+
+void CFovinaViewerStatic::MoveKeys(int how) {
+    const std::vector<uint64_t> keys = KeyItems();
+    if (keys.empty()) {
+        keyItem_ = 0;
+        return;
+    }
+    const auto at = std::find(keys.begin(), keys.end(), keyItem_);
+    if (how == 0 || (at == keys.end() && how == 1)) {
+        keyItem_ = keys.front();
+    } else if (how == 2 || (at == keys.end() && how == -1)) {
+        keyItem_ = keys.back();
+    } else if (how == 1 && at + 1 != keys.end()) {
+        keyItem_ = *(at + 1);
+    } else if (how == -1 && at != keys.begin()) {
+        keyItem_ = *(at - 1);
+    }
+    update();
+    TellReaders();
+}
+
+void CFovinaViewerStatic::TellReaders() {
+    ReadingChanged();
+}
+
+void CFovinaViewerStatic::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        std::unique_ptr<QMenu> menu(BuildContextMenu());
+        if (const QAction* chosen = menu->exec(mapToGlobal(rect().center()))) {
+            RunCommand(chosen->data().toInt());
+        }
+        return;
+    }
+    if (modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        MoveKeys(1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        MoveKeys(-1);
+        break;
+    case Qt::Key_Home:
+        MoveKeys(0);
+        break;
+    case Qt::Key_End:
+        MoveKeys(2);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const uint64_t item = KeyItem(); item != 0 && !event->isAutoRepeat()) {
+            if (const auto read = FindReadItem(ReadPage(document_.page(), true), item)) {
+                PressPagePoint(read->pressAt);
+            }
+        }
+        break;
+    default:
+        // Escape and the rest are the dialog's.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CFovinaViewerStatic::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (KeyItem() == 0) {
+        MoveKeys(0);
+    }
+    update();
+    // After the canvas's own focus event.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) {
+            TellKeyItem();
+        }
+    });
+}
+
+void CFovinaViewerStatic::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 int CFovinaViewerStatic::ScrollOffset() const {
@@ -123,6 +274,15 @@ void CFovinaViewerStatic::paintEvent(QPaintEvent*) {
     if (waitingForPaint_) {
         armed_ = true;
         waitingForPaint_ = false;
+    }
+    if (const uint64_t item = KeyItem(); item != 0) {
+        if (const auto read = FindReadItem(ReadPage(document_.page(), true), item)) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = PageToWindow(read->bounds).adjusted(-2, -2, 2, 2);
+            frame.backgroundColor = Qt::white;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
     }
 }
 

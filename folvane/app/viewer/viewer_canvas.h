@@ -5,10 +5,16 @@
 // seals, answers), draws pen strokes in four colours over the page, offers
 // the viewer's commands in a context menu, and asks its dialog to go full
 // screen and back.
+//
+// Readers see the page it shows (ShownPage). It is a stop of the Tab key:
+// the arrows (Home, End) go from one thing a click acts on to the next in
+// reading order (the choices of a question one by one), which is framed;
+// Enter and Space click it; the menu key and Shift+F10 open the menu.
 
 #include "folvane/app/dialogs/kyozai_input_dialog.h"
 #include "folvane/app/viewer/rules/viewer_rules.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/editor/page_accessible.h"
 
 #include <QImage>
 #include <QWidget>
@@ -42,7 +48,7 @@ public:
     virtual void OnWheel(int delta) = 0;
 };
 
-class CFovinaViewerStatic : public QWidget {
+class CFovinaViewerStatic : public QWidget, public ShownPage {
 public:
     static constexpr uint32_t kDefaultPenColor = 0x1E1EFF; // COLORREF: red 255, green 30, blue 30
 
@@ -71,14 +77,34 @@ public:
     const std::vector<Stroke>& Strokes() const { return strokes_; }
     uint32_t PenColor() const { return penColor_; }
 
+    // ShownPage: the current page as the pupil sees it, scaled to the
+    // canvas and scrolled; a press is a click.
+    const CPageData* PageShown() const override { return &document_.page(); }
+    QString PageTitle() const override;
+    bool ShownAsOutput() const override { return true; }
+    QRect PageToWindow(const IntRect& bounds) const override;
+    void PressPagePoint(FloatPoint point) override;
+    uint64_t KeyItem() const override;
+    // After a page turn or a click: readers follow, the keys' item stays
+    // where it still is.
+    void TellReaders();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What a click acts on, in reading order: the reading keys.
+    std::vector<uint64_t> KeyItems() const;
+    // The keys to the item (1 next, -1 previous, 0 first, 2 last).
+    void MoveKeys(int how);
+    float Zoom() const;
     int ScrollOffset() const;
     void RenderPicture(int height);
     void DrawJudgeMark(QPainter& painter, int offset) const;
@@ -102,6 +128,7 @@ private:
     std::vector<Stroke> strokes_;
     uint32_t penColor_ = kDefaultPenColor;
     QSize scaledSize_;
+    uint64_t keyItem_ = 0;
 };
 
 } // namespace folvane

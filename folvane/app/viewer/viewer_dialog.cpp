@@ -462,6 +462,7 @@ void CFovinaViewerDialog::RefreshLabels() {
     std::snprintf(text, sizeof text, platform::sjis("%d / %d ページ").c_str(), page_ + 1,
                   document_.pageCount());
     pageLabel_->setText(platform::qsjis(platform::cp932ToUtf8(text)));
+    canvas_->TellReaders();
 }
 
 void CFovinaViewerDialog::RefreshButtons() {

@@ -1,0 +1,16 @@
+#pragma once
+// The editor's main window as readers meet it: a window named by its
+// title holding the main pane, whose children are the tool bars that have
+// buttons, the page list (a list of the pages, each named by its caption,
+// the current one selected) and the edit pane holding the page. The empty
+// bars and the scroll areas' inner widgets are layout and stay out of the
+// tree.
+
+namespace folvane {
+
+// Gives Qt the faces of the binder's frame, main pane and edit pane (the
+// drawn bars, list and page describe themselves: accessible_drawn.h); once,
+// later calls do nothing.
+void InstallBinderAccessibility();
+
+} // namespace folvane
