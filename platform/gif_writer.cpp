@@ -17,6 +17,12 @@
 #include <utility>
 #include <vector>
 
+// OpenMP's own calls (libgomp, which libimagequant runs its loops on).
+extern "C" {
+int omp_get_max_threads();
+void omp_set_num_threads(int threads);
+}
+
 namespace platform {
 namespace {
 
@@ -93,11 +99,27 @@ std::vector<QRgb> flatColours(const Histogram& histogram, std::size_t pixels) {
     return colours;
 }
 
+// While it lives, the OpenMP loops this thread starts run on this thread
+// alone: the quantizer's teams of one thread a core cost more CPU than
+// they save time, their threads spinning between its steps while others
+// wait for a core.
+class OneOpenMpThread {
+public:
+    OneOpenMpThread() : saved_(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~OneOpenMpThread() { omp_set_num_threads(saved_); }
+    OneOpenMpThread(const OneOpenMpThread&) = delete;
+    OneOpenMpThread& operator=(const OneOpenMpThread&) = delete;
+
+private:
+    int saved_;
+};
+
 // A picture of more colours, reduced by libimagequant. The colours of flat
 // areas are in the palette as they are, and a pixel of a colour the palette
 // holds keeps it: dithering only touches what has no colour of its own
 // there, so a white or orange area stays one colour.
 std::optional<IndexedPicture> quantized(const QImage& picture, const Histogram& histogram) {
+    const OneOpenMpThread oneThread;
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
     const int width = rgba.width();
     const int height = rgba.height();

@@ -5,6 +5,12 @@
 // page shrunk by Qt without smoothing. Goals: a page under 16 ms, a
 // thumbnail under 1 ms (a binder's 100 within a tenth of a second).
 //
+// Then the page written as a GIF (the binder's picture export: reduced to
+// 256 colours by libimagequant), beside Qt's own reduction of the same page
+// to 256 colours, with the process's CPU time over the writes beside their
+// wall time. Goal: no more CPU than wall time (one core, no spinning
+// threads).
+//
 //   bench_binder_render [rounds] [--png folder]
 //
 // With --png it also writes the page and a page list of five entries as
@@ -15,17 +21,21 @@
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_list.h"
 #include "folvane/document/page/page_thumbnails.h"
+#include "platform/gif_writer.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace folvane {
 namespace {
@@ -34,6 +44,13 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The CPU time of every thread of the process, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // 40 seals with texts, some turned and one selected, and 20 link units.
@@ -87,6 +104,16 @@ void writePictures(const CPageData& page, const std::string& folder) {
     }
     list.save(QString::fromStdString(folder + "/page_list.png"));
 }
+
+// One GIF figure: the best write, Qt's best reduction, the CPU and wall
+// time of all the writes.
+struct GifLine {
+    const char* what;
+    double best;
+    double qtBest;
+    double cpu;
+    double wall;
+};
 
 int run(int argc, char** argv) {
     int rounds = 200;
@@ -145,6 +172,60 @@ int run(int argc, char** argv) {
         }
         bestScaled = std::min(bestScaled, msSince(start));
     }
+    std::vector<GifLine> gifLines;
+    // The drawn page as a GIF, and Qt's reduction of it: as drawn (fewer
+    // than 256 colours, kept exactly) and with a photograph of a picture
+    // frame on it (reduced by the quantizer, dithered).
+    QImage photoPage = image.copy();
+    {
+        QPainter painter(&photoPage);
+        QRadialGradient light(QPointF(520, 380), 220, QPointF(470, 330));
+        light.setColorAt(0, QColor(255, 236, 180));
+        light.setColorAt(0.5, QColor(90, 160, 220));
+        light.setColorAt(1, QColor(20, 60, 30));
+        painter.fillRect(QRect(380, 260, 320, 240), light);
+    }
+    // And its grain.
+    std::srand(7);
+    const auto grain = [] { return std::rand() % 64 - 32; };
+    for (int y = 260; y < 500; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photoPage.scanLine(y));
+        for (int x = 380; x < 700; ++x) {
+            line[x] = qRgb(std::clamp(qRed(line[x]) + grain(), 0, 255),
+                           std::clamp(qGreen(line[x]) + grain(), 0, 255),
+                           std::clamp(qBlue(line[x]) + grain(), 0, 255));
+        }
+    }
+    QTemporaryDir gifFolder;
+    const std::string gifPath = gifFolder.filePath(QStringLiteral("page.gif")).toStdString();
+    const int gifRounds = std::max(1, rounds / 20);
+    for (const QImage* written : {&image, &photoPage}) {
+        double bestGif = 1e9;
+        double gifWall = 0;
+        const double cpuBefore = processCpuMs();
+        for (int r = 0; r < gifRounds; ++r) {
+            const auto start = Clock::now();
+            if (!platform::writeGif(*written, gifPath)) {
+                return 1;
+            }
+            const double ms = msSince(start);
+            gifWall += ms;
+            bestGif = std::min(bestGif, ms);
+        }
+        const double gifCpu = processCpuMs() - cpuBefore;
+        double bestReduce = 1e9;
+        for (int r = 0; r < gifRounds; ++r) {
+            const auto start = Clock::now();
+            const QImage reduced = written->convertToFormat(QImage::Format_Indexed8);
+            if (reduced.isNull()) {
+                return 1;
+            }
+            bestReduce = std::min(bestReduce, msSince(start));
+        }
+        gifLines.push_back({written == &image ? "GIF of the page  " : "GIF with a photo ", bestGif,
+                            bestReduce, gifCpu, gifWall});
+    }
+
     const double fill = bench::PlainFillMs(QSize(720, 540));
     const double thumbnailFill = bench::PlainFillMs(thumbnail) * PageThumbnailCache::kPages;
     std::printf("page of 60 objects (40 seals, 20 link units), best of %d rounds\n", rounds);
@@ -159,6 +240,12 @@ int run(int argc, char** argv) {
                 "(Qt's shrink) %.2f ms, ratio %.1f (goal: under 1 ms each)\n",
                 bestShrink, bestShrink / PageThumbnailCache::kPages, bestScaled,
                 bestShrink / bestScaled);
+    for (const GifLine& line : gifLines) {
+        std::printf("%s %8.2f ms per page   Qt's reduction to 256 colours %.2f ms, ratio %.1f; "
+                    "CPU %.1f ms over %.1f ms of wall time, %.2f cores (goal: at most 1)\n",
+                    line.what, line.best, line.qtBest, line.best / line.qtBest, line.cpu, line.wall,
+                    line.cpu / line.wall);
+    }
     return 0;
 }
 

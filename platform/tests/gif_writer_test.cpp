@@ -3,6 +3,7 @@
 // exactly and undithered, the rest near its colours.
 
 #include "platform/gif_writer.h"
+#include "platform/testing/fresh_process.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 namespace platform {
 namespace {
@@ -109,6 +112,40 @@ TEST(GifWriterTest, APictureOfManyColoursKeepsItsFlatAreasExactAndTheRestNear) {
         }
     }
     EXPECT_LT(worst, 4.0);
+}
+
+// The threads of this process now, but for those of Qt's pool (which its
+// conversions of large pictures start as they see fit).
+int threadCount() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "Thread (pooled)" ? 0 : 1;
+    }
+    return count;
+}
+
+// The quantizer works on the caller's thread alone: no threads of its own
+// that would spin on other cores after each step. In a fresh process, where
+// no earlier write made any.
+TEST(GifWriterTest, AReducedPictureIsWrittenOnTheCallersThreadAlone) {
+    if (!test_support::inFreshProcess({}))
+        return;
+    test_support::TempDir dir;
+    // With a photograph's grain, whose many colours the quantizer's steps
+    // share out among threads where it may.
+    QImage picture = page();
+    std::srand(7);
+    for (int y = 300; y < 460; ++y) {
+        for (int x = 300; x < 600; ++x) {
+            picture.setPixel(x, y, qRgb(std::rand() % 256, std::rand() % 256, std::rand() % 256));
+        }
+    }
+    const int before = threadCount();
+    ASSERT_TRUE(writeGif(picture, dir.file("page.gif")));
+    EXPECT_EQ(threadCount(), before);
 }
 
 TEST(GifWriterTest, APictureOfAtMost256ColoursKeepsThemAll) {
