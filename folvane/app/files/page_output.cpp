@@ -15,14 +15,20 @@
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
 
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace folvane {
 
@@ -42,6 +48,48 @@ public:
 private:
     DocumentContext& context_;
     int32_t saved_;
+};
+
+// The progress of an output over its pages, in a dialog over the frame
+// with キャンセル (Escape and the close box too).
+class OutputProgress {
+public:
+    OutputProgress(QWidget* owner, const char* title, const char* doing, int pages)
+        : dialog_(owner), doing_(QString::fromUtf8(doing)), pages_(pages) {
+        dialog_.setObjectName("outputProgress");
+        dialog_.setWindowTitle(QString::fromUtf8(title));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setCancelButtonText(QString::fromUtf8("キャンセル"));
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setRange(0, pages);
+        Show(0);
+    }
+    // After `done` pages: shows it and serves the events in hand (a click on
+    // キャンセル); false once stopped.
+    bool Continue(int done) {
+        if (!dialog_.wasCanceled()) {
+            Show(done);
+        }
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    void Show(int done) {
+        dialog_.setLabelText(
+            doing_ +
+            QString::fromUtf8("（%1 / %2 ページ）").arg(std::min(done + 1, pages_)).arg(pages_));
+        dialog_.setValue(done);
+        // Up at once: the pages take seconds.
+        if (!dialog_.isVisible()) {
+            dialog_.show();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QProgressDialog dialog_;
+    QString doing_;
+    int pages_;
 };
 
 bool WritePicture(const QImage& picture, const std::string& path, int format) {
@@ -97,18 +145,25 @@ void PageOutput::Print() {
     PrintPages(printer, first, last);
 }
 
-void PageOutput::PrintPages(QPrinter& printer, int first, int last) {
+bool PageOutput::PrintPages(QPrinter& printer, int first, int last) {
     // The page shown is shown again after; counting leaves the last current.
     const int remembered = document_.currentPage();
     document_.CountQuestions();
     printer.setDocName(QStringLiteral("folvane"));
+    bool stopped = false;
     {
         const platform::ScopedWaitCursor wait;
+        OutputProgress progress(&frame_, "いんさつ", "ページをいんさつしています",
+                                last - first + 1);
         QPainter painter;
         if (painter.begin(&printer)) {
             const int h = printer.width();
             const int v = printer.height();
             for (int number = first; number <= last; ++number) {
+                if (!progress.Continue(number - first)) {
+                    stopped = true;
+                    break;
+                }
                 document_.GoToPage(number - 1);
                 if (number > first) {
                     printer.newPage();
@@ -117,20 +172,41 @@ void PageOutput::PrintPages(QPrinter& printer, int first, int last) {
                 painter.fillRect(0, 0, h, v, Qt::white);
                 const PrintRect place = PrintPlacement(h, v, page.width(), page.height());
                 painter.drawImage(QRect(place.x, place.y, place.width, place.height), page);
+                if (pageDone_) {
+                    pageDone_(number);
+                }
+            }
+            // A printer that can drops the job; Qt's own cannot, and send
+            // what was drawn.
+            if (stopped) {
+                printer.abort();
             }
             painter.end();
         }
     }
+    if (stopped && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty()) {
+        QFile::remove(printer.outputFileName());
+    }
     ShowPageAgain(remembered);
+    return !stopped;
 }
 
 int PageOutput::WritePictures(const std::string& folder, int format) {
     const int remembered = document_.currentPage();
     document_.CountQuestions();
-    int written = 0;
+    const int pages = document_.pageCount();
+    std::vector<std::string> written;
+    bool stopped = false;
     {
         const platform::ScopedWaitCursor wait;
-        for (int n = 1; n <= document_.pageCount(); ++n) {
+        OutputProgress progress(&frame_, "パソコンに絵としてほぞん", "ページを絵にしています",
+                                pages);
+        for (int n = 1; n <= pages; ++n) {
+            if (!progress.Continue(n - 1)) {
+                stopped = true;
+                break;
+            }
             document_.GoToPage(n - 1);
             const std::string path = PictureFileName(folder, n, format);
             if (path.empty()) {
@@ -139,12 +215,26 @@ int PageOutput::WritePictures(const std::string& folder, int format) {
                 continue;
             }
             if (WritePicture(RenderCurrentPage(), path, format)) {
-                ++written;
+                written.push_back(path);
+            }
+            if (pageDone_) {
+                pageDone_(n);
             }
         }
     }
+    if (stopped) {
+        // None of this export's pictures stays, nor the folder it leaves
+        // empty.
+        for (const std::string& path : written) {
+            std::remove(path.c_str());
+        }
+        std::error_code ignored;
+        if (std::filesystem::is_empty(folder, ignored)) {
+            std::filesystem::remove(folder, ignored);
+        }
+    }
     ShowPageAgain(remembered);
-    return written;
+    return stopped ? -1 : static_cast<int>(written.size());
 }
 
 void PageOutput::SavePictures() {
@@ -157,6 +247,10 @@ void PageOutput::SavePictures() {
     }
     const std::string folder = dialog.Folder();
     const int written = WritePictures(folder, dialog.Format());
+    if (written < 0) {
+        // Stopped by the user, who knows.
+        return;
+    }
     if (written < document_.pageCount()) {
         // A page that could not be written is no picture saved.
         ShowMessageByKind(&frame_, MessageKind::Exclamation, platform::sjis("保存に失敗しました"));

@@ -11,6 +11,7 @@
 #include "folvane/document/testing/page_objects_support.h"
 #include "folvane/editor/rules/command_ids.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -192,6 +195,74 @@ TEST_F(PageOutputTest, EveryPageBecomesAPictureInANewFolderNamedAfterTheBinder) 
         ASSERT_EQ(picture.size(), QSize(720, 540)) << n;
         EXPECT_EQ(picture.pixelColor(700, 500), QColor(Qt::white)) << n;
     }
+}
+
+// The progress dialog over the frame, its キャンセル pressed by a click or
+// Escape after `after` pages.
+// `made`, when given, is there by then.
+void StopAfter(PageOutput& output, int after, bool byKey, std::string& title,
+               const std::string& made = {}) {
+    output.SetPageDoneHandler([after, byKey, &title, made](int page) {
+        if (page != after) {
+            return;
+        }
+        EXPECT_TRUE(made.empty() || fs::exists(made)) << made;
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(progress->isVisible());
+        title = progress->windowTitle().toStdString();
+        if (byKey) {
+            QTest::keyClick(progress, Qt::Key_Escape);
+            return;
+        }
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text().toStdString(), "キャンセル");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+}
+
+// Stopped after two of its five pages, an export leaves none of its
+// pictures nor the folder it made, in every format; the next page is not
+// drawn and the page shown before is shown again.
+TEST_F(PageOutputTest, AnExportStoppedLeavesNoPictureNorItsFolder) {
+    Start(5, 720, 540);
+    document->GoToPage(3);
+    frame->View().ShowPage(3);
+    PageOutput& output = binder->Files()->Output();
+    for (int format = 0; format <= 3; ++format) {
+        SCOPED_TRACE(format);
+        const std::string folder = scratch.path() + "/stopped" + std::to_string(format);
+        ASSERT_TRUE(fs::create_directory(folder));
+        std::string title;
+        StopAfter(output, 2, format % 2 == 1, title, PictureFileName(folder, 2, format));
+        EXPECT_EQ(output.WritePictures(folder, format), -1);
+        EXPECT_EQ(title, "パソコンに絵としてほぞん");
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_EQ(document->currentPage(), 3);
+    }
+    // Not stopped: every page, the folder kept.
+    output.SetPageDoneHandler({});
+    const std::string folder = scratch.path() + "/whole";
+    ASSERT_TRUE(fs::create_directory(folder));
+    EXPECT_EQ(output.WritePictures(folder, 2), 5);
+    EXPECT_TRUE(fs::exists(PictureFileName(folder, 5, 2)));
+}
+
+// Stopped after its first page, a printing into a PDF file leaves no file.
+TEST_F(PageOutputTest, APrintingStoppedLeavesNoFile) {
+    Start(3, 720, 540);
+    const std::string pdf = scratch.file("stopped.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    PageOutput& output = binder->Files()->Output();
+    std::string title;
+    StopAfter(output, 1, true, title);
+    EXPECT_FALSE(output.PrintPages(printer, 1, 3));
+    EXPECT_EQ(title, "いんさつ");
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(document->currentPage(), 0);
 }
 
 // A GIF of a page used to dither its flat colours: its orange became a
