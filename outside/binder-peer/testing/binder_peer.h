@@ -16,7 +16,7 @@ public:
     explicit BinderPeer(const QString& program) {
         process_.start(program, {});
         const std::string first = NextLine(10000);
-        if (first.rfind("handle_ ", 0) == 0)
+        if (first.rfind("handle ", 0) == 0)
             handle_ = std::stoi(first.substr(7));
     }
     ~BinderPeer() {
