@@ -12,12 +12,8 @@ namespace {
 
 // The bytes a snapshot's own indexes take (its pieces are the store's).
 std::size_t IndexBytes(const Snapshot& snapshot) {
-    std::size_t bytes = sizeof(Snapshot) + snapshot.selection.capacity() +
-                        snapshot.pages.capacity() * sizeof(PageRecord);
-    if (snapshot.attachments) {
-        bytes += sizeof(AttachmentImage);
-    }
-    return bytes;
+    return sizeof(Snapshot) + snapshot.selection.capacity() +
+           snapshot.pages.capacity() * sizeof(PageRecord);
 }
 
 std::size_t RecordIndexBytes(const PageRecord& record) {
@@ -220,8 +216,12 @@ DocumentHistory::Footprint DocumentHistory::Measure() const {
     }
     // Every record once, however many snapshots share it.
     std::unordered_set<const PageRecordImage*> seen;
+    std::unordered_set<const AttachmentImage*> seenAttachments;
     const auto add = [&](const Snapshot& snapshot) {
         footprint.memoryBytes += IndexBytes(snapshot);
+        if (snapshot.attachments && seenAttachments.insert(snapshot.attachments.get()).second) {
+            footprint.memoryBytes += sizeof(AttachmentImage);
+        }
         const auto record = [&](const PageRecord& r) {
             if (r && seen.insert(r.get()).second) {
                 footprint.memoryBytes += RecordIndexBytes(r);

@@ -61,6 +61,19 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     return std::fclose(file.release()) == 0 && written;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+        return false;
+    }
+    const long length = std::ftell(file.get());
+    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(length));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
 std::vector<uint8_t> SelectionOf(const CPageData& page) {
     std::vector<uint8_t> selection;
     selection.reserve(kPageSlots);
@@ -75,8 +88,9 @@ std::vector<uint8_t> SelectionOf(const CPageData& page) {
 bool PageRecordImage::Bytes(std::vector<uint8_t>& out) const {
     out.clear();
     out.reserve(key.size);
+    StoredPiece::Reader reader;
     for (const Piece& part : parts) {
-        if (!part->AppendTo(out)) {
+        if (!part->AppendTo(out, reader)) {
             return false;
         }
     }
@@ -122,55 +136,46 @@ PageRecord SnapshotTaker::Known(const ContentKey& key) {
     return nullptr;
 }
 
-PageRecord SnapshotTaker::TakePage(const CPageData& page) {
-    XFILE out;
-    std::vector<int32_t> ends;
-    ends.reserve(kPageRecordSlots + 1);
-    {
-        // What the writer would tell the user (a text frame's markup cut to
-        // the record) is for a save: a snapshot tells nothing.
-        const ScopedDocumentMessageSink quiet([](const std::string&, DocumentMessageIcon) {});
-        if (out.OpenWriteBytes() || page.Write(out, WRITE_ALL, &ends)) {
-            return nullptr;
-        }
-    }
-    const std::span<const uint8_t> bytes(out.data(), static_cast<std::size_t>(out.position()));
+PageRecord SnapshotTaker::MakeRecord(std::span<const uint8_t> bytes, std::u16string name,
+                                     int32_t questionKind) {
     const ContentKey key = ContentKey::Of(bytes);
     if (PageRecord known = Known(key)) {
         return known;
     }
     auto record = std::make_shared<PageRecordImage>();
     record->key = key;
-    record->name = std::u16string(page.Name());
-    record->questionKind = page.kyozaiFlag;
-    record->parts.reserve(ends.size() + 1);
+    record->name = std::move(name);
+    record->questionKind = questionKind;
     std::size_t start = 0;
-    ends.push_back(static_cast<int32_t>(bytes.size()));
-    for (const int32_t end : ends) {
-        const auto stop = static_cast<std::size_t>(end);
-        record->parts.push_back(store_.Keep(bytes.subspan(start, stop - start)));
-        start = stop;
+    for (const std::size_t end : PieceEnds(bytes)) {
+        record->parts.push_back(store_.Keep(bytes.subspan(start, end - start)));
+        start = end;
     }
     records_[key] = record;
     return record;
 }
 
+PageRecord SnapshotTaker::TakePage(const CPageData& page) {
+    XFILE out;
+    {
+        // What the writer would tell the user (a text frame's markup cut to
+        // the record) is for a save: a snapshot tells nothing.
+        const ScopedDocumentMessageSink quiet([](const std::string&, DocumentMessageIcon) {});
+        if (out.OpenWriteBytes() || page.Write(out, WRITE_ALL)) {
+            return nullptr;
+        }
+    }
+    return MakeRecord({out.data(), static_cast<std::size_t>(out.position())},
+                      std::u16string(page.Name()), page.kyozaiFlag);
+}
+
 PageRecord SnapshotTaker::TakePageFile(int n) {
-    Piece whole = store_.KeepFile(document_.PageFilePath(n));
-    if (!whole) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(document_.PageFilePath(n), bytes)) {
         return nullptr;
     }
-    if (PageRecord known = Known(whole->key())) {
-        return known;
-    }
-    auto record = std::make_shared<PageRecordImage>();
-    record->key = whole->key();
     const PageListEntry& entry = document_.entry(n);
-    record->name = std::u16string(entry.name.data());
-    record->questionKind = entry.questionKind;
-    record->parts.push_back(std::move(whole));
-    records_[record->key] = record;
-    return record;
+    return MakeRecord(bytes, std::u16string(entry.name.data()), entry.questionKind);
 }
 
 void SnapshotTaker::TakeTable(const AttachmentTableBase& table, AttachmentImage::Table& image) {
@@ -211,6 +216,12 @@ std::shared_ptr<const AttachmentImage> SnapshotTaker::TakeAttachments() {
     auto image = std::make_shared<AttachmentImage>();
     TakeTable(document_.files(), image->files);
     TakeTable(document_.sounds(), image->sounds);
+    // Most changes leave the tables alone: the snapshots share one image.
+    if (std::shared_ptr<const AttachmentImage> last = lastAttachments_.lock();
+        last && *last == *image) {
+        return last;
+    }
+    lastAttachments_ = image;
     return image;
 }
 
@@ -234,6 +245,8 @@ Snapshot SnapshotTaker::Take(ChangeReach reach) {
             snapshot.pages.push_back(std::move(record));
         }
     }
+    // The next snapshot's new pieces go to a pack of their own.
+    store_.Seal();
     return snapshot;
 }
 
@@ -252,6 +265,7 @@ Snapshot SnapshotTaker::TakeAfter(const Snapshot& before) {
     }
     after.selection.assign(before.selection.size(), 0);
     after.taken = after.current != nullptr;
+    store_.Seal();
     return after;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the history keeps of the document at one moment, and how it puts the
 // document back in that state. A page is kept as its page record, the bytes
-// the document writes into its page file, cut into the heading and its slot
-// records so that snapshots of one page share every record that did not
-// change; a page read from its page file is kept whole. A snapshot holds
-// the page shown with its selection and the attachment tables, and for a
-// change of the page list every page with the page size.
+// the document writes into its page file (the page shown written as it
+// would be stored, the others read from their files), in the store's
+// pieces, so that snapshots of one page share what did not change. A
+// snapshot holds the page shown with its selection and the attachment
+// tables, and for a change of the page list every page with the page size.
 
 #include "folvane/document/history/history_store.h"
 #include "folvane/document/objects/attachment_tables.h"
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,6 +114,8 @@ public:
     std::size_t KeptAttachmentCount() const;
 
 private:
+    PageRecord MakeRecord(std::span<const uint8_t> bytes, std::u16string name,
+                          int32_t questionKind);
     PageRecord TakePage(const CPageData& page);
     PageRecord TakePageFile(int n);
     PageRecord Known(const ContentKey& key);
@@ -133,6 +136,7 @@ private:
     // The attachments' copies kept, by the work copy's path and identity.
     std::unordered_map<std::string, std::weak_ptr<const KeptAttachment>> attachments_;
     uint64_t nextAttachment_ = 0;
+    std::weak_ptr<const AttachmentImage> lastAttachments_;
 };
 
 } // namespace folvane

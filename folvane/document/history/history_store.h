@@ -1,14 +1,19 @@
 #pragma once
 // The store of the history's bytes: immutable pieces of page records, each
 // kept once however many snapshots hold it, known by the 128-bit hash of its
-// bytes. A small piece stays in memory; a large one (a picture's record, a
-// whole page file) goes to a file of the store's folder, so that the
-// history of a binder full of pictures keeps little in memory. A piece
-// lives while a snapshot holds it.
+// bytes. A record is cut into pieces where its content says (a rolling hash
+// of the last bytes), so that two records that differ in one object, or a
+// page's record and the same page's file, share every piece away from the
+// difference, wherever the pieces lie in them.
+//
+// The pieces live in pack files of the store's folder, one file for the new
+// pieces of each snapshot, so that the history of a binder full of pictures
+// keeps almost nothing in memory; a pack goes when its last piece goes. With
+// no folder (or a file that cannot be written) the bytes stay in memory.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,31 +38,22 @@ struct ContentKeyHash {
     }
 };
 
-// The key of bytes that arrive in parts.
-class ContentKeyBuilder {
-public:
-    ContentKeyBuilder();
-    ~ContentKeyBuilder();
-    ContentKeyBuilder(const ContentKeyBuilder&) = delete;
-    ContentKeyBuilder& operator=(const ContentKeyBuilder&) = delete;
-    void Add(std::span<const uint8_t> bytes);
-    ContentKey Key() const;
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-    std::size_t size_ = 0;
-};
+// Where bytes are cut into pieces: after each byte where the rolling hash
+// of the bytes before says so, the pieces at least kMinPiece and at most
+// kMaxPiece long (the last one shorter). The end of every piece, in order.
+inline constexpr std::size_t kMinPiece = 2 * 1024;
+inline constexpr std::size_t kMaxPiece = 64 * 1024;
+std::vector<std::size_t> PieceEnds(std::span<const uint8_t> bytes);
 
 class StoredPiece;
 using Piece = std::shared_ptr<const StoredPiece>;
 
 class HistoryStore {
 public:
-    // Pieces of spillBytes or more go to files in folder (made when the
-    // first one is written; an empty folder keeps everything in memory).
-    explicit HistoryStore(std::string folder, std::size_t spillBytes = 64 * 1024);
-    // Pieces still held elsewhere keep their files until they go.
+    // folder: where the packs go (made when the first is written); empty
+    // keeps everything in memory.
+    explicit HistoryStore(std::string folder);
+    // Pieces still held elsewhere keep their packs until they go.
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -65,21 +61,23 @@ public:
     // The piece of these bytes: the one already kept, or a new one.
     Piece Keep(std::span<const uint8_t> bytes);
     Piece Keep(std::span<const uint8_t> bytes, const ContentKey& key);
-    // The piece of a file's bytes, read whole; null when it cannot be read.
-    Piece KeepFile(const std::string& path);
+    // The pieces kept from here on go to a new pack.
+    void Seal();
 
-    // Bytes held in memory and in files by the pieces alive.
+    // Bytes the pieces alive hold in memory (their bytes and bookkeeping),
+    // and the size of the packs they hold in files.
     std::size_t MemoryBytes() const;
     std::size_t DiskBytes() const;
     const std::string& folder() const { return shared_->folder; }
 
+    struct Pack;
     struct Shared {
         std::string folder;
-        std::size_t spillBytes = 0;
         bool folderMade = false;
-        uint64_t nextFile = 0;
+        uint64_t nextPack = 0;
         std::size_t memoryBytes = 0;
         std::size_t diskBytes = 0;
+        std::shared_ptr<Pack> open; // the pack new pieces are appended to
         std::unordered_map<ContentKey, std::weak_ptr<const StoredPiece>, ContentKeyHash> pieces;
     };
 
@@ -87,27 +85,61 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// One piece of bytes, in memory or in its file.
+// A file of pieces, written while it is the store's open pack.
+struct HistoryStore::Pack {
+    Pack(std::shared_ptr<Shared> shared, std::string path, std::FILE* writer);
+    ~Pack();
+    Pack(const Pack&) = delete;
+    Pack& operator=(const Pack&) = delete;
+    // Appends bytes; false when they could not be written whole.
+    bool Append(std::span<const uint8_t> bytes);
+    void Close();
+
+    std::shared_ptr<Shared> shared;
+    std::string path;
+    std::FILE* writer = nullptr;
+    std::size_t size = 0;
+};
+
+// One piece of bytes, in memory or in its pack.
 class StoredPiece {
 public:
+    // In memory.
     StoredPiece(std::shared_ptr<HistoryStore::Shared> shared, const ContentKey& key,
                 std::span<const uint8_t> bytes);
+    // At offset in pack.
+    StoredPiece(std::shared_ptr<HistoryStore::Shared> shared, const ContentKey& key,
+                std::shared_ptr<HistoryStore::Pack> pack, std::size_t offset);
     ~StoredPiece();
     StoredPiece(const StoredPiece&) = delete;
     StoredPiece& operator=(const StoredPiece&) = delete;
 
     const ContentKey& key() const { return key_; }
     std::size_t size() const { return key_.size; }
-    // Appends the bytes to out; false when the piece's file cannot be read.
-    bool AppendTo(std::vector<uint8_t>& out) const;
-    // The file that holds the bytes; empty for a piece in memory.
-    const std::string& path() const { return path_; }
+    // The pack last read, kept open for the next piece of the same pack.
+    struct Reader {
+        const HistoryStore::Pack* pack = nullptr;
+        std::FILE* file = nullptr;
+        Reader() = default;
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+    };
+    // Appends the bytes to out; false when the piece's pack cannot be read.
+    bool AppendTo(std::vector<uint8_t>& out, Reader& reader) const;
+    bool AppendTo(std::vector<uint8_t>& out) const {
+        Reader reader;
+        return AppendTo(out, reader);
+    }
+    // Whether the bytes are in a pack file.
+    bool InFile() const { return pack_ != nullptr; }
 
 private:
     std::shared_ptr<HistoryStore::Shared> shared_;
     ContentKey key_;
     std::vector<uint8_t> bytes_;
-    std::string path_;
+    std::shared_ptr<HistoryStore::Pack> pack_;
+    std::size_t offset_ = 0;
 };
 
 } // namespace folvane

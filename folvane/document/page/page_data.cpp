@@ -21,7 +21,7 @@ template <typename Kind, std::size_t N> void resetSlots(std::array<Kind, N>& arr
 // editor: the frame it edits is written as its edit leaves it.
 template <typename Kind, std::size_t N>
 bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode,
-                std::vector<int32_t>* ends, const TextFrameEditor* editor = nullptr) {
+                const TextFrameEditor* editor = nullptr) {
     for (const Kind& slot : array) {
         bool failed = false;
         if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
@@ -34,9 +34,6 @@ bool writeSlots(XFILE& stream, const std::array<Kind, N>& array, int mode,
         }
         if (failed) {
             return true;
-        }
-        if (ends != nullptr) {
-            ends->push_back(stream.position());
         }
     }
     return false;
@@ -103,19 +100,14 @@ std::u16string_view CPageData::Name() const {
     return WideView(name);
 }
 
-bool CPageData::Write(XFILE& stream, int mode, std::vector<int32_t>* ends) const {
-    if (stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) || stream.PutWideString(Name()) ||
-        stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) || kyozai.Write(stream, mode) ||
-        flashcards.Write(stream, mode)) {
-        return true;
-    }
-    if (ends != nullptr) {
-        ends->push_back(stream.position());
-    }
-    return writeSlots(stream, richTexts, mode, ends, context_->textEditor) ||
-           writeSlots(stream, pictures, mode, ends) || writeSlots(stream, labels, mode, ends) ||
-           writeSlots(stream, linkUnits, mode, ends) || writeSlots(stream, balloons, mode, ends) ||
-           writeSlots(stream, questions, mode, ends) || writeSlots(stream, shapes, mode, ends) ||
+bool CPageData::Write(XFILE& stream, int mode) const {
+    return stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) ||
+           stream.PutWideString(Name()) || stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) ||
+           kyozai.Write(stream, mode) || flashcards.Write(stream, mode) ||
+           writeSlots(stream, richTexts, mode, context_->textEditor) ||
+           writeSlots(stream, pictures, mode) || writeSlots(stream, labels, mode) ||
+           writeSlots(stream, linkUnits, mode) || writeSlots(stream, balloons, mode) ||
+           writeSlots(stream, questions, mode) || writeSlots(stream, shapes, mode) ||
            stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
 }
 

@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace folvane {
 
@@ -81,10 +80,8 @@ public:
     std::u16string_view Name() const;
 
     // One page record; both return true on failure (the status is the
-    // stream's). A writer given ends notes where each part of the record
-    // ends in the stream: the heading (name, flag, material, captions),
-    // then each of the kPageRecordSlots slot records in order.
-    bool Write(XFILE& stream, int mode, std::vector<int32_t>* ends = nullptr) const;
+    // stream's).
+    bool Write(XFILE& stream, int mode) const;
     bool Read(XFILE& stream);
 
     // Objects. The add operations take the first free slot (the last slot

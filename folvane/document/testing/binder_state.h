@@ -9,10 +9,9 @@
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_document.h"
+#include "folvane/document/testing/photo.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <cstdint>
 #include <fstream>
@@ -64,23 +63,6 @@ inline PageList Pages(const CPageDocument& document) {
         list.names.emplace_back(document.entry(n).name.data());
     }
     return list;
-}
-
-// A photograph-like picture: gradients under grain, so that its PNG is of
-// a photograph's size.
-inline QImage Photo(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(noise >> 26);
-            image.setPixel(x, y,
-                           qRgb((x + seed + grain) % 256, (y * 2 + grain) % 256,
-                                (x + y + seed * 3 + grain) % 256));
-        }
-    }
-    return image;
 }
 
 } // namespace folvane

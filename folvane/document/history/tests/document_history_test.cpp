@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -249,7 +250,7 @@ TEST_F(DocumentHistoryTest, AHundredStepsAreKeptAndAResetDropsThemAll) {
     EXPECT_FALSE(history.CanRedo());
 }
 
-TEST_F(DocumentHistoryTest, LargePiecesLiveInFilesOfTheWorkFolderAndGoWithTheirSteps) {
+TEST_F(DocumentHistoryTest, ThePiecesLiveInPacksOfTheWorkFolderAndGoWithTheirSteps) {
     PRIM_DRAW& frame = PlacePicture(page(), 0, {400, 300, 400, 300, 1, true});
     frame.picture.LoadFromImage(Photo(400, 300, 1));
     for (int i = 0; i < 3; ++i) {
@@ -261,12 +262,46 @@ TEST_F(DocumentHistoryTest, LargePiecesLiveInFilesOfTheWorkFolderAndGoWithTheirS
         return std::distance(fs::directory_iterator(folder, ec), fs::directory_iterator());
     };
     const DocumentHistory::Footprint held = history.Measure();
-    EXPECT_EQ(files(), 4); // each picture once
+    EXPECT_EQ(files(), 4); // the page, then each new picture once
     EXPECT_GT(held.diskBytes, 4 * 50000u);
     EXPECT_LT(held.memoryBytes, 200000u);
 
     history.Clear();
     EXPECT_EQ(files(), 0);
+}
+
+// Bytes are cut where their content says: a few bytes put in or taken out
+// change the pieces about them only.
+TEST(PieceEndsTest, AnInsertionChangesOnlyThePiecesAboutIt) {
+    std::vector<uint8_t> bytes(600 * 1024);
+    uint32_t noise = 7;
+    for (uint8_t& byte : bytes) {
+        noise = noise * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(noise >> 24);
+    }
+    const auto keys = [](std::span<const uint8_t> all) {
+        std::vector<ContentKey> pieces;
+        std::size_t start = 0;
+        for (const std::size_t end : PieceEnds(all)) {
+            EXPECT_GT(end, start);
+            EXPECT_LE(end - start, kMaxPiece);
+            pieces.push_back(ContentKey::Of(all.subspan(start, end - start)));
+            start = end;
+        }
+        EXPECT_EQ(start, all.size());
+        return pieces;
+    };
+    const std::vector<ContentKey> before = keys(bytes);
+    EXPECT_EQ(keys(bytes), before); // the same cuts every time
+    EXPECT_GT(before.size(), 600u / 16);
+    std::vector<uint8_t> changed = bytes;
+    changed.insert(changed.begin() + 300 * 1024, {1, 2, 3, 4, 5});
+    const std::vector<ContentKey> after = keys(changed);
+    const auto shared = std::count_if(after.begin(), after.end(), [&](const ContentKey& key) {
+        return std::find(before.begin(), before.end(), key) != before.end();
+    });
+    EXPECT_GE(shared, static_cast<long>(after.size()) - 2);
+    EXPECT_TRUE(PieceEnds({}).empty());
 }
 
 } // namespace
