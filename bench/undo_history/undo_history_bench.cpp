@@ -179,7 +179,7 @@ int run(int argc, char** argv) {
         int status = XFILE_STATUS_OK;
         switch (kind) {
         case 0: // ten seals moved
-            page.DeselectAll();
+            page.selection().DeselectAll();
             for (int k = 0; k < 10; ++k) {
                 page.labels[static_cast<std::size_t>((i + k) % (kLabelSlots - 1))].prim.selected =
                     1;

@@ -79,14 +79,14 @@ bool EditorKeys::KeyDown(QKeyEvent& event) {
     const int step = (event.modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (event.key()) {
     case Qt::Key_Tab:
-        if (page.CountSelected() == 1) {
-            page.SelectNextObject();
-            page.SelectWholeGroups();
+        if (page.selection().CountSelected() == 1) {
+            page.selection().SelectNextObject();
+            page.arrangement().SelectWholeGroups();
             view_.RefreshAll();
-        } else if (page.CountSelected() == 0 && SelectLowestObject(page)) {
+        } else if (page.selection().CountSelected() == 0 && SelectLowestObject(page)) {
             // From nothing selected the keys begin at the bottom object, where
             // Tab comes back to after the top one.
-            page.SelectWholeGroups();
+            page.arrangement().SelectWholeGroups();
             view_.RefreshAll();
         }
         break;
@@ -114,11 +114,11 @@ bool EditorKeys::KeyDown(QKeyEvent& event) {
 
 bool EditorKeys::ArrowKey(int dx, int dy) {
     CPageData& page = document_.page();
-    if (page.CountSelected() == 0) {
+    if (page.selection().CountSelected() == 0) {
         return true;
     }
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     if (UniformlyMoveLocked(info)) {
         return true;
     }
@@ -130,11 +130,11 @@ bool EditorKeys::ArrowKey(int dx, int dy) {
 
 void EditorKeys::DeleteKey() {
     CPageData& page = document_.page();
-    if (page.CountSelected() == 0) {
+    if (page.selection().CountSelected() == 0) {
         return;
     }
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
         ShowMessageByKind(&keyWindow_, MessageKind::Exclamation,
                           platform::sjis("かんぜんロック中のため、消せません"));
@@ -274,8 +274,8 @@ void EditorKeys::Paste() {
             context_.pasteOffsetY += 30;
             document_.SetModified(true);
             IntPoint offset{context_.pasteOffsetX, context_.pasteOffsetY};
-            page.OffsetOverlappingSelection(offset, document_.GetPageWidth(),
-                                            document_.GetPageHeight());
+            page.arrangement().OffsetOverlappingSelection(offset, document_.GetPageWidth(),
+                                                          document_.GetPageHeight());
         }
     }
     view_.RefreshAll();

@@ -146,14 +146,14 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     if (!context.TextEditing()) {
         const bool shift = modifiers & Qt::ShiftModifier;
         const bool ctrl = modifiers & Qt::ControlModifier;
-        const int32_t hit =
-            page.SelectAtPoint(PageGesture::PagePoint(at), 1.0f, context.freeRotation != 0, shift,
-                               ctrl, context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
+        const int32_t hit = page.selection().SelectAtPoint(
+            PageGesture::PagePoint(at), 1.0f, context.freeRotation != 0, shift, ctrl,
+            context.drawTool != 0 ? window_.DrawTarget() : ObjectRef{});
         if (hit == HIT_BODY) {
-            page.SelectWholeGroups();
+            page.arrangement().SelectWholeGroups();
         } else if (hit == HIT_NONE) {
             if (!shift && !ctrl) {
-                page.DeselectAll();
+                page.selection().DeselectAll();
             }
             if (view != nullptr) {
                 view->EndTextEditing();
@@ -172,13 +172,13 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
     window_.MenuOwner().repaint();
     Refresh();
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     ObjectMenuInput input;
     input.info = &info;
-    input.selectedCount = page.CountSelected();
+    input.selectedCount = page.selection().CountSelected();
     input.singleGroup =
         SelectionFormsOneGroup(page, document_.GetPageWidth(), document_.GetPageHeight());
-    input.ungroupedSelection = page.CanGroupSelection(false);
+    input.ungroupedSelection = page.arrangement().CanGroupSelection(false);
     input.textEditing = context.TextEditing();
     input.clipboardReadable = document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0;
     const std::unique_ptr<QMenu> menu = BuildObjectMenu(ComputeObjectMenu(input));
@@ -239,13 +239,13 @@ bool PageContextMenu::Run(int command) {
         break;
     case kCmdGroup:
         document_.SetModified(true);
-        document_.page().GroupSelection();
+        document_.page().arrangement().GroupSelection();
         Refresh();
         break;
     case kCmdUngroup:
         document_.SetModified(true);
-        document_.page().UngroupSelection();
-        document_.page().DeselectAll();
+        document_.page().arrangement().UngroupSelection();
+        document_.page().selection().DeselectAll();
         Refresh();
         break;
     default:
@@ -256,7 +256,7 @@ bool PageContextMenu::Run(int command) {
 
 bool PageContextMenu::Refused() {
     SelectionInfo info;
-    document_.page().GetSelectionInfo(info);
+    document_.page().selection().GetInfo(info);
     if (!IsFullyLocked(info)) {
         return false;
     }
@@ -289,16 +289,16 @@ void PageContextMenu::Stack(int command) {
     CPageData& page = document_.page();
     switch (command) {
     case kCmdObjectForward:
-        page.BringSelectionForward();
+        page.arrangement().BringSelectionForward();
         break;
     case kCmdObjectBackward:
-        page.SendSelectionBackward();
+        page.arrangement().SendSelectionBackward();
         break;
     case kCmdObjectToFront:
-        page.BringSelectionToFront();
+        page.arrangement().BringSelectionToFront();
         break;
     default:
-        page.SendSelectionToBack();
+        page.arrangement().SendSelectionToBack();
         break;
     }
     Refresh();
@@ -309,7 +309,7 @@ void PageContextMenu::EditLink(bool remove) {
         return;
     }
     SelectionInfo current;
-    document_.page().GetSelectionInfo(current);
+    document_.page().selection().GetInfo(current);
     std::u16string link = UniformLink(current);
     if (remove) {
         if (dialogs_->ConfirmLinkRemoval(&window_.MenuOwner(), link)) {
@@ -334,7 +334,7 @@ void PageContextMenu::EditFile(bool remove) {
         return;
     }
     SelectionInfo current;
-    document_.page().GetSelectionInfo(current);
+    document_.page().selection().GetInfo(current);
     int number = UniformNumber(current.fileIndex);
     if (remove) {
         if (dialogs_->RemoveFile(&window_.MenuOwner(), number)) {
@@ -357,7 +357,7 @@ void PageContextMenu::EditSound(bool remove) {
         return;
     }
     SelectionInfo current;
-    document_.page().GetSelectionInfo(current);
+    document_.page().selection().GetInfo(current);
     int number = UniformNumber(current.soundIndex);
     if (remove) {
         if (dialogs_->RemoveSound(&window_.MenuOwner(), number)) {
@@ -436,8 +436,8 @@ void PageContextMenu::Paste() {
             context.pasteOffsetY += 30;
             document_.SetModified(true);
             IntPoint offset{context.pasteOffsetX, context.pasteOffsetY};
-            document_.page().OffsetOverlappingSelection(offset, document_.GetPageWidth(),
-                                                        document_.GetPageHeight());
+            document_.page().arrangement().OffsetOverlappingSelection(
+                offset, document_.GetPageWidth(), document_.GetPageHeight());
         }
     }
     window_.UpdateDrawTarget();

@@ -105,7 +105,7 @@ uint64_t CPageEditWindow::KeyItem() const {
         return 0;
     }
     ObjectRef selected;
-    return document_.page().FindSingleSelected(selected) == 1
+    return document_.page().selection().FindSingleSelected(selected) == 1
                ? ObjectReadKey(selected.kind, selected.slot)
                : 0;
 }
@@ -135,18 +135,18 @@ void CPageEditWindow::Refresh() {
 void CPageEditWindow::EditSelection() {
     CPageData& page = Page();
     SelectionInfo info;
-    const PRIM_KIND kind = page.GetSelectionInfo(info);
+    const PRIM_KIND kind = page.selection().GetInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
         ShowMessageByKind(this, MessageKind::Exclamation,
                           platform::sjis("かんぜんロック中のため、へんこうできません"));
         return;
     }
-    const int selected = page.CountSelected();
+    const int selected = page.selection().CountSelected();
     if (selected > 1) {
         return;
     }
     ObjectRef one;
-    const bool single = page.FindSingleSelected(one) == 1;
+    const bool single = page.selection().FindSingleSelected(one) == 1;
     switch (kind) {
     case PRIM_KIND::Draw:
         if (context_.drawTool == DRAW_TOOL_NONE && single) {

@@ -48,7 +48,7 @@ int DropPictures(CPageDocument& document, CPageEditWindow& editWindow, const QMi
         const QPoint place = DroppedPicturePlace(at, static_cast<int>(k), document.GetPageWidth(),
                                                  document.GetPageHeight());
         CPageData& page = document.page();
-        page.DeselectAll();
+        page.selection().DeselectAll();
         if (!page.AddPictureFromBitmap(image, document.GetPageWidth(), document.GetPageHeight(),
                                        {place.x(), place.y(), image.width(), image.height()})) {
             ShowMessageByKind(owner, MessageKind::Exclamation,

@@ -112,7 +112,7 @@ public:
                 page.Reset();
                 ClearMaterialIds(page);
             }
-            page.DeselectAll();
+            page.selection().DeselectAll();
             if (status == XFILE_STATUS_OK) {
                 const int32_t width = document_.pageWidth();
                 const int32_t height = document_.pageHeight();

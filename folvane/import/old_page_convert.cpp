@@ -188,7 +188,7 @@ private:
                             static_cast<float>(ParseLeadingDecimal(keys[5].value)),
                             ParseHtmlColour(keys[6].value));
         source.prim.SetLink(pendingLink_);
-        if (!page_.AddTextFrameFrom(source, last_, paste_)) {
+        if (!page_.merge().AddTextFrameFrom(source, last_, paste_)) {
             return fail("テキストプリミティブを追加できない(code 402)");
         }
         return XFILE_STATUS_OK;
@@ -221,7 +221,7 @@ private:
 
     int addUnit(PRIM_LINKUNIT& unit) {
         unit.prim.SetLink(pendingLink_);
-        if (!page_.AddLinkUnitFrom(unit, last_, paste_)) {
+        if (!page_.merge().AddLinkUnitFrom(unit, last_, paste_)) {
             return fail("リンク属性プリミティブを追加できない(code 402)");
         }
         return XFILE_STATUS_OK;
@@ -290,7 +290,7 @@ private:
 
     int addShape(PRIM_SHAPE& shape, std::string_view message) {
         shape.prim.SetLink(pendingLink_);
-        if (!page_.AddShapeFrom(shape, last_, paste_)) {
+        if (!page_.merge().AddShapeFrom(shape, last_, paste_)) {
             return fail(message);
         }
         return XFILE_STATUS_OK;

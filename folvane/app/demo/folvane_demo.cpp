@@ -48,7 +48,7 @@ bool AddText(folvane::CPageData& page, folvane::CPageDocument& document,
     folvane::ObjectRef added;
     folvane::PasteAttachments attachments{document.sounds(), document.files(), document.workRoot(),
                                           document.workFolder()};
-    return page.AddTextFrameFrom(frame, added, attachments);
+    return page.merge().AddTextFrameFrom(frame, added, attachments);
 }
 
 // Three pages, each with a title and three shapes.
@@ -87,7 +87,7 @@ bool WriteDemoBinder(const std::string& work, const std::string& path) {
                 return false;
             }
         }
-        page.DeselectAll();
+        page.selection().DeselectAll();
     }
     return document.GoToPage(0) == 0 && document.Save(path) == 0;
 }

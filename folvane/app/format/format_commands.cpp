@@ -45,7 +45,7 @@ bool FormatCommands::Run(int command) {
         return false;
     }
     SelectionInfo info;
-    const PRIM_KIND kind = document_.page().GetSelectionInfo(info);
+    const PRIM_KIND kind = document_.page().selection().GetInfo(info);
     switch (spec->action) {
     case FormatAction::SizeDialog:
     case FormatAction::FacePopup:

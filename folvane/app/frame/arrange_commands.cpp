@@ -29,7 +29,7 @@ bool ArrangeCommands::Builds(int command) {
 }
 
 bool ArrangeCommands::IsEnabled(int command) const {
-    const int selected = document_.page().CountSelected();
+    const int selected = document_.page().selection().CountSelected();
     if (command >= kCmdForward || command == kCmdFreeRotation) {
         return selected == 1;
     }
@@ -38,11 +38,11 @@ bool ArrangeCommands::IsEnabled(int command) const {
 
 bool ArrangeCommands::SingleObjectLocked() const {
     CPageData& page = document_.page();
-    if (page.CountSelected() != 1) {
+    if (page.selection().CountSelected() != 1) {
         return false;
     }
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     return info.lock.value == LOCK_MOVE || info.lock.value == LOCK_FULL;
 }
 
@@ -58,13 +58,13 @@ void ArrangeCommands::Turn(int result) {
 void ArrangeCommands::Restack(void (*restack)(CPageData&)) {
     CPageData& page = document_.page();
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     if (info.lock.state == 1 && info.lock.value == LOCK_FULL) {
         ShowMessageByKind(&view_, MessageKind::Exclamation,
                           platform::sjis("かんぜんロック中のため、へんこうできません"));
         return;
     }
-    if (page.CountSelected() == 1) {
+    if (page.selection().CountSelected() == 1) {
         restack(page);
         document_.SetModified(true);
     }
@@ -92,34 +92,34 @@ bool ArrangeCommands::Run(int command) {
         view_.RefreshAll();
         break;
     case kCmdRotateRight:
-        Turn(page.RotateSelection(90.0f));
+        Turn(page.arrangement().RotateSelection(90.0f));
         break;
     case kCmdRotateLeft:
-        Turn(page.RotateSelection(-90.0f));
+        Turn(page.arrangement().RotateSelection(-90.0f));
         break;
     case kCmdFlipVertical:
-        Turn(page.FlipSelectionVertically());
+        Turn(page.arrangement().FlipSelectionVertically());
         break;
     case kCmdFlipHorizontal:
-        Turn(page.FlipSelectionHorizontally());
+        Turn(page.arrangement().FlipSelectionHorizontally());
         break;
     case kCmdUndoRotation:
-        page.ResetSelectionTransform();
+        page.arrangement().ResetSelectionTransform();
         context.freeRotation = 0;
-        document_.SetModified(page.HasSelection() || document_.modified());
+        document_.SetModified(page.selection().HasSelection() || document_.modified());
         view_.RefreshAll();
         break;
     case kCmdForward:
-        Restack([](CPageData& p) { p.BringSelectionForward(); });
+        Restack([](CPageData& p) { p.arrangement().BringSelectionForward(); });
         break;
     case kCmdBackward:
-        Restack([](CPageData& p) { p.SendSelectionBackward(); });
+        Restack([](CPageData& p) { p.arrangement().SendSelectionBackward(); });
         break;
     case kCmdToFront:
-        Restack([](CPageData& p) { p.BringSelectionToFront(); });
+        Restack([](CPageData& p) { p.arrangement().BringSelectionToFront(); });
         break;
     case kCmdToBack:
-        Restack([](CPageData& p) { p.SendSelectionToBack(); });
+        Restack([](CPageData& p) { p.arrangement().SendSelectionToBack(); });
         break;
     default:
         break;

@@ -153,7 +153,7 @@ void CCaptureWindow::Capture(const FrameRect& band) {
     const int32_t pageHeight = document_.GetPageHeight();
     const IntRect place{pageWidth / 2, pageHeight / 2, rect.width(), rect.height()};
     CPageData& page = document_.page();
-    page.DeselectAll();
+    page.selection().DeselectAll();
     std::vector<uint8_t> pixels;
     try {
         pixels = BgrPixels(screen_, rect);

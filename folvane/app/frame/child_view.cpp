@@ -268,8 +268,8 @@ void CChildView::UpdateToolBars() {
         bars_[kObjectBar]->show();
         bars_[kEmptyObjectBar]->hide();
         SelectionInfo info;
-        const int selected = page.CountSelected();
-        const PRIM_KIND kind = page.GetSelectionInfo(info);
+        const int selected = page.selection().CountSelected();
+        const PRIM_KIND kind = page.selection().GetInfo(info);
         if (kind != PRIM_KIND::RichText && context.TextEditing()) {
             for (PRIM_RichTEXT& frame : page.richTexts) {
                 if (frame.prim.inUse && frame.prim.selected) {

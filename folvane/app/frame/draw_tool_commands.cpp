@@ -35,7 +35,7 @@ int32_t DrawToolCommands::ToolOf(int command) {
 
 bool DrawToolCommands::OnePictureFrameSelected() const {
     ObjectRef one;
-    return document_.page().FindSingleSelected(one) == 1 && one.kind == PRIM_KIND::Draw;
+    return document_.page().selection().FindSingleSelected(one) == 1 && one.kind == PRIM_KIND::Draw;
 }
 
 bool DrawToolCommands::IsEnabled(int command) const {

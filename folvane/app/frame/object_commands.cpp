@@ -151,7 +151,7 @@ bool ObjectCommands::Run(int command) {
 void ObjectCommands::BeginCreation() {
     view_.EndTextEditing();
     view_.EndDrawEditing();
-    document_.page().DeselectAll();
+    document_.page().selection().DeselectAll();
 }
 
 void ObjectCommands::PlaceBesideLast() {
@@ -159,8 +159,8 @@ void ObjectCommands::PlaceBesideLast() {
     context.pasteOffsetX += 30;
     context.pasteOffsetY += 30;
     IntPoint offset{context.pasteOffsetX, context.pasteOffsetY};
-    document_.page().OffsetOverlappingSelection(offset, document_.GetPageWidth(),
-                                                document_.GetPageHeight());
+    document_.page().arrangement().OffsetOverlappingSelection(offset, document_.GetPageWidth(),
+                                                              document_.GetPageHeight());
     context.pasteOffsetX = offset.x;
     context.pasteOffsetY = offset.y;
     document_.SetModified(true);

@@ -252,7 +252,8 @@ void PageCommands::ChangePageSize() {
                 break;
             }
             document_.LayoutCurrentPageEntry();
-            document_.page().FitObjectsToPage(document_.GetPageWidth(), document_.GetPageHeight());
+            document_.page().arrangement().FitObjectsToPage(document_.GetPageWidth(),
+                                                            document_.GetPageHeight());
         }
         document_.GoToPage(0);
         view_.PageList()->OnVScroll(ScrollCode::Top, 0);

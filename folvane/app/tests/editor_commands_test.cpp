@@ -146,7 +146,7 @@ TEST_F(EditorCommandsTest, TheArrangementBarTurnsMirrorsAndSwitchesFreeRotation)
     PRIM_LABEL& seal = PlaceSeal(page(), 0, {200, 200, 120, 60, 1});
     view->RefreshAll();
     ClickPage(200, 200);
-    ASSERT_EQ(page().CountSelected(), 1);
+    ASSERT_EQ(page().selection().CountSelected(), 1);
     document->SetModified(false);
 
     ClickButton(kArrangeBar, kCmdRotateRight); // 右９０度回転
@@ -363,7 +363,7 @@ TEST_F(EditorCommandsTest, InsertAndCopyPagesKeepEachPagesThumbnail) {
     ClickButton(kPageBar, kCmdInsertPage); // ページをついか
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p1", "無題", "p2"}));
     EXPECT_EQ(document->currentPage(), 2);
-    EXPECT_EQ(page().CountSelected(), 0);
+    EXPECT_EQ(page().selection().CountSelected(), 0);
     // The current page's own thumbnail is painted afresh; the others keep
     // theirs.
     EXPECT_EQ(Marker(0), 1);

@@ -186,7 +186,7 @@ TEST_F(EditorSurfaceTest, TextFramesOfDifferentSizesReadZeroAndQuestionMarks) {
     EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontSize), "12");
     EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontFace), " ＭＳ ゴシック");
     Click(400, 150, Qt::ShiftModifier);
-    EXPECT_EQ(page().CountSelected(), 2);
+    EXPECT_EQ(page().selection().CountSelected(), 2);
     EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontSize), "0");
     EXPECT_EQ(ButtonText(kRichTextBar, kCmdFontFace), " ？？");
     Screenshot(frame, "folvane_editor_rich_text_bar.png");
@@ -272,7 +272,7 @@ TEST_F(EditorSurfaceTest, CopyAndPasteTwiceMoveEachPasteThirtyFurther) {
         }
     }
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{100, 100}, {130, 130}, {160, 160}}));
-    EXPECT_EQ(page().CountSelected(), 1); // the last paste is the selection
+    EXPECT_EQ(page().selection().CountSelected(), 1); // the last paste is the selection
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(EditorSurfaceTest, PasteWithoutAClipboardFileDoesNothingAndABrokenOneKeep
     EXPECT_EQ(f.context.pasteOffsetX, 0);
     EXPECT_FALSE(f.document->modified());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(page().CountSelected(), 1);
+    EXPECT_EQ(page().selection().CountSelected(), 1);
 
     std::ofstream(std::filesystem::path(f.folders.workRoot) /
                   std::string(CPageDocument::kObjectClipboard))

@@ -44,7 +44,7 @@ protected:
     CPageData& page() { return binder.Document()->page(); }
     SelectionInfo Summary() {
         SelectionInfo info;
-        page().GetSelectionInfo(info);
+        page().selection().GetInfo(info);
         return info;
     }
     // A page point in the page edit window.
@@ -78,7 +78,7 @@ protected:
         view->RefreshAll();
         Click(150, 150);
         Click(450, 150, Qt::ShiftModifier);
-        ASSERT_EQ(page().CountSelected(), 2);
+        ASSERT_EQ(page().selection().CountSelected(), 2);
     }
     const ToolButton& Button(ToolBarIndex index, int command) {
         return *view->ToolBar(index)->buttons().Find(command);
@@ -230,7 +230,7 @@ TEST_F(FormatCommandsTest, ADoubleClickedLineTakesItsFrameColourAsItsFill) {
     line.fillColour = 0x00FF00;
     view->RefreshAll();
     Click(200, 200);
-    ASSERT_EQ(page().CountSelected(), 1);
+    ASSERT_EQ(page().selection().CountSelected(), 1);
     WhenModal([this](QWidget& dialog) {
         Screenshot(dialog, "folvane_shape_properties_of_a_line.png");
         WhenModal([](QWidget& colours) { ChooseInColorDialog(colours, QColor(0x40, 0, 0)); },
@@ -439,7 +439,7 @@ TEST_P(PropertyCommandTest, OkStoresTheDialogsValuesAndCancelKeepsTheObjects) {
     if (c.twoObjects) {
         Click(450, 150, Qt::ShiftModifier);
     }
-    ASSERT_EQ(page().CountSelected(), c.twoObjects ? 2 : 1);
+    ASSERT_EQ(page().selection().CountSelected(), c.twoObjects ? 2 : 1);
     const std::vector<uint32_t> before = c.values(page());
     binder.Document()->SetModified(false);
     Run(false);

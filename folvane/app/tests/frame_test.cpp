@@ -147,7 +147,7 @@ TEST_F(BinderAppTest, EveryCommandShownEnabledHasAHandlerThatTakesIt) {
         PlaceShape(page, 0, {300, 300, 120, 60, 5});
         PlaceQuestion(page, {500, 300, 200, 60, 6});
         PlaceLinkUnit(page, 0, {100, 450, 60, 60, 7});
-        page.DeselectAll();
+        page.selection().DeselectAll();
         for (const ObjectRef& object : selected) {
             VisitObject(page, object, [](auto& slot) { slot.prim.selected = 1; });
         }
@@ -353,7 +353,7 @@ TEST_F(BinderAppTest, ABinderOfDamagedNumbersOpensSelectsAndDraws) {
             const QPoint point(object.place.left + CPageEditWindow::kMargin,
                                object.place.top + CPageEditWindow::kMargin);
             QTest::mouseClick(view.PageEdit(), Qt::LeftButton, {}, point);
-            ASSERT_EQ(document.page().CountSelected(), 1);
+            ASSERT_EQ(document.page().selection().CountSelected(), 1);
             ASSERT_TRUE(view.ToolBar(object.bar)->isVisible());
             if (object.sizeButton != 0) {
                 const ToolButton* size =

@@ -28,7 +28,8 @@ protected:
         for (int y = cy - half; y <= cy + half; ++y) {
             for (int x = cx - half; x <= cx + half; ++x) {
                 const FloatPoint p{static_cast<float>(x), static_cast<float>(y)};
-                if (page().HitTestSelection(p, 1.0f, context().freeRotation != 0) == hit) {
+                if (page().selection().HitTestSelection(p, 1.0f, context().freeRotation != 0) ==
+                    hit) {
                     return QPoint(x, y);
                 }
             }

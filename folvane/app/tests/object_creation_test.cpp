@@ -219,7 +219,7 @@ TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
         ClickButton(c.bar, c.command);
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         EXPECT_EQ(InUse(page()), before) << c.message;
-        EXPECT_EQ(page().CountSelected(), 0) << c.message;
+        EXPECT_EQ(page().selection().CountSelected(), 0) << c.message;
         EXPECT_EQ(context().pasteOffsetX, 0) << c.message;
     }
 }

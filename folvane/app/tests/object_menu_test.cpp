@@ -225,7 +225,7 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
 
     // Two objects: the removing forms, all grayed, and no stacking.
     const std::vector<MenuItem> two = RightClick(300, 100, {}, Qt::ShiftModifier);
-    EXPECT_EQ(page().CountSelected(), 2);
+    EXPECT_EQ(page().selection().CountSelected(), 2);
     EXPECT_EQ(std::vector<MenuItem>(two.begin() + 5, two.begin() + 10),
               (std::vector<MenuItem>{Off("リンクのさくじょ"), Off("ファイルのさくじょ"),
                                      Off("おとのさくじょ"), On("グループ化する"),
@@ -242,7 +242,7 @@ TEST_F(ObjectMenuTest, TheMenuOffersOneOfLinkFileAndSoundAndGraysWhatASelectionC
     EXPECT_EQ(grouped[8], Off("グループ化する"));
     EXPECT_EQ(grouped[9], On("グループ化かいじょ"));
     EXPECT_EQ(withSound.prim.groupId, 0);
-    EXPECT_EQ(page().CountSelected(), 0);
+    EXPECT_EQ(page().selection().CountSelected(), 0);
     EXPECT_TRUE(f.document->modified());
 }
 

@@ -110,7 +110,7 @@ protected:
         PRIM_LINKUNIT& link = PlaceLinkUnit(doc.page(), 0, {360, 270, 480, 360, 1});
         link.linkType = LINK_DATA;
         link.prim.fileIndex = 0;
-        doc.page().DeselectAll();
+        doc.page().selection().DeselectAll();
         InsertHalvesPages(writer, 3);
         ASSERT_EQ(doc.pageCount(), 4);
         const std::string saved = root + "/binder.qvx";

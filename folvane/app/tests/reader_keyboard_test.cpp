@@ -183,10 +183,10 @@ TEST_F(ReaderKeyboardTest, TheKeysGoFromPaneToPanePressButtonsAndTurnThePages) {
     EXPECT_EQ(objects.FocusButton(), 0);
     Key(Qt::Key_Right);
     EXPECT_EQ(objects.FocusButton(), 1);
-    const int before = binder.Document()->page().SelectedCount();
+    const int before = binder.Document()->page().selection().SelectedCount();
     EXPECT_EQ(before, 0);
     Key(Qt::Key_Return);
-    EXPECT_EQ(binder.Document()->page().SelectedCount(), 1);
+    EXPECT_EQ(binder.Document()->page().selection().SelectedCount(), 1);
     EXPECT_TRUE(view->ToolBar(kRichTextBar)->isVisible());
     Key(Qt::Key_Tab); // the page bar
     Key(Qt::Key_Tab);
@@ -203,16 +203,16 @@ TEST_F(ReaderKeyboardTest, TheKeysGoFromPaneToPanePressButtonsAndTurnThePages) {
 
     // In the page Tab walks the objects, from the one at the bottom when
     // none is selected.
-    binder.Document()->page().DeselectAll();
+    binder.Document()->page().selection().DeselectAll();
     view->RefreshAll();
     Key(Qt::Key_Tab);
     ObjectRef selected;
-    ASSERT_EQ(binder.Document()->page().FindSingleSelected(selected), 1);
+    ASSERT_EQ(binder.Document()->page().selection().FindSingleSelected(selected), 1);
     EXPECT_EQ(selected.kind, PRIM_KIND::RichText);
     EXPECT_EQ(selected.slot, 0);
     EXPECT_EQ(Focus(), view);
     Key(Qt::Key_Tab);
-    ASSERT_EQ(binder.Document()->page().FindSingleSelected(selected), 1);
+    ASSERT_EQ(binder.Document()->page().selection().FindSingleSelected(selected), 1);
     EXPECT_EQ(selected.kind, PRIM_KIND::Shape);
     EXPECT_EQ(Focus(), view);
 

@@ -21,7 +21,7 @@ bool ViewerCommands::Run(int command) {
     view_.EndDrawEditing();
     DocumentContext& context = document_.context();
     const int shown = document_.currentPage();
-    document_.page().DeselectAll();
+    document_.page().selection().DeselectAll();
     view_.SetPreviewing(true);
     const int32_t outputFlag = context.outputFlag;
     context.outputFlag = 1;

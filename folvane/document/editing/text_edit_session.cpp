@@ -102,7 +102,7 @@ void TextEditSession::EndEditingOfUnselected(CPageData& page) {
         frame != nullptr && (frame->prim.inUse == 0 || frame->prim.selected == 0)) {
         EndEditing();
     }
-    const int selected = page.FindSelectedTextFrame();
+    const int selected = page.selection().FindSelectedTextFrame();
     if (selected >= 0) {
         BeginEditing(page.richTexts[static_cast<std::size_t>(selected)]);
     }

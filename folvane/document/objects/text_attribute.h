@@ -1,7 +1,7 @@
 #pragma once
 // The one attribute a formatting command changes in a text frame, in its
 // edited text or in the whole frame, when the selection's summary is
-// written back (CPageData::ApplySelectionInfo); other kinds take every
+// written back (PageSelection::ApplyInfo); other kinds take every
 // marked attribute whatever it says.
 
 namespace folvane {

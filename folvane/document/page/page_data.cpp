@@ -53,7 +53,7 @@ bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
 
 CPageData::CPageData(CanvasBitmapPool* pool, DocumentContext* context)
     : ownContext_(context ? nullptr : std::make_unique<DocumentContext>()),
-      context_(context ? context : ownContext_.get()) {
+      context_(context ? context : ownContext_.get()), merge_(*this, pool) {
     for (PRIM_DRAW& frame : pictures) {
         frame.TakeBitmap(pool);
     }

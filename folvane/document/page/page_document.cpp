@@ -29,7 +29,6 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
     for (PageListEntry& entry : entries_) {
         entry.Reset();
     }
-    pasteFrame_.TakeBitmap(&pool_);
     sounds_.Clear();
     files_.Clear();
     ResetAnswerRecords();

@@ -247,8 +247,6 @@ private:
     // False while the page object does not hold its page file's content (a
     // page file that could not be read): it is then never stored over it.
     bool pageLoaded_ = true;
-    // The frame into which pasted picture frames are read.
-    PRIM_DRAW pasteFrame_;
     AttachedSoundTable sounds_;
     AttachedFileTable files_;
     AnswerBook<kMaxPages, kAnswersPerPage> answers_;

@@ -2,9 +2,10 @@
 // selected byte of each slot; an object counts as selected only while it is
 // also in use.
 
-#include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_selection.h"
 
 #include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
 
 #include <array>
@@ -40,13 +41,13 @@ template <typename Pred> int findObjects(const CPageData& page, ObjectRef& resul
 
 } // namespace
 
-int32_t CPageData::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode, bool shift,
-                                 bool ctrl, const ObjectRef& editTarget) {
+int32_t PageSelection::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode, bool shift,
+                                     bool ctrl, const ObjectRef& editTarget) {
     const bool several = CountSelected() >= 2;
-    const StackingOrder order(*this);
+    const StackingOrder order(page_);
     int32_t hit = HIT_NONE;
     order.WalkFromTop([&](const ObjectRef& ref) {
-        VisitObject(*this, ref, [&](auto& slot) {
+        VisitObject(page_, ref, [&](auto& slot) {
             using Kind = std::remove_cvref_t<decltype(slot)>;
             bool multiple = several;
             if constexpr (std::is_same_v<Kind, PRIM_DRAW>) {
@@ -70,8 +71,8 @@ int32_t CPageData::SelectAtPoint(FloatPoint point, float zoom, bool rotationMode
     return hit;
 }
 
-void CPageData::SelectInRect(const IntRect& rect, float zoom) {
-    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
+void PageSelection::SelectInRect(const IntRect& rect, float zoom) {
+    ForEachObject(page_, [&](auto& slot, PRIM_KIND, int32_t) {
         using Kind = std::remove_cvref_t<decltype(slot)>;
         if (SlotRecord<Kind>::Overlaps(slot, rect, zoom)) {
             slot.prim.selected = 1;
@@ -79,12 +80,12 @@ void CPageData::SelectInRect(const IntRect& rect, float zoom) {
     });
 }
 
-int32_t CPageData::HitTestSelection(FloatPoint point, float zoom, bool rotationMode) const {
+int32_t PageSelection::HitTestSelection(FloatPoint point, float zoom, bool rotationMode) const {
     const bool several = CountSelected() >= 2;
-    const StackingOrder order(*this);
+    const StackingOrder order(page_);
     int32_t hit = HIT_NONE;
     order.WalkFromTop([&](const ObjectRef& ref) {
-        VisitObject(*this, ref, [&](const auto& slot) {
+        VisitObject(page_, ref, [&](const auto& slot) {
             if (slot.prim.selected) {
                 hit = hitCode(slot, point, zoom, rotationMode, several);
             }
@@ -94,15 +95,27 @@ int32_t CPageData::HitTestSelection(FloatPoint point, float zoom, bool rotationM
     return hit;
 }
 
-int CPageData::CountSelected() const {
-    ObjectRef ignored;
-    return findObjects(*this, ignored, isSelected);
+void PageSelection::DeselectAll() {
+    ForEachSlot(page_, [](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = 0; });
 }
 
-bool CPageData::HasSelection() const {
+int PageSelection::SelectedCount() const {
+    int count = 0;
+    ForEachObject(page_, [&count](const auto& slot, PRIM_KIND, int32_t) {
+        count += slot.prim.selected ? 1 : 0;
+    });
+    return count;
+}
+
+int PageSelection::CountSelected() const {
+    ObjectRef ignored;
+    return findObjects(page_, ignored, isSelected);
+}
+
+bool PageSelection::HasSelection() const {
     bool any = false;
     bool panel = false;
-    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
+    ForEachObject(page_, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         if (slot.prim.selected) {
             any = true;
             panel = panel || kind == PRIM_KIND::Question;
@@ -111,9 +124,9 @@ bool CPageData::HasSelection() const {
     return any && !panel;
 }
 
-int CPageData::ListSelectedObjects(ObjectRef* entries) const {
+int PageSelection::ListSelectedObjects(ObjectRef* entries) const {
     int n = 0;
-    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
+    ForEachObject(page_, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
         if (slot.prim.selected) {
             entries[n].kind = kind;
             entries[n].slot = index;
@@ -123,31 +136,31 @@ int CPageData::ListSelectedObjects(ObjectRef* entries) const {
     return n;
 }
 
-int CPageData::FindSingleSelected(ObjectRef& result) const {
-    return findObjects(*this, result, isSelected);
+int PageSelection::FindSingleSelected(ObjectRef& result) const {
+    return findObjects(page_, result, isSelected);
 }
 
-int CPageData::FindByZOrder(ObjectRef& result, int32_t zOrder) const {
-    return findObjects(*this, result, [zOrder](const PRIM& prim) { return prim.zOrder == zOrder; });
+int PageSelection::FindByZOrder(ObjectRef& result, int32_t zOrder) const {
+    return findObjects(page_, result, [zOrder](const PRIM& prim) { return prim.zOrder == zOrder; });
 }
 
-int CPageData::FindSelectedTextFrame() const {
+int PageSelection::FindSelectedTextFrame() const {
     int found = -1;
     for (int i = 0; i < kRichTextSlots; ++i) {
-        if (isSelected(richTexts[static_cast<std::size_t>(i)].prim)) {
+        if (isSelected(page_.richTexts[static_cast<std::size_t>(i)].prim)) {
             found = i;
         }
     }
     return found;
 }
 
-void CPageData::SelectNextObject() {
+void PageSelection::SelectNextObject() {
     ObjectRef current;
     if (FindSingleSelected(current) != 1) {
         return;
     }
     int32_t z = -1;
-    VisitObject(*this, current, [&z](const auto& slot) { z = slot.prim.zOrder; });
+    VisitObject(page_, current, [&z](const auto& slot) { z = slot.prim.zOrder; });
     if (z < 0) {
         return;
     }
@@ -155,22 +168,21 @@ void CPageData::SelectNextObject() {
     if (FindByZOrder(next, z + 1) != 1 && FindByZOrder(next, 1) != 1) {
         return;
     }
-    VisitObject(*this, current, [](auto& slot) { slot.prim.selected = 0; });
-    VisitObject(*this, next, [](auto& slot) { slot.prim.selected = 1; });
+    VisitObject(page_, current, [](auto& slot) { slot.prim.selected = 0; });
+    VisitObject(page_, next, [](auto& slot) { slot.prim.selected = 1; });
 }
 
-void CPageData::SaveSelectionFlags() {
+void PageSelection::SaveFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this, [this, &i](const auto& slot, PRIM_KIND, int32_t) {
-        savedSelection_[i++] = isSelected(slot.prim) ? 1 : 0;
+    ForEachSlot(page_, [this, &i](const auto& slot, PRIM_KIND, int32_t) {
+        saved_[i++] = isSelected(slot.prim) ? 1 : 0;
     });
 }
 
-void CPageData::RestoreSelectionFlags() {
+void PageSelection::RestoreFlags() {
     std::size_t i = 0;
-    ForEachSlot(*this, [this, &i](auto& slot, PRIM_KIND, int32_t) {
-        slot.prim.selected = savedSelection_[i++];
-    });
+    ForEachSlot(page_,
+                [this, &i](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = saved_[i++]; });
 }
 
 } // namespace folvane

@@ -431,7 +431,7 @@ int CPageDocument::PasteFromClipboard(std::string_view name) {
         return stream.status();
     }
     PasteAttachments attachments = pasteAttachments();
-    if (page_->MergeFromStream(stream, pasteFrame_, attachments)) {
+    if (page_->merge().MergeFromStream(stream, attachments)) {
         return stream.status();
     }
     return XFILE_STATUS_OK;

@@ -5,6 +5,7 @@
 
 #include "folvane/document/page/document_context.h"
 #include "folvane/document/page/page_data.h"
+#include "folvane/document/page/page_selection.h"
 #include "folvane/document/page/page_slots.h"
 #include "folvane/document/page/text_frame_editor.h"
 
@@ -56,10 +57,10 @@ template <typename Kind> void applyKind(Kind&, const SelectionInfo&) {}
 
 } // namespace
 
-PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
+PRIM_KIND PageSelection::GetInfo(SelectionInfo& info) const {
     PRIM_KIND result = PRIM_KIND::None;
     bool mixed = false;
-    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t) {
+    ForEachObject(page_, [&](const auto& slot, PRIM_KIND kind, int32_t) {
         const PRIM& p = slot.prim;
         if (mixed || !p.selected) {
             return;
@@ -81,9 +82,9 @@ PRIM_KIND CPageData::GetSelectionInfo(SelectionInfo& info) const {
     return info.kind;
 }
 
-bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute textAttribute) {
+bool PageSelection::ApplyInfo(const SelectionInfo& info, TextAttribute textAttribute) {
     bool changed = false;
-    ForEachObject(*this, [&](auto& slot, PRIM_KIND, int32_t) {
+    ForEachObject(page_, [&](auto& slot, PRIM_KIND, int32_t) {
         PRIM& p = slot.prim;
         if (!p.selected) {
             return;
@@ -92,8 +93,8 @@ bool CPageData::ApplySelectionInfo(const SelectionInfo& info, TextAttribute text
             changed = true;
             // A text frame takes the one attribute of the command.
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(slot)>, PRIM_RichTEXT>) {
-                if (&slot == context_->EditedTextFrame()) {
-                    context_->textEditor->ApplyAttribute(slot, info.text, textAttribute);
+                if (&slot == page_.context().EditedTextFrame()) {
+                    page_.context().textEditor->ApplyAttribute(slot, info.text, textAttribute);
                 } else {
                     slot.ApplyAttribute(info.text, textAttribute, slot.WholeText());
                 }

@@ -1,9 +1,9 @@
 #pragma once
 // SelectionInfo: the summary of the selected objects' attributes that every
 // formatting command works through. The command makes one (every state 0),
-// has the page fill it (CPageData::GetSelectionInfo), shows or changes
+// has the page fill it (PageSelection::GetInfo), shows or changes
 // values, and has the page write back each attribute whose state is 1
-// (CPageData::ApplySelectionInfo). The common attributes come first, then
+// (PageSelection::ApplyInfo). The common attributes come first, then
 // one section per kind.
 
 #include "folvane/document/objects/balloon.h"

@@ -4,6 +4,7 @@
 #include "folvane/document/page/tracker.h"
 
 #include "folvane/document/objects/slot_records.h"
+#include "folvane/document/page/page_arrangement.h"
 #include "folvane/document/page/page_data.h"
 
 #include <cmath>
@@ -99,9 +100,9 @@ TrackerResult TrackerGeometry(const TrackerItem& item, float zoom, int32_t hit) 
     return result;
 }
 
-void CPageData::BuildTrackerItems(TrackerItem* items, float zoom) const {
+void PageArrangement::BuildTrackerItems(TrackerItem* items, float zoom) const {
     int n = 0;
-    ForEachObject(*this, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
+    ForEachObject(page_, [&](const auto& slot, PRIM_KIND kind, int32_t index) {
         using Kind = std::remove_cvref_t<decltype(slot)>;
         const PRIM& p = slot.prim;
         if (!p.selected) {
@@ -133,11 +134,11 @@ void CPageData::BuildTrackerItems(TrackerItem* items, float zoom) const {
     items[n] = TrackerItem{};
 }
 
-void CPageData::ApplyTrackerItems(const TrackerItem* items, float zoom, int32_t hit) {
+void PageArrangement::ApplyTrackerItems(const TrackerItem* items, float zoom, int32_t hit) {
     for (int i = 0; i <= kPageSlots && items[i].valid != 0; ++i) {
         const TrackerItem& item = items[i];
         const TrackerResult r = TrackerGeometry(item, zoom, hit);
-        VisitObject(*this, {item.kind, HIT_NONE, item.slot}, [&](auto& slot) {
+        VisitObject(page_, {item.kind, HIT_NONE, item.slot}, [&](auto& slot) {
             using Kind = std::remove_cvref_t<decltype(slot)>;
             if (!slot.prim.inUse) {
                 return;
@@ -157,10 +158,10 @@ void CPageData::ApplyTrackerItems(const TrackerItem* items, float zoom, int32_t 
     }
 }
 
-void CPageData::ApplyTrackerMatrices(const TrackerItem* items) {
+void PageArrangement::ApplyTrackerMatrices(const TrackerItem* items) {
     for (int i = 0; i <= kPageSlots && items[i].valid != 0; ++i) {
         const TrackerItem& item = items[i];
-        VisitObject(*this, {item.kind, HIT_NONE, item.slot}, [&](auto& slot) {
+        VisitObject(page_, {item.kind, HIT_NONE, item.slot}, [&](auto& slot) {
             if constexpr (requires { slot.transform; }) {
                 if (!slot.prim.inUse) {
                     return;
@@ -174,8 +175,8 @@ void CPageData::ApplyTrackerMatrices(const TrackerItem* items) {
     }
 }
 
-void CPageData::GetObjectTrackerRect(const ObjectRef& ref, IntRect& rect, float zoom) const {
-    VisitObject(*this, ref, [&](const auto& slot) {
+void PageArrangement::GetObjectTrackerRect(const ObjectRef& ref, IntRect& rect, float zoom) const {
+    VisitObject(page_, ref, [&](const auto& slot) {
         const PRIM& p = slot.prim;
         const int64_t hw = p.width / 2;
         const int64_t hh = p.height / 2;
@@ -186,8 +187,8 @@ void CPageData::GetObjectTrackerRect(const ObjectRef& ref, IntRect& rect, float 
     });
 }
 
-void CPageData::RecalcSelectedShapes() {
-    for (PRIM_SHAPE& shape : shapes) {
+void PageArrangement::RecalcSelectedShapes() {
+    for (PRIM_SHAPE& shape : page_.shapes) {
         if (shape.prim.inUse && shape.prim.selected) {
             shape.RecalcCentre();
         }

@@ -1,9 +1,9 @@
 #pragma once
-// Dragging the selection: the application asks the page for one
-// TrackerItem per selected object (CPageData::BuildTrackerItems), moves,
-// resizes or turns those while the mouse moves, and hands them back when
-// the button is released (CPageData::ApplyTrackerItems for moves and
-// resizes, CPageData::ApplyTrackerMatrices for rotations).
+// Dragging the selection: the application asks the page's arrangement for
+// one TrackerItem per selected object (PageArrangement::BuildTrackerItems),
+// moves, resizes or turns those while the mouse moves, and hands them back
+// when the button is released (PageArrangement::ApplyTrackerItems for moves
+// and resizes, PageArrangement::ApplyTrackerMatrices for rotations).
 
 #include "folvane/document/objects/object_geometry.h"
 #include "folvane/document/page/page_slots.h"

@@ -44,7 +44,7 @@ MenuItemState& ObjectMenuState::Item(int command) {
 
 bool SelectionFormsOneGroup(const CPageData& page, int32_t pageWidth, int32_t pageHeight) {
     std::array<ObjectRef, kPageSlots> selected{};
-    const int count = page.ListSelectedObjects(selected.data());
+    const int count = page.selection().ListSelectedObjects(selected.data());
     if (count < 2) {
         return false;
     }
@@ -54,7 +54,7 @@ bool SelectionFormsOneGroup(const CPageData& page, int32_t pageWidth, int32_t pa
         int32_t id = 0;
         VisitObject(page, ref, [&id](const auto& slot) { id = slot.prim.groupId; });
         IntRect rect;
-        page.GetObjectTrackerRect(ref, rect, 1.0f);
+        page.arrangement().GetObjectTrackerRect(ref, rect, 1.0f);
         const bool onPage =
             rect.right > 0 && rect.bottom > 0 && rect.left < pageWidth && rect.top < pageHeight;
         if (id == 0 || (i > 0 && id != group) || !onPage) {

@@ -97,7 +97,7 @@ CPageData& PageGesture::Page() const {
 
 QRect PageGesture::TargetRect(const ObjectRef& target) const {
     IntRect rect;
-    Page().GetObjectTrackerRect(target, rect, 1.0f);
+    Page().arrangement().GetObjectTrackerRect(target, rect, 1.0f);
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom))
         .translated(kMargin, kMargin);
 }
@@ -107,7 +107,7 @@ QRect PageGesture::TargetRect(const ObjectRef& target) const {
 void PageGesture::UpdateDrawTarget() {
     CPageData& page = Page();
     ObjectRef one;
-    if (page.FindSingleSelected(one) != 1 || one.kind != PRIM_KIND::Draw) {
+    if (page.selection().FindSingleSelected(one) != 1 || one.kind != PRIM_KIND::Draw) {
         drawTarget_ = {};
         return;
     }
@@ -286,14 +286,15 @@ bool PageGesture::PressText(QPoint at) {
 void PageGesture::PressSelect(QPoint at, bool shift, bool ctrl) {
     CPageData& page = Page();
     const bool rotation = context_.freeRotation != 0;
-    int32_t hit = page.HitTestSelection(PagePoint(at), 1.0f, rotation);
+    int32_t hit = page.selection().HitTestSelection(PagePoint(at), 1.0f, rotation);
     const DragKind onSelection = DragKindOf(hit);
     if (onSelection == DragKind::None || onSelection == DragKind::RubberBand ||
         onSelection == DragKind::Move) {
-        hit = page.SelectAtPoint(PagePoint(at), 1.0f, rotation, shift, ctrl,
-                                 context_.drawTool != DRAW_TOOL_NONE ? drawTarget_ : ObjectRef{});
+        hit = page.selection().SelectAtPoint(PagePoint(at), 1.0f, rotation, shift, ctrl,
+                                             context_.drawTool != DRAW_TOOL_NONE ? drawTarget_
+                                                                                 : ObjectRef{});
         if (DragKindOf(hit) == DragKind::Move) {
-            page.SelectWholeGroups();
+            page.arrangement().SelectWholeGroups();
         }
     }
     pressAt_ = at;
@@ -301,7 +302,7 @@ void PageGesture::PressSelect(QPoint at, bool shift, bool ctrl) {
     if (hit == HIT_NONE) {
         // A rubber band from the press point.
         if (!shift && !ctrl) {
-            page.DeselectAll();
+            page.selection().DeselectAll();
         }
         dragHit_ = kRubberBandHit;
         dragList_[0] = TrackerItem{};
@@ -320,7 +321,7 @@ void PageGesture::PressSelect(QPoint at, bool shift, bool ctrl) {
 }
 
 void PageGesture::StartDragList(QPoint at) {
-    Page().BuildTrackerItems(dragList_.data(), 1.0f);
+    Page().arrangement().BuildTrackerItems(dragList_.data(), 1.0f);
     dragStarts_.clear();
     aspectAxis_ = AspectAxis::None;
     for (TrackerItem& item : dragList_) {
@@ -353,7 +354,8 @@ PageCursor PageGesture::HoverCursor(QPoint at) const {
     if (context_.drawTool != DRAW_TOOL_NONE && drawTarget_.kind == PRIM_KIND::Draw) {
         return PageCursor::Pen;
     }
-    switch (DragKindOf(Page().HitTestSelection(PagePoint(at), 1.0f, context_.freeRotation != 0))) {
+    switch (DragKindOf(
+        Page().selection().HitTestSelection(PagePoint(at), 1.0f, context_.freeRotation != 0))) {
     case DragKind::Rotation:
         return PageCursor::Rotation;
     case DragKind::Move:
@@ -453,18 +455,18 @@ ReleaseKind PageGesture::Release(QPoint at) {
         const QRect band = QRect(QPoint(dragList_[0].cx, dragList_[0].cy),
                                  QSize(dragList_[0].width, dragList_[0].height))
                                .normalized();
-        page.SelectInRect({band.x(), band.y(), band.width(), band.height()}, 1.0f);
-        page.SelectWholeGroups();
+        page.selection().SelectInRect({band.x(), band.y(), band.width(), band.height()}, 1.0f);
+        page.arrangement().SelectWholeGroups();
     } else if (drag == DragKind::Rotation) {
         if (moved_) {
-            page.ApplyTrackerMatrices(dragList_.data());
+            page.arrangement().ApplyTrackerMatrices(dragList_.data());
         }
     } else if (drag != DragKind::None && moved_ &&
-               !page.TrackerLeavesPage(dragList_.data(), document_.GetPageWidth(),
-                                       document_.GetPageHeight(), 1.0f, dragHit_)) {
-        page.ApplyTrackerItems(dragList_.data(), 1.0f, dragHit_);
+               !page.arrangement().TrackerLeavesPage(dragList_.data(), document_.GetPageWidth(),
+                                                     document_.GetPageHeight(), 1.0f, dragHit_)) {
+        page.arrangement().ApplyTrackerItems(dragList_.data(), 1.0f, dragHit_);
         context_.pasteOffsetX = context_.pasteOffsetY = 0;
-        page.RecalcSelectedShapes();
+        page.arrangement().RecalcSelectedShapes();
     }
     textPress_ = false;
     moved_ = false;

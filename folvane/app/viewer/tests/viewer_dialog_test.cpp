@@ -257,7 +257,7 @@ void PickInNextMenu(const char* text) {
 
 TEST_F(ViewerDialogTest, PeelSealsOpenOnAClickAndTheMenuPutsThemBack) {
     ASSERT_TRUE(doc.page().AddPeelSeal({200, 200, 200, 100}));
-    doc.page().DeselectAll();
+    doc.page().selection().DeselectAll();
     Show();
     CFovinaViewerStatic& canvas = viewer->Canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(200, 200));
@@ -291,7 +291,7 @@ TEST_F(ViewerDialogTest, AttachedFilesAndLinksOpenOnlyThroughTheGuardedOpener) {
     ASSERT_FALSE(doc.files().ImportFile(0, f.folders.workFolder, script));
     PlaceLinkUnit(doc.page(), 0, {150, 150, 100, 100, 1}).prim.fileIndex = 0;
     PlaceLinkUnit(doc.page(), 1, {450, 150, 100, 100, 2}).prim.SetLink(u"https://example.org/a");
-    doc.page().DeselectAll();
+    doc.page().selection().DeselectAll();
     Show();
     CFovinaViewerStatic& canvas = viewer->Canvas();
 

@@ -249,7 +249,7 @@ TEST_F(EditFixture, ThePageHandsEditingOnAndTheCaretFollowsTheFocus) {
     second.prim.selected = 1;
     session.EndEditingOfUnselected(*page);
     EXPECT_EQ(session.Frame(), &second);
-    EXPECT_EQ(page->FindSelectedTextFrame(), 3);
+    EXPECT_EQ(page->selection().FindSelectedTextFrame(), 3);
     session.EndEditing();
 }
 

@@ -62,7 +62,7 @@ TEST_F(DocumentHistoryTest, AChangeOfThePageIsTakenBackAndDoneAgainByteForByte) 
     PlacePicture(page(), 0, {400, 300, 200, 150, 2}).picture.LoadFromImage(Photo(200, 150, 7));
     const std::string before = Record(page());
     Change(ChangeReach::Page, [&] { document.MoveSelectionBy(25, 10); });
-    page().DeselectAll();
+    page().selection().DeselectAll();
     const std::string after = Record(page());
     ASSERT_NE(before, after);
 
@@ -83,7 +83,7 @@ TEST_F(DocumentHistoryTest, AChangeOfThePageIsTakenBackAndDoneAgainByteForByte) 
 
 TEST_F(DocumentHistoryTest, NothingChangedIsNoStepAndANewChangeDropsTheStepsAhead) {
     PlaceShape(page(), 0, {100, 100, 60, 40, 1, true});
-    Change(ChangeReach::Page, [&] { page().DeselectAll(); });
+    Change(ChangeReach::Page, [&] { page().selection().DeselectAll(); });
     EXPECT_FALSE(history.CanUndo());
 
     page().shapes[0].prim.selected = 1;
@@ -148,7 +148,7 @@ TEST_F(DocumentHistoryTest, EveryChangeOfThePageListIsTakenBackAndDoneAgain) {
              d.SetPageSize(300, 200);
              for (int n = 0; n < d.pageCount(); ++n) {
                  EXPECT_EQ(d.GoToPage(n), 0);
-                 d.page().FitObjectsToPage(300, 200);
+                 d.page().arrangement().FitObjectsToPage(300, 200);
              }
              EXPECT_EQ(d.GoToPage(0), 0);
          }},

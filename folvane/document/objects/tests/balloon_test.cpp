@@ -418,9 +418,9 @@ TEST(BalloonTest, PasteCopyAndTheAddLimit) {
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(page.AddBalloon({10, 10, 40, 20})) << i;
     }
-    EXPECT_EQ(page.SelectedCount(), 1);
+    EXPECT_EQ(page.selection().SelectedCount(), 1);
     EXPECT_FALSE(page.AddBalloon({10, 10, 40, 20})); // the last slot is for files and pastes
-    EXPECT_EQ(page.SelectedCount(), 0);              // deselected before the search
+    EXPECT_EQ(page.selection().SelectedCount(), 0);  // deselected before the search
     EXPECT_EQ(page.balloons[99].prim.zOrder, 100);
 }
 

@@ -107,7 +107,7 @@ TEST(ObjectGeometryTest, GroupNumbersAreCompacted) {
     }
     page.linkUnits[3].InitNew({1, 1, 4, 4}, LINK_DATA);
     page.linkUnits[3].prim.groupId = 9;
-    page.CompactGroupIds();
+    page.arrangement().CompactGroupIds();
     std::vector<int32_t> got;
     for (int i = 0; i < 5; ++i) {
         got.push_back(page.labels[static_cast<std::size_t>(i)].prim.groupId);
@@ -128,7 +128,7 @@ TEST(ObjectGeometryTest, PastedSelectionIsShiftedOffWhatItCovers) {
     page.labels[3].prim.selected = 1;
     page.labels[3].prim.lock = LOCK_MOVE;
     IntPoint offset{600, 30};
-    page.OffsetOverlappingSelection(offset, 720, 540);
+    page.arrangement().OffsetOverlappingSelection(offset, 720, 540);
     // 300 + 600 > 720: folded by 720 - (300 - 100) = 520 to 80.
     EXPECT_EQ(offset, (IntPoint{80, 30}));
     EXPECT_EQ(page.labels[0].prim.cx, 200);
@@ -169,13 +169,14 @@ TEST(ObjectGeometryTest, DragsThatWouldLeaveThePage) {
         {"nothing", {end}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(page.TrackerLeavesPage(c.items.data(), 720, 540, 1.0f, HIT_BODY), c.leaves)
+        EXPECT_EQ(page.arrangement().TrackerLeavesPage(c.items.data(), 720, 540, 1.0f, HIT_BODY),
+                  c.leaves)
             << c.name;
     }
     // A group number beyond the state bytes counts as no group.
     page.labels[0].prim.groupId = 600;
     const TrackerItem far[] = {item(0, -500), end};
-    EXPECT_TRUE(page.TrackerLeavesPage(far, 720, 540, 1.0f, HIT_BODY));
+    EXPECT_TRUE(page.arrangement().TrackerLeavesPage(far, 720, 540, 1.0f, HIT_BODY));
 }
 
 } // namespace

@@ -616,7 +616,7 @@ TEST(PictureTest, FramesMadeFromImages) {
     EXPECT_EQ((IntRect{kept.prim.cx, kept.prim.cy, kept.prim.width, kept.prim.height}),
               (IntRect{200, 100, 100, 50}));
     EXPECT_EQ(kept.picture.GetPixel({99, 49}), 0x000000FFu);
-    EXPECT_EQ(page.SelectedCount(), 1);
+    EXPECT_EQ(page.selection().SelectedCount(), 1);
 
     // A page larger than a frame can show: the frame is held to 1280 x 1024.
     QImage large(3000, 2000, QImage::Format_RGB32);

@@ -85,7 +85,7 @@ TEST(QuestionPanelTest, DrawsFourBoxesWithoutTheFifth) {
     CPageData page;
     ASSERT_TRUE(page.AddQuestionPanel({360, 270, 600, 80}));
     EXPECT_FALSE(page.AddQuestionPanel({100, 100, 600, 80})); // one slot
-    page.DeselectAll();
+    page.selection().DeselectAll();
     const QImage image = RenderOnWhite(page, 1);
     const QRgb orange = 0xFFFF8000;                  // 0x80FF as a colour reference
     EXPECT_EQ(PixelAt(image, 70, 245), orange);      // panel, outside the boxes
@@ -138,13 +138,13 @@ TEST(QuestionPanelTest, LayoutGroupChangeKeepsRightAndBottomEdges) {
     CPageData page;
     ASSERT_TRUE(page.AddQuestionPanel({400, 300, 600, 80}));
     SelectionInfo info;
-    ASSERT_EQ(page.GetSelectionInfo(info), PRIM_KIND::Question);
+    ASSERT_EQ(page.selection().GetInfo(info), PRIM_KIND::Question);
     EXPECT_EQ(info.question.captions[1].state, 1);
     info.question.layout.Set(3);
     info.question.captions[0].state = 1;
     info.question.captions[0].value.fill(0);
     info.question.captions[0].value[0] = u'ア';
-    page.ApplySelectionInfo(info, TextAttribute::AllMarked);
+    page.selection().ApplyInfo(info, TextAttribute::AllMarked);
     const PRIM_QUESTION& panel = page.questions[0];
     EXPECT_EQ(panel.layout, 3);
     EXPECT_EQ(panel.prim.width, 150);

@@ -372,7 +372,6 @@ TEST(OldTextTest, AVersion14PageHoldsTextFramesInTheSameSlots) {
 
 TEST(OldTextTest, APastedVersion14PageBringsItsTextsAsFrames) {
     DocumentFixture f;
-    PRIM_DRAW scratch;
     PasteAttachments attachments{f.document->sounds(), f.document->files(), f.folders.workRoot,
                                  f.folders.workFolder};
     CPageData& page = f.document->page();
@@ -380,7 +379,7 @@ TEST(OldTextTest, APastedVersion14PageBringsItsTextsAsFrames) {
     const std::string bytes = version14Page({{3, oldTextRecord(u"はる")}});
     XFILE stream;
     ASSERT_FALSE(stream.OpenReadBytes(bytes.data(), bytes.size()));
-    ASSERT_FALSE(page.MergeFromStream(stream, scratch, attachments)) << stream.status();
+    ASSERT_FALSE(page.merge().MergeFromStream(stream, attachments)) << stream.status();
     EXPECT_EQ(TextOf(page.richTexts[1]), "はる");
     EXPECT_EQ(page.richTexts[1].prim.selected, 1);
     EXPECT_EQ(page.richTexts[1].prim.lock, LOCK_NONE);

@@ -354,10 +354,10 @@ TEST(ShapeTest, CopiesForPasteAndImport) {
     page.shapes[0] = shapeOf(SHAPE_LINE);
     page.shapes[0].prim.selected = 1;
     ObjectRef out;
-    ASSERT_TRUE(page.AddShapeFrom(source, out, attachments));
+    ASSERT_TRUE(page.merge().AddShapeFrom(source, out, attachments));
     EXPECT_EQ(out, (ObjectRef{PRIM_KIND::Shape, SHAPE_QUADRILATERAL, 1}));
-    EXPECT_EQ(page.shapes[1].prim.groupId, 0); // the import keeps no group
-    EXPECT_EQ(page.SelectedCount(), 2);        // nothing deselected
+    EXPECT_EQ(page.shapes[1].prim.groupId, 0);      // the import keeps no group
+    EXPECT_EQ(page.selection().SelectedCount(), 2); // nothing deselected
 }
 
 } // namespace

@@ -68,7 +68,7 @@ struct Drawn {
 Drawn DrawEveryWay(CPageData& page) {
     SelectAll(page);
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     EXPECT_EQ(info.kind, PRIM_KIND::Mixed);
     const QImage edited = RenderOnWhite(page, 0);
     RenderOnWhite(page, 1);
@@ -102,12 +102,12 @@ TEST(StoredNumbersTest, BadFloatsOfEveryKindReadAsItsDefaultsAndItsPageDraws) {
         // Each object alone: the size its bar shows.
         page.labels[0].prim.selected = 1;
         SelectionInfo seal;
-        page.GetSelectionInfo(seal);
+        page.selection().GetInfo(seal);
         EXPECT_EQ(seal.label.fontSize.value, PRIM_LABEL::kDefaultFontSize);
         page.labels[0].prim.selected = 0;
         page.questions[0].prim.selected = 1;
         SelectionInfo question;
-        page.GetSelectionInfo(question);
+        page.selection().GetInfo(question);
         EXPECT_EQ(question.question.fontSize.value, PRIM_QUESTION::kDefaultFontSize);
         page.questions[0].prim.selected = 0;
 

@@ -37,11 +37,11 @@ TEST(DocumentContextTest, EachPageKeepsTheSelectionItSaved) {
     Binder two;
     PlaceSeal(one.page, 0, {100, 100, 80, 40, 1, true});
     PlaceSeal(two.page, 0, {100, 100, 80, 40, 1, false});
-    one.page.SaveSelectionFlags();
-    two.page.SaveSelectionFlags();
-    one.page.DeselectAll();
-    one.page.RestoreSelectionFlags();
-    EXPECT_EQ(one.page.CountSelected(), 1);
+    one.page.selection().SaveFlags();
+    two.page.selection().SaveFlags();
+    one.page.selection().DeselectAll();
+    one.page.selection().RestoreFlags();
+    EXPECT_EQ(one.page.selection().CountSelected(), 1);
 }
 
 TEST(DocumentContextTest, EmptyingTextFramesSetsTheTextColourBack) {
@@ -68,7 +68,7 @@ TEST(DocumentContextTest, EmptyingTextFramesSetsTheTextColourBack) {
          0},
         {"a deleted seal",
          [](Binder& b) {
-             b.page.DeselectAll();
+             b.page.selection().DeselectAll();
              PlaceSeal(b.page, 0, {400, 300, 80, 40, 2, true});
              b.f.document->DeleteSelection(true);
          },

@@ -173,7 +173,7 @@ void buildPictures(CPageDocument& doc, const std::string& photoPath) {
     turned.penColour = 0x00FF0000;
     ApplyFreehandTool(turned, undo, DRAW_TOOL_PENCIL, {530, 400}, PRIM_DRAW::Identity(second.slot),
                       1.0f, {560, 390}, {}, DRAW_PHASE_MOVE);
-    page.DeselectAll();
+    page.selection().DeselectAll();
 }
 
 std::string describeAll(CPageDocument& doc) {

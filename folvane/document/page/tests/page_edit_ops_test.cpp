@@ -42,7 +42,7 @@ TEST(TrackerTest, ListFollowsTheFixedOrderWithAtLeastOnePixel) {
     PlaceText(*page, 0, {100, 100, 0, 40, 3, true});
     PlaceSeal(*page, 0, {50, 50, 40, 40, 4}); // not selected
     TrackerList items{};
-    page->BuildTrackerItems(items.data(), 2.0f);
+    page->arrangement().BuildTrackerItems(items.data(), 2.0f);
     ASSERT_EQ(items[0].valid, 1);
     ASSERT_EQ(items[1].valid, 1);
     ASSERT_EQ(items[2].valid, 1);
@@ -78,7 +78,7 @@ TEST(TrackerTest, MoveAndResizeKeepTheOppositeSideOfTurnedObjects) {
             PrimTransform::Rotate(seal.transform, 90);
         }
         TrackerList items{};
-        page->BuildTrackerItems(items.data(), 1.0f);
+        page->arrangement().BuildTrackerItems(items.data(), 1.0f);
         TrackerItem& item = items[0];
         item.startCx = item.cx;
         item.startCy = item.cy;
@@ -87,7 +87,7 @@ TEST(TrackerTest, MoveAndResizeKeepTheOppositeSideOfTurnedObjects) {
         item.cx += c.dx;
         item.cy += c.dy;
         item.width += c.dw;
-        page->ApplyTrackerItems(items.data(), 1.0f, c.hit);
+        page->arrangement().ApplyTrackerItems(items.data(), 1.0f, c.hit);
         EXPECT_EQ(seal.prim.cx, c.cx);
         EXPECT_EQ(seal.prim.cy, c.cy);
         EXPECT_EQ(seal.prim.width, c.w);
@@ -103,12 +103,12 @@ TEST(TrackerTest, RotationDragTurnsAllButTheLockedAndSkipsFreedSlots) {
     const PrimTransform lockedBefore = locked.transform;
     PRIM_SHAPE& gone = PlaceShape(*page, 0, {300, 100, 40, 40, 3, true});
     TrackerList items{};
-    page->BuildTrackerItems(items.data(), 1.0f);
+    page->arrangement().BuildTrackerItems(items.data(), 1.0f);
     for (int i = 0; items[static_cast<std::size_t>(i)].valid; ++i) {
         items[static_cast<std::size_t>(i)].angle = 30;
     }
     gone.prim.inUse = 0;
-    page->ApplyTrackerMatrices(items.data());
+    page->arrangement().ApplyTrackerMatrices(items.data());
     PrimTransform turned;
     PrimTransform::Rotate(turned, 30);
     EXPECT_EQ(free.transform.isSet, 1);
@@ -123,10 +123,10 @@ TEST(TrackerTest, ObjectRectAtAZoom) {
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 50, 41, 21, 1});
     IntRect rect{-1, -1, -1, -1};
-    page->GetObjectTrackerRect(ref(PRIM_KIND::Label, 0), rect, 1.5f);
+    page->arrangement().GetObjectTrackerRect(ref(PRIM_KIND::Label, 0), rect, 1.5f);
     EXPECT_EQ(rect, (IntRect{120, 60, 180, 90}));
     IntRect untouched{1, 2, 3, 4};
-    page->GetObjectTrackerRect(ref(static_cast<PRIM_KIND>(99), 0), untouched, 1.0f);
+    page->arrangement().GetObjectTrackerRect(ref(static_cast<PRIM_KIND>(99), 0), untouched, 1.0f);
     EXPECT_EQ(untouched, (IntRect{1, 2, 3, 4}));
 }
 
@@ -205,12 +205,12 @@ TEST(MoveSelectionTest, SeveralSelectedMoveTogetherOrNotAtAll) {
     auto page = std::make_unique<CPageData>();
     PRIM_LABEL& a = PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true});
     PRIM_LABEL& b = PlaceSeal(*page, 1, {300, 100, 40, 40, 2, true});
-    page->MoveSelection(5, 0, 720, 540);
+    page->arrangement().MoveSelection(5, 0, 720, 540);
     EXPECT_EQ(a.prim.cx, 105);
     EXPECT_EQ(b.prim.cx, 305);
     // The leftmost has its right edge at 0: no further left for either.
     a.prim.cx = -20;
-    page->MoveSelection(-5, 0, 720, 540);
+    page->arrangement().MoveSelection(-5, 0, 720, 540);
     EXPECT_EQ(a.prim.cx, -20);
     EXPECT_EQ(b.prim.cx, 305);
 }
@@ -221,7 +221,7 @@ TEST(MoveSelectionTest, OneGroupedObjectIsLimitedByItsGroupsBox) {
     PRIM_LABEL& selected = PlaceSeal(*page, 0, {-40, 100, 40, 40, 1, true});
     PRIM_LABEL& other = PlaceSeal(*page, 1, {100, 100, 40, 40, 2});
     selected.prim.groupId = other.prim.groupId = 4;
-    page->MoveSelection(-1, 0, 720, 540);
+    page->arrangement().MoveSelection(-1, 0, 720, 540);
     EXPECT_EQ(selected.prim.cx, -41);
     EXPECT_EQ(other.prim.cx, 100); // only selected objects move
 }
@@ -231,7 +231,7 @@ TEST(CenterSelectionTest, SpanCountsEveryObjectButLockedOnesStay) {
     PRIM_LABEL& a = PlaceSeal(*page, 0, {150, 100, 100, 40, 1, true});
     PRIM_LABEL& locked = PlaceSeal(*page, 1, {250, 200, 100, 40, 2, true});
     locked.prim.lock = LOCK_MOVE;
-    EXPECT_EQ(page->CenterSelectionHorizontally({0, 0, 720, 540}), 160);
+    EXPECT_EQ(page->arrangement().CenterSelectionHorizontally({0, 0, 720, 540}), 160);
     EXPECT_EQ(a.prim.cx, 310);
     EXPECT_EQ(locked.prim.cx, 250);
 }
@@ -243,7 +243,7 @@ TEST(FitObjectsToPageTest, OutsideObjectsAndGroupsComeBack) {
     PRIM_LABEL& g1 = PlaceSeal(*page, 0, {500, 100, 40, 40, 3});
     PRIM_LABEL& g2 = PlaceSeal(*page, 1, {560, 150, 40, 40, 4});
     g1.prim.groupId = g2.prim.groupId = 1;
-    page->FitObjectsToPage(400, 300);
+    page->arrangement().FitObjectsToPage(400, 300);
     EXPECT_EQ(outside.prim.cx, 400);
     EXPECT_EQ(outside.prim.cy, 100);
     EXPECT_EQ(overlapping.prim.cx, 390);
@@ -260,7 +260,7 @@ TEST(ArrangeTest, TurningTwoObjectsAboutTheirPivot) {
     auto page = std::make_unique<CPageData>();
     PRIM_LABEL& a = PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true});
     PRIM_SHAPE& b = PlaceShape(*page, 0, {300, 100, 40, 40, 2, true});
-    EXPECT_EQ(page->RotateSelection(90), 1);
+    EXPECT_EQ(page->arrangement().RotateSelection(90), 1);
     EXPECT_EQ(a.prim.cx, 200);
     EXPECT_EQ(b.prim.cx, 200);
     EXPECT_EQ(std::min(a.prim.cy, b.prim.cy), 0);
@@ -273,11 +273,11 @@ TEST(ArrangeTest, TurningTwoObjectsAboutTheirPivot) {
 TEST(ArrangeTest, OneObjectTurnsInPlaceAndResetTakesItBack) {
     auto page = std::make_unique<CPageData>();
     PRIM_LABEL& seal = PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true});
-    EXPECT_EQ(page->RotateSelection(90), 1);
-    EXPECT_EQ(page->RotateSelection(90), 1);
+    EXPECT_EQ(page->arrangement().RotateSelection(90), 1);
+    EXPECT_EQ(page->arrangement().RotateSelection(90), 1);
     EXPECT_EQ(seal.prim.cx, 100);
     EXPECT_TRUE(near(seal.transform.m11, -1));
-    page->ResetSelectionTransform();
+    page->arrangement().ResetSelectionTransform();
     EXPECT_EQ(seal.transform.isSet, 0);
     EXPECT_EQ(seal.transform.m11, 1.0f);
     EXPECT_EQ(seal.transform.m12, 0.0f);
@@ -289,8 +289,8 @@ TEST(ArrangeTest, LockedObjectsAndTheQuestionPanelStayPut) {
         auto page = std::make_unique<CPageData>();
         PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true}).prim.lock = LOCK_FULL;
         PlaceSeal(*page, 1, {300, 100, 40, 40, 2, true}).prim.lock = LOCK_FULL;
-        EXPECT_EQ(page->RotateSelection(90), 0);
-        EXPECT_EQ(page->FlipSelectionHorizontally(), 0);
+        EXPECT_EQ(page->arrangement().RotateSelection(90), 0);
+        EXPECT_EQ(page->arrangement().FlipSelectionHorizontally(), 0);
         EXPECT_EQ(page->labels[0].transform.isSet, 0);
         EXPECT_EQ(page->labels[0].prim.cx, 100);
     }
@@ -300,8 +300,8 @@ TEST(ArrangeTest, LockedObjectsAndTheQuestionPanelStayPut) {
         PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true});
         PlaceSeal(*page, 1, {300, 100, 40, 40, 2, true});
         PlaceQuestion(*page, {400, 300, 200, 100, 3, true});
-        EXPECT_EQ(page->RotateSelection(90), 0);
-        EXPECT_EQ(page->FlipSelectionVertically(), 0);
+        EXPECT_EQ(page->arrangement().RotateSelection(90), 0);
+        EXPECT_EQ(page->arrangement().FlipSelectionVertically(), 0);
         EXPECT_EQ(page->labels[0].transform.isSet, 0);
         EXPECT_EQ(page->labels[1].prim.cx, 300);
     }
@@ -313,13 +313,13 @@ TEST(ArrangeTest, MirroringSwapsPlacesAndALockedObjectIsNoPartOfIt) {
     PRIM_LABEL& b = PlaceSeal(*page, 1, {300, 150, 40, 40, 2, true});
     PRIM_LABEL& locked = PlaceSeal(*page, 2, {600, 100, 40, 40, 3, true});
     locked.prim.lock = LOCK_MOVE;
-    EXPECT_EQ(page->FlipSelectionHorizontally(), 1);
+    EXPECT_EQ(page->arrangement().FlipSelectionHorizontally(), 1);
     EXPECT_EQ(a.prim.cx, 300);
     EXPECT_EQ(b.prim.cx, 100);
     EXPECT_TRUE(near(a.transform.m11, -1));
     EXPECT_EQ(locked.prim.cx, 600);
     EXPECT_EQ(locked.transform.isSet, 0);
-    EXPECT_EQ(page->FlipSelectionVertically(), 1);
+    EXPECT_EQ(page->arrangement().FlipSelectionVertically(), 1);
     EXPECT_EQ(a.prim.cy, 150);
     EXPECT_EQ(b.prim.cy, 100);
 }
@@ -328,15 +328,15 @@ TEST(ArrangeTest, StackingOrderOfTheOneSelectedObject) {
     struct Case {
         const char* name;
         int selectedZ;
-        void (CPageData::*op)();
+        void (PageArrangement::*op)();
         std::vector<int32_t> want; // z-orders of the five seals
     };
     const std::vector<Case> cases = {
-        {"forward", 3, &CPageData::BringSelectionForward, {1, 2, 4, 3, 5}},
-        {"forward on top", 5, &CPageData::BringSelectionForward, {1, 2, 3, 4, 5}},
-        {"backward", 3, &CPageData::SendSelectionBackward, {1, 3, 2, 4, 5}},
-        {"to front", 2, &CPageData::BringSelectionToFront, {1, 5, 2, 3, 4}},
-        {"to back", 4, &CPageData::SendSelectionToBack, {2, 3, 4, 1, 5}},
+        {"forward", 3, &PageArrangement::BringSelectionForward, {1, 2, 4, 3, 5}},
+        {"forward on top", 5, &PageArrangement::BringSelectionForward, {1, 2, 3, 4, 5}},
+        {"backward", 3, &PageArrangement::SendSelectionBackward, {1, 3, 2, 4, 5}},
+        {"to front", 2, &PageArrangement::BringSelectionToFront, {1, 5, 2, 3, 4}},
+        {"to back", 4, &PageArrangement::SendSelectionToBack, {2, 3, 4, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +344,7 @@ TEST(ArrangeTest, StackingOrderOfTheOneSelectedObject) {
         for (int i = 0; i < 5; ++i) {
             PlaceSeal(*page, i, {50 + 50 * i, 50, 40, 40, i + 1, i + 1 == c.selectedZ});
         }
-        (page.get()->*c.op)();
+        (page->arrangement().*c.op)();
         EXPECT_EQ(zOrders(*page), c.want);
     }
     // Two selected: none of the four changes anything.
@@ -352,9 +352,10 @@ TEST(ArrangeTest, StackingOrderOfTheOneSelectedObject) {
     for (int i = 0; i < 5; ++i) {
         PlaceSeal(*page, i, {50 + 50 * i, 50, 40, 40, i + 1, i < 2});
     }
-    for (const auto op : {&CPageData::BringSelectionForward, &CPageData::SendSelectionBackward,
-                          &CPageData::BringSelectionToFront, &CPageData::SendSelectionToBack}) {
-        (page.get()->*op)();
+    for (const auto op :
+         {&PageArrangement::BringSelectionForward, &PageArrangement::SendSelectionBackward,
+          &PageArrangement::BringSelectionToFront, &PageArrangement::SendSelectionToBack}) {
+        (page->arrangement().*op)();
         EXPECT_EQ(zOrders(*page), (std::vector<int32_t>{1, 2, 3, 4, 5}));
     }
 }

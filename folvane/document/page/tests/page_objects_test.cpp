@@ -193,7 +193,7 @@ TEST(PageObjectsTest, NextZOrderAndTheAddLimit) {
         ASSERT_TRUE(page.AddPeelSeal({10, 10, 20, 20})) << i;
     }
     EXPECT_EQ(page.labels[99].prim.zOrder, 103);
-    EXPECT_EQ(page.SelectedCount(), 1); // each add deselects the others
+    EXPECT_EQ(page.selection().SelectedCount(), 1); // each add deselects the others
     EXPECT_EQ(page.labels[99].prim.selected, 1);
     EXPECT_FALSE(page.AddPeelSeal({10, 10, 20, 20})); // slot 100 is left to files
     EXPECT_EQ(page.labels[100].prim.inUse, 0);
@@ -244,12 +244,11 @@ std::string storedPage(const std::vector<int32_t>& zOrders) {
 }
 
 struct PasteFixture : DocumentFixture {
-    PRIM_DRAW scratch;
     PasteAttachments attachments{document->sounds(), document->files(), folders.workRoot,
                                  folders.workFolder};
     bool merge(const std::string& bytes, XFILE& stream) {
         EXPECT_FALSE(stream.OpenReadBytes(bytes.data(), bytes.size()));
-        return document->page().MergeFromStream(stream, scratch, attachments);
+        return document->page().merge().MergeFromStream(stream, attachments);
     }
 };
 
@@ -271,7 +270,7 @@ TEST(PageObjectsTest, PastedObjectsGoOnTopInTheirStoredOrder) {
     ASSERT_FALSE(f.merge(storedPage(stored), stream));
     EXPECT_EQ(page.Name(), u"自分");
     EXPECT_EQ(page.flashcards.Get(0), u"のこる");
-    EXPECT_EQ(page.SelectedCount(), 10);
+    EXPECT_EQ(page.selection().SelectedCount(), 10);
     int32_t ownTop = 0;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(page.labels[static_cast<std::size_t>(i)].prim.selected, 0);
@@ -359,28 +358,28 @@ TEST(PageObjectsTest, Groups) {
     page.labels[5].prim.groupId = 2;
 
     page.labels[2].prim.lock = LOCK_MOVE;
-    page.GroupSelection();
+    page.arrangement().GroupSelection();
     EXPECT_EQ(messages,
               (std::vector<std::string>{platform::sjis("ロックしたものはグループ化できません")}));
     EXPECT_EQ(page.labels[2].prim.groupId, 0);
 
     page.labels[2].prim.lock = LOCK_NONE;
-    page.GroupSelection(); // 1 and 2 are taken: the lowest free is 3
+    page.arrangement().GroupSelection(); // 1 and 2 are taken: the lowest free is 3
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(page.labels[static_cast<std::size_t>(i)].prim.groupId, 3) << i;
     }
-    EXPECT_TRUE(page.IsPointOnSingleGroup(110, 90));
-    EXPECT_FALSE(page.IsPointOnSingleGroup(300, 300)); // on no selected object
+    EXPECT_TRUE(page.arrangement().IsPointOnSingleGroup(110, 90));
+    EXPECT_FALSE(page.arrangement().IsPointOnSingleGroup(300, 300)); // on no selected object
 
     page.labels[1].prim.selected = page.labels[2].prim.selected = 0;
-    page.SelectWholeGroups();
-    EXPECT_EQ(page.SelectedCount(), 3);
-    EXPECT_FALSE(page.CanGroupSelection(false)); // all grouped already
-    page.UngroupSelection();
+    page.arrangement().SelectWholeGroups();
+    EXPECT_EQ(page.selection().SelectedCount(), 3);
+    EXPECT_FALSE(page.arrangement().CanGroupSelection(false)); // all grouped already
+    page.arrangement().UngroupSelection();
     EXPECT_EQ(page.labels[1].prim.groupId, 0);
     EXPECT_EQ(page.labels[5].prim.groupId, 2);
-    EXPECT_TRUE(page.CanGroupSelection(false));
-    EXPECT_FALSE(page.IsPointOnSingleGroup(110, 90)); // no group left
+    EXPECT_TRUE(page.arrangement().CanGroupSelection(false));
+    EXPECT_FALSE(page.arrangement().IsPointOnSingleGroup(110, 90)); // no group left
 }
 
 TEST(PageObjectsTest, BringToFrontRenumbers) {
@@ -390,7 +389,7 @@ TEST(PageObjectsTest, BringToFrontRenumbers) {
         page.labels[static_cast<std::size_t>(i)].prim.zOrder = 10 * (i + 1);
     }
     page.labels[1].prim.selected = 1;
-    page.BringSelectionToFront();
+    page.arrangement().BringSelectionToFront();
     std::vector<int32_t> z;
     for (int i = 0; i < 5; ++i) {
         z.push_back(page.labels[static_cast<std::size_t>(i)].prim.zOrder);

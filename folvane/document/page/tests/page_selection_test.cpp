@@ -20,7 +20,7 @@ const ObjectRef kNoTarget{};
 
 std::vector<ObjectRef> selectedOf(const CPageData& page) {
     std::vector<ObjectRef> all(kPageSlots);
-    all.resize(static_cast<std::size_t>(page.ListSelectedObjects(all.data())));
+    all.resize(static_cast<std::size_t>(page.selection().ListSelectedObjects(all.data())));
     return all;
 }
 
@@ -74,7 +74,8 @@ TEST(PageSelectionTest, ClickSelectsTheTopObjectAndModifiersOnlyAdd) {
         for (const ObjectRef& r : c.before) {
             VisitObject(page, r, [](auto& slot) { slot.prim.selected = 1; });
         }
-        EXPECT_EQ(page.SelectAtPoint(c.point, 1.0f, false, c.shift, c.ctrl, kNoTarget), c.hit);
+        EXPECT_EQ(page.selection().SelectAtPoint(c.point, 1.0f, false, c.shift, c.ctrl, kNoTarget),
+                  c.hit);
         EXPECT_EQ(selectedOf(page), c.after);
     }
 }
@@ -102,13 +103,13 @@ TEST(PageSelectionTest, HandlesAndGripOnlyOnASingleSelectedObject) {
         auto page = std::make_unique<CPageData>();
         PlaceSeal(*page, 0, {100, 100, 100, 60, 2, true});
         PlaceShape(*page, 0, {500, 300, 80, 80, 1, c.alsoSelectShape});
-        EXPECT_EQ(page->HitTestSelection(c.point, 1.0f, c.rotationMode), c.hit);
+        EXPECT_EQ(page->selection().HitTestSelection(c.point, 1.0f, c.rotationMode), c.hit);
     }
     // An unselected object never answers, also as the lowest one.
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 100, 100, 60, 1});
     PlaceShape(*page, 0, {500, 300, 80, 80, 2, true});
-    EXPECT_EQ(page->HitTestSelection({100, 100}, 1.0f, false), HIT_NONE);
+    EXPECT_EQ(page->selection().HitTestSelection({100, 100}, 1.0f, false), HIT_NONE);
 }
 
 TEST(PageSelectionTest, ThePictureBeingDrawnIntoShowsNoHandles) {
@@ -116,11 +117,13 @@ TEST(PageSelectionTest, ThePictureBeingDrawnIntoShowsNoHandles) {
     PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
     const FloatPoint topLeftHandle{147, 157};
     const ObjectRef drawing{PRIM_KIND::Draw, HIT_NONE, 2};
-    EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, drawing), HIT_NONE);
+    EXPECT_EQ(page->selection().SelectAtPoint(topLeftHandle, 1.0f, false, false, false, drawing),
+              HIT_NONE);
     PlacePicture(*page, 2, {200, 200, 100, 80, 1, true});
-    EXPECT_EQ(page->SelectAtPoint(topLeftHandle, 1.0f, false, false, false, kNoTarget),
+    EXPECT_EQ(page->selection().SelectAtPoint(topLeftHandle, 1.0f, false, false, false, kNoTarget),
               HIT_TOP_LEFT);
-    EXPECT_EQ(page->SelectAtPoint({200, 200}, 1.0f, false, false, false, drawing), HIT_BODY);
+    EXPECT_EQ(page->selection().SelectAtPoint({200, 200}, 1.0f, false, false, false, drawing),
+              HIT_BODY);
 }
 
 TEST(PageSelectionTest, RubberBandAddsWhatItTouchesIncludingARotatedCorner) {
@@ -133,7 +136,7 @@ TEST(PageSelectionTest, RubberBandAddsWhatItTouchesIncludingARotatedCorner) {
 
     // (160, 95)-(175, 105) misses the upright box (right edge 150) but
     // touches the turned corner at (170.7, 100).
-    page->SelectInRect({160, 95, 15, 10}, 1.0f);
+    page->selection().SelectInRect({160, 95, 15, 10}, 1.0f);
     EXPECT_EQ(selectedOf(*page),
               (std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0), ref(PRIM_KIND::Shape, 0)}));
 }
@@ -154,49 +157,49 @@ TEST(PageSelectionTest, TabWalksTheZOrderAndWraps) {
         {ref(PRIM_KIND::Shape, 0), ref(PRIM_KIND::RichText, 1)}, // 3 -> 4, shape to text
     };
     for (const auto& [from, to] : steps) {
-        page->DeselectAll();
+        page->selection().DeselectAll();
         VisitObject(*page, from, [](auto& slot) { slot.prim.selected = 1; });
-        page->SelectNextObject();
+        page->selection().SelectNextObject();
         EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{to});
     }
     // Two selected: Tab does nothing.
     VisitObject(*page, ref(PRIM_KIND::Label, 0), [](auto& slot) { slot.prim.selected = 1; });
     const auto before = selectedOf(*page);
-    page->SelectNextObject();
+    page->selection().SelectNextObject();
     EXPECT_EQ(selectedOf(*page), before);
 }
 
 TEST(PageSelectionTest, CountsListsAndTheQuestionPanel) {
     auto page = std::make_unique<CPageData>();
-    EXPECT_EQ(page->CountSelected(), 0);
-    EXPECT_FALSE(page->HasSelection());
+    EXPECT_EQ(page->selection().CountSelected(), 0);
+    EXPECT_FALSE(page->selection().HasSelection());
     for (int i = 0; i < 5; ++i) {
         PlaceShape(*page, i, {50 + 60 * i, 50, 40, 40, i + 1, true});
     }
-    EXPECT_EQ(page->CountSelected(), 2);
-    EXPECT_TRUE(page->HasSelection());
+    EXPECT_EQ(page->selection().CountSelected(), 2);
+    EXPECT_TRUE(page->selection().HasSelection());
     ObjectRef found;
-    EXPECT_EQ(page->FindSingleSelected(found), 2);
+    EXPECT_EQ(page->selection().FindSingleSelected(found), 2);
     EXPECT_EQ(found, ref(PRIM_KIND::Shape, 1)); // the second one found
 
     PlaceQuestion(*page, {400, 300, 200, 100, 9, true});
-    EXPECT_FALSE(page->HasSelection());
+    EXPECT_FALSE(page->selection().HasSelection());
     // An object that is selected but not in use does not count.
-    page->DeselectAll();
+    page->selection().DeselectAll();
     page->shapes[4].prim.selected = 1;
     page->shapes[4].prim.inUse = 0;
-    EXPECT_EQ(page->CountSelected(), 0);
-    EXPECT_EQ(page->FindSingleSelected(found), 0);
+    EXPECT_EQ(page->selection().CountSelected(), 0);
+    EXPECT_EQ(page->selection().FindSingleSelected(found), 0);
 }
 
 TEST(PageSelectionTest, SavedSelectionComesBackOverNewSelections) {
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 100, 40, 40, 1, true});
     PlaceShape(*page, 3, {200, 100, 40, 40, 2});
-    page->SaveSelectionFlags();
-    page->DeselectAll();
+    page->selection().SaveFlags();
+    page->selection().DeselectAll();
     page->shapes[3].prim.selected = 1;
-    page->RestoreSelectionFlags();
+    page->selection().RestoreFlags();
     EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0)});
 }
 
@@ -206,7 +209,7 @@ TEST(SelectionInfoTest, NothingSelectedLeavesEveryStateZero) {
     auto page = std::make_unique<CPageData>();
     PlaceSeal(*page, 0, {100, 100, 40, 40, 1});
     SelectionInfo info;
-    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::None);
+    EXPECT_EQ(page->selection().GetInfo(info), PRIM_KIND::None);
     EXPECT_EQ(info.kind, PRIM_KIND::None);
     EXPECT_EQ(info.lock.state, 0);
     EXPECT_EQ(info.link.state, 0);
@@ -221,7 +224,7 @@ TEST(SelectionInfoTest, LinksOfTwoSealsAgreeOrDiffer) {
         PlaceSeal(*page, 1, {200, 100, 40, 40, 2, true})
             .prim.SetLink(same ? u"https://a.test/" : u"https://b.test/");
         SelectionInfo info;
-        EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::Label);
+        EXPECT_EQ(page->selection().GetInfo(info), PRIM_KIND::Label);
         EXPECT_EQ(info.link.state, same ? 1 : 2);
         if (same) {
             EXPECT_EQ(WideView(info.link.value), u"https://a.test/");
@@ -239,7 +242,7 @@ TEST(SelectionInfoTest, AMixedSelectionStopsAtTheSecondKind) {
     balloon.prim.soundIndex = 4;
 
     SelectionInfo info;
-    EXPECT_EQ(page->GetSelectionInfo(info), PRIM_KIND::Mixed);
+    EXPECT_EQ(page->selection().GetInfo(info), PRIM_KIND::Mixed);
     EXPECT_EQ(info.kind, PRIM_KIND::Mixed);
     // The common attributes saw the text frame and the seal only.
     EXPECT_EQ(info.lock.state, 1);
@@ -262,7 +265,7 @@ TEST(SelectionInfoTest, AFullyLockedObjectTakesOnlyItsLockAndAnUnlockIsAChange) 
     const uint32_t fill = balloon.fillColour;
 
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     info.lock.Set(LOCK_NONE);
     info.balloon.fillColour.Set(fill ^ 0xFFFFFFu);
     CopyWide(info.link.value, u"https://new.test/");
@@ -292,7 +295,7 @@ TEST(SelectionInfoTest, ApplyWritesUniformValuesOnlyAndNeverTheZOrder) {
     PRIM_DRAW& picture = PlacePicture(page, 0, {300, 300, 80, 60, 3});
 
     SelectionInfo info;
-    page.GetSelectionInfo(info);
+    page.selection().GetInfo(info);
     ASSERT_EQ(info.label.bold.state, 2);
     // Applied to a mixed selection, each kind takes its own section.
     picture.prim.selected = 1;

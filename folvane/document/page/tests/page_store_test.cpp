@@ -203,7 +203,7 @@ TEST(PageStoreTest, PageCopiedInOneBinderIsPastedInAnother) {
     ASSERT_EQ(doc.pageCount(), 2);
     ASSERT_EQ(doc.GoToPage(1), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().Name(), u"無題");
-    EXPECT_EQ(doc.page().SelectedCount(), 2);
+    EXPECT_EQ(doc.page().selection().SelectedCount(), 2);
     EXPECT_EQ(doc.page().labels[0].Text(), u"写す");
     // The attached file came along into the first free entry.
     const int32_t entry = doc.page().labels[1].prim.fileIndex;
@@ -253,7 +253,7 @@ TEST(PageStoreTest, SelectedObjectsPastedIntoAnotherBinder) {
     EXPECT_EQ(doc.TestClipboardFile(CPageDocument::kObjectClipboard), XFILE_STATUS_OK);
     ASSERT_TRUE(doc.page().AddPeelSeal({1, 1, 5, 5}));
     ASSERT_EQ(doc.PasteFromClipboard(CPageDocument::kObjectClipboard), XFILE_STATUS_OK);
-    EXPECT_EQ(doc.page().SelectedCount(), 2);
+    EXPECT_EQ(doc.page().selection().SelectedCount(), 2);
     EXPECT_EQ(doc.page().labels[1].Text(), u"写す");
     EXPECT_EQ(doc.page().labels[2].Text(), u"写す");
     EXPECT_EQ(doc.page().labels[3].prim.inUse, 0);
