@@ -3,7 +3,8 @@
 // The portal answers by the Response signal of a Request object whose path
 // the caller knows ahead from its handle_token, so the signal is subscribed
 // to before the call: a portal may answer before its reply to the call
-// arrives. Ends once, with the picture or a null one, and deletes itself.
+// arrives. Ends once, with the picture or a null one, and deletes itself;
+// given up at the bound, it stays to remove the file of a late answer.
 
 #include <QDBusConnection>
 #include <QImage>
@@ -25,16 +26,18 @@ public:
     // done is not called once context is gone.
     PortalScreenshot(const QObject* context, Done done, int waitMs);
     // Sends the call; the answer, a failure or the bound ends it later.
-    void Start();
+    void start();
 
 private slots:
-    void OnResponse(uint response, const QVariantMap& results);
+    void onResponse(uint response, const QVariantMap& results);
 
 private:
-    void Listen(const QString& requestPath);
-    void Forget();
-    void GiveUp();
-    void Finish(const QImage& picture);
+    void listen(const QString& requestPath);
+    void forget();
+    void giveUp();
+    void finish(const QImage& picture, bool staysForALateAnswer = false);
+    // No more listening; the object goes.
+    void end();
 
     QDBusConnection bus_;
     QPointer<const QObject> context_;
@@ -42,6 +45,7 @@ private:
     QTimer bound_;
     QString requestPath_;
     bool finished_ = false;
+    bool ended_ = false;
 };
 
 } // namespace platform

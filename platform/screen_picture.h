@@ -9,7 +9,9 @@
 // asked not to be interactive. The portal may ask the user first; the answer
 // comes through the event loop, so the program's windows stay served while
 // it asks. A refusal, no portal, or no answer within the bound gives a null
-// picture; the file the portal wrote for the call is removed once read.
+// picture. Only a file of this machine (file:///) is read, and the file the
+// portal wrote for the call is removed once read, or when its answer comes
+// after the bound.
 
 #include <QImage>
 #include <QRect>
@@ -26,10 +28,12 @@ namespace platform {
 inline constexpr int kScreenPictureWaitMs = 30000;
 
 // The picture of screen (the primary screen when null), as many pixels as
-// its geometry, handed to done once: at once (before this returns) where Qt
-// can grab the screen, else when the portal has answered or the bound has
-// passed. done is not called when context is gone by then. A null picture
-// means that there is none.
+// its geometry, handed to done once and always through the event loop,
+// never before this returns. It is taken once the windows the program hid
+// before the call have left the screen as the compositor shows it (a close
+// animation ended), by Qt's grab where it can grab the screen, else by the
+// portal, whose answer or the bound ends the wait. done is not called
+// when context is gone by then. A null picture means that there is none.
 void takeScreenPicture(QScreen* screen, const QObject* context,
                        std::function<void(const QImage& picture)> done);
 

@@ -7,12 +7,27 @@ namespace outside {
 DesktopPortal::DesktopPortal(Behaviour behaviour, const std::string& picture, unsigned refusal)
     : log_(folder_.filePath(QStringLiteral("calls.log")).toStdString()) {
     QStringList arguments;
-    if (behaviour == Answer)
-        arguments << "--answer" << QString::fromStdString(picture);
-    else if (behaviour == Refuse)
+    const QString answer = QString::fromStdString(picture);
+    switch (behaviour) {
+    case Answer:
+        arguments << "--answer" << answer;
+        break;
+    case AnswerLate:
+        arguments << "--answer" << answer << "--late" << QString::number(kLateMs);
+        break;
+    case AnswerFromHost:
+        arguments << "--answer" << answer << "--on-host";
+        break;
+    case Screenshot:
+        arguments << "--screenshot";
+        break;
+    case Refuse:
         arguments << "--refuse" << QString::number(refusal);
-    else
+        break;
+    case Silent:
         arguments << "--silent";
+        break;
+    }
     arguments << "--folder" << folder_.path() << "--log" << QString::fromStdString(log_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(VALTO_DESKTOP_PORTAL_STANDIN), arguments);

@@ -32,6 +32,16 @@ WaylandSession::WaylandSession(int width, int height) {
     // library to the process's end, which a sanitized client's leak check
     // would report at every exit.
     std::ofstream(runtime_.file("leaks.supp")) << "leak:libwayland-client.so\n";
+    // A configuration of the tests' own, never the machine's or the user's:
+    // no panel (a picture of the screen holds the desktop and the windows
+    // alone, no clock), the desktop there at once (no fade-in at the start),
+    // and windows closing as weston closes them by default, fading out: what
+    // a picture of the screen must wait for.
+    std::ofstream(runtime_.file("weston.ini")) << "[shell]\n"
+                                                  "panel-position=none\n"
+                                                  "startup-animation=none\n"
+                                                  "close-animation=fade\n"
+                                                  "locking=false\n";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -47,12 +57,15 @@ WaylandSession::WaylandSession(int width, int height) {
     weston_.setProcessEnvironment(environment);
     weston_.setProcessChannelMode(QProcess::MergedChannels);
     weston_.setStandardOutputFile(runtime + QStringLiteral("/weston.out"));
+    // Drawn by its CPU renderer and with its screenshooter served to any
+    // client (--debug), so that a test's portal can answer with the screen
+    // as weston shows it (outside::DesktopPortal::Screenshot).
     weston_.start(QStringLiteral("weston"),
-                  {QStringLiteral("--backend=headless-backend.so"),
-                   QStringLiteral("--socket=") + QLatin1String(kSocket),
+                  {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                   QStringLiteral("--debug"), QStringLiteral("--socket=") + QLatin1String(kSocket),
                    QStringLiteral("--width=%1").arg(width),
                    QStringLiteral("--height=%1").arg(height), QStringLiteral("--idle-time=0"),
-                   QStringLiteral("--no-config"),
+                   QStringLiteral("--config=") + runtime + QStringLiteral("/weston.ini"),
                    QStringLiteral("--log=") + runtime + QStringLiteral("/weston.log")});
     if (!weston_.waitForStarted(kStartMs)) {
         error_ = "weston did not start: " + weston_.errorString().toStdString();
@@ -94,7 +107,10 @@ Environment WaylandSession::clientEnvironment() const {
     if (const char* more = std::getenv("LSAN_OPTIONS"); more && *more)
         leaks = std::string(more) + ":" + leaks;
     return {{"QT_QPA_PLATFORM", "wayland"},
-            {"WAYLAND_DISPLAY", kSocket},
+            // The socket's whole path: a client that gives its own children
+            // another runtime folder (a program's own locks) leaves them
+            // on this desktop.
+            {"WAYLAND_DISPLAY", runtime_.file(kSocket)},
             {"XDG_RUNTIME_DIR", runtime_.path()},
             {"DBUS_SESSION_BUS_ADDRESS", bus_ ? bus_->address() : std::string()},
             {"LSAN_OPTIONS", leaks},

@@ -1,7 +1,9 @@
 #pragma once
 // A private Wayland desktop for the tests that need one: weston with its
 // headless back end in a runtime folder of its own (mode 0700, as weston
-// asks, also of root), and a session bus of its own (session_bus.h: none of
+// asks, also of root), drawing what it shows (its CPU renderer) and letting
+// any client take its picture of the screen (weston-screenshooter), and a
+// session bus of its own (session_bus.h: none of
 // the machine's services answer on it), where a test puts its stand-in of
 // the desktop portal. A test runs again on it in a fresh copy of this
 // program. Library platform_testing_wayland.
@@ -35,7 +37,8 @@ public:
     // Empty when both run.
     const std::string& error() const { return error_; }
     // What a client of this desktop is given: QT_QPA_PLATFORM=wayland,
-    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, the leak
+    // WAYLAND_DISPLAY (the socket's whole path), XDG_RUNTIME_DIR,
+    // DBUS_SESSION_BUS_ADDRESS, the leak
     // check's suppression of what Qt's Wayland platform leaves, and no EGL
     // driver (the compositor has no graphics card).
     Environment clientEnvironment() const;

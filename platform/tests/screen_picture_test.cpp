@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,13 @@ QImage Quarters(QSize size) {
     return image;
 }
 
+// The quarters at the screen's size in a file, as a portal answers with one.
+std::string SavedQuarters(const test_support::TempDir& folder) {
+    const std::string path = folder.file("screen.png");
+    EXPECT_TRUE(Quarters({kWidth, kHeight}).save(QString::fromStdString(path)));
+    return path;
+}
+
 // What takeScreenPicture handed over, once it has.
 struct Answer {
     std::optional<QImage> picture;
@@ -48,19 +56,39 @@ struct Answer {
     }
 };
 
-Answer Take() {
+bool RequestsWaiting() {
+    return !qApp->findChildren<PortalScreenshot*>().isEmpty();
+}
+
+// The picture, handed over through the event loop. A request that got its
+// answer goes, and with it whatever could answer again; one given up at the
+// bound stays for the portal's late answer (lateAnswerAwaited).
+Answer Take(bool lateAnswerAwaited = false) {
     auto answer = std::make_shared<Answer>();
     takeScreenPicture(nullptr, qApp, [answer](const QImage& picture) {
         answer->picture = picture;
         ++answer->calls;
     });
+    EXPECT_EQ(answer->calls, 0) << "handed over before the call returned";
     EXPECT_TRUE(answer->Wait()) << "no answer within the bound";
-    // Only the portal's request could answer again: once it is gone, nothing
-    // more comes.
-    EXPECT_TRUE(
-        QTest::qWaitFor([] { return qApp->findChildren<PortalScreenshot*>().isEmpty(); }, 30000))
-        << "the request stays after its answer";
+    if (!lateAnswerAwaited) {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !RequestsWaiting(); }, 30000))
+            << "the request stays after its answer";
+    }
     return *answer;
+}
+
+// Pixels of two pictures of the screen that differ.
+int PixelsApart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int apart = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            apart += x.pixel(column, row) != y.pixel(column, row);
+    return apart;
 }
 
 TEST(ScreenPart, CutsTheScreenOutOfTheDesktopAtTheScreensSize) {
@@ -98,14 +126,13 @@ TEST(ScreenPart, CutsTheScreenOutOfTheDesktopAtTheScreensSize) {
     EXPECT_TRUE(screenPart(QImage(), {0, 0, 10, 10}, {0, 0, 10, 10}).isNull());
 }
 
-TEST(ScreenPicture, OnX11IsQtsGrabAtOnceWithoutThePortal) {
+TEST(ScreenPicture, OnX11IsQtsGrabWithoutThePortal) {
     // No session bus there: the portal could not be asked.
     if (!test_support::onVirtualScreen(kWidth, kHeight))
         return;
-    std::optional<QImage> picture;
-    takeScreenPicture(nullptr, qApp, [&picture](const QImage& p) { picture = p; });
-    ASSERT_TRUE(picture.has_value()) << "the grab is handed over before the call returns";
-    EXPECT_EQ(picture->size(), QSize(kWidth, kHeight));
+    const Answer answer = Take();
+    ASSERT_TRUE(answer.picture.has_value());
+    EXPECT_EQ(answer.picture->size(), QSize(kWidth, kHeight));
 }
 
 TEST(ScreenPicture, OnWaylandIsThePortalsPictureWhoseFileGoes) {
@@ -113,8 +140,7 @@ TEST(ScreenPicture, OnWaylandIsThePortalsPictureWhoseFileGoes) {
         return;
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("wayland"));
     const test_support::TempDir folder;
-    const std::string source = folder.file("screen.png");
-    ASSERT_TRUE(Quarters({kWidth, kHeight}).save(QString::fromStdString(source)));
+    const std::string source = SavedQuarters(folder);
     const outside::DesktopPortal portal(outside::DesktopPortal::Answer, source);
     ASSERT_EQ(portal.Error(), "");
 
@@ -147,6 +173,8 @@ TEST(ScreenPicture, OnWaylandARefusalNoPortalOrSilenceGiveNoPictureWithinTheBoun
     if (!test_support::onWaylandDesktop(kWidth, kHeight,
                                         {{"VALTO_SCREEN_PICTURE_WAIT_MS", kBoundMs}}))
         return;
+    const test_support::TempDir folder;
+    const std::string source = SavedQuarters(folder);
     const struct {
         const char* name;
         std::optional<outside::DesktopPortal::Behaviour> portal;
@@ -155,19 +183,25 @@ TEST(ScreenPicture, OnWaylandARefusalNoPortalOrSilenceGiveNoPictureWithinTheBoun
         {"the user refused", outside::DesktopPortal::Refuse, 1},
         {"another end", outside::DesktopPortal::Refuse, 2},
         {"no portal", std::nullopt, 0},
+        {"a file on another host", outside::DesktopPortal::AnswerFromHost, 0},
         {"silence", outside::DesktopPortal::Silent, 0},
     };
     for (const auto& c : cases) {
         std::optional<outside::DesktopPortal> portal;
         if (c.portal) {
-            portal.emplace(*c.portal, std::string(), c.refusal);
+            portal.emplace(*c.portal, source, c.refusal);
             ASSERT_EQ(portal->Error(), "") << c.name;
         }
-        const Answer answer = Take();
+        const bool silent = c.portal == outside::DesktopPortal::Silent;
+        const Answer answer = Take(/*lateAnswerAwaited=*/silent);
         EXPECT_EQ(answer.calls, 1) << c.name;
         ASSERT_TRUE(answer.picture.has_value()) << c.name;
         EXPECT_TRUE(answer.picture->isNull()) << c.name;
-        if (c.portal == outside::DesktopPortal::Silent) {
+        if (c.portal == outside::DesktopPortal::AnswerFromHost) {
+            // Neither read nor removed: the path is the other host's.
+            EXPECT_TRUE(std::filesystem::exists(portal->Folder() + "/Screenshot-1.png"));
+        }
+        if (silent) {
             // Given up: the portal is told to drop its question.
             ASSERT_TRUE(QTest::qWaitFor([&portal] { return portal->Calls().size() == 2; }, 30000));
             EXPECT_TRUE(
@@ -175,6 +209,52 @@ TEST(ScreenPicture, OnWaylandARefusalNoPortalOrSilenceGiveNoPictureWithinTheBoun
                 << portal->Calls()[1];
         }
     }
+}
+
+TEST(ScreenPicture, OnWaylandTheFileOfAnAnswerAfterTheBoundGoesUnread) {
+    if (!test_support::onWaylandDesktop(kWidth, kHeight,
+                                        {{"VALTO_SCREEN_PICTURE_WAIT_MS", kBoundMs}}))
+        return;
+    const test_support::TempDir folder;
+    const std::string source = SavedQuarters(folder);
+    const outside::DesktopPortal portal(outside::DesktopPortal::AnswerLate, source);
+    ASSERT_EQ(portal.Error(), "");
+    const std::string late = portal.Folder() + "/Screenshot-1.png";
+
+    const Answer answer = Take(/*lateAnswerAwaited=*/true);
+    ASSERT_TRUE(answer.picture.has_value());
+    EXPECT_TRUE(answer.picture->isNull()) << "the answer came after the bound";
+    ASSERT_TRUE(std::filesystem::exists(late)) << "the portal writes its file at the call";
+    // The late answer takes its file away, and the request with it.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !RequestsWaiting(); }, 30000));
+    EXPECT_FALSE(std::filesystem::exists(late));
+    EXPECT_TRUE(std::filesystem::exists(source));
+}
+
+TEST(ScreenPicture, OnWaylandAWindowHiddenJustBeforeIsNoMoreOnTheScreensPicture) {
+    if (!test_support::onWaylandDesktop(kWidth, kHeight))
+        return;
+    // Weston's own picture of its screen, as a portal gives it.
+    const outside::DesktopPortal portal(outside::DesktopPortal::Screenshot);
+    ASSERT_EQ(portal.Error(), "");
+    const Answer desktop = Take();
+    ASSERT_TRUE(desktop.picture.has_value());
+    ASSERT_EQ(desktop.picture->size(), QSize(kWidth, kHeight));
+
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setStyleSheet(QStringLiteral("background: red"));
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const Answer shown = Take();
+    ASSERT_TRUE(shown.picture.has_value());
+    EXPECT_GE(PixelsApart(*desktop.picture, *shown.picture), 400 * 300) << "the window is shown";
+
+    // Hidden and pictured at once: weston fades the window out first.
+    window.hide();
+    const Answer hidden = Take();
+    ASSERT_TRUE(hidden.picture.has_value());
+    EXPECT_EQ(PixelsApart(*desktop.picture, *hidden.picture), 0);
 }
 
 } // namespace

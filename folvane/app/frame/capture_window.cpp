@@ -17,20 +17,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 #include <cstring>
 #include <new>
 
 namespace folvane {
-
-namespace {
-
-// The windows the hidden editor uncovered repaint themselves before the
-// photo is taken.
-constexpr int kUncoverMs = 250;
-
-} // namespace
 
 std::vector<uint8_t> BgrPixels(const QImage& image, const QRect& rect) {
     const QImage part = image.copy(rect).convertToFormat(QImage::Format_BGR888);
@@ -56,15 +47,14 @@ CCaptureWindow::CCaptureWindow(QWidget* owner, CPageDocument& document, std::fun
 CCaptureWindow::~CCaptureWindow() = default;
 
 void CCaptureWindow::Start() {
-    QTimer::singleShot(kUncoverMs, this, [this] {
-        QPointer<QScreen> screen = owner_ != nullptr && owner_->screen() != nullptr
-                                       ? owner_->screen()
-                                       : QGuiApplication::primaryScreen();
-        // On Wayland the desktop's portal takes the photo, and may ask the
-        // user first; the window shows once it has answered.
-        platform::takeScreenPicture(
-            screen, this, [this, screen](const QImage& photo) { ShowOver(photo, screen); });
-    });
+    QPointer<QScreen> screen = owner_ != nullptr && owner_->screen() != nullptr
+                                   ? owner_->screen()
+                                   : QGuiApplication::primaryScreen();
+    // The photo is of the screen once the compositor has taken the hidden
+    // editor off it; on Wayland the desktop's portal takes it, and may ask
+    // the user first. The window shows once it has the answer.
+    platform::takeScreenPicture(screen, this,
+                                [this, screen](const QImage& photo) { ShowOver(photo, screen); });
 }
 
 void CCaptureWindow::ShowOver(const QImage& photo, QScreen* screen) {

@@ -63,10 +63,8 @@ TEST(ProgramsOnWayland, EachOpensItsFirstWindowThere) {
     const std::string notes = folder.file("shown-windows.txt");
 
     // Each in a runtime folder and a current folder of its own, so that the
-    // simulations' one-at-a-time rule lets all of them run together; the
-    // compositor's socket named by its whole path.
-    const QString display =
-        qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + qEnvironmentVariable("WAYLAND_DISPLAY");
+    // simulations' one-at-a-time rule lets all of them run together (the
+    // desktop names the compositor's socket by its whole path).
     std::vector<std::unique_ptr<platform::test_support::TempDir>> places;
     std::vector<std::unique_ptr<QProcess>> running;
     for (const Program& program : kPrograms) {
@@ -75,7 +73,6 @@ TEST(ProgramsOnWayland, EachOpensItsFirstWindowThere) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : platform::test_support::windowReportEnvironment(notes))
             environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-        environment.insert("WAYLAND_DISPLAY", display);
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(place));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);

@@ -74,7 +74,12 @@ TEST_F(PresentationTest, TheTrayMenuStartsAPresentationAfterFiftyMilliseconds) {
 
 TEST_F(PresentationTest, ADoubleClickOnTheTrayPlaceStartsAtOnce) {
     QTest::mouseDClick(frame->Tray().StandIn(), Qt::LeftButton);
-    EXPECT_TRUE(frame->IsPresenting());
+    // No timer: the photo is asked for at once, and the presentation shows
+    // when it comes.
+    EXPECT_FALSE(frame->StartTimer().isActive());
+    EXPECT_FALSE(frame->Tray().StandIn()->isVisible());
+    ASSERT_TRUE(WaitFor([this] { return frame->IsPresenting(); }));
+    EXPECT_EQ(frame->Capture().Size(), ScreenSize());
 }
 
 TEST_F(PresentationTest, TheFourCornersCarryRedTriangles) {
