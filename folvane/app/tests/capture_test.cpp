@@ -11,6 +11,7 @@
 #include "folvane/app/frame/object_commands.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "outside/desktop-portal/desktop_portal.h"
+#include "platform/screen_picture.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/wayland_session.h"
 #include "platform/testing/xvfb_server.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 
 #include <filesystem>
+#include <optional>
 
 namespace folvane::test {
 namespace {
@@ -187,6 +189,39 @@ TEST_F(CaptureTest, OnWaylandTheBandIsCutFromThePortalsPicture) {
     WaitForTheEnd();
     ASSERT_TRUE(page().pictures[0].prim.inUse);
     EXPECT_EQ(WrongPixels(page().pictures[0], from), 0);
+}
+
+TEST_F(CaptureTest, OnWaylandThePhotoHoldsNoPixelOfTheHiddenEditor) {
+    if (!RunOnWayland()) {
+        return;
+    }
+    // The compositor's own picture of the screen, and the desktop with the
+    // pattern as it was before the editor showed.
+    const outside::DesktopPortal portal(outside::DesktopPortal::Screenshot);
+    ASSERT_EQ(portal.Error(), "");
+    pattern.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
+    std::optional<QImage> desktop;
+    platform::takeScreenPicture(nullptr, qApp, [&desktop](const QImage& p) {
+        desktop = p.convertToFormat(QImage::Format_RGB32);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&desktop] { return desktop.has_value(); }, 30000));
+    ASSERT_EQ(desktop->size(), QSize(1400, 1100));
+
+    // The editor is hidden before the photo, and the compositor takes its
+    // time to take it off the screen: what the capture window shows is the
+    // desktop as it was, and so is a band cut from it.
+    CCaptureWindow* capture = StartCapture();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_TRUE(capture->grab().toImage().convertToFormat(QImage::Format_RGB32) == *desktop);
+    const QRect band(600, 450, 200, 150);
+    QTest::mousePress(capture, Qt::LeftButton, {}, band.topLeft());
+    MoveWithButton(capture, band.center());
+    QTest::mouseRelease(capture, Qt::LeftButton, {}, band.topLeft() + QPoint(200, 150));
+    WaitForTheEnd();
+    ASSERT_TRUE(page().pictures[0].prim.inUse);
+    EXPECT_TRUE(page().pictures[0].picture.ToImage().convertToFormat(QImage::Format_RGB32) ==
+                desktop->copy(band));
 }
 
 TEST_F(CaptureTest, OnWaylandARefusalOrNoAnswerSaysSoWithinTheBound) {

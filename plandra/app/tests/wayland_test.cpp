@@ -6,12 +6,14 @@
 #include "app_fixture.h"
 
 #include "outside/desktop-portal/desktop_portal.h"
+#include "platform/screen_picture.h"
 #include "platform/testing/wayland_session.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace plandra::test {
@@ -101,6 +103,57 @@ TEST_F(WaylandTest, APresentationShowsThePortalsPictureFullScreen) {
     StartAndWaitForTheFrame();
     EXPECT_EQ(portal.Calls().size(), 2u);
     EXPECT_EQ(ToQRgb(Canvas().GetPixel(300, 300)), PatternPixel(300, 300));
+}
+
+// With the compositor's own picture of the screen as the portal's answer,
+// and the desktop as it was before the program showed a window.
+class WaylandScreenTest : public WaylandTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            return;
+        portal.emplace(outside::DesktopPortal::Screenshot);
+        ASSERT_EQ(portal->Error(), "");
+        std::optional<QImage> picture;
+        platform::takeScreenPicture(nullptr, qApp, [&picture](const QImage& p) { picture = p; });
+        ASSERT_TRUE(WaitFor([&picture] { return picture.has_value(); }, 30000));
+        ASSERT_EQ(picture->size(), QSize(kWidth, kHeight));
+        desktop = picture->convertToFormat(QImage::Format_RGB32);
+        WaylandTest::SetUp();
+    }
+
+    std::optional<outside::DesktopPortal> portal;
+    QImage desktop;
+};
+
+TEST_F(WaylandScreenTest, ThePhotoHoldsNoPixelOfTheProgramsHiddenWindows) {
+    if (!OnWayland())
+        return;
+    // The tray's place and the tray menu are hidden before the photo, and
+    // the compositor takes its time to take them off the screen: the photo
+    // is the desktop as it was, pixel for pixel.
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } starts[] = {
+        {"the small window's button", [this] { Start(); }},
+        {"the tray menu",
+         [this] {
+             WhenPopup([](QMenu* menu) { ClickItem(menu, platform::qsjis("提示ツールの起動")); });
+             QTest::mouseClick(frame->Tray().StandIn(), Qt::RightButton);
+             ASSERT_TRUE(WaitFor([this] { return frame->IsPresenting(); }));
+         }},
+    };
+    for (const auto& start : starts) {
+        start.start();
+        ASSERT_TRUE(frame->IsPresenting()) << start.name;
+        EXPECT_TRUE(frame->Capture().Image().convertToFormat(QImage::Format_RGB32) == desktop)
+            << start.name;
+        ClickAction(5);
+        ASSERT_TRUE(WaitFor([this] { return !frame->IsPresenting(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->Tray().StandIn()));
+    }
+    EXPECT_EQ(portal->Calls().size(), 3u);
 }
 
 TEST_F(WaylandTest, WithoutThePortalsPictureThePresentationStartsOnAWhitePageWithinTheBound) {
