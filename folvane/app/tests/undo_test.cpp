@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "file_fixture.h"
 
+#include "folvane/app/dialogs/file_link_sound_dialogs.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/rules/frame_rules.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +76,7 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 class UndoTest : public BinderAppTest {
 public:
     using BinderAppTest::answers;
+    using BinderAppTest::scratch;
 
     void SetUp() override {
         BinderAppTest::SetUp();
@@ -140,6 +143,19 @@ public:
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(line, &commit);
+    }
+    // A point of the page over which the hit test gives hit for the
+    // selection, searched in the box of half sides about (cx, cy).
+    std::optional<QPoint> FindHandle(int32_t hit, int cx, int cy, int half) {
+        for (int y = cy - half; y <= cy + half; ++y) {
+            for (int x = cx - half; x <= cx + half; ++x) {
+                const FloatPoint p{static_cast<float>(x), static_cast<float>(y)};
+                if (page().selection().HitTestSelection(p, 1.0f, false) == hit) {
+                    return QPoint(x, y);
+                }
+            }
+        }
+        return std::nullopt;
     }
     // Picks the item along path (a submenu's title, then its item) of the
     // menu a right click at a page point opens; the items of the top menu.
@@ -229,6 +245,21 @@ public:
         return seen;
     }
 
+    // The attached files and sounds: each entry's name and its copy's bytes
+    // in the work folder.
+    std::vector<std::string> Attached() {
+        std::vector<std::string> attached;
+        for (const AttachmentTableBase* table :
+             {static_cast<const AttachmentTableBase*>(&document->files()),
+              static_cast<const AttachmentTableBase*>(&document->sounds())}) {
+            for (int n = 0; n < AttachmentTableBase::kEntries; ++n) {
+                const std::string path = table->CopyPath(document->workFolder(), n);
+                attached.push_back(table->Name(n) + ":" + (path.empty() ? "" : FileBytes(path)));
+            }
+        }
+        return attached;
+    }
+
     Ce_fovinaApp binder{Probe()};
     CChildView* view = nullptr;
     CPageDocument* document = nullptr;
@@ -315,6 +346,14 @@ const std::vector<Change>& Changes() {
          [](UndoTest& t) { t.Key(Qt::Key_Right, Qt::ShiftModifier); }},
         {"TurnRight", OneSealSelected,
          [](UndoTest& t) { t.ClickButton(kArrangeBar, kCmdRotateRight); }},
+        {"Mirror", OneSealSelected,
+         [](UndoTest& t) { t.ClickButton(kArrangeBar, kCmdFlipHorizontal); }},
+        {"ResizeByTheCorner", OneSealSelected,
+         [](UndoTest& t) {
+             const auto corner = t.FindHandle(HIT_BOTTOM_RIGHT, 200, 200, 80);
+             ASSERT_TRUE(corner);
+             t.Drag({*corner, *corner + QPoint(20, 10), *corner + QPoint(40, 30)});
+         }},
         {"Forward",
          [](UndoTest& t) {
              PlaceSeal(t.page(), 0, {200, 200, 120, 60, 1});
@@ -373,6 +412,26 @@ const std::vector<Change>& Changes() {
          true},
         {"GroupFromTheMenu", TwoSealsSelected,
          [](UndoTest& t) { t.RightClick(200, 200, {"グループ化する"}); }},
+        {"UngroupFromTheMenu",
+         [](UndoTest& t) {
+             PlaceSeal(t.page(), 0, {200, 200, 120, 60, 1}).prim.groupId = 1;
+             PlaceSeal(t.page(), 1, {500, 300, 120, 60, 2}).prim.groupId = 1;
+             t.Settle();
+             t.Click(200, 200); // the whole group
+         },
+         [](UndoTest& t) { t.RightClick(200, 200, {"グループ化かいじょ"}); }},
+        {"AttachAFileFromTheMenu", OneSealSelected,
+         [](UndoTest& t) {
+             const std::string plan = t.scratch.file("plan.txt");
+             std::ofstream(plan) << "the plan";
+             WhenShown<CFilePropertyDialog>([plan](CFilePropertyDialog& dialog) {
+                 ChooseInFileDialog(plan);
+                 UndoTest::PressButton(dialog, "button1065"); // さがす
+                 UndoTest::PressButton(dialog, "button1");
+             });
+             t.RightClick(200, 200, {"ファイルをはる"});
+             ASSERT_EQ(t.document->files().Name(0), "plan.txt");
+         }},
         {"LockFromTheMenu", OneSealSelected,
          [](UndoTest& t) {
              t.RightClick(200, 200, {"ロック", "いどうロック"});
@@ -438,12 +497,14 @@ TEST_P(EachChangeTest, CtrlZTakesItBackAndCtrlYDoesItAgain) {
     ASSERT_FALSE(document->modified());
     const PageList before = Pages(*document);
     const Seen seenBefore = Shown();
+    const std::vector<std::string> attachedBefore = Attached();
     ASSERT_FALSE(history().CanUndo());
 
     GetParam().make(*this);
     ASSERT_TRUE(document->modified());
     const PageList after = Pages(*document);
     Seen seenAfter = Shown();
+    const std::vector<std::string> attachedAfter = Attached();
     const std::size_t asked = boxes.size();
     ASSERT_NE(after, before);
     EXPECT_TRUE(history().CanUndo());
@@ -451,12 +512,14 @@ TEST_P(EachChangeTest, CtrlZTakesItBackAndCtrlYDoesItAgain) {
     Undo();
     EXPECT_EQ(Pages(*document), before);
     EXPECT_EQ(Shown(), seenBefore);
+    EXPECT_EQ(Attached(), attachedBefore);
     EXPECT_FALSE(document->modified());
     EXPECT_FALSE(history().CanUndo());
     EXPECT_TRUE(history().CanRedo());
 
     Redo();
     EXPECT_EQ(Pages(*document), after);
+    EXPECT_EQ(Attached(), attachedAfter);
     Seen seenRedone = Shown();
     if (GetParam().editsText) {
         seenAfter.thumbnails.clear();
