@@ -88,4 +88,17 @@ std::time_t ParseHttpDate(const char* text) {
     return fast != -1 ? fast : ne_httpdate_parse(text);
 }
 
+ListedTimes ReadListedTimes(const char* creationDate, const char* lastModified) {
+    const auto shifted = [](std::time_t t) {
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(t) + kListedTimeShift);
+    };
+    ListedTimes times;
+    if (lastModified != nullptr) {
+        times.modified = shifted(ParseHttpDate(lastModified));
+    }
+    times.creation =
+        creationDate != nullptr ? shifted(ParseIso8601Date(creationDate)) : times.modified;
+    return times;
+}
+
 } // namespace service

@@ -19,8 +19,6 @@
 namespace support::pellion {
 namespace {
 
-constexpr std::int64_t kTimeShift = 32400; // the server's nine hours
-
 // The properties of every PROPFIND, in this order.
 const service::PropertyName kProps[] = {
     {"DAV:", "creationdate"},
@@ -29,10 +27,6 @@ const service::PropertyName kProps[] = {
     {"DAV:", "resourcetype"},
 };
 enum PropIndex { kCreated, kModified, kLength, kResourceType };
-
-std::uint32_t ShiftedTime(time_t t) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t) + kTimeShift);
-}
 
 class Descriptor {
 public:
@@ -191,14 +185,12 @@ void CDavClient::OnPropfindResult(const ne_uri& uri,
     name.resize(platform::safeCutLength(name, sizeof item.name - 1));
     std::memcpy(item.name, name.data(), name.size());
 
-    const char* created = values.Get(kCreated);
-    if (created == nullptr) {
-        return;
-    }
-    item.creationTime = ShiftedTime(service::ParseIso8601Date(created));
-    if (const char* v = values.Get(kModified)) {
-        item.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
-    }
+    // A member without a creation date is an item all the same
+    // (service::ReadListedTimes); one without a resource type is none.
+    const service::ListedTimes times =
+        service::ReadListedTimes(values.Get(kCreated), values.Get(kModified));
+    item.creationTime = times.creation;
+    item.modifiedTime = times.modified;
     if (const char* v = values.Get(kLength)) {
         item.size = static_cast<int>(std::strtol(v, nullptr, 10));
     }
@@ -278,7 +270,8 @@ int CDavClient::Get(const std::string& localFile, const std::string& url) {
     }
     // The server's instant as the file's access and modification time; a
     // file has no creation time to set here.
-    const std::int64_t modified = static_cast<std::int64_t>(item.modifiedTime) - kTimeShift;
+    const std::int64_t modified =
+        static_cast<std::int64_t>(item.modifiedTime) - service::kListedTimeShift;
     if (modified > 0) {
         const timespec times[2] = {{static_cast<time_t>(modified), 0},
                                    {static_cast<time_t>(modified), 0}};

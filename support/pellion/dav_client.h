@@ -28,10 +28,12 @@ inline constexpr int kDavNoLocalFile = -3;
 inline constexpr int kDavAuthRefused = -5;
 inline constexpr int kDavInsufficientStorage = -6;
 
-// One member of a PROPFIND reply.
+// One member of a PROPFIND reply. Its times are seconds since 1970 plus
+// 32400 (the server's nine hours); a server that gives no creation date
+// gives the last change's as its creation time (service::ReadListedTimes).
 struct DavListItem {
-    std::uint32_t creationTime = 0; // seconds since 1970 plus 32400 (the server's nine hours)
-    std::uint32_t modifiedTime = 0; // likewise
+    std::uint32_t creationTime = 0;
+    std::uint32_t modifiedTime = 0;
     int collection = 0;
     int size = 0;
     char name[260] = {}; // code page 932
@@ -57,7 +59,7 @@ public:
     // PUT of the local file's bytes; kDavNoLocalFile when it cannot be opened.
     int Put(const std::string& localFile, const std::string& url);
     // PROPFIND at depth 0: kDavDone with the item, kDavNoItem when the reply
-    // held no usable item, or a negative code.
+    // held no usable item (none with a resource type), or a negative code.
     int Stat(const std::string& url, DavListItem& item);
     // GET into the local file (created or emptied) after a Stat: kDavDone,
     // kDavNoItem when the transfer failed or the file cannot be opened, or a

@@ -35,10 +35,6 @@ const service::PropertyName kProps[] = {
     {service::kClientPropertyNamespace, service::kAuthorProperty},
 };
 
-std::uint32_t ShiftedTime(time_t t) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t) + CDavSession::kTimeShift);
-}
-
 // Cuts a text to fit a fixed field, at a character boundary; true when cut.
 bool CutToFit(std::string& text) {
     const std::size_t fits = platform::safeCutLength(text, DavEntry::kTextSize - 1);
@@ -207,9 +203,8 @@ private:
 
     // Times, size and flags; false for a response that gave none of the
     // properties (a member the server could not read, or no member at all).
-    // The creation date is optional (most servers but Apache send none):
-    // without it a member was created when it was last changed, as far as
-    // the listing can tell.
+    // A member without a creation date is listed all the same
+    // (service::ReadListedTimes).
     static bool ReadProperties(const service::PropfindReader::Values& values,
                                ListedMember& member) {
         bool any = false;
@@ -219,12 +214,10 @@ private:
         if (!any) {
             return false;
         }
-        if (const char* v = values.Get(kModified)) {
-            member.modifiedTime = ShiftedTime(service::ParseHttpDate(v));
-        }
-        const char* created = values.Get(kCreated);
-        member.creationTime = created != nullptr ? ShiftedTime(service::ParseIso8601Date(created))
-                                                 : member.modifiedTime;
+        const service::ListedTimes times =
+            service::ReadListedTimes(values.Get(kCreated), values.Get(kModified));
+        member.creationTime = times.creation;
+        member.modifiedTime = times.modified;
         if (const char* v = values.Get(kLength)) {
             member.size = std::max<long long>(std::strtoll(v, nullptr, 10), 0);
         }

@@ -17,6 +17,7 @@
 
 #include "dokubox/server/dav/dav_entry.h"
 #include "service/dav/dav_request.h"
+#include "service/dav/http_dates.h"
 #include "service/dav/session_pool.h"
 
 #include <atomic>
@@ -41,7 +42,7 @@ public:
     // may write.
     static constexpr std::uint64_t kMaxUnlistedFileBytes = 4ull << 30;
     // Listed times are the server's instants shifted by its nine hours.
-    static constexpr std::uint32_t kTimeShift = 32400;
+    static constexpr std::uint32_t kTimeShift = service::kListedTimeShift;
 
     explicit CDavSession(CDebugLog* log);
     virtual ~CDavSession();

@@ -49,5 +49,29 @@ TEST(HttpDates, AgreeWithTheLibrarysParsers) {
     }
 }
 
+// Most servers send no creation date: the member was created, as far as a
+// listing can tell, when it was last changed.
+TEST(HttpDates, ListedTimesTakeTheLastChangeForAMissingCreationDate) {
+    constexpr std::uint32_t kJan2 = 1767323045u + kListedTimeShift; // 2026-01-02 03:04:05 UTC
+    constexpr std::uint32_t kJan3 = kJan2 + 86400;
+    const struct {
+        const char* created;
+        const char* modified;
+        std::uint32_t creation, modification;
+    } cases[] = {
+        {"2026-01-02T03:04:05Z", "Sat, 03 Jan 2026 03:04:05 GMT", kJan2, kJan3},
+        {nullptr, "Sat, 03 Jan 2026 03:04:05 GMT", kJan3, kJan3},
+        {"2026-01-02T03:04:05Z", nullptr, kJan2, 0},
+        {nullptr, nullptr, 0, 0},
+        {nullptr, "yesterday", 32399, 32399}, // no date: the library's -1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modified != nullptr ? c.modified : "(no last change)");
+        const ListedTimes times = ReadListedTimes(c.created, c.modified);
+        EXPECT_EQ(times.creation, c.creation);
+        EXPECT_EQ(times.modified, c.modification);
+    }
+}
+
 } // namespace
 } // namespace service

@@ -78,5 +78,54 @@ TEST(CDavClient, CopyAndMoveNameTheDestinationOnTheSourcesServer) {
     EXPECT_FALSE(requests[1].header("Depth"));
 }
 
+// Most servers send no creation date, which WebDAV leaves optional: such a
+// member is an item all the same, created when it was last changed. Only a
+// member without a resource type is none.
+TEST(CDavClient, StatTakesAMemberWithoutCreationDate) {
+    constexpr std::uint32_t kJan2 = 1767323045u + 32400u; // 2026-01-02 03:04:05 UTC, shifted
+    constexpr std::uint32_t kJan3 = kJan2 + 86400;
+    const std::string created = "<D:creationdate>2026-01-02T03:04:05Z</D:creationdate>";
+    const std::string modified = "<D:getlastmodified>Sat, 03 Jan 2026 03:04:05 GMT"
+                                 "</D:getlastmodified>";
+    const std::string file = "<D:resourcetype/><D:getcontentlength>21</D:getcontentlength>";
+    const std::string folder = "<D:resourcetype><D:collection/></D:resourcetype>";
+    const struct {
+        const char* name;
+        std::string props;
+        int code;
+        std::uint32_t creation, modification;
+        int collection, size;
+    } cases[] = {
+        {"both dates", created + modified + file, kDavDone, kJan2, kJan3, 0, 21},
+        {"no creation date", modified + file, kDavDone, kJan3, kJan3, 0, 21},
+        {"a folder without one", modified + folder, kDavDone, kJan3, kJan3, 1, 0},
+        {"no date at all", file, kDavDone, 0, 0, 0, 21},
+        {"no resource type", created + modified, kDavNoItem, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string multistatus =
+            "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
+            "<D:href>/t/test.txt</D:href><D:propstat><D:prop>" +
+            c.props +
+            "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+            "</D:multistatus>";
+        FakeHttpPeer peer(
+            PeerScript::reply(httpResponse(207, multistatus, "Content-Type: application/xml\r\n")));
+        DavRunState run;
+        CDavClient dav(run);
+        DavListItem item;
+        ASSERT_EQ(dav.Stat(peer.url("/t/test.txt"), item), c.code);
+        if (c.code != kDavDone) {
+            continue;
+        }
+        EXPECT_STREQ(item.name, "test.txt");
+        EXPECT_EQ(item.creationTime, c.creation);
+        EXPECT_EQ(item.modifiedTime, c.modification);
+        EXPECT_EQ(item.collection, c.collection);
+        EXPECT_EQ(item.size, c.size);
+    }
+}
+
 } // namespace
 } // namespace support::pellion

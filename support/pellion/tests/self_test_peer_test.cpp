@@ -209,20 +209,23 @@ TEST(SelfTestSteps, TheFolderZeroOfARefusalIsUsed) {
     EXPECT_EQ(peer.requests()[1].target, "/pellio/main/0/test");
 }
 
-// A member without a creation date (or without a resource type) is no item:
-// the step fails, with the last error text still empty.
+// A member without a resource type (or whose resource type the server
+// could not read) is no item: the step fails, with the last error text still
+// empty. (One without a creation date is an item: most servers send none.)
 TEST(SelfTestSteps, APropfindReplyWithoutUsableItem) {
-    const char* const members[] = {
-        "<D:prop><D:resourcetype/><D:getcontentlength>21</D:getcontentlength></D:prop>",
-        "<D:prop><D:creationdate>2026-01-01T00:00:00Z</D:creationdate></D:prop>",
+    const char* const propstats[] = {
+        "<D:prop><D:creationdate>2026-01-01T00:00:00Z</D:creationdate></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status>",
+        "<D:prop><D:resourcetype/><D:getcontentlength>21</D:getcontentlength></D:prop>"
+        "<D:status>HTTP/1.1 404 Not Found</D:status>",
     };
     const TempDir host;
-    for (const char* prop : members) {
-        SCOPED_TRACE(prop);
+    for (const char* propstat : propstats) {
+        SCOPED_TRACE(propstat);
         const std::string multistatus =
             std::string("<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
                         "<D:href>/pellio/main/abc/test/test.txt</D:href><D:propstat>") +
-            prop + "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+            propstat + "</D:propstat></D:response></D:multistatus>";
         FakeHttpPeer peer(Text(500, ""));
         peer.then(Text(200, "dav_access_check\nOK\nabc"))
             .then(Text(201, ""))
