@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "service/dav/http_dates.h"
+#include "service/text/path_util.h"
 
 #include <ne_alloc.h>
 #include <ne_basic.h>
@@ -105,23 +106,34 @@ int CDavClient::Send(const std::string& url, const char* method, const Preparer&
     if (!parsed) {
         return kDavBadUrl;
     }
-    const auto path = service::EscapeDavPath(parsed->path);
+    return Send(*parsed, method, prepare);
+}
+
+int CDavClient::Send(const service::DavUrl& url, const char* method, const Preparer& prepare) {
+    const auto path = service::EscapeDavPath(url.path);
     if (!path) {
         return kDavBadUrl;
     }
-    const service::SessionPool::Lease session = OpenSession(*parsed);
+    const service::SessionPool::Lease session = OpenSession(url);
     if (!session) {
         return kDavBadUrl;
     }
     const service::NeRequestPtr request(ne_request_create(session.get(), method, path->c_str()));
-    if (prepare && !prepare(session.get(), request.get(), *parsed)) {
+    if (prepare && !prepare(session.get(), request.get(), url)) {
         return kDavBadUrl;
     }
     return Finish(service::DispatchDavRequest(session.get(), request.get()));
 }
 
 int CDavClient::MakeCollection(const std::string& url) {
-    return Send(url, "MKCOL");
+    auto parsed = ParseUrl(url);
+    if (!parsed) {
+        return kDavBadUrl;
+    }
+    // A collection's own address ends in '/', which some servers (nginx)
+    // want of a new one's.
+    parsed->path = service::AddTrailingSlash(parsed->path);
+    return Send(*parsed, "MKCOL");
 }
 
 int CDavClient::Put(const std::string& localFile, const std::string& url) {

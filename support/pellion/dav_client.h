@@ -55,6 +55,7 @@ public:
     CDavClient(const CDavClient&) = delete;
     CDavClient& operator=(const CDavClient&) = delete;
 
+    // MKCOL of the collection's address (the URL with a trailing '/').
     int MakeCollection(const std::string& url);
     // PUT of the local file's bytes; kDavNoLocalFile when it cannot be opened.
     int Put(const std::string& localFile, const std::string& url);
@@ -82,6 +83,7 @@ private:
     service::SessionPool::Lease OpenSession(const service::DavUrl& url) const;
     // One request for the URL's path; the code of its reply.
     int Send(const std::string& url, const char* method, const Preparer& prepare = {});
+    int Send(const service::DavUrl& url, const char* method, const Preparer& prepare = {});
     int Finish(const service::DavReply& reply);
     int List(const std::string& url, int depth);
     int Propfind(const service::DavUrl& url, int depth);

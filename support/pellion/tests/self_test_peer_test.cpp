@@ -186,7 +186,8 @@ TEST(SelfTestSteps, FailedRepliesEndTheRunWithTheLibrarysText) {
         EXPECT_EQ(RunAgainst(peer, host), c.log);
         const auto requests = peer.requests();
         ASSERT_GE(requests.size(), 2u);
-        EXPECT_EQ(requests[1].requestLine, "MKCOL /pellio/main/abc/test HTTP/1.1");
+        // A collection's address, as nginx takes it.
+        EXPECT_EQ(requests[1].requestLine, "MKCOL /pellio/main/abc/test/ HTTP/1.1");
         if (c.mkcol == 201) {
             ASSERT_EQ(requests.size(), 3u);
             EXPECT_EQ(requests[2].requestLine, "PUT /pellio/main/abc/test/test.txt HTTP/1.1");
@@ -206,7 +207,7 @@ TEST(SelfTestSteps, TheFolderZeroOfARefusalIsUsed) {
     EXPECT_EQ(RunAgainst(peer, host),
               Log({"[MKCOL] OK", "[PUT] error: 500 Internal Server Error"}));
     ASSERT_GE(peer.requests().size(), 2u);
-    EXPECT_EQ(peer.requests()[1].target, "/pellio/main/0/test");
+    EXPECT_EQ(peer.requests()[1].target, "/pellio/main/0/test/");
 }
 
 // A member without a resource type (or whose resource type the server

@@ -1,9 +1,11 @@
 // The self-test against the school server stand-in: Apache's WebDAV area
-// below "/pellio/main/" and the init script beside it.
+// below "/pellio/main/" and the init script beside it; and on nginx, which
+// a school may run instead.
 
 #include "support/pellion/dav_test.h"
 
 #include "outside/page-host/testing/page_host.h"
+#include "outside/school-server/dav_servers.h"
 #include "outside/school-server/school_server.h"
 #include "outside/web-scripts/web_scripts_server.h"
 #include "platform/com/registration.h"
@@ -145,6 +147,22 @@ TEST_F(PellionFreshFolders, ThePageHostRunsItWithTheIniBesideTheHost) {
     const auto elsewhere =
         outside::test_support::CallThroughPageHost("", "Pellion.DavTest", "Pellion", {"", "", ""});
     EXPECT_EQ(elsewhere.output, "初期化スクリプトへのアクセスに失敗しました。\r\n");
+}
+
+// nginx, as most servers but Apache, sends no creation date, and makes a
+// collection only at its address with the '/': every run used to stop at
+// MKCOL there, and past it at PROPFIND, which found no item.
+TEST(PellionOnNginx, SevenStepsPass) {
+    const auto server = outside::DavServer::Start(outside::DavServerKind::Nginx);
+    server->MakeFolder("pellio/main/abc"); // what the init script hands out
+    const TempDir host;
+    const auto test = platform::com::makeObject<CDavTest>(host.folder());
+    EXPECT_EQ(test->Run(server->HostPort() + "/dav/", SchoolServer::kTeacher,
+                        SchoolServer::kTeacherPassword),
+              kPassedLog)
+        << server->LogTail();
+    EXPECT_EQ(Entries(server->DavRoot() + "/pellio/main/abc/test"),
+              std::set<std::string>{"test2.txt"});
 }
 
 } // namespace
