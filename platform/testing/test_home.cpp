@@ -29,6 +29,10 @@ PrivateTestHome::PrivateTestHome() : owner_(::getpid()) {
     // sounds names a server of its own (outside/sound-server/).
     ::setenv("PULSE_SERVER", ("unix:" + path_ + "/no-sound-server").c_str(), 1);
     ::setenv("PULSE_COOKIE", (path_ + "/pulse-cookie").c_str(), 1);
+    // No session bus of the desktop the tests run on: its portal, input
+    // method and accessibility bus never answer a test. A test that needs a
+    // bus starts its own (PrivateSessionBus) and names it to what it starts.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 PrivateTestHome::~PrivateTestHome() {

@@ -2,7 +2,8 @@
 // The private folders of one test process: a fresh registry
 // (VALTO_REGISTRY_DIR), data folder (VALTO_DATA_DIR) and window directory
 // (VALTO_WINDOW_DIR) below a temporary folder, removed when the process ends,
-// and no sound server (PULSE_SERVER names a socket that is not there).
+// no sound server (PULSE_SERVER names a socket that is not there) and no
+// session bus (DBUS_SESSION_BUS_ADDRESS "disabled:").
 // Child processes inherit them; a test process started by another one (a
 // death test, a test that runs its own executable) keeps its parent's instead
 // of making its own.

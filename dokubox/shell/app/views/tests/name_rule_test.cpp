@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <cstdio>
 #include <utility>
 
 namespace dokubox::test {
@@ -58,9 +57,8 @@ protected:
 
     // The folder of pair i below the operation's folder: "01", "02", ...
     static std::string Row(std::size_t i) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02zu", i + 1);
-        return text;
+        const std::string number = std::to_string(i + 1);
+        return number.size() < 2 ? "0" + number : number;
     }
     static std::string SchoolPath(const std::string& path) { return "dx/1/typ/school/" + path; }
     // Content that tells each file of each row apart.
