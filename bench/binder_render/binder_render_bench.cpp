@@ -56,7 +56,7 @@ double processCpuMs() {
 // 40 seals with texts, some turned and one selected, and 20 link units.
 void fillPage(CPageData& page) {
     for (int i = 0; i < 40; ++i) {
-        PRIM_LABEL& seal = page.labels[static_cast<std::size_t>(i)];
+        PRIM_LABEL& seal = page.Slot<PRIM_LABEL>(i);
         seal.InitNew({60 + (i % 8) * 85, 50 + (i / 8) * 100, 80, 44},
                      i % 3 == 0 ? u"" : u"こたえ" + std::u16string(1, u'0' + i % 10));
         seal.prim.zOrder = i + 1;
@@ -65,9 +65,9 @@ void fillPage(CPageData& page) {
             seal.Rotate(nullptr, 15.0f * static_cast<float>(i % 4));
         }
     }
-    page.labels[7].prim.selected = 1;
+    page.Slot<PRIM_LABEL>(7).prim.selected = 1;
     for (int i = 0; i < 20; ++i) {
-        PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(i)];
+        PRIM_LINKUNIT& unit = page.Slot<PRIM_LINKUNIT>(i);
         unit.InitNew({70 + (i % 5) * 140, 300 + (i / 5) * 50, 100, 40}, i % 3);
         unit.SetCaption(u"もんだい");
         unit.prim.zOrder = 41 + i;

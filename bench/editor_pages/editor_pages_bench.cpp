@@ -45,13 +45,13 @@ double msSince(Clock::time_point start) {
 
 void fillPage(CPageData& page, int n) {
     for (int i = 0; i < 40; ++i) {
-        PRIM_LABEL& seal = page.labels[static_cast<std::size_t>(i)];
+        PRIM_LABEL& seal = page.Slot<PRIM_LABEL>(i);
         seal.InitNew({60 + (i % 8) * 85, 50 + (i / 8) * 100, 80, 44},
                      u"こたえ" + std::u16string(1, static_cast<char16_t>(u'0' + (i + n) % 10)));
         seal.prim.zOrder = i + 1;
     }
     for (int i = 0; i < 20; ++i) {
-        PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(i)];
+        PRIM_LINKUNIT& unit = page.Slot<PRIM_LINKUNIT>(i);
         unit.InitNew({70 + (i % 5) * 140, 300 + (i / 5) * 50, 100, 40}, i % 3);
         unit.SetCaption(u"もんだい");
         unit.prim.zOrder = 41 + i;

@@ -143,7 +143,7 @@ int run(int argc, char** argv) {
     CPageData& page = document.page();
     ObjectRef added;
     page.AddPictureFrame({640, 512, 1280, 1024}, added, true);
-    PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(added.slot)];
+    PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(added.slot);
 
     ApplicationState app;
     QWidget top;

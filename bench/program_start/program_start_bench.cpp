@@ -316,13 +316,13 @@ void writeBinder(const std::string& path, const std::string& work) {
         page.AddPictureFromBitmap(pagePicture(n), document.pageWidth(), document.pageHeight(),
                                   {360, 200, 400, 300});
         for (int i = 0; i < 12; ++i) {
-            folvane::PRIM_LABEL& seal = page.labels[static_cast<std::size_t>(i)];
+            folvane::PRIM_LABEL& seal = page.Slot<folvane::PRIM_LABEL>(i);
             seal.InitNew({60 + (i % 6) * 110, 470 + (i / 6) * 60, 96, 44},
                          u"こたえ" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
             seal.prim.zOrder = 10 + i;
         }
         for (int i = 0; i < 6; ++i) {
-            folvane::PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(i)];
+            folvane::PRIM_LINKUNIT& unit = page.Slot<folvane::PRIM_LINKUNIT>(i);
             unit.InitNew({90 + i * 120, 60, 100, 40}, i % 3);
             unit.SetCaption(u"もんだい");
             unit.prim.zOrder = 30 + i;

@@ -93,19 +93,19 @@ void placeFrame(PRIM_RichTEXT& frame, const IntRect& rect) {
 
 void writePicture(const std::string& folder) {
     CPageData page;
-    PRIM_RichTEXT& across = page.richTexts[0];
+    PRIM_RichTEXT& across = page.Slot<PRIM_RichTEXT>(0);
     placeFrame(across, {185, 170, 330, 310});
     fill(across, true, 120);
     across.drawBorder = 1;
     across.lineColor = 0x808080;
-    PRIM_RichTEXT& down = page.richTexts[1];
+    PRIM_RichTEXT& down = page.Slot<PRIM_RichTEXT>(1);
     placeFrame(down, {545, 270, 330, 500});
     fill(down, true, 200);
     down.vertical = 1;
     down.fillBackground = 1;
     down.linePitch = 120;
     // The marks that vertical writing turns or moves, and turned letters.
-    PRIM_RichTEXT& forms = page.richTexts[2];
+    PRIM_RichTEXT& forms = page.Slot<PRIM_RichTEXT>(2);
     placeFrame(forms, {185, 430, 330, 190});
     TypingAttributes large;
     large.key.height = 28;

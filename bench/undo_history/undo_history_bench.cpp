@@ -181,18 +181,17 @@ int run(int argc, char** argv) {
         case 0: // ten seals moved
             page.selection().DeselectAll();
             for (int k = 0; k < 10; ++k) {
-                page.labels[static_cast<std::size_t>((i + k) % (kLabelSlots - 1))].prim.selected =
-                    1;
+                page.Slot<PRIM_LABEL>((i + k) % (kLabelSlots - 1)).prim.selected = 1;
             }
             document->MoveSelectionBy(i % 2 == 0 ? 3 : -3, 2);
             break;
         case 1: // a word typed into a text frame
-            page.richTexts[static_cast<std::size_t>(i % (kRichTextSlots - 1))].AppendText(" typed");
+            page.Slot<PRIM_RichTEXT>(i % (kRichTextSlots - 1)).AppendText(" typed");
             break;
         case 2: // a picture drawn over
         case 3:
-            page.pictures[static_cast<std::size_t>(i % (kPictureSlots - 1))].picture.LoadFromImage(
-                Photo(kPictureSide, 150, 100000 + i));
+            page.Slot<PRIM_DRAW>(i % (kPictureSlots - 1))
+                .picture.LoadFromImage(Photo(kPictureSide, 150, 100000 + i));
             break;
         default: // the page list: a page deleted, copied, moved, copied or deleted
             switch ((i / 5) % 4) {

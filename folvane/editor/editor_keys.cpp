@@ -63,7 +63,8 @@ PRIM_RichTEXT* EditorKeys::EditedFrame() const {
 }
 
 ChangeKey EditorKeys::TypingKey(const PRIM_RichTEXT& frame) const {
-    return ChangeKey::Typing(static_cast<int32_t>(&frame - document_.page().richTexts.data()));
+    return ChangeKey::Typing(
+        static_cast<int32_t>(&frame - document_.page().Slots<PRIM_RichTEXT>().data()));
 }
 
 bool EditorKeys::KeyDown(QKeyEvent& event) {

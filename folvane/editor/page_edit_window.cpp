@@ -58,7 +58,7 @@ CPageEditWindow::CPageEditWindow(QWidget* parent, CPageDocument& document)
             view_->EndDrawEditing();
             return;
         }
-        Page().pictures[static_cast<std::size_t>(DrawTarget().slot)].editMode = 0;
+        Page().Slot<PRIM_DRAW>(DrawTarget().slot).editMode = 0;
         UpdateDrawTarget();
         EndStroke();
     });

@@ -305,7 +305,7 @@ private:
         if (!page_.AddPictureFrame(readGeometry(keys).Centred(), last_, false)) {
             return fail("画像プリミティブを追加できない(code 423)");
         }
-        page_.pictures[static_cast<std::size_t>(last_.slot)].prim.SetLink(pendingLink_);
+        page_.Slot<PRIM_DRAW>(last_.slot).prim.SetLink(pendingLink_);
         return XFILE_STATUS_OK;
     }
 
@@ -316,7 +316,7 @@ private:
         // The file's own line ends are no part of the text ("<br>" is).
         std::u16string content = *record.content;
         std::erase(content, u'\r');
-        PRIM_RichTEXT& frame = page_.richTexts[static_cast<std::size_t>(last_.slot)];
+        PRIM_RichTEXT& frame = page_.Slot<PRIM_RichTEXT>(last_.slot);
         frame.AppendText(platform::utf16ToCp932(content));
         const std::u16string face(frame.FaceName());
         applyTextAttributes(frame, face, frame.pointSize, frame.color);
@@ -326,7 +326,7 @@ private:
         if (last_.kind != PRIM_KIND::Draw) {
             return;
         }
-        PRIM_DRAW& frame = page_.pictures[static_cast<std::size_t>(last_.slot)];
+        PRIM_DRAW& frame = page_.Slot<PRIM_DRAW>(last_.slot);
         // A picture that cannot be read leaves the frame white.
         if (const std::string path = ReadableBinderFile(folder_, attribute(record, kOldSrc));
             !path.empty()) {
@@ -370,7 +370,7 @@ private:
             VisitObject(page_, last_, [&href](auto& slot) { slot.prim.SetLink(href); });
             break;
         case PRIM_KIND::LinkUnit:
-            attach(page_.linkUnits[static_cast<std::size_t>(last_.slot)], name);
+            attach(page_.Slot<PRIM_LINKUNIT>(last_.slot), name);
             break;
         case PRIM_KIND::None:
             pendingLink_ = href;
@@ -402,7 +402,8 @@ private:
 
     // Question units stand for the question pages made after this page.
     void collectMaterialIds() {
-        for (PRIM_LINKUNIT& unit : page_.linkUnits) {
+        for (int i = 0; i < kLinkUnitSlots; ++i) {
+            PRIM_LINKUNIT& unit = page_.Slot<PRIM_LINKUNIT>(i);
             if (!unit.prim.inUse || unit.linkType != LINK_QUESTION) {
                 continue;
             }

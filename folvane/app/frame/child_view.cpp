@@ -271,11 +271,13 @@ void CChildView::UpdateToolBars() {
         const int selected = page.selection().CountSelected();
         const PRIM_KIND kind = page.selection().GetInfo(info);
         if (kind != PRIM_KIND::RichText && context.TextEditing()) {
-            for (PRIM_RichTEXT& frame : page.richTexts) {
-                if (frame.prim.inUse && frame.prim.selected) {
-                    frame.prim.selected = 0;
-                    pageEdit_->TextEditor().EndEditing(frame);
-                }
+            // A selection of other kinds leaves the text frames, and the
+            // edited one its edit.
+            const PRIM& edited = context.EditedTextFrame()->prim;
+            const bool editedSelected = edited.inUse && edited.selected;
+            page.selection().DeselectKind(PRIM_KIND::RichText);
+            if (editedSelected) {
+                pageEdit_->TextEditor().EndEditing();
             }
         }
         if (kind != lastSelectionKind_ || selected != 1) {
@@ -353,15 +355,13 @@ void CChildView::EndTextEditing() {
 }
 
 void CChildView::EndDrawEditing() {
-    for (PRIM_DRAW& frame : document_.page().pictures) {
-        if (frame.editMode != 0) {
-            document_.context().drawTool = 0;
-            frame.editMode = 0;
-            if (pageEdit_ != nullptr) {
-                pageEdit_->UpdateDrawTarget();
-                pageEdit_->EndStroke();
-            }
-        }
+    if (!document_.page().EndPictureEditing()) {
+        return;
+    }
+    document_.context().drawTool = 0;
+    if (pageEdit_ != nullptr) {
+        pageEdit_->UpdateDrawTarget();
+        pageEdit_->EndStroke();
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(CaptureTest, ABandOverThePatternLandsInAPictureFramePixelForPixel) {
     EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
     WaitForTheEnd();
 
-    const PRIM_DRAW& frameObject = page().pictures[0];
+    const PRIM_DRAW& frameObject = page().Slot<PRIM_DRAW>(0);
     ASSERT_TRUE(frameObject.prim.inUse);
     EXPECT_EQ(frameObject.prim.selected, 1);
     EXPECT_EQ(frameObject.prim.width, 200);
@@ -146,7 +146,7 @@ TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
     QTest::mouseRelease(capture, Qt::LeftButton, {}, QPoint(1395, 90));
     EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
     WaitForTheEnd();
-    EXPECT_FALSE(page().pictures[0].prim.inUse);
+    EXPECT_FALSE(page().Slot<PRIM_DRAW>(0).prim.inUse);
 
     boxes.clear();
     ClickButton(kObjectBar, kCmdScreenCapture);
@@ -155,7 +155,7 @@ TEST_F(CaptureTest, NoOrARightClickEndsTheCaptureWithoutAPicture) {
     QTest::mouseClick(capture, Qt::RightButton, {}, QPoint(300, 300));
     WaitForTheEnd();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(page().pictures[0].prim.inUse);
+    EXPECT_FALSE(page().Slot<PRIM_DRAW>(0).prim.inUse);
 }
 
 TEST_F(CaptureTest, OnWaylandTheBandIsCutFromThePortalsPicture) {
@@ -187,8 +187,8 @@ TEST_F(CaptureTest, OnWaylandTheBandIsCutFromThePortalsPicture) {
     QTest::mouseRelease(capture, Qt::LeftButton, {}, from + QPoint(200, 150));
     EXPECT_EQ(boxes, std::vector<std::string>{"とりこみますか？"});
     WaitForTheEnd();
-    ASSERT_TRUE(page().pictures[0].prim.inUse);
-    EXPECT_EQ(WrongPixels(page().pictures[0], from), 0);
+    ASSERT_TRUE(page().Slot<PRIM_DRAW>(0).prim.inUse);
+    EXPECT_EQ(WrongPixels(page().Slot<PRIM_DRAW>(0), from), 0);
 }
 
 TEST_F(CaptureTest, OnWaylandThePhotoHoldsNoPixelOfTheHiddenEditor) {
@@ -219,8 +219,8 @@ TEST_F(CaptureTest, OnWaylandThePhotoHoldsNoPixelOfTheHiddenEditor) {
     MoveWithButton(capture, band.center());
     QTest::mouseRelease(capture, Qt::LeftButton, {}, band.topLeft() + QPoint(200, 150));
     WaitForTheEnd();
-    ASSERT_TRUE(page().pictures[0].prim.inUse);
-    EXPECT_TRUE(page().pictures[0].picture.ToImage().convertToFormat(QImage::Format_RGB32) ==
+    ASSERT_TRUE(page().Slot<PRIM_DRAW>(0).prim.inUse);
+    EXPECT_TRUE(page().Slot<PRIM_DRAW>(0).picture.ToImage().convertToFormat(QImage::Format_RGB32) ==
                 desktop->copy(band));
 }
 
@@ -238,7 +238,7 @@ TEST_F(CaptureTest, OnWaylandARefusalOrNoAnswerSaysSoWithinTheBound) {
         WaitForTheEnd();
         EXPECT_EQ(boxes, std::vector<std::string>{"このがめんは、とりこめません。\n"
                                                   "（がめんの絵を読みとれませんでした）"});
-        EXPECT_FALSE(page().pictures[0].prim.inUse);
+        EXPECT_FALSE(page().Slot<PRIM_DRAW>(0).prim.inUse);
     }
 }
 

@@ -374,7 +374,7 @@ TEST_F(EditorCommandsTest, InsertAndCopyPagesKeepEachPagesThumbnail) {
     ClickButton(kPageBar, kCmdCopyPage); // コピーしてページをついか
     EXPECT_EQ(Names(), (std::vector<std::string>{"p0", "p1", "p1", "無題", "p2"}));
     EXPECT_EQ(document->currentPage(), 2);
-    EXPECT_TRUE(page().labels[0].prim.inUse); // the copy holds the seal
+    EXPECT_TRUE(page().Slot<PRIM_LABEL>(0).prim.inUse); // the copy holds the seal
     EXPECT_EQ(Marker(0), 1);
     EXPECT_EQ(Marker(4), 3);
     EXPECT_TRUE(boxes.empty());
@@ -591,7 +591,7 @@ TEST_F(EditorCommandsTest, ThePageSizeFitsEveryPageAndCancelStillPreparesThumbna
     EXPECT_TRUE(document->modified());
     ASSERT_EQ(document->GoToPage(1), 0);
     EXPECT_LE(seal.prim.cx, 400); // the page object is the current page again
-    EXPECT_LE(page().labels[0].prim.cy, 300);
+    EXPECT_LE(page().Slot<PRIM_LABEL>(0).prim.cy, 300);
     EXPECT_EQ(document->entry(0).pageWidth, 400);
 
     document->thumbnails().ResetAll();

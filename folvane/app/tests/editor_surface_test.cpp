@@ -266,7 +266,7 @@ TEST_F(EditorSurfaceTest, CopyAndPasteTwiceMoveEachPasteThirtyFurther) {
     EXPECT_EQ(f.context.pasteOffsetX, 60);
     EXPECT_EQ(f.context.pasteOffsetY, 60);
     std::vector<std::pair<int, int>> places;
-    for (const PRIM_LABEL& seal : page().labels) {
+    for (const PRIM_LABEL& seal : page().Slots<PRIM_LABEL>()) {
         if (seal.prim.inUse) {
             places.emplace_back(seal.prim.cx, seal.prim.cy);
         }
@@ -469,7 +469,7 @@ protected:
     }
     std::vector<std::vector<int>> Frames() {
         std::vector<std::vector<int>> frames;
-        for (const PRIM_DRAW& picture : page().pictures) {
+        for (const PRIM_DRAW& picture : page().Slots<PRIM_DRAW>()) {
             if (picture.prim.inUse) {
                 frames.push_back(
                     {picture.prim.cx, picture.prim.cy, picture.prim.width, picture.prim.height});

@@ -341,7 +341,9 @@ const PropertyCommandCase kPropertyCommands[] = {
          // The frames differ: the chip starts black.
          PickChip(dialog, 1006, Qt::black, QColor(0x40, 0, 0));
      },
-     [](const CPageData& page) { return CardColours(page.labels[0], page.labels[1]); },
+     [](const CPageData& page) {
+         return CardColours(page.Slot<PRIM_LABEL>(0), page.Slot<PRIM_LABEL>(1));
+     },
      {0x0000FF, 0x0000FF, 0x000040, 0x000040, 0x00FFFF, 0x00FFFF}},
     {"StickyNoteBackground",
      kStickyNoteBar,
@@ -355,7 +357,9 @@ const PropertyCommandCase kPropertyCommands[] = {
          a.fillColour = b.fillColour = 0x00FFFF;
      },
      [](QWidget& dialog) { PickChip(dialog, 1007, QColor(0xFF, 0xFF, 0), QColor(0, 0x80, 0)); },
-     [](const CPageData& page) { return CardColours(page.balloons[0], page.balloons[1]); },
+     [](const CPageData& page) {
+         return CardColours(page.Slot<PRIM_BALLOON>(0), page.Slot<PRIM_BALLOON>(1));
+     },
      {0, 0, 0x00FF00, 0xFF0000, 0x008000, 0x008000}},
     {"StickyNoteKind",
      kStickyNoteBar,
@@ -372,8 +376,9 @@ const PropertyCommandCase kPropertyCommands[] = {
          QTest::mouseClick(Part<QRadioButton>(dialog, 1035), Qt::LeftButton);
      },
      [](const CPageData& page) {
-         return std::vector<uint32_t>{static_cast<uint32_t>(page.balloons[0].balloonType),
-                                      static_cast<uint32_t>(page.balloons[1].balloonType)};
+         return std::vector<uint32_t>{
+             static_cast<uint32_t>(page.Slot<PRIM_BALLOON>(0).balloonType),
+             static_cast<uint32_t>(page.Slot<PRIM_BALLOON>(1).balloonType)};
      },
      {BALLOON_FLOWER, BALLOON_FLOWER}},
     {"QuestionTextColour",
@@ -388,7 +393,7 @@ const PropertyCommandCase kPropertyCommands[] = {
          PickChip(dialog, 1010, QColor(0, 0, 0x0A), QColor(0, 0, 0x80));
      },
      [](const CPageData& page) {
-         const PRIM_QUESTION& q = page.questions[0];
+         const PRIM_QUESTION& q = page.Slot<PRIM_QUESTION>(0);
          return std::vector<uint32_t>{q.lineColour, q.boxColour, q.panelColour};
      },
      {0x800000, 0xFFFFFF, 0x0080FF}},
@@ -408,7 +413,7 @@ const PropertyCommandCase kPropertyCommands[] = {
          QTest::mouseClick(Part<QCheckBox>(dialog, 1061), Qt::LeftButton);
      },
      [](const CPageData& page) {
-         const PRIM_QUESTION& q = page.questions[0];
+         const PRIM_QUESTION& q = page.Slot<PRIM_QUESTION>(0);
          return std::vector<uint32_t>{static_cast<uint32_t>(q.layout),
                                       q.captions[0][0],
                                       q.captions[0][1],

@@ -452,14 +452,14 @@ TEST_F(BinderAppTest, ClosingAsksToSaveOnlyWhenTheBinderChanged) {
     CMainFrame& frame = *binder.MainFrame();
 
     // A close first ends freehand drawing.
-    binder.Document()->page().pictures[0].editMode = 1;
+    binder.Document()->page().Slot<PRIM_DRAW>(0).editMode = 1;
     binder.Context().drawTool = 3;
     answers = {platform::BoxNo};
     frame.close();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"終了してもよいですか？"}));
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
     EXPECT_TRUE(frame.isVisible());
-    EXPECT_EQ(binder.Document()->page().pictures[0].editMode, 0);
+    EXPECT_EQ(binder.Document()->page().Slot<PRIM_DRAW>(0).editMode, 0);
     EXPECT_EQ(binder.Context().drawTool, 0);
 
     // A change: the save question, Cancel stays, No closes.

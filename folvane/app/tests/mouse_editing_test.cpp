@@ -39,7 +39,7 @@ protected:
     std::set<int> SelectedShapes() {
         std::set<int> selected;
         for (int i = 0; i < kShapeSlots; ++i) {
-            if (page().shapes[i].prim.inUse && page().shapes[i].prim.selected) {
+            if (page().Slot<PRIM_SHAPE>(i).prim.inUse && page().Slot<PRIM_SHAPE>(i).prim.selected) {
                 selected.insert(i);
             }
         }
@@ -255,9 +255,9 @@ TEST_F(FreehandTest, APressBesideTheTargetEndsDrawingAndSelectsWhatLiesThere) {
     Press(600, 450);
     Release(600, 450);
     EXPECT_EQ(context().drawTool, 0);
-    EXPECT_EQ(page().pictures[0].editMode, 0);
+    EXPECT_EQ(page().Slot<PRIM_DRAW>(0).editMode, 0);
     EXPECT_EQ(shape.prim.selected, 1);
-    EXPECT_EQ(page().pictures[0].prim.selected, 0);
+    EXPECT_EQ(page().Slot<PRIM_DRAW>(0).prim.selected, 0);
 }
 
 // A flashcard page after the first: its cards take captions.

@@ -160,11 +160,11 @@ TEST_F(ObjectCreationTest, ASecondSealLandsBesideTheFirstAndAMoveResetsTheOffset
     ClickButton(kObjectBar, kCmdPeelSeal);
     EXPECT_EQ(context().pasteOffsetX, 60);
     EXPECT_EQ(context().pasteOffsetY, 60);
-    EXPECT_EQ(page().labels[0].prim.cx, W() / 2);
-    EXPECT_EQ(page().labels[1].prim.cx, W() / 2 + 60);
-    EXPECT_EQ(page().labels[1].prim.cy, H() / 2 + 60);
+    EXPECT_EQ(page().Slot<PRIM_LABEL>(0).prim.cx, W() / 2);
+    EXPECT_EQ(page().Slot<PRIM_LABEL>(1).prim.cx, W() / 2 + 60);
+    EXPECT_EQ(page().Slot<PRIM_LABEL>(1).prim.cy, H() / 2 + 60);
     Drag({W() / 2 + 60, H() / 2 + 60}, {W() / 2 + 50, H() / 2 + 40});
-    EXPECT_EQ(page().labels[1].prim.cx, W() / 2 + 50);
+    EXPECT_EQ(page().Slot<PRIM_LABEL>(1).prim.cx, W() / 2 + 50);
     EXPECT_EQ(context().pasteOffsetX, 0);
     EXPECT_EQ(context().pasteOffsetY, 0);
 }
@@ -210,7 +210,7 @@ TEST_F(ObjectCreationTest, AFullPageGivesTheKindsMessageAndChangesNothing) {
     for (const Case& c : cases) {
         page().Reset();
         c.fill(page());
-        page().shapes[0].prim.selected = 1;
+        page().Slot<PRIM_SHAPE>(0).prim.selected = 1;
         context().pasteOffsetX = context().pasteOffsetY = 0;
         context().contextKind = c.bar == kShapeBar ? PRIM_KIND::Shape : PRIM_KIND::None;
         view->RefreshAll();
@@ -245,7 +245,7 @@ TEST_F(ObjectCreationTest, APictureFileBecomesAFrameOfItsSizeAndABadOneChangesNo
     ASSERT_TRUE(made);
     EXPECT_EQ(made->kind, PRIM_KIND::Draw);
     EXPECT_EQ(made->geometry, (IntRect{W() / 2, H() / 2, 120, 90}));
-    const QImage shown = page().pictures[0].picture.ToImage();
+    const QImage shown = page().Slot<PRIM_DRAW>(0).picture.ToImage();
     EXPECT_EQ(shown.pixel(10, 10), qRgb(250, 20, 20));
     EXPECT_EQ(shown.pixel(100, 80), qRgb(10, 200, 30));
     EXPECT_EQ(context().contextKind, PRIM_KIND::Draw);
@@ -309,13 +309,13 @@ TEST_F(ObjectCreationTest, APageWithEveryKindMadeByClicksIsSavedAndReadBack) {
     CPageData& read = other.document->page();
     EXPECT_EQ(InUse(read), 6 + 11);
     std::set<int32_t> types;
-    for (const PRIM_SHAPE& shape : read.shapes) {
+    for (const PRIM_SHAPE& shape : read.Slots<PRIM_SHAPE>()) {
         if (shape.prim.inUse) {
             types.insert(shape.shapeType);
         }
     }
     EXPECT_EQ(types, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 9, 10, 11, 12}));
-    EXPECT_EQ(read.pictures[1].picture.ToImage().pixel(10, 10), qRgb(30, 90, 200));
+    EXPECT_EQ(read.Slot<PRIM_DRAW>(1).picture.ToImage().pixel(10, 10), qRgb(30, 90, 200));
 }
 
 } // namespace

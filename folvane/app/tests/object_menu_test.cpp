@@ -287,7 +287,7 @@ TEST_F(ObjectMenuTest, EmptySpaceOffersOnlyPasteWhichTheObjectClipboardEnables) 
               (std::vector<MenuItem>{Off("元にもどす"), Off("やりなおし"), On("はりつけ")}));
     RightClick(500, 400, {"はりつけ"});
     std::vector<std::pair<int, int>> places;
-    for (const PRIM_LABEL& label : page().labels) {
+    for (const PRIM_LABEL& label : page().Slots<PRIM_LABEL>()) {
         if (label.prim.inUse) {
             places.emplace_back(label.prim.cx, label.prim.cy);
         }

@@ -61,8 +61,9 @@ std::vector<PlayedPage> ReadPlayed(const std::string& path) {
     for (int n = 0; n < doc.pageCount(); ++n) {
         EXPECT_EQ(doc.GoToPage(n), 0);
         const CPageData& page = doc.page();
-        PlayedPage played{page.questions[0].chosen, page.questions[0].judged, {}};
-        for (const PRIM_LABEL& seal : page.labels) {
+        PlayedPage played{
+            page.Slot<PRIM_QUESTION>(0).chosen, page.Slot<PRIM_QUESTION>(0).judged, {}};
+        for (const PRIM_LABEL& seal : page.Slots<PRIM_LABEL>()) {
             if (seal.prim.inUse) {
                 played.opened.push_back(seal.opened);
             }
@@ -213,15 +214,16 @@ TEST_F(PreviewTest, ASaveAfterThePreviewWritesWhatASaveBeforeItWrote) {
         at(360, 150);
         at(135, 400);
         const CPageData& first = document.page();
-        played.push_back(
-            {first.questions[0].chosen, first.questions[0].judged, {first.labels[0].opened}});
+        played.push_back({first.Slot<PRIM_QUESTION>(0).chosen,
+                          first.Slot<PRIM_QUESTION>(0).judged,
+                          {first.Slot<PRIM_LABEL>(0).opened}});
         const auto click = [viewer](int id) {
             QTest::mouseClick(static_cast<QAbstractButton*>(viewer->ControlById(id)),
                               Qt::LeftButton);
         };
         click(CFovinaViewerDialog::kNext);
         at(285, 400);
-        played.push_back({document.page().questions[0].chosen, 0, {}});
+        played.push_back({document.page().Slot<PRIM_QUESTION>(0).chosen, 0, {}});
         WhenModal([](QWidget& score) { ClickButton(score, 2); }); // "とじる"
         click(CFovinaViewerDialog::kClose);
     });

@@ -228,10 +228,10 @@ TEST_F(ReaderKeyboardTest, TheKeysGoFromPaneToPanePressButtonsAndTurnThePages) {
     Key(Qt::Key_Home);
     EXPECT_EQ(binder.Document()->currentPage(), 0);
     // A key that is the page's does nothing to it from the list.
-    binder.Document()->page().shapes[0].prim.selected = 1;
+    binder.Document()->page().Slot<PRIM_SHAPE>(0).prim.selected = 1;
     Key(Qt::Key_Delete);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(binder.Document()->page().shapes[0].prim.inUse);
+    EXPECT_TRUE(binder.Document()->page().Slot<PRIM_SHAPE>(0).prim.inUse);
     binder.ExitInstance();
 }
 

@@ -409,11 +409,7 @@ void CFovinaViewerStatic::TogglePen() {
 
 void CFovinaViewerStatic::RestorePeelSeals() {
     host_.StopSound();
-    for (PRIM_LABEL& seal : document_.page().labels) {
-        if (seal.prim.inUse != 0) {
-            seal.opened = 0;
-        }
-    }
+    document_.page().CloseAllPeelSeals();
     DropPicture();
     update();
 }

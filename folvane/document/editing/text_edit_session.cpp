@@ -104,7 +104,7 @@ void TextEditSession::EndEditingOfUnselected(CPageData& page) {
     }
     const int selected = page.selection().FindSelectedTextFrame();
     if (selected >= 0) {
-        BeginEditing(page.richTexts[static_cast<std::size_t>(selected)]);
+        BeginEditing(page.Slot<PRIM_RichTEXT>(selected));
     }
 }
 

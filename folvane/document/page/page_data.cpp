@@ -54,7 +54,7 @@ bool readSlotArray(XFILE& stream, std::array<Kind, N>& array) {
 CPageData::CPageData(CanvasBitmapPool* pool, DocumentContext* context)
     : ownContext_(context ? nullptr : std::make_unique<DocumentContext>()),
       context_(context ? context : ownContext_.get()), merge_(*this, pool) {
-    for (PRIM_DRAW& frame : pictures) {
+    for (PRIM_DRAW& frame : pictures_) {
         frame.TakeBitmap(pool);
     }
     Reset();
@@ -79,14 +79,14 @@ void CPageData::Reset() {
     kyozaiFlag = 0;
     kyozai.Reset(true);
     flashcards.Clear();
-    resetSlots(oldTexts);
-    resetSlots(pictures);
-    resetSlots(labels);
-    resetSlots(linkUnits);
-    resetSlots(balloons);
-    resetSlots(questions);
-    resetSlots(shapes);
-    for (PRIM_RichTEXT& text : richTexts) {
+    resetSlots(oldTexts_);
+    resetSlots(pictures_);
+    resetSlots(labels_);
+    resetSlots(linkUnits_);
+    resetSlots(balloons_);
+    resetSlots(questions_);
+    resetSlots(shapes_);
+    for (PRIM_RichTEXT& text : richTexts_) {
         text.Reset();
     }
     textFramesReset();
@@ -104,33 +104,33 @@ bool CPageData::Write(XFILE& stream, int mode) const {
     return stream.PutTag(XFILE::VersionTag(kStartTag, kFileVersion)) ||
            stream.PutWideString(Name()) || stream.PutByte(static_cast<uint8_t>(kyozaiFlag)) ||
            kyozai.Write(stream, mode) || flashcards.Write(stream, mode) ||
-           writeSlots(stream, richTexts, mode, context_->textEditor) ||
-           writeSlots(stream, pictures, mode) || writeSlots(stream, labels, mode) ||
-           writeSlots(stream, linkUnits, mode) || writeSlots(stream, balloons, mode) ||
-           writeSlots(stream, questions, mode) || writeSlots(stream, shapes, mode) ||
+           writeSlots(stream, richTexts_, mode, context_->textEditor) ||
+           writeSlots(stream, pictures_, mode) || writeSlots(stream, labels_, mode) ||
+           writeSlots(stream, linkUnits_, mode) || writeSlots(stream, balloons_, mode) ||
+           writeSlots(stream, questions_, mode) || writeSlots(stream, shapes_, mode) ||
            stream.PutTag(XFILE::VersionTag(kEndTag, kFileVersion));
 }
 
 bool CPageData::readSlots(XFILE& stream, int version) {
     if (version == kFileVersion) {
-        if (readSlotArray(stream, richTexts)) {
+        if (readSlotArray(stream, richTexts_)) {
             return true;
         }
     } else if (version == kOldTextVersion) {
         // Old text objects become the text frames of the same slots.
-        if (readSlotArray(stream, oldTexts)) {
+        if (readSlotArray(stream, oldTexts_)) {
             return true;
         }
-        for (std::size_t i = 0; i < oldTexts.size(); ++i) {
-            if (oldTexts[i].prim.inUse) {
-                richTexts[i].ImportOldText(oldTexts[i]);
-                ResetSlot(oldTexts[i]);
+        for (std::size_t i = 0; i < oldTexts_.size(); ++i) {
+            if (oldTexts_[i].prim.inUse) {
+                richTexts_[i].ImportOldText(oldTexts_[i]);
+                ResetSlot(oldTexts_[i]);
             }
         }
     }
-    return readSlotArray(stream, pictures) || readSlotArray(stream, labels) ||
-           readSlotArray(stream, linkUnits) || readSlotArray(stream, balloons) ||
-           readSlotArray(stream, questions) || readSlotArray(stream, shapes);
+    return readSlotArray(stream, pictures_) || readSlotArray(stream, labels_) ||
+           readSlotArray(stream, linkUnits_) || readSlotArray(stream, balloons_) ||
+           readSlotArray(stream, questions_) || readSlotArray(stream, shapes_);
 }
 
 bool CPageData::Read(XFILE& stream) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace folvane {
 
@@ -117,6 +118,8 @@ public:
     // viewer's "めくりシールを元に戻す").
     bool AnyPeelSealOpen() const;
     void CloseAllPeelSeals();
+    // Every picture frame drawn in leaves its edit mode; whether one was.
+    bool EndPictureEditing();
 
     // Deleting the selection (page_edit_ops.cpp): whether an object was
     // deleted; the copies of its attachments in workFolder go with it.
@@ -134,17 +137,19 @@ public:
                           const ObjectRef& editTarget,
                           const TextFrameEdit* textEdit = nullptr) const;
 
+    // The objects of one kind (PRIM_RichTEXT, PRIM_DRAW, ...) in slot order,
+    // and one object by its slot; page_slots.h walks every kind.
+    template <typename Kind> const auto& Slots() const { return slotsOf<Kind>(*this); }
+    template <typename Kind> Kind& Slot(int32_t slot) {
+        return slotsOf<Kind>(*this)[static_cast<std::size_t>(slot)];
+    }
+    template <typename Kind> const Kind& Slot(int32_t slot) const {
+        return slotsOf<Kind>(*this)[static_cast<std::size_t>(slot)];
+    }
+
     std::array<char, 1000> importMessage{};
     std::array<char16_t, kNameLength> name{};
-    std::array<PRIM_TEXT, kTextSlots> oldTexts;
-    std::array<PRIM_DRAW, kPictureSlots> pictures;
-    std::array<PRIM_LABEL, kLabelSlots> labels;
-    std::array<PRIM_LINKUNIT, kLinkUnitSlots> linkUnits;
-    std::array<PRIM_BALLOON, kBalloonSlots> balloons;
-    std::array<PRIM_QUESTION, kQuestionSlots> questions;
-    std::array<PRIM_SHAPE, kShapeSlots> shapes;
     FlashcardCaptions flashcards;
-    std::array<PRIM_RichTEXT, kRichTextSlots> richTexts;
     int32_t importedMaterialCount = 0;
     std::array<std::array<char16_t, 64>, 10> importedMaterialIds{};
     // 0 an ordinary page; 1 a question page; 2 a question page whose answers
@@ -156,6 +161,28 @@ private:
     friend class PageSelection;
     friend class PageArrangement;
     friend class PageMerge;
+    template <typename Page, typename F> friend void ForEachSlotArray(Page& page, F&& f);
+
+    template <typename Kind, typename Page> static auto& slotsOf(Page& page) {
+        if constexpr (std::is_same_v<Kind, PRIM_TEXT>) {
+            return page.oldTexts_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_RichTEXT>) {
+            return page.richTexts_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_DRAW>) {
+            return page.pictures_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_LABEL>) {
+            return page.labels_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_LINKUNIT>) {
+            return page.linkUnits_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_BALLOON>) {
+            return page.balloons_;
+        } else if constexpr (std::is_same_v<Kind, PRIM_QUESTION>) {
+            return page.questions_;
+        } else {
+            static_assert(std::is_same_v<Kind, PRIM_SHAPE>);
+            return page.shapes_;
+        }
+    }
 
     bool readSlots(XFILE& stream, int version);
     // The text frames of the page were emptied.
@@ -163,6 +190,15 @@ private:
     // A text frame leaves edit mode, when its session edits it.
     void endTextEditing(PRIM_RichTEXT& frame);
 
+    // The slot arrays, in the fixed order of page_slots.h.
+    std::array<PRIM_TEXT, kTextSlots> oldTexts_;
+    std::array<PRIM_RichTEXT, kRichTextSlots> richTexts_;
+    std::array<PRIM_DRAW, kPictureSlots> pictures_;
+    std::array<PRIM_LABEL, kLabelSlots> labels_;
+    std::array<PRIM_LINKUNIT, kLinkUnitSlots> linkUnits_;
+    std::array<PRIM_BALLOON, kBalloonSlots> balloons_;
+    std::array<PRIM_QUESTION, kQuestionSlots> questions_;
+    std::array<PRIM_SHAPE, kShapeSlots> shapes_;
     std::unique_ptr<DocumentContext> ownContext_;
     DocumentContext* context_;
     PageSelection selection_{*this};

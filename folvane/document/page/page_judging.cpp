@@ -88,8 +88,8 @@ void CPageDocument::MarkCurrentPageJudged() {
             page_->kyozai.answers[k].answer.state |= kAnswerJudged;
         }
     }
-    if (!judgingOther_ && kind == 0 && page_->questions[0].prim.inUse) {
-        page_->questions[0].judged = 1;
+    if (!judgingOther_ && kind == 0 && page_->Slot<PRIM_QUESTION>(0).prim.inUse) {
+        page_->Slot<PRIM_QUESTION>(0).judged = 1;
     }
 }
 

@@ -54,7 +54,7 @@ int PageMerge::addCopy(std::array<Kind, N>& array, int limit, const Kind& source
 bool PageMerge::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
                                 PasteAttachments& attachments) {
     const int slot = PlaceNewObject(
-        page_, page_.linkUnits, kAddableLinkUnits, false, [&](PRIM_LINKUNIT& target) {
+        page_, page_.linkUnits_, kAddableLinkUnits, false, [&](PRIM_LINKUNIT& target) {
             PRIM_LINKUNIT::CopyForPaste(false, target, source, attachments);
             target.prim.inUse = 1;
         });
@@ -68,7 +68,7 @@ bool PageMerge::AddLinkUnitFrom(const PRIM_LINKUNIT& source, ObjectRef& out,
 bool PageMerge::AddTextFrameFrom(const PRIM_RichTEXT& source, ObjectRef& out,
                                  PasteAttachments& attachments) {
     const int slot =
-        PlaceNewObject(page_, page_.richTexts, kAddableTexts, false, [&](PRIM_RichTEXT& target) {
+        PlaceNewObject(page_, page_.richTexts_, kAddableTexts, false, [&](PRIM_RichTEXT& target) {
             target.CopyFrom(source, false, attachments);
             target.prim.inUse = 1;
         });
@@ -82,14 +82,14 @@ bool PageMerge::AddTextFrameFrom(const PRIM_RichTEXT& source, ObjectRef& out,
 bool PageMerge::AddShapeFrom(const PRIM_SHAPE& source, ObjectRef& out,
                              PasteAttachments& attachments) {
     const int slot =
-        PlaceNewObject(page_, page_.shapes, kAddableShapes, false, [&](PRIM_SHAPE& target) {
+        PlaceNewObject(page_, page_.shapes_, kAddableShapes, false, [&](PRIM_SHAPE& target) {
             PRIM_SHAPE::CopyFrom(false, target, source, attachments);
             target.prim.inUse = 1;
         });
     if (slot < 0) {
         return false;
     }
-    out = {PRIM_KIND::Shape, page_.shapes[static_cast<std::size_t>(slot)].shapeType, slot};
+    out = {PRIM_KIND::Shape, page_.shapes_[static_cast<std::size_t>(slot)].shapeType, slot};
     return true;
 }
 
@@ -144,12 +144,12 @@ bool PageMerge::MergeFromStream(XFILE& stream, PasteAttachments& attachments) {
     if (version == kFileVersion) {
         PRIM_RichTEXT scratch;
         failed = mergeArray(PRIM_KIND::RichText, kRichTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
-                            into(page_.richTexts, kAddableTexts));
+                            into(page_.richTexts_, kAddableTexts));
     } else if (version == kOldTextVersion) {
         // Old text objects are pasted as the text frames they become.
         PRIM_TEXT scratch;
         PRIM_RichTEXT converted;
-        const auto addText = into(page_.richTexts, kAddableTexts);
+        const auto addText = into(page_.richTexts_, kAddableTexts);
         failed = mergeArray(PRIM_KIND::RichText, kTextSlots, scratch, XFILE_STATUS_TEXT_LIMIT,
                             [&](const PRIM_TEXT& old) {
                                 converted.ImportOldText(old);
@@ -163,17 +163,17 @@ bool PageMerge::MergeFromStream(XFILE& stream, PasteAttachments& attachments) {
     PRIM_SHAPE shape;
     failed = failed ||
              mergeArray(PRIM_KIND::Draw, kPictureSlots, scratchFrame_, XFILE_STATUS_PICTURE_LIMIT,
-                        into(page_.pictures, kAddablePictures)) ||
+                        into(page_.pictures_, kAddablePictures)) ||
              mergeArray(PRIM_KIND::Label, kLabelSlots, label, XFILE_STATUS_PEEL_LIMIT,
-                        into(page_.labels, kAddableLabels)) ||
+                        into(page_.labels_, kAddableLabels)) ||
              mergeArray(PRIM_KIND::LinkUnit, kLinkUnitSlots, unit, XFILE_STATUS_LINK_LIMIT,
-                        into(page_.linkUnits, kAddableLinkUnits)) ||
+                        into(page_.linkUnits_, kAddableLinkUnits)) ||
              mergeArray(PRIM_KIND::Balloon, kBalloonSlots, balloon, XFILE_STATUS_BALLOON_LIMIT,
-                        into(page_.balloons, kAddableBalloons)) ||
+                        into(page_.balloons_, kAddableBalloons)) ||
              mergeArray(PRIM_KIND::Question, kQuestionSlots, question, XFILE_STATUS_QUESTION_LIMIT,
-                        into(page_.questions, kQuestionSlots)) ||
+                        into(page_.questions_, kQuestionSlots)) ||
              mergeArray(PRIM_KIND::Shape, kShapeSlots, shape, XFILE_STATUS_SHAPE_LIMIT,
-                        into(page_.shapes, kAddableShapes));
+                        into(page_.shapes_, kAddableShapes));
     // A picture frame read through the scratch frame leaves its header there.
     ResetSlot(scratchFrame_);
     if (failed) {

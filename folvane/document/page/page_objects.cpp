@@ -30,23 +30,23 @@ int32_t CPageData::NextZOrder() const {
 }
 
 bool CPageData::AddPeelSeal(const IntRect& rect) {
-    return PlaceNewObject(*this, labels, kAddableLabels, true,
+    return PlaceNewObject(*this, labels_, kAddableLabels, true,
                           [&rect](PRIM_LABEL& seal) { seal.InitNew(rect, u""); }) >= 0;
 }
 
 bool CPageData::AddTextFrame(const IntRect& rect) {
-    return PlaceNewObject(*this, richTexts, kAddableTexts, true,
+    return PlaceNewObject(*this, richTexts_, kAddableTexts, true,
                           [&rect](PRIM_RichTEXT& frame) { frame.InitWithText(rect, ""); }) >= 0;
 }
 
 bool CPageData::AddQuestionPanel(const IntRect& rect) {
-    return PlaceNewObject(*this, questions, kQuestionSlots, true,
+    return PlaceNewObject(*this, questions_, kQuestionSlots, true,
                           [&rect](PRIM_QUESTION& panel) { panel.InitNew(rect); }) >= 0;
 }
 
 int CPageData::PrepareQuestionPanelAnswer(std::array<AnswerRecord, 10>& answers) {
     int count = 0;
-    PRIM_QUESTION& panel = questions[0];
+    PRIM_QUESTION& panel = questions_[0];
     if (panel.prim.inUse) {
         panel.ResetAnswer();
         answers[0].Init();
@@ -59,18 +59,18 @@ int CPageData::PrepareQuestionPanelAnswer(std::array<AnswerRecord, 10>& answers)
 }
 
 bool CPageData::AddBalloon(const IntRect& rect) {
-    return PlaceNewObject(*this, balloons, kAddableBalloons, true,
+    return PlaceNewObject(*this, balloons_, kAddableBalloons, true,
                           [&rect](PRIM_BALLOON& balloon) { balloon.InitNew(rect, u""); }) >= 0;
 }
 
 bool CPageData::AddShape(const IntRect& rect, int32_t shapeType) {
-    return PlaceNewObject(*this, shapes, kAddableShapes, true,
+    return PlaceNewObject(*this, shapes_, kAddableShapes, true,
                           [&](PRIM_SHAPE& shape) { shape.Create(rect, shapeType); }) >= 0;
 }
 
 bool CPageData::AddPictureFrame(const IntRect& rect, ObjectRef& out, bool deselect) {
     const int slot =
-        PlaceNewObject(*this, pictures, kAddablePictures, deselect,
+        PlaceNewObject(*this, pictures_, kAddablePictures, deselect,
                        [&rect](PRIM_DRAW& frame) { frame.Init(rect, rect.right, rect.bottom); });
     out = {PRIM_KIND::Draw, HIT_NONE, slot};
     return slot >= 0;
@@ -101,7 +101,7 @@ bool CPageData::AddPictureFromBitmap(const QImage& image, int32_t pageWidth, int
     if (!AddPictureFrame(rect, added, true)) {
         return false;
     }
-    PRIM_DRAW& frame = pictures[static_cast<std::size_t>(added.slot)];
+    PRIM_DRAW& frame = pictures_[static_cast<std::size_t>(added.slot)];
     IntRect fitted = rect;
     if (!fitPicture(pageWidth, pageHeight, fitted)) {
         if (!image.isNull()) {
@@ -131,7 +131,7 @@ bool CPageData::AddPictureFromPixels(const uint8_t* pixels, int32_t pageWidth, i
         if (!AddPictureFrame(rect, added, true)) {
             return false;
         }
-        pictures[static_cast<std::size_t>(added.slot)].picture.LoadFromPixels(pixels, rect);
+        pictures_[static_cast<std::size_t>(added.slot)].picture.LoadFromPixels(pixels, rect);
         return true;
     }
     // The capture as an opaque image, drawn scaled like any other picture.
@@ -145,7 +145,7 @@ bool CPageData::AddPictureFromPixels(const uint8_t* pixels, int32_t pageWidth, i
 
 void CPageData::DecodePicturesAhead() const {
     DropPicturesDecodedAhead();
-    for (const PRIM_DRAW& frame : pictures) {
+    for (const PRIM_DRAW& frame : pictures_) {
         if (frame.prim.inUse) {
             frame.picture.DecodeAhead();
         }
@@ -153,14 +153,23 @@ void CPageData::DecodePicturesAhead() const {
 }
 
 bool CPageData::AnyPeelSealOpen() const {
-    return std::any_of(labels.begin(), labels.end(),
+    return std::any_of(labels_.begin(), labels_.end(),
                        [](const PRIM_LABEL& seal) { return seal.prim.inUse && seal.opened; });
 }
 
 void CPageData::CloseAllPeelSeals() {
-    for (PRIM_LABEL& seal : labels) {
+    for (PRIM_LABEL& seal : labels_) {
         seal.opened = 0;
     }
+}
+
+bool CPageData::EndPictureEditing() {
+    bool ended = false;
+    for (PRIM_DRAW& frame : pictures_) {
+        ended = ended || frame.editMode != 0;
+        frame.editMode = 0;
+    }
+    return ended;
 }
 
 } // namespace folvane

@@ -115,7 +115,7 @@ void CPageData::RenderEditCanvas(RenderTarget& target, float zoom, bool rotation
     const bool output = outputFlag != 0;
     if (editTarget.kind == PRIM_KIND::Draw && editTarget.slot >= 0 &&
         editTarget.slot < kPictureSlots) {
-        const PRIM_DRAW& frame = pictures[static_cast<std::size_t>(editTarget.slot)];
+        const PRIM_DRAW& frame = pictures_[static_cast<std::size_t>(editTarget.slot)];
         if (frame.prim.inUse) {
             drawSlot(frame, target, zoom, rotationMode, false, output);
             return;

@@ -99,6 +99,14 @@ void PageSelection::DeselectAll() {
     ForEachSlot(page_, [](auto& slot, PRIM_KIND, int32_t) { slot.prim.selected = 0; });
 }
 
+void PageSelection::DeselectKind(PRIM_KIND kind) {
+    ForEachObject(page_, [kind](auto& slot, PRIM_KIND slotKind, int32_t) {
+        if (slotKind == kind) {
+            slot.prim.selected = 0;
+        }
+    });
+}
+
 int PageSelection::SelectedCount() const {
     int count = 0;
     ForEachObject(page_, [&count](const auto& slot, PRIM_KIND, int32_t) {
@@ -147,7 +155,7 @@ int PageSelection::FindByZOrder(ObjectRef& result, int32_t zOrder) const {
 int PageSelection::FindSelectedTextFrame() const {
     int found = -1;
     for (int i = 0; i < kRichTextSlots; ++i) {
-        if (isSelected(page_.richTexts[static_cast<std::size_t>(i)].prim)) {
+        if (isSelected(page_.richTexts_[static_cast<std::size_t>(i)].prim)) {
             found = i;
         }
     }

@@ -35,6 +35,8 @@ public:
     void SelectInRect(const IntRect& rect, float zoom);
     int32_t HitTestSelection(FloatPoint point, float zoom, bool rotationMode) const;
     void DeselectAll();
+    // The objects of one kind leave the selection.
+    void DeselectKind(PRIM_KIND kind);
     // The number of selected objects.
     int SelectedCount() const;
     // 0, 1, or 2 for two or more.

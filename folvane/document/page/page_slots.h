@@ -19,14 +19,14 @@ inline constexpr int kZOrderBuckets = kMaxZOrder + 1;
 // f(kindCode, array) for each array in the fixed order; Page is CPageData
 // or const CPageData.
 template <typename Page, typename F> void ForEachSlotArray(Page& page, F&& f) {
-    f(PRIM_KIND::Text, page.oldTexts);
-    f(PRIM_KIND::RichText, page.richTexts);
-    f(PRIM_KIND::Draw, page.pictures);
-    f(PRIM_KIND::Label, page.labels);
-    f(PRIM_KIND::LinkUnit, page.linkUnits);
-    f(PRIM_KIND::Balloon, page.balloons);
-    f(PRIM_KIND::Question, page.questions);
-    f(PRIM_KIND::Shape, page.shapes);
+    f(PRIM_KIND::Text, page.oldTexts_);
+    f(PRIM_KIND::RichText, page.richTexts_);
+    f(PRIM_KIND::Draw, page.pictures_);
+    f(PRIM_KIND::Label, page.labels_);
+    f(PRIM_KIND::LinkUnit, page.linkUnits_);
+    f(PRIM_KIND::Balloon, page.balloons_);
+    f(PRIM_KIND::Question, page.questions_);
+    f(PRIM_KIND::Shape, page.shapes_);
 }
 
 // f(slot, kindCode, index) for every slot in the fixed order.

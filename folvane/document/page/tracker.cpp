@@ -188,7 +188,7 @@ void PageArrangement::GetObjectTrackerRect(const ObjectRef& ref, IntRect& rect, 
 }
 
 void PageArrangement::RecalcSelectedShapes() {
-    for (PRIM_SHAPE& shape : page_.shapes) {
+    for (PRIM_SHAPE& shape : page_.shapes_) {
         if (shape.prim.inUse && shape.prim.selected) {
             shape.RecalcCentre();
         }

@@ -29,45 +29,45 @@ template <typename Kind> Kind& placeCommon(Kind& slot, const Placed& at) {
 }
 
 inline PRIM_LABEL& PlaceSeal(CPageData& page, int slot, const Placed& at) {
-    PRIM_LABEL& s = page.labels[static_cast<std::size_t>(slot)];
+    PRIM_LABEL& s = page.Slot<PRIM_LABEL>(slot);
     s.InitNew({at.cx, at.cy, at.w, at.h}, u"");
     return placeCommon(s, at);
 }
 
 inline PRIM_BALLOON& PlaceBalloon(CPageData& page, int slot, const Placed& at) {
-    PRIM_BALLOON& b = page.balloons[static_cast<std::size_t>(slot)];
+    PRIM_BALLOON& b = page.Slot<PRIM_BALLOON>(slot);
     b.InitNew({at.cx, at.cy, at.w, at.h}, u"");
     return placeCommon(b, at);
 }
 
 inline PRIM_SHAPE& PlaceShape(CPageData& page, int slot, const Placed& at,
                               int32_t type = SHAPE_RECTANGLE) {
-    PRIM_SHAPE& s = page.shapes[static_cast<std::size_t>(slot)];
+    PRIM_SHAPE& s = page.Slot<PRIM_SHAPE>(slot);
     s.Create({at.cx, at.cy, at.w, at.h}, type);
     return placeCommon(s, at);
 }
 
 inline PRIM_RichTEXT& PlaceText(CPageData& page, int slot, const Placed& at,
                                 std::string_view cp932 = {}) {
-    PRIM_RichTEXT& t = page.richTexts[static_cast<std::size_t>(slot)];
+    PRIM_RichTEXT& t = page.Slot<PRIM_RichTEXT>(slot);
     t.InitWithText({at.cx, at.cy, at.w, at.h}, cp932);
     return placeCommon(t, at);
 }
 
 inline PRIM_DRAW& PlacePicture(CPageData& page, int slot, const Placed& at) {
-    PRIM_DRAW& d = page.pictures[static_cast<std::size_t>(slot)];
+    PRIM_DRAW& d = page.Slot<PRIM_DRAW>(slot);
     d.Init({at.cx, at.cy, at.w, at.h}, at.w, at.h);
     return placeCommon(d, at);
 }
 
 inline PRIM_LINKUNIT& PlaceLinkUnit(CPageData& page, int slot, const Placed& at) {
-    PRIM_LINKUNIT& u = page.linkUnits[static_cast<std::size_t>(slot)];
+    PRIM_LINKUNIT& u = page.Slot<PRIM_LINKUNIT>(slot);
     u.InitNew({at.cx, at.cy, at.w, at.h}, LINK_SOUND);
     return placeCommon(u, at);
 }
 
 inline PRIM_QUESTION& PlaceQuestion(CPageData& page, const Placed& at) {
-    PRIM_QUESTION& q = page.questions[0];
+    PRIM_QUESTION& q = page.Slot<PRIM_QUESTION>(0);
     q.prim.InitWithRect({at.cx, at.cy, at.w, at.h});
     return placeCommon(q, at);
 }

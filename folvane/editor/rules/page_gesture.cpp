@@ -111,7 +111,7 @@ void PageGesture::UpdateDrawTarget() {
         drawTarget_ = {};
         return;
     }
-    PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(one.slot)];
+    PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(one.slot);
     frame.penWidth = context_.lineWidth & 3;
     frame.penColour = context_.lineColor;
     const bool changed = drawTarget_.kind != PRIM_KIND::Draw || drawTarget_.slot != one.slot;
@@ -125,7 +125,7 @@ void PageGesture::UpdateDrawTarget() {
 
 ObjectRef PageGesture::TextTarget() const {
     const PRIM_RichTEXT* frame = text_.Frame();
-    const auto& frames = Page().richTexts;
+    const auto& frames = Page().Slots<PRIM_RichTEXT>();
     if (frame == nullptr || frame < frames.data() || frame >= frames.data() + frames.size()) {
         return {};
     }
@@ -140,9 +140,7 @@ int32_t PageGesture::DrawingFrame() const {
     if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND::Draw) {
         return -1;
     }
-    return Page().pictures[static_cast<std::size_t>(drawTarget_.slot)].editMode != 0
-               ? drawTarget_.slot
-               : -1;
+    return Page().Slot<PRIM_DRAW>(drawTarget_.slot).editMode != 0 ? drawTarget_.slot : -1;
 }
 
 int32_t PageGesture::StrokeFrameAt(QPoint at) const {
@@ -168,7 +166,7 @@ void PageGesture::ApplyPenStyle() {
     if (drawTarget_.kind != PRIM_KIND::Draw) {
         return;
     }
-    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
+    PRIM_DRAW& frame = Page().Slot<PRIM_DRAW>(drawTarget_.slot);
     frame.penWidth = context_.lineWidth & 3;
     frame.penColour = context_.lineColor;
 }
@@ -178,7 +176,7 @@ void PageGesture::ApplyToolOnce(int32_t operation) {
     if (drawTarget_.kind != PRIM_KIND::Draw) {
         return;
     }
-    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
+    PRIM_DRAW& frame = Page().Slot<PRIM_DRAW>(drawTarget_.slot);
     DrawUndoState& undo = freehand_;
     const int32_t id = PRIM_DRAW::Identity(drawTarget_.slot);
     ApplyFreehandTool(frame, undo, operation, {0, 0}, id, 1.0f, {0, 0}, {0, 0}, DRAW_PHASE_PRESS);
@@ -197,7 +195,7 @@ void PageGesture::EndStroke() {
 void PageGesture::StartDrawing(int32_t slot) {
     context_.drawTool = DRAW_TOOL_PENCIL;
     UpdateDrawTarget();
-    Page().pictures[static_cast<std::size_t>(slot)].editMode = 1;
+    Page().Slot<PRIM_DRAW>(slot).editMode = 1;
 }
 
 void PageGesture::StartTextEditing() {
@@ -244,7 +242,7 @@ bool PageGesture::PressStroke(QPoint at) {
     if (context_.drawTool == DRAW_TOOL_NONE || drawTarget_.kind != PRIM_KIND::Draw) {
         return false;
     }
-    PRIM_DRAW& frame = Page().pictures[static_cast<std::size_t>(drawTarget_.slot)];
+    PRIM_DRAW& frame = Page().Slot<PRIM_DRAW>(drawTarget_.slot);
     if (!frame.editMode) {
         return false;
     }
@@ -377,7 +375,7 @@ GestureMove PageGesture::Move(QPoint at, bool shift) {
         return ShowCursor(PageCursor::Arrow);
     }
     if (stroking_ && drawTarget_.kind == PRIM_KIND::Draw) {
-        PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
+        PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(drawTarget_.slot);
         DrawUndoState& undo = freehand_;
         previousPoint_ = std::exchange(currentPoint_, at);
         ApplyFreehandTool(frame, undo, strokeTool_, Point(at), DrawTargetId(), 1.0f,
@@ -434,7 +432,7 @@ ReleaseKind PageGesture::Release(QPoint at) {
     const DragKind drag = DragKindOf(dragHit_);
     if (stroking_) {
         if (drawTarget_.kind == PRIM_KIND::Draw && strokeTool_ != DRAW_TOOL_NONE) {
-            PRIM_DRAW& frame = page.pictures[static_cast<std::size_t>(drawTarget_.slot)];
+            PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(drawTarget_.slot);
             DrawUndoState& undo = freehand_;
             const int32_t picked =
                 ApplyFreehandTool(frame, undo, strokeTool_, Point(at), DrawTargetId(), 1.0f,

@@ -76,26 +76,26 @@ std::vector<std::string> describe(const CPageData& page) {
             << platform::utf16ToUtf8(p.Link());
         return out.str();
     };
-    for (const PRIM_RichTEXT& frame : page.richTexts) {
+    for (const PRIM_RichTEXT& frame : page.Slots<PRIM_RichTEXT>()) {
         if (frame.prim.inUse) {
             lines.push_back(header("text", frame.prim) + " " + platform::cp932ToUtf8(frame.Text()) +
                             " " + platform::utf16ToUtf8(frame.FaceName()) + " " +
                             std::to_string(frame.pointSize) + " " + std::to_string(frame.color));
         }
     }
-    for (const PRIM_DRAW& frame : page.pictures) {
+    for (const PRIM_DRAW& frame : page.Slots<PRIM_DRAW>()) {
         if (frame.prim.inUse) {
             lines.push_back(header("picture", frame.prim) + " " +
                             std::to_string(frame.picture.width) + "x" +
                             std::to_string(frame.picture.height));
         }
     }
-    for (const PRIM_LINKUNIT& unit : page.linkUnits) {
+    for (const PRIM_LINKUNIT& unit : page.Slots<PRIM_LINKUNIT>()) {
         if (unit.prim.inUse) {
             lines.push_back(header("unit", unit.prim) + " type" + std::to_string(unit.linkType));
         }
     }
-    for (const PRIM_SHAPE& shape : page.shapes) {
+    for (const PRIM_SHAPE& shape : page.Slots<PRIM_SHAPE>()) {
         if (shape.prim.inUse) {
             std::ostringstream out;
             out << " type" << shape.shapeType << " (" << shape.points[0].x << ","
@@ -187,8 +187,8 @@ TEST_F(OldBinderImportTest, ImportsEveryKindOfObjectAndAQuestionPageAfterItsPage
         "shape 460,340 120x80 z6 s-1 f-1  type4 (-60,-40)-(60,40) line0/2 fill1/65280",
     };
     EXPECT_EQ(describe(first), expected);
-    EXPECT_EQ(first.richTexts[0].chars[0].color, 0xFFu);
-    EXPECT_EQ(first.pictures[0].picture.GetPixel({1, 1}), 0xFF0000u); // blue, red low
+    EXPECT_EQ(first.Slot<PRIM_RichTEXT>(0).chars[0].color, 0xFFu);
+    EXPECT_EQ(first.Slot<PRIM_DRAW>(0).picture.GetPixel({1, 1}), 0xFF0000u); // blue, red low
     EXPECT_EQ(document.sounds().Name(0), "voice.wav");
     EXPECT_EQ(document.files().Name(0), "notes.txt");
     EXPECT_TRUE(fs::exists(document.sounds().CopyPath(document.workFolder(), 0)));
@@ -298,11 +298,11 @@ TEST_F(OldBinderImportTest, AFailingPageGives19WithItsCodedMessageWhileTheOthers
     ASSERT_EQ(document.pageCount(), 3);
     ASSERT_EQ(document.GoToPage(0), XFILE_STATUS_OK);
     ASSERT_EQ(describe(document.page()).size(), 1u);
-    EXPECT_EQ(platform::cp932ToUtf8(document.page().richTexts[0].Text()), "一");
+    EXPECT_EQ(platform::cp932ToUtf8(document.page().Slot<PRIM_RichTEXT>(0).Text()), "一");
     ASSERT_EQ(document.GoToPage(2), XFILE_STATUS_OK);
     ASSERT_EQ(describe(document.page()).size(), 1u);
-    EXPECT_EQ(document.page().shapes[0].shapeType, SHAPE_ROUND_RECTANGLE);
-    EXPECT_EQ(document.page().shapes[0].fillColour, 0x563412u);
+    EXPECT_EQ(document.page().Slot<PRIM_SHAPE>(0).shapeType, SHAPE_ROUND_RECTANGLE);
+    EXPECT_EQ(document.page().Slot<PRIM_SHAPE>(0).fillColour, 0x563412u);
 }
 
 TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideTheFolder) {
@@ -314,16 +314,16 @@ TEST_F(OldBinderImportTest, PicturesAreKeptAtAFrameSizeAndNeverTakenFromOutsideT
     ASSERT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), XFILE_STATUS_OK)
         << importMessage(document);
     const CPageData& page = document.page();
-    ASSERT_TRUE(page.pictures[0].prim.inUse);
-    EXPECT_EQ(page.pictures[0].picture.width, 1280);
-    EXPECT_EQ(page.pictures[0].picture.height, 512);
-    EXPECT_EQ(page.pictures[0].picture.GetPixel({640, 256}), 0x00FF00u);
+    ASSERT_TRUE(page.Slot<PRIM_DRAW>(0).prim.inUse);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(0).picture.width, 1280);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(0).picture.height, 512);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(0).picture.GetPixel({640, 256}), 0x00FF00u);
     // A picture from outside the folder, a file that is no picture and a
     // picture cut short: each frame keeps its white picture of its own size.
     for (std::size_t n = 1; n <= 3; ++n) {
-        ASSERT_TRUE(page.pictures[n].prim.inUse) << n;
-        EXPECT_EQ(page.pictures[n].picture.width, 40) << n;
-        EXPECT_EQ(page.pictures[n].picture.GetPixel({4, 4}), 0xFFFFFFu) << n;
+        ASSERT_TRUE(page.Slot<PRIM_DRAW>(n).prim.inUse) << n;
+        EXPECT_EQ(page.Slot<PRIM_DRAW>(n).picture.width, 40) << n;
+        EXPECT_EQ(page.Slot<PRIM_DRAW>(n).picture.GetPixel({4, 4}), 0xFFFFFFu) << n;
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(OldBinderImportTest, PipesAndLinksLeadingOutOfTheFolderAreNeitherReadNorW
         "shape 20,270 40x40 z5 s-1 f-1  type5 (-20,-20)-(20,20) line0/1 fill1/0",
     };
     EXPECT_EQ(describe(document.page()), expected);
-    EXPECT_EQ(document.page().pictures[1].picture.GetPixel({4, 4}), 0xFFFFFFu);
+    EXPECT_EQ(document.page().Slot<PRIM_DRAW>(1).picture.GetPixel({4, 4}), 0xFFFFFFu);
     EXPECT_EQ(document.sounds().Name(0), "");
     EXPECT_EQ(document.files().Name(0), "");
 }

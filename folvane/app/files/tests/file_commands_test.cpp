@@ -55,7 +55,7 @@ protected:
     int ShapesOnPage(int page) {
         EXPECT_EQ(document->GoToPage(page), 0);
         int count = 0;
-        for (const auto& shape : document->page().shapes) {
+        for (const auto& shape : document->page().Slots<PRIM_SHAPE>()) {
             count += shape.prim.inUse ? 1 : 0;
         }
         return count;

@@ -168,7 +168,7 @@ TEST(RichTextDrawTest, VerticalWritingBeginsAtTheRightEdge) {
 
 TEST(RichTextDrawTest, PrintingShowsNoHandlesOnASingleSelectedFrame) {
     CPageData page;
-    PRIM_RichTEXT& frame = page.richTexts[0];
+    PRIM_RichTEXT& frame = page.Slot<PRIM_RichTEXT>(0);
     frame.InitWithText({200, 150, 200, 100}, "a");
     frame.prim.selected = 1;
     const auto render = [&page](int32_t output, PRIM_KIND editKind) {

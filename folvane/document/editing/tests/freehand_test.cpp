@@ -43,7 +43,7 @@ int changedPixels(const PRIM_PICTURE& p, uint32_t from = kWhitePaper) {
 // A document whose first picture frame lies with its top-left corner at
 // page (200, 150): picture (x, y) is edit-window (220 + x, 170 + y).
 struct Canvas : DocumentFixture {
-    PRIM_DRAW& frame = document->page().pictures[0];
+    PRIM_DRAW& frame = document->page().Slot<PRIM_DRAW>(0);
     DrawUndoState undo;
     const int32_t id = PRIM_DRAW::Identity(0);
 
@@ -209,7 +209,7 @@ TEST(FreehandTest, AFifthStrokeDropsTheOldestSnapshot) {
 
 TEST(FreehandTest, UndoBelongsToTheTargetFrame) {
     Canvas c;
-    PRIM_DRAW& other = c.document->page().pictures[1];
+    PRIM_DRAW& other = c.document->page().Slot<PRIM_DRAW>(1);
     other.Init({100, 100, 50, 50}, 50, 50);
     c.undo.SetTargetFrame(&c.frame.picture, c.id);
     c.drag(DRAW_TOOL_PENCIL, {{250, 200}, {260, 200}});

@@ -86,7 +86,7 @@ TEST_F(DocumentHistoryTest, NothingChangedIsNoStepAndANewChangeDropsTheStepsAhea
     Change(ChangeReach::Page, [&] { page().selection().DeselectAll(); });
     EXPECT_FALSE(history.CanUndo());
 
-    page().shapes[0].prim.selected = 1;
+    page().Slot<PRIM_SHAPE>(0).prim.selected = 1;
     Change(ChangeReach::Page, [&] { document.MoveSelectionBy(10, 0); });
     Change(ChangeReach::Page, [&] { document.MoveSelectionBy(10, 0); });
     EXPECT_EQ(history.Undo(), 0);
@@ -95,8 +95,8 @@ TEST_F(DocumentHistoryTest, NothingChangedIsNoStepAndANewChangeDropsTheStepsAhea
     EXPECT_FALSE(history.CanRedo());
     EXPECT_EQ(history.Undo(), 0);
     EXPECT_EQ(history.Undo(), 0);
-    EXPECT_EQ(page().shapes[0].prim.cx, 100);
-    EXPECT_EQ(page().shapes[0].prim.cy, 100);
+    EXPECT_EQ(page().Slot<PRIM_SHAPE>(0).prim.cx, 100);
+    EXPECT_EQ(page().Slot<PRIM_SHAPE>(0).prim.cy, 100);
     EXPECT_FALSE(history.CanUndo());
 }
 
@@ -118,7 +118,7 @@ TEST_F(DocumentHistoryTest, ChangesOfOneTypingOrDrawingKeyAreOneStepUntilAnother
     history.Flush();
 
     EXPECT_EQ(history.Undo(), 0);
-    EXPECT_EQ(page().shapes[0].prim.cx, 115);
+    EXPECT_EQ(page().Slot<PRIM_SHAPE>(0).prim.cx, 115);
     EXPECT_EQ(history.Undo(), 0);
     EXPECT_EQ(Record(page()), typed);
     EXPECT_EQ(history.Undo(), 0);
@@ -192,7 +192,7 @@ TEST_F(DocumentHistoryTest, TheCopyOfAnAttachmentOfADeletedObjectComesBack) {
     EXPECT_EQ(history.Undo(), 0);
     EXPECT_EQ(FileBytes(copy), "the plan");
     EXPECT_FALSE(document.files().IsFree(0));
-    EXPECT_TRUE(page().shapes[0].prim.inUse);
+    EXPECT_TRUE(page().Slot<PRIM_SHAPE>(0).prim.inUse);
     EXPECT_EQ(history.Redo(), 0);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(document.files().IsFree(0));
@@ -221,7 +221,7 @@ TEST_F(DocumentHistoryTest, TheSavedStateIsUnmodifiedWhereverTheHistoryComesBack
         ChangeReach::Page, [&] { document.MoveSelectionBy(1, 0); }, ChangeKey::Typing(0));
     EXPECT_EQ(history.Undo(), 0);
     EXPECT_FALSE(document.modified());
-    EXPECT_EQ(page().shapes[0].prim.cx, 111);
+    EXPECT_EQ(page().Slot<PRIM_SHAPE>(0).prim.cx, 111);
 
     // Steps ahead of the saved state dropped by a new change: no step
     // gets back to it.
@@ -242,7 +242,7 @@ TEST_F(DocumentHistoryTest, AHundredStepsAreKeptAndAResetDropsThemAll) {
         ++undone;
     }
     EXPECT_EQ(undone, 100);
-    EXPECT_EQ(page().shapes[0].prim.cx, 105);
+    EXPECT_EQ(page().Slot<PRIM_SHAPE>(0).prim.cx, 105);
 
     document.Reset();
     Change(ChangeReach::Page, [] {});

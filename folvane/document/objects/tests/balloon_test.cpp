@@ -272,7 +272,7 @@ TEST(BalloonTest, OverlapWithARectangle) {
 
 TEST(BalloonTest, DrawingInTheEditorAndInOutput) {
     CPageData page;
-    PRIM_BALLOON& b = page.balloons[0];
+    PRIM_BALLOON& b = page.Slot<PRIM_BALLOON>(0);
     b = balloonAt(300, 200, 200, 100);
     b.prim.zOrder = 1;
     // Box 200..400 x 150..250, tail down to (250, 290).
@@ -421,7 +421,7 @@ TEST(BalloonTest, PasteCopyAndTheAddLimit) {
     EXPECT_EQ(page.selection().SelectedCount(), 1);
     EXPECT_FALSE(page.AddBalloon({10, 10, 40, 20})); // the last slot is for files and pastes
     EXPECT_EQ(page.selection().SelectedCount(), 0);  // deselected before the search
-    EXPECT_EQ(page.balloons[99].prim.zOrder, 100);
+    EXPECT_EQ(page.Slot<PRIM_BALLOON>(99).prim.zOrder, 100);
 }
 
 } // namespace

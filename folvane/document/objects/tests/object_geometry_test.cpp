@@ -102,48 +102,49 @@ TEST(ObjectGeometryTest, GroupNumbersAreCompacted) {
     CPageData page;
     const int32_t groups[] = {5, 5, 9, 700, 0};
     for (int i = 0; i < 5; ++i) {
-        page.labels[static_cast<std::size_t>(i)].InitNew({10, 10, 10, 10}, u"");
-        page.labels[static_cast<std::size_t>(i)].prim.groupId = groups[i];
+        page.Slot<PRIM_LABEL>(i).InitNew({10, 10, 10, 10}, u"");
+        page.Slot<PRIM_LABEL>(i).prim.groupId = groups[i];
     }
-    page.linkUnits[3].InitNew({1, 1, 4, 4}, LINK_DATA);
-    page.linkUnits[3].prim.groupId = 9;
+    page.Slot<PRIM_LINKUNIT>(3).InitNew({1, 1, 4, 4}, LINK_DATA);
+    page.Slot<PRIM_LINKUNIT>(3).prim.groupId = 9;
     page.arrangement().CompactGroupIds();
     std::vector<int32_t> got;
     for (int i = 0; i < 5; ++i) {
-        got.push_back(page.labels[static_cast<std::size_t>(i)].prim.groupId);
+        got.push_back(page.Slot<PRIM_LABEL>(i).prim.groupId);
     }
     EXPECT_EQ(got, (std::vector<int32_t>{1, 1, 2, 3, 0}));
-    EXPECT_EQ(page.linkUnits[3].prim.groupId, 2);
+    EXPECT_EQ(page.Slot<PRIM_LINKUNIT>(3).prim.groupId, 2);
 }
 
 TEST(ObjectGeometryTest, PastedSelectionIsShiftedOffWhatItCovers) {
     CPageData page;
     // The page's own seal and its pasted twin; the twin spans 100..300.
-    page.labels[0].InitNew({200, 100, 200, 50}, u"");
-    page.labels[1].InitNew({200, 100, 200, 50}, u"");
-    page.labels[1].prim.selected = 1;
-    page.labels[2].InitNew({250, 300, 100, 50}, u""); // selected, covers nothing
-    page.labels[2].prim.selected = 1;
-    page.labels[3].InitNew({200, 100, 200, 50}, u""); // selected twin, locked
-    page.labels[3].prim.selected = 1;
-    page.labels[3].prim.lock = LOCK_MOVE;
+    page.Slot<PRIM_LABEL>(0).InitNew({200, 100, 200, 50}, u"");
+    page.Slot<PRIM_LABEL>(1).InitNew({200, 100, 200, 50}, u"");
+    page.Slot<PRIM_LABEL>(1).prim.selected = 1;
+    page.Slot<PRIM_LABEL>(2).InitNew({250, 300, 100, 50}, u""); // selected, covers nothing
+    page.Slot<PRIM_LABEL>(2).prim.selected = 1;
+    page.Slot<PRIM_LABEL>(3).InitNew({200, 100, 200, 50}, u""); // selected twin, locked
+    page.Slot<PRIM_LABEL>(3).prim.selected = 1;
+    page.Slot<PRIM_LABEL>(3).prim.lock = LOCK_MOVE;
     IntPoint offset{600, 30};
     page.arrangement().OffsetOverlappingSelection(offset, 720, 540);
     // 300 + 600 > 720: folded by 720 - (300 - 100) = 520 to 80.
     EXPECT_EQ(offset, (IntPoint{80, 30}));
-    EXPECT_EQ(page.labels[0].prim.cx, 200);
-    EXPECT_EQ((IntPoint{page.labels[1].prim.cx, page.labels[1].prim.cy}), (IntPoint{280, 130}));
-    EXPECT_EQ(page.labels[2].prim.cx, 250);
-    EXPECT_EQ(page.labels[3].prim.cx, 200);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(0).prim.cx, 200);
+    EXPECT_EQ((IntPoint{page.Slot<PRIM_LABEL>(1).prim.cx, page.Slot<PRIM_LABEL>(1).prim.cy}),
+              (IntPoint{280, 130}));
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(2).prim.cx, 250);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(3).prim.cx, 200);
 }
 
 TEST(ObjectGeometryTest, DragsThatWouldLeaveThePage) {
     CPageData page;
     for (int i = 0; i < 3; ++i) {
-        page.labels[static_cast<std::size_t>(i)].InitNew({100 + 50 * i, 100, 40, 40}, u"");
-        page.labels[static_cast<std::size_t>(i)].prim.groupId = 4;
+        page.Slot<PRIM_LABEL>(i).InitNew({100 + 50 * i, 100, 40, 40}, u"");
+        page.Slot<PRIM_LABEL>(i).prim.groupId = 4;
     }
-    page.labels[5].InitNew({300, 300, 40, 40}, u"");
+    page.Slot<PRIM_LABEL>(5).InitNew({300, 300, 40, 40}, u"");
     const auto item = [](int slot, int32_t cx) {
         TrackerItem t;
         t.valid = 1;
@@ -174,7 +175,7 @@ TEST(ObjectGeometryTest, DragsThatWouldLeaveThePage) {
             << c.name;
     }
     // A group number beyond the state bytes counts as no group.
-    page.labels[0].prim.groupId = 600;
+    page.Slot<PRIM_LABEL>(0).prim.groupId = 600;
     const TrackerItem far[] = {item(0, -500), end};
     EXPECT_TRUE(page.arrangement().TrackerLeavesPage(far, 720, 540, 1.0f, HIT_BODY));
 }

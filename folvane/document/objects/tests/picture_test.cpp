@@ -521,7 +521,7 @@ TEST(PictureTest, FrameRecordAndItsEmptySlot) {
 TEST(PictureTest, FramesDrawTheirPicturesPixelForPixel) {
     DocumentFixture f;
     CPageData& page = f.document->page();
-    PRIM_DRAW& frame = page.pictures[0];
+    PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(0);
     frame.Init({300, 200, 100, 60}, 100, 60); // top-left at (250, 170)
     frame.prim.zOrder = 1;
     for (int y = 0; y < 60; ++y) {
@@ -601,7 +601,7 @@ TEST(PictureTest, FramesMadeFromImages) {
     QImage wide(2000, 200, QImage::Format_RGB32);
     wide.fill(QColor(0, 0, 255));
     ASSERT_TRUE(page.AddPictureFromBitmap(wide, 720, 540, {100, 100, 2000, 200}));
-    const PRIM_DRAW& fitted = page.pictures[0];
+    const PRIM_DRAW& fitted = page.Slot<PRIM_DRAW>(0);
     EXPECT_EQ((IntRect{fitted.prim.cx, fitted.prim.cy, fitted.prim.width, fitted.prim.height}),
               (IntRect{345, 255, 690, 69}));
     EXPECT_EQ(fitted.picture.width, 690);
@@ -612,7 +612,7 @@ TEST(PictureTest, FramesMadeFromImages) {
     QImage small(100, 50, QImage::Format_RGB32);
     small.fill(QColor(255, 0, 0));
     ASSERT_TRUE(page.AddPictureFromBitmap(small, 720, 540, {200, 100, 100, 50}));
-    const PRIM_DRAW& kept = page.pictures[1];
+    const PRIM_DRAW& kept = page.Slot<PRIM_DRAW>(1);
     EXPECT_EQ((IntRect{kept.prim.cx, kept.prim.cy, kept.prim.width, kept.prim.height}),
               (IntRect{200, 100, 100, 50}));
     EXPECT_EQ(kept.picture.GetPixel({99, 49}), 0x000000FFu);
@@ -622,7 +622,7 @@ TEST(PictureTest, FramesMadeFromImages) {
     QImage large(3000, 2000, QImage::Format_RGB32);
     large.fill(Qt::white);
     ASSERT_TRUE(page.AddPictureFromBitmap(large, 5000, 5000, {2000, 1500, 3000, 2000}));
-    const PRIM_DRAW& held = page.pictures[2];
+    const PRIM_DRAW& held = page.Slot<PRIM_DRAW>(2);
     EXPECT_EQ((IntRect{held.prim.cx, held.prim.cy, held.prim.width, held.prim.height}),
               (IntRect{2000, 1500, 1280, 853}));
     EXPECT_EQ(held.picture.width, 1280);
@@ -632,9 +632,9 @@ TEST(PictureTest, FramesMadeFromImages) {
     std::vector<uint8_t> capture(3 * 20 * 10, 0);
     capture[3 * (20 + 1) + 2] = 0xEE; // pixel (1, 1): red
     ASSERT_TRUE(page.AddPictureFromPixels(capture.data(), 720, 540, {50, 50, 20, 10}));
-    EXPECT_EQ(page.pictures[3].picture.GetPixel({1, 1}), 0x000000EEu);
-    EXPECT_EQ(page.pictures[3].picture.width, 20);
-    EXPECT_EQ(page.pictures[3].picture.height, 10);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(3).picture.GetPixel({1, 1}), 0x000000EEu);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(3).picture.width, 20);
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(3).picture.height, 10);
 
     for (int i = 4; i < 10; ++i) {
         ASSERT_TRUE(page.AddPictureFromBitmap(small, 720, 540, {200, 100, 100, 50})) << i;

@@ -91,11 +91,11 @@ TEST(QuestionPanelTest, DrawsFourBoxesWithoutTheFifth) {
     EXPECT_EQ(PixelAt(image, 70, 245), orange);      // panel, outside the boxes
     EXPECT_EQ(PixelAt(image, 110, 260), 0xFFFFFFFF); // inner rectangle of box 0
     // Chosen in the viewer: the box is highlighted.
-    page.questions[0].chosen = 2;
+    page.Slot<PRIM_QUESTION>(0).chosen = 2;
     EXPECT_EQ(PixelAt(RenderOnWhite(page, 1), 405, 258), 0xFFFF2800);
     EXPECT_EQ(PixelAt(RenderOnWhite(page, 0), 405, 258), 0xFFFFFFFF);
     // A damaged layout draws the bare panel.
-    page.questions[0].layout = 9;
+    page.Slot<PRIM_QUESTION>(0).layout = 9;
     EXPECT_EQ(PixelAt(RenderOnWhite(page, 1), 110, 260), orange);
 }
 
@@ -145,7 +145,7 @@ TEST(QuestionPanelTest, LayoutGroupChangeKeepsRightAndBottomEdges) {
     info.question.captions[0].value.fill(0);
     info.question.captions[0].value[0] = u'ア';
     page.selection().ApplyInfo(info, TextAttribute::AllMarked);
-    const PRIM_QUESTION& panel = page.questions[0];
+    const PRIM_QUESTION& panel = page.Slot<PRIM_QUESTION>(0);
     EXPECT_EQ(panel.layout, 3);
     EXPECT_EQ(panel.prim.width, 150);
     EXPECT_EQ(panel.prim.height, 320);

@@ -351,21 +351,21 @@ TEST(OldTextTest, AVersion14PageHoldsTextFramesInTheSameSlots) {
     EXPECT_EQ(page.Name(), u"古い");
     for (int slot = 0; slot < kRichTextSlots; ++slot) {
         const bool used = slot == 0 || slot == 7 || slot == 50;
-        EXPECT_EQ(page.richTexts[static_cast<std::size_t>(slot)].prim.inUse, used ? 1 : 0) << slot;
-        EXPECT_EQ(page.oldTexts[static_cast<std::size_t>(slot)].prim.inUse, 0) << slot;
+        EXPECT_EQ(page.Slot<PRIM_RichTEXT>(slot).prim.inUse, used ? 1 : 0) << slot;
+        EXPECT_EQ(page.Slot<PRIM_TEXT>(slot).prim.inUse, 0) << slot;
     }
-    EXPECT_EQ(TextOf(page.richTexts[7]), "七");
-    EXPECT_EQ(TextOf(page.richTexts[50]), "最後");
+    EXPECT_EQ(TextOf(page.Slot<PRIM_RichTEXT>(7)), "七");
+    EXPECT_EQ(TextOf(page.Slot<PRIM_RichTEXT>(50)), "最後");
     // The frame stays grouped with the seal of its group.
-    EXPECT_EQ(page.richTexts[7].prim.groupId, 3);
-    EXPECT_EQ(page.labels[0].prim.groupId, 3);
+    EXPECT_EQ(page.Slot<PRIM_RichTEXT>(7).prim.groupId, 3);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(0).prim.groupId, 3);
 
     CPageData empty;
     XFILE none;
     const std::string blank = version14Page({});
     ASSERT_FALSE(none.OpenReadBytes(blank.data(), blank.size()));
     ASSERT_FALSE(empty.Read(none));
-    for (const PRIM_RichTEXT& frame : empty.richTexts) {
+    for (const PRIM_RichTEXT& frame : empty.Slots<PRIM_RichTEXT>()) {
         EXPECT_EQ(frame.prim.inUse, 0);
     }
 }
@@ -375,15 +375,15 @@ TEST(OldTextTest, APastedVersion14PageBringsItsTextsAsFrames) {
     PasteAttachments attachments{f.document->sounds(), f.document->files(), f.folders.workRoot,
                                  f.folders.workFolder};
     CPageData& page = f.document->page();
-    page.richTexts[0].InitWithText({1, 1, 10, 10}, "own");
+    page.Slot<PRIM_RichTEXT>(0).InitWithText({1, 1, 10, 10}, "own");
     const std::string bytes = version14Page({{3, oldTextRecord(u"はる")}});
     XFILE stream;
     ASSERT_FALSE(stream.OpenReadBytes(bytes.data(), bytes.size()));
     ASSERT_FALSE(page.merge().MergeFromStream(stream, attachments)) << stream.status();
-    EXPECT_EQ(TextOf(page.richTexts[1]), "はる");
-    EXPECT_EQ(page.richTexts[1].prim.selected, 1);
-    EXPECT_EQ(page.richTexts[1].prim.lock, LOCK_NONE);
-    EXPECT_EQ(page.richTexts[0].prim.selected, 0);
+    EXPECT_EQ(TextOf(page.Slot<PRIM_RichTEXT>(1)), "はる");
+    EXPECT_EQ(page.Slot<PRIM_RichTEXT>(1).prim.selected, 1);
+    EXPECT_EQ(page.Slot<PRIM_RichTEXT>(1).prim.lock, LOCK_NONE);
+    EXPECT_EQ(page.Slot<PRIM_RichTEXT>(0).prim.selected, 0);
 }
 
 TEST(RichTextRecordTest, FiveFramesSaveAndOpenTheSameAndSaveAgainByteForByte) {
@@ -391,7 +391,7 @@ TEST(RichTextRecordTest, FiveFramesSaveAndOpenTheSameAndSaveAgainByteForByte) {
     CPageData& page = f.document->page();
     const char* const faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐゴシック"};
     for (int n = 0; n < 5; ++n) {
-        PRIM_RichTEXT& frame = page.richTexts[static_cast<std::size_t>(n * 3)];
+        PRIM_RichTEXT& frame = page.Slot<PRIM_RichTEXT>(n * 3);
         frame.prim.InitWithRect({100 + n * 100, 200, 180, 300});
         frame.prim.zOrder = n + 1;
         frame.vertical = n < 2;
@@ -417,12 +417,12 @@ TEST(RichTextRecordTest, FiveFramesSaveAndOpenTheSameAndSaveAgainByteForByte) {
     ASSERT_EQ(other.document->Open(path, 200), XFILE_STATUS_OK);
     const CPageData& back = other.document->page();
     for (int slot = 0; slot < kRichTextSlots; ++slot) {
-        const PRIM_RichTEXT& a = page.richTexts[static_cast<std::size_t>(slot)];
-        const PRIM_RichTEXT& b = back.richTexts[static_cast<std::size_t>(slot)];
+        const PRIM_RichTEXT& a = page.Slot<PRIM_RichTEXT>(slot);
+        const PRIM_RichTEXT& b = back.Slot<PRIM_RichTEXT>(slot);
         ASSERT_EQ(a.prim.inUse, b.prim.inUse) << slot;
         EXPECT_EQ(frameDifferences(a, b), "") << slot;
     }
-    EXPECT_EQ(back.richTexts[12].count(), PRIM_RichTEXT::kMaxCount);
+    EXPECT_EQ(back.Slot<PRIM_RichTEXT>(12).count(), PRIM_RichTEXT::kMaxCount);
     const std::string again = other.base.file("again.qvx");
     ASSERT_EQ(other.document->Save(again), XFILE_STATUS_OK);
     const std::vector<char> first = readAll(path);

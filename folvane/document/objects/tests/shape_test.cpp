@@ -217,8 +217,8 @@ TEST(ShapeTest, RectangleTests) {
 TEST(ShapeTest, EveryTypeDrawsInsideItsPlace) {
     for (int32_t type = 0; type < kShapeTypes; ++type) {
         CPageData page;
-        page.shapes[0] = shapeOf(type);
-        page.shapes[0].prim.zOrder = 1;
+        page.Slot<PRIM_SHAPE>(0) = shapeOf(type);
+        page.Slot<PRIM_SHAPE>(0).prim.zOrder = 1;
         const QImage image = RenderOnWhite(page, 1);
         EXPECT_GT(CountOther(image, 255, 165, 465, 375, kWhite), 100) << type;
         EXPECT_EQ(CountOther(image, 0, 0, 720, 160, kWhite), 0) << type;
@@ -227,21 +227,21 @@ TEST(ShapeTest, EveryTypeDrawsInsideItsPlace) {
         EXPECT_EQ(CountOther(image, 485, 0, 720, 540, kWhite), 0) << type;
     }
     CPageData box;
-    box.shapes[0] = shapeOf(SHAPE_BOX);
+    box.Slot<PRIM_SHAPE>(0) = shapeOf(SHAPE_BOX);
     CPageData rectangle;
-    rectangle.shapes[0] = shapeOf(SHAPE_RECTANGLE);
+    rectangle.Slot<PRIM_SHAPE>(0) = shapeOf(SHAPE_RECTANGLE);
     EXPECT_EQ(RenderOnWhite(box, 1), RenderOnWhite(rectangle, 1));
     // Fill and outline follow their flags.
     EXPECT_EQ(PixelAt(RenderOnWhite(rectangle, 1), 360, 270), kFill);
     EXPECT_EQ(PixelAt(RenderOnWhite(rectangle, 1), 260, 270), kBlack);
-    rectangle.shapes[0].fillOn = 0;
-    rectangle.shapes[0].lineOn = 0;
+    rectangle.Slot<PRIM_SHAPE>(0).fillOn = 0;
+    rectangle.Slot<PRIM_SHAPE>(0).lineOn = 0;
     EXPECT_EQ(CountOther(RenderOnWhite(rectangle, 1), 0, 0, 720, 540, kWhite), 0);
 }
 
 TEST(ShapeTest, ArrowHeads) {
     CPageData page;
-    PRIM_SHAPE& arrow = page.shapes[0];
+    PRIM_SHAPE& arrow = page.Slot<PRIM_SHAPE>(0);
     arrow = shapeOf(SHAPE_ARROW); // (260, 270) to (460, 270), head 12 long, 6 to each side
     QImage image = RenderOnWhite(page, 1);
     EXPECT_EQ(PixelAt(image, 300, 270), kBlack); // the shaft
@@ -256,7 +256,7 @@ TEST(ShapeTest, ArrowHeads) {
     // Big double arrow: a head length of 60 % is held to half the width, so
     // both heads meet at the centre and cover its whole height.
     CPageData big;
-    PRIM_SHAPE& both = big.shapes[0];
+    PRIM_SHAPE& both = big.Slot<PRIM_SHAPE>(0);
     both = shapeOf(SHAPE_BIG_DOUBLE_ARROW);
     EXPECT_EQ(PixelAt(RenderOnWhite(big, 1), 361, 226), kWhite); // 33 %: beside the shaft
     both.param1 = 60;
@@ -351,13 +351,13 @@ TEST(ShapeTest, CopiesForPasteAndImport) {
     EXPECT_EQ(firstDifference(SlotBytes(pasted), sampleShapeBytes()), "");
 
     CPageData& page = f.document->page();
-    page.shapes[0] = shapeOf(SHAPE_LINE);
-    page.shapes[0].prim.selected = 1;
+    page.Slot<PRIM_SHAPE>(0) = shapeOf(SHAPE_LINE);
+    page.Slot<PRIM_SHAPE>(0).prim.selected = 1;
     ObjectRef out;
     ASSERT_TRUE(page.merge().AddShapeFrom(source, out, attachments));
     EXPECT_EQ(out, (ObjectRef{PRIM_KIND::Shape, SHAPE_QUADRILATERAL, 1}));
-    EXPECT_EQ(page.shapes[1].prim.groupId, 0);      // the import keeps no group
-    EXPECT_EQ(page.selection().SelectedCount(), 2); // nothing deselected
+    EXPECT_EQ(page.Slot<PRIM_SHAPE>(1).prim.groupId, 0); // the import keeps no group
+    EXPECT_EQ(page.selection().SelectedCount(), 2);      // nothing deselected
 }
 
 } // namespace

@@ -87,32 +87,32 @@ TEST(StoredNumbersTest, BadFloatsOfEveryKindReadAsItsDefaultsAndItsPageDraws) {
         ReadBack(written, page);
 
         const PrimTransform identity;
-        EXPECT_EQ(page.richTexts[0].transform, identity);
-        EXPECT_EQ(page.pictures[0].transform, identity);
-        EXPECT_EQ(page.labels[0].transform, identity);
-        EXPECT_EQ(page.linkUnits[LINK_SOUND].transform, identity);
-        EXPECT_EQ(page.linkUnits[LINK_QUESTION].transform, identity);
-        EXPECT_EQ(page.balloons[0].transform, identity);
-        EXPECT_EQ(page.shapes[0].transform, identity);
-        EXPECT_EQ(page.richTexts[0].pointSize, PRIM_RichTEXT::kDefaultPointSize);
-        EXPECT_EQ(page.labels[0].fontSize, PRIM_LABEL::kDefaultFontSize);
-        EXPECT_EQ(page.balloons[0].fontSize, PRIM_BALLOON::kDefaultFontSize);
-        EXPECT_EQ(page.questions[0].fontSize, PRIM_QUESTION::kDefaultFontSize);
+        EXPECT_EQ(page.Slot<PRIM_RichTEXT>(0).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_DRAW>(0).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_LABEL>(0).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_LINKUNIT>(LINK_SOUND).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_LINKUNIT>(LINK_QUESTION).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_SHAPE>(0).transform, identity);
+        EXPECT_EQ(page.Slot<PRIM_RichTEXT>(0).pointSize, PRIM_RichTEXT::kDefaultPointSize);
+        EXPECT_EQ(page.Slot<PRIM_LABEL>(0).fontSize, PRIM_LABEL::kDefaultFontSize);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).fontSize, PRIM_BALLOON::kDefaultFontSize);
+        EXPECT_EQ(page.Slot<PRIM_QUESTION>(0).fontSize, PRIM_QUESTION::kDefaultFontSize);
 
         // Each object alone: the size its bar shows.
-        page.labels[0].prim.selected = 1;
+        page.Slot<PRIM_LABEL>(0).prim.selected = 1;
         SelectionInfo seal;
         page.selection().GetInfo(seal);
         EXPECT_EQ(seal.label.fontSize.value, PRIM_LABEL::kDefaultFontSize);
-        page.labels[0].prim.selected = 0;
-        page.questions[0].prim.selected = 1;
+        page.Slot<PRIM_LABEL>(0).prim.selected = 0;
+        page.Slot<PRIM_QUESTION>(0).prim.selected = 1;
         SelectionInfo question;
         page.selection().GetInfo(question);
         EXPECT_EQ(question.question.fontSize.value, PRIM_QUESTION::kDefaultFontSize);
-        page.questions[0].prim.selected = 0;
+        page.Slot<PRIM_QUESTION>(0).prim.selected = 0;
 
         // The caption comes from the question material, not from the record.
-        page.linkUnits[LINK_QUESTION].SetCaption(u"問題");
+        page.Slot<PRIM_LINKUNIT>(LINK_QUESTION).SetCaption(u"問題");
         const Drawn drawn = DrawEveryWay(page);
         EXPECT_GT(drawn.inked, 1000);
         EXPECT_TRUE(drawn.thumbnail);
@@ -128,11 +128,11 @@ TEST(StoredNumbersTest, FloatsAtTheEndsOfTheirRangesAreKept) {
         PutEveryKind(written, size, turned);
         CPageData page;
         ReadBack(written, page);
-        EXPECT_EQ(page.richTexts[0].pointSize, size);
-        EXPECT_EQ(page.labels[0].fontSize, size);
-        EXPECT_EQ(page.balloons[0].fontSize, size);
-        EXPECT_EQ(page.questions[0].fontSize, size);
-        EXPECT_EQ(page.shapes[0].transform, turned);
+        EXPECT_EQ(page.Slot<PRIM_RichTEXT>(0).pointSize, size);
+        EXPECT_EQ(page.Slot<PRIM_LABEL>(0).fontSize, size);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).fontSize, size);
+        EXPECT_EQ(page.Slot<PRIM_QUESTION>(0).fontSize, size);
+        EXPECT_EQ(page.Slot<PRIM_SHAPE>(0).transform, turned);
     }
 }
 
@@ -182,14 +182,14 @@ TEST(StoredNumbersTest, IntegersBeyondTheEditorsAreHeldAndThePageDraws) {
         const auto width = [&c](int32_t fresh) {
             return c.read.lineWidth == 0 ? fresh : c.read.lineWidth;
         };
-        EXPECT_EQ(page.balloons[0].lineWidth, width(PRIM_BALLOON::kDefaultLineWidth));
-        EXPECT_EQ(page.questions[0].lineWidth, width(PRIM_QUESTION::kDefaultLineWidth));
-        EXPECT_EQ(page.shapes[0].lineWidth, width(PRIM_SHAPE::kDefaultLineWidth));
-        EXPECT_EQ(page.pictures[0].borderWidth, width(PRIM_DRAW::kDefaultBorderWidth));
-        EXPECT_EQ(page.richTexts[0].linePitch, c.read.linePitch);
-        EXPECT_EQ(page.balloons[0].tailX, c.read.offset);
-        EXPECT_EQ(page.balloons[0].tailY, c.read.offset);
-        for (const IntPoint& p : page.shapes[0].points) {
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).lineWidth, width(PRIM_BALLOON::kDefaultLineWidth));
+        EXPECT_EQ(page.Slot<PRIM_QUESTION>(0).lineWidth, width(PRIM_QUESTION::kDefaultLineWidth));
+        EXPECT_EQ(page.Slot<PRIM_SHAPE>(0).lineWidth, width(PRIM_SHAPE::kDefaultLineWidth));
+        EXPECT_EQ(page.Slot<PRIM_DRAW>(0).borderWidth, width(PRIM_DRAW::kDefaultBorderWidth));
+        EXPECT_EQ(page.Slot<PRIM_RichTEXT>(0).linePitch, c.read.linePitch);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).tailX, c.read.offset);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).tailY, c.read.offset);
+        for (const IntPoint& p : page.Slot<PRIM_SHAPE>(0).points) {
             EXPECT_EQ(p, (IntPoint{c.read.offset, c.read.offset}));
         }
         // The objects lie far off the page or cover it: only that nothing

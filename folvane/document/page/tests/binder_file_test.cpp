@@ -187,7 +187,7 @@ TEST(BinderFileTest, PageWrittenBlankKeepsNameAndFlagOnly) {
     page.kyozaiFlag = 2;
     page.kyozai.SetId(u"99999999");
     page.flashcards.Set(0, u"x");
-    page.labels[4].prim.InitWithRect({1, 2, 3, 4});
+    page.Slot<PRIM_LABEL>(4).prim.InitWithRect({1, 2, 3, 4});
     TempDir dir;
     {
         XFILE stream;
@@ -203,20 +203,20 @@ TEST(BinderFileTest, PageWrittenBlankKeepsNameAndFlagOnly) {
     EXPECT_EQ(back.kyozaiFlag, 2);
     EXPECT_EQ(back.kyozai.Id(), u"");
     EXPECT_EQ(back.flashcards.Get(0), u"");
-    EXPECT_EQ(back.labels[4].prim.inUse, 0);
+    EXPECT_EQ(back.Slot<PRIM_LABEL>(4).prim.inUse, 0);
 }
 
 TEST(BinderFileTest, QuestionPanelIsSavedWithItsPage) {
     DocumentFixture f;
     ASSERT_TRUE(f.document->page().AddQuestionPanel({300, 200, 600, 80}));
-    f.document->page().questions[0].layout = 6;
+    f.document->page().Slot<PRIM_QUESTION>(0).layout = 6;
     const std::string path = f.base.file("question.qvx");
     writeAll(path, {'o', 'l', 'd'});
     ASSERT_EQ(f.document->Save(path), XFILE_STATUS_OK);
     DocumentFixture reader;
     ASSERT_EQ(reader.document->Open(path, 200), XFILE_STATUS_OK);
-    EXPECT_EQ(reader.document->page().questions[0].prim.inUse, 1);
-    EXPECT_EQ(reader.document->page().questions[0].layout, 6);
+    EXPECT_EQ(reader.document->page().Slot<PRIM_QUESTION>(0).prim.inUse, 1);
+    EXPECT_EQ(reader.document->page().Slot<PRIM_QUESTION>(0).layout, 6);
 }
 
 TEST(BinderFileTest, QuestionMaterialTravelsWithItsPage) {

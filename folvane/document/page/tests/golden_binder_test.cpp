@@ -209,7 +209,7 @@ void buildObjects(CPageDocument& doc) {
         }
         CPageData& page = doc.page();
         page.SetName(o.pageName);
-        PRIM_LABEL& seal = page.labels[static_cast<std::size_t>(o.sealSlot)];
+        PRIM_LABEL& seal = page.Slot<PRIM_LABEL>(o.sealSlot);
         seal.InitNew({o.sealCx, o.sealCy, o.sealW, o.sealH}, o.text);
         if (o.sealTurned) {
             seal.Rotate(nullptr, 90); // before the lock, which would refuse it
@@ -222,7 +222,7 @@ void buildObjects(CPageDocument& doc) {
         seal.fillColour = o.fill;
         seal.bold = o.bold;
         seal.opened = o.opened;
-        PRIM_LINKUNIT& unit = page.linkUnits[static_cast<std::size_t>(o.unitSlot)];
+        PRIM_LINKUNIT& unit = page.Slot<PRIM_LINKUNIT>(o.unitSlot);
         unit.InitNew({o.unitCx, o.unitCy, 100, 40}, o.unitType);
         unit.prim.zOrder = o.unitZ;
         unit.prim.soundIndex = o.unitSound;
@@ -247,7 +247,7 @@ std::string objectDifferences(CPageDocument& doc) {
         int inUse = 0;
         ForEachObject(page, [&inUse](const auto&, PRIM_KIND, int32_t) { ++inUse; });
         expect(inUse == 2, n, "objects in use");
-        const PRIM_LABEL& s = page.labels[static_cast<std::size_t>(o.sealSlot)];
+        const PRIM_LABEL& s = page.Slot<PRIM_LABEL>(o.sealSlot);
         expect(s.prim.inUse && !s.prim.selected, n, "seal in use, not selected");
         expect(s.prim.lock == o.sealLock && s.prim.zOrder == o.sealZ, n, "seal lock, z-order");
         expect((IntRect{s.prim.cx, s.prim.cy, s.prim.width, s.prim.height}) ==
@@ -265,7 +265,7 @@ std::string objectDifferences(CPageDocument& doc) {
         expect(s.bold == o.bold && s.opened == o.opened && !s.italic && !s.underline &&
                    !s.strikeout,
                n, "seal styles");
-        const PRIM_LINKUNIT& u = page.linkUnits[static_cast<std::size_t>(o.unitSlot)];
+        const PRIM_LINKUNIT& u = page.Slot<PRIM_LINKUNIT>(o.unitSlot);
         expect(u.prim.inUse && u.prim.zOrder == o.unitZ, n, "unit in use, z-order");
         expect((IntRect{u.prim.cx, u.prim.cy, u.prim.width, u.prim.height}) ==
                    (IntRect{o.unitCx, o.unitCy, 100, 40}),

@@ -105,7 +105,7 @@ void buildShapesAndBalloons(CPageData& page) {
     page.SetName(u"ずけいとふせん");
     for (int32_t type = 0; type < kShapeTypes; ++type) {
         ASSERT_TRUE(page.AddShape({60 + (type % 5) * 130, 60 + (type / 5) * 110, 100, 70}, type));
-        PRIM_SHAPE& s = page.shapes[static_cast<std::size_t>(type)];
+        PRIM_SHAPE& s = page.Slot<PRIM_SHAPE>(type);
         s.lineColour = 0x00102030u * static_cast<uint32_t>(type % 4);
         s.fillColour = 0x00F0E0D0u - static_cast<uint32_t>(type) * 0x00050505u;
         s.lineWidth = 1 + type % 3;
@@ -116,14 +116,14 @@ void buildShapesAndBalloons(CPageData& page) {
             s.Rotate(nullptr, 30.0f * static_cast<float>(type));
         }
     }
-    page.shapes[2].prim.lock = LOCK_FULL;
-    page.shapes[5].prim.SetLink(u"https://example.test/ずけい");
-    page.shapes[6].param1 = 20;
-    page.shapes[6].prim.groupId = 3;
-    page.shapes[7].prim.groupId = 3;
+    page.Slot<PRIM_SHAPE>(2).prim.lock = LOCK_FULL;
+    page.Slot<PRIM_SHAPE>(5).prim.SetLink(u"https://example.test/ずけい");
+    page.Slot<PRIM_SHAPE>(6).param1 = 20;
+    page.Slot<PRIM_SHAPE>(6).prim.groupId = 3;
+    page.Slot<PRIM_SHAPE>(7).prim.groupId = 3;
     for (int32_t type = 0; type <= BALLOON_FLOWER; ++type) {
         ASSERT_TRUE(page.AddBalloon({80 + type * 140, 440, 120, 60}));
-        PRIM_BALLOON& b = page.balloons[static_cast<std::size_t>(type)];
+        PRIM_BALLOON& b = page.Slot<PRIM_BALLOON>(type);
         b.balloonType = type;
         b.tailDirection = (type * 3) % 8;
         b.UpdateTailDirection();
@@ -132,8 +132,8 @@ void buildShapesAndBalloons(CPageData& page) {
         b.align = type % 3;
         b.fillColour = 0x00C0FFFFu - static_cast<uint32_t>(type) * 0x00100000u;
     }
-    page.balloons[4].Rotate(nullptr, 90);
-    page.balloons[3].prim.soundIndex = -1;
+    page.Slot<PRIM_BALLOON>(4).Rotate(nullptr, 90);
+    page.Slot<PRIM_BALLOON>(3).prim.soundIndex = -1;
 }
 
 void buildPictures(CPageDocument& doc, const std::string& photoPath) {
@@ -142,7 +142,7 @@ void buildPictures(CPageDocument& doc, const std::string& photoPath) {
     const PictureFileResult photo = ReadPictureFile(photoPath);
     ASSERT_TRUE(photo.image);
     ASSERT_TRUE(page.AddPictureFromBitmap(*photo.image, 720, 540, {250, 200, 160, 120}));
-    PRIM_DRAW& frame = page.pictures[0];
+    PRIM_DRAW& frame = page.Slot<PRIM_DRAW>(0);
     DrawUndoState undo;
     undo.TakeBitmaps(doc.pool());
     const int32_t id = PRIM_DRAW::Identity(0);
@@ -165,7 +165,7 @@ void buildPictures(CPageDocument& doc, const std::string& photoPath) {
     // A second frame, turned, drawn on after it was made larger.
     ObjectRef second;
     ASSERT_TRUE(page.AddPictureFrame({520, 380, 40, 30}, second, true));
-    PRIM_DRAW& turned = page.pictures[static_cast<std::size_t>(second.slot)];
+    PRIM_DRAW& turned = page.Slot<PRIM_DRAW>(second.slot);
     turned.prim.width = 120;
     turned.prim.height = 90;
     PrimTransform::Rotate(turned.transform, 15);
@@ -202,7 +202,7 @@ TEST(KindsBinderTest, EveryKindSavedAndOpenedInASecondProcess) {
     ASSERT_EQ(shapesAndBalloons, kShapeTypes + 5);
     ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
     buildPictures(doc, writePhoto(f.base));
-    ASSERT_EQ(doc.page().pictures[0].picture.width, 160); // the photo, not scaled
+    ASSERT_EQ(doc.page().Slot<PRIM_DRAW>(0).picture.width, 160); // the photo, not scaled
     const std::string expected = describeAll(doc);
     int objects = 0;
     ForEachObject(doc.page(), [&objects](const auto&, PRIM_KIND, int32_t) { ++objects; });

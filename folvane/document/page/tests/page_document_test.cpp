@@ -78,7 +78,7 @@ TEST(PageDocumentTest, DocumentTakesItsBitmapsFromThePool) {
     }
     EXPECT_NE(undo.scratchPicture.bitmap, nullptr);
     EXPECT_EQ(undo.target, -1);
-    for (const PRIM_DRAW& frame : f.document->page().pictures) {
+    for (const PRIM_DRAW& frame : f.document->page().Slots<PRIM_DRAW>()) {
         ASSERT_NE(frame.picture.pixels, nullptr);
         EXPECT_EQ(frame.picture.width, 8);
         EXPECT_EQ(frame.picture.height, 8);

@@ -144,8 +144,8 @@ TEST(DeleteSelectionTest, KeepsFullyLockedOnAskingAndRenumbersTheRest) {
         f.document->SetModified(false);
         f.document->DeleteSelection(keep);
         EXPECT_TRUE(f.document->modified());
-        EXPECT_EQ(page.balloons[0].prim.inUse, keep ? 1 : 0);
-        EXPECT_EQ(page.shapes[0].prim.inUse, 0);
+        EXPECT_EQ(page.Slot<PRIM_BALLOON>(0).prim.inUse, keep ? 1 : 0);
+        EXPECT_EQ(page.Slot<PRIM_SHAPE>(0).prim.inUse, 0);
         // Fixed order: text frame, seal, (balloon); stacked seal 9 < text 12.
         EXPECT_EQ(zOrders(page),
                   keep ? (std::vector<int32_t>{3, 2, 1}) : (std::vector<int32_t>{2, 1}));
@@ -291,8 +291,8 @@ TEST(ArrangeTest, LockedObjectsAndTheQuestionPanelStayPut) {
         PlaceSeal(*page, 1, {300, 100, 40, 40, 2, true}).prim.lock = LOCK_FULL;
         EXPECT_EQ(page->arrangement().RotateSelection(90), 0);
         EXPECT_EQ(page->arrangement().FlipSelectionHorizontally(), 0);
-        EXPECT_EQ(page->labels[0].transform.isSet, 0);
-        EXPECT_EQ(page->labels[0].prim.cx, 100);
+        EXPECT_EQ(page->Slot<PRIM_LABEL>(0).transform.isSet, 0);
+        EXPECT_EQ(page->Slot<PRIM_LABEL>(0).prim.cx, 100);
     }
     {
         SCOPED_TRACE("with the question panel");
@@ -302,8 +302,8 @@ TEST(ArrangeTest, LockedObjectsAndTheQuestionPanelStayPut) {
         PlaceQuestion(*page, {400, 300, 200, 100, 3, true});
         EXPECT_EQ(page->arrangement().RotateSelection(90), 0);
         EXPECT_EQ(page->arrangement().FlipSelectionVertically(), 0);
-        EXPECT_EQ(page->labels[0].transform.isSet, 0);
-        EXPECT_EQ(page->labels[1].prim.cx, 300);
+        EXPECT_EQ(page->Slot<PRIM_LABEL>(0).transform.isSet, 0);
+        EXPECT_EQ(page->Slot<PRIM_LABEL>(1).prim.cx, 300);
     }
 }
 

@@ -131,17 +131,17 @@ TEST(PeelSealTest, BrokenRecordsAreRefused) {
 
 TEST(PeelSealTest, OpeningInTheViewer) {
     CPageData page;
-    page.labels[3].InitNew({10, 10, 20, 20}, u"");
+    page.Slot<PRIM_LABEL>(3).InitNew({10, 10, 20, 20}, u"");
     EXPECT_FALSE(page.AnyPeelSealOpen());
-    EXPECT_TRUE(page.labels[3].Peel(true)); // a test leaves it closed
+    EXPECT_TRUE(page.Slot<PRIM_LABEL>(3).Peel(true)); // a test leaves it closed
     EXPECT_FALSE(page.AnyPeelSealOpen());
-    EXPECT_TRUE(page.labels[3].Peel(false));
+    EXPECT_TRUE(page.Slot<PRIM_LABEL>(3).Peel(false));
     EXPECT_TRUE(page.AnyPeelSealOpen());
-    EXPECT_FALSE(page.labels[3].Peel(false)); // open: the click goes through
-    page.labels[7].opened = 1;                // not in use: not counted
+    EXPECT_FALSE(page.Slot<PRIM_LABEL>(3).Peel(false)); // open: the click goes through
+    page.Slot<PRIM_LABEL>(7).opened = 1;                // not in use: not counted
     page.CloseAllPeelSeals();
     EXPECT_FALSE(page.AnyPeelSealOpen());
-    EXPECT_EQ(page.labels[7].opened, 0);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(7).opened, 0);
 }
 
 TEST(LinkUnitTest, RecordKeepsEverythingButTheCaption) {
@@ -181,32 +181,33 @@ TEST(LinkUnitTest, RecordKeepsEverythingButTheCaption) {
 TEST(PageObjectsTest, NextZOrderAndTheAddLimit) {
     CPageData page;
     EXPECT_EQ(page.NextZOrder(), 1);
-    page.linkUnits[2].InitNew({1, 1, 1, 1}, LINK_SOUND);
-    page.linkUnits[2].prim.zOrder = 900; // only clamped when objects are added
+    page.Slot<PRIM_LINKUNIT>(2).InitNew({1, 1, 1, 1}, LINK_SOUND);
+    page.Slot<PRIM_LINKUNIT>(2).prim.zOrder = 900; // only clamped when objects are added
     EXPECT_EQ(page.NextZOrder(), 876);
-    page.oldTexts[0].prim.InitWithRect({1, 1, 1, 1});
-    page.oldTexts[0].prim.zOrder = 5; // old text does not count
-    page.linkUnits[2].prim.zOrder = 3;
+    page.Slot<PRIM_TEXT>(0).prim.InitWithRect({1, 1, 1, 1});
+    page.Slot<PRIM_TEXT>(0).prim.zOrder = 5; // old text does not count
+    page.Slot<PRIM_LINKUNIT>(2).prim.zOrder = 3;
     EXPECT_EQ(page.NextZOrder(), 4);
 
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(page.AddPeelSeal({10, 10, 20, 20})) << i;
     }
-    EXPECT_EQ(page.labels[99].prim.zOrder, 103);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(99).prim.zOrder, 103);
     EXPECT_EQ(page.selection().SelectedCount(), 1); // each add deselects the others
-    EXPECT_EQ(page.labels[99].prim.selected, 1);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(99).prim.selected, 1);
     EXPECT_FALSE(page.AddPeelSeal({10, 10, 20, 20})); // slot 100 is left to files
-    EXPECT_EQ(page.labels[100].prim.inUse, 0);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(100).prim.inUse, 0);
 }
 
 TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
     CPageData page;
-    page.labels[0].InitNew({1, 1, 1, 1}, u"");
-    page.labels[4].InitNew({1, 1, 1, 1}, u"");
-    page.linkUnits[0].InitNew({1, 1, 1, 1}, LINK_SOUND);
-    page.linkUnits[1].InitNew({1, 1, 1, 1}, LINK_SOUND);
-    page.linkUnits[1].prim.zOrder = 2;
-    for (auto* p : {&page.labels[0].prim, &page.labels[4].prim, &page.linkUnits[0].prim}) {
+    page.Slot<PRIM_LABEL>(0).InitNew({1, 1, 1, 1}, u"");
+    page.Slot<PRIM_LABEL>(4).InitNew({1, 1, 1, 1}, u"");
+    page.Slot<PRIM_LINKUNIT>(0).InitNew({1, 1, 1, 1}, LINK_SOUND);
+    page.Slot<PRIM_LINKUNIT>(1).InitNew({1, 1, 1, 1}, LINK_SOUND);
+    page.Slot<PRIM_LINKUNIT>(1).prim.zOrder = 2;
+    for (auto* p : {&page.Slot<PRIM_LABEL>(0).prim, &page.Slot<PRIM_LABEL>(4).prim,
+                    &page.Slot<PRIM_LINKUNIT>(0).prim}) {
         p->zOrder = 1;
     }
     std::vector<ObjectRef> order;
@@ -221,9 +222,9 @@ TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
     // A shape lies under a balloon of the same z-order, a balloon under a
     // text frame.
     CPageData kinds;
-    kinds.balloons[0].prim.InitWithRect({1, 1, 1, 1});
-    kinds.shapes[0].prim.InitWithRect({1, 1, 1, 1});
-    kinds.richTexts[0].prim.InitWithRect({1, 1, 1, 1});
+    kinds.Slot<PRIM_BALLOON>(0).prim.InitWithRect({1, 1, 1, 1});
+    kinds.Slot<PRIM_SHAPE>(0).prim.InitWithRect({1, 1, 1, 1});
+    kinds.Slot<PRIM_RichTEXT>(0).prim.InitWithRect({1, 1, 1, 1});
     order.clear();
     StackingOrder(kinds).Walk([&order](const ObjectRef& r) { order.push_back(r); });
     EXPECT_EQ(order, (std::vector<ObjectRef>{{PRIM_KIND::Shape, 0, 0},
@@ -236,9 +237,9 @@ TEST(PageObjectsTest, StackingOrderOfEqualZOrders) {
 std::string storedPage(const std::vector<int32_t>& zOrders) {
     CPageData page;
     for (std::size_t i = 0; i < zOrders.size(); ++i) {
-        page.labels[i].InitNew({static_cast<int32_t>(10 * i), 10, 20, 20}, u"");
-        page.labels[i].prim.zOrder = zOrders[i];
-        page.labels[i].prim.lock = LOCK_FULL;
+        page.Slot<PRIM_LABEL>(i).InitNew({static_cast<int32_t>(10 * i), 10, 20, 20}, u"");
+        page.Slot<PRIM_LABEL>(i).prim.zOrder = zOrders[i];
+        page.Slot<PRIM_LABEL>(i).prim.lock = LOCK_FULL;
     }
     return PageBytes(page, WRITE_ALL);
 }
@@ -260,7 +261,7 @@ TEST(PageObjectsTest, PastedObjectsGoOnTopInTheirStoredOrder) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(page.AddPeelSeal({500, 500, 10, 10}));
     }
-    page.labels[1].prim.zOrder = 40;
+    page.Slot<PRIM_LABEL>(1).prim.zOrder = 40;
     // Ten seals stacked in an order of their own (slot i at z 10 - i).
     std::vector<int32_t> stored;
     for (int i = 0; i < 10; ++i) {
@@ -273,17 +274,17 @@ TEST(PageObjectsTest, PastedObjectsGoOnTopInTheirStoredOrder) {
     EXPECT_EQ(page.selection().SelectedCount(), 10);
     int32_t ownTop = 0;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(page.labels[static_cast<std::size_t>(i)].prim.selected, 0);
-        ownTop = std::max(ownTop, page.labels[static_cast<std::size_t>(i)].prim.zOrder);
+        EXPECT_EQ(page.Slot<PRIM_LABEL>(i).prim.selected, 0);
+        ownTop = std::max(ownTop, page.Slot<PRIM_LABEL>(i).prim.zOrder);
     }
     // Pasted into slots 3 to 12; stored slot i lay under stored slot i - 1.
     for (int i = 0; i < 10; ++i) {
-        const PRIM& p = page.labels[static_cast<std::size_t>(3 + i)].prim;
+        const PRIM& p = page.Slot<PRIM_LABEL>(3 + i).prim;
         EXPECT_EQ(p.selected, 1) << i;
         EXPECT_EQ(p.lock, LOCK_NONE) << i; // pasted objects arrive unlocked
         EXPECT_GT(p.zOrder, ownTop) << i;
         if (i > 0) {
-            EXPECT_LT(p.zOrder, page.labels[static_cast<std::size_t>(2 + i)].prim.zOrder) << i;
+            EXPECT_LT(p.zOrder, page.Slot<PRIM_LABEL>(2 + i).prim.zOrder) << i;
         }
     }
 }
@@ -306,13 +307,13 @@ TEST(PageObjectsTest, PasteLimitsAndVersions) {
         PasteFixture f;
         CPageData& page = f.document->page();
         for (int i = 0; i < c.prefill; ++i) {
-            page.labels[static_cast<std::size_t>(i)].InitNew({1, 1, 1, 1}, u"");
+            page.Slot<PRIM_LABEL>(i).InitNew({1, 1, 1, 1}, u"");
         }
         XFILE stream;
         EXPECT_TRUE(f.merge(c.bytes, stream)) << c.name;
         EXPECT_EQ(stream.status(), c.status) << c.name;
         int seen = 0;
-        for (const PRIM_LABEL& seal : page.labels) {
+        for (const PRIM_LABEL& seal : page.Slots<PRIM_LABEL>()) {
             seen += seal.prim.inUse;
         }
         // A limit leaves what was pasted before it.
@@ -323,10 +324,10 @@ TEST(PageObjectsTest, PasteLimitsAndVersions) {
 TEST(PageObjectsTest, AFailingRecordLeavesWhatWasPastedBefore) {
     PasteFixture f;
     CPageData& page = f.document->page();
-    page.questions[0].prim.InitWithRect({1, 1, 1, 1});
+    page.Slot<PRIM_QUESTION>(0).prim.InitWithRect({1, 1, 1, 1});
     CPageData stored;
-    stored.labels[0].InitNew({5, 5, 5, 5}, u"");
-    stored.linkUnits[0].InitNew({5, 5, 5, 5}, LINK_DATA);
+    stored.Slot<PRIM_LABEL>(0).InitNew({5, 5, 5, 5}, u"");
+    stored.Slot<PRIM_LINKUNIT>(0).InitNew({5, 5, 5, 5}, LINK_DATA);
     std::string bytes = PageBytes(stored, WRITE_ALL);
     // The question slot of the record holds a panel record, which the
     // panel's own kind reads.
@@ -339,8 +340,8 @@ TEST(PageObjectsTest, AFailingRecordLeavesWhatWasPastedBefore) {
     XFILE stream;
     EXPECT_TRUE(f.merge(bytes, stream));
     EXPECT_NE(stream.status(), XFILE_STATUS_OK);
-    EXPECT_EQ(page.labels[0].prim.inUse, 1);
-    EXPECT_EQ(page.linkUnits[0].prim.inUse, 1);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(0).prim.inUse, 1);
+    EXPECT_EQ(page.Slot<PRIM_LINKUNIT>(0).prim.inUse, 1);
 }
 
 TEST(PageObjectsTest, Groups) {
@@ -350,34 +351,34 @@ TEST(PageObjectsTest, Groups) {
         [&messages](const std::string& text, DocumentMessageIcon) { messages.push_back(text); });
     CPageData& page = f.document->page();
     for (int i = 0; i < 3; ++i) {
-        page.labels[static_cast<std::size_t>(i)].InitNew({100, 100, 50, 50}, u"");
-        page.labels[static_cast<std::size_t>(i)].prim.selected = 1;
+        page.Slot<PRIM_LABEL>(i).InitNew({100, 100, 50, 50}, u"");
+        page.Slot<PRIM_LABEL>(i).prim.selected = 1;
     }
-    page.labels[0].prim.groupId = page.labels[1].prim.groupId = 1;
-    page.labels[5].InitNew({400, 400, 50, 50}, u""); // not selected, group 2
-    page.labels[5].prim.groupId = 2;
+    page.Slot<PRIM_LABEL>(0).prim.groupId = page.Slot<PRIM_LABEL>(1).prim.groupId = 1;
+    page.Slot<PRIM_LABEL>(5).InitNew({400, 400, 50, 50}, u""); // not selected, group 2
+    page.Slot<PRIM_LABEL>(5).prim.groupId = 2;
 
-    page.labels[2].prim.lock = LOCK_MOVE;
+    page.Slot<PRIM_LABEL>(2).prim.lock = LOCK_MOVE;
     page.arrangement().GroupSelection();
     EXPECT_EQ(messages,
               (std::vector<std::string>{platform::sjis("ロックしたものはグループ化できません")}));
-    EXPECT_EQ(page.labels[2].prim.groupId, 0);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(2).prim.groupId, 0);
 
-    page.labels[2].prim.lock = LOCK_NONE;
+    page.Slot<PRIM_LABEL>(2).prim.lock = LOCK_NONE;
     page.arrangement().GroupSelection(); // 1 and 2 are taken: the lowest free is 3
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(page.labels[static_cast<std::size_t>(i)].prim.groupId, 3) << i;
+        EXPECT_EQ(page.Slot<PRIM_LABEL>(i).prim.groupId, 3) << i;
     }
     EXPECT_TRUE(page.arrangement().IsPointOnSingleGroup(110, 90));
     EXPECT_FALSE(page.arrangement().IsPointOnSingleGroup(300, 300)); // on no selected object
 
-    page.labels[1].prim.selected = page.labels[2].prim.selected = 0;
+    page.Slot<PRIM_LABEL>(1).prim.selected = page.Slot<PRIM_LABEL>(2).prim.selected = 0;
     page.arrangement().SelectWholeGroups();
     EXPECT_EQ(page.selection().SelectedCount(), 3);
     EXPECT_FALSE(page.arrangement().CanGroupSelection(false)); // all grouped already
     page.arrangement().UngroupSelection();
-    EXPECT_EQ(page.labels[1].prim.groupId, 0);
-    EXPECT_EQ(page.labels[5].prim.groupId, 2);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(1).prim.groupId, 0);
+    EXPECT_EQ(page.Slot<PRIM_LABEL>(5).prim.groupId, 2);
     EXPECT_TRUE(page.arrangement().CanGroupSelection(false));
     EXPECT_FALSE(page.arrangement().IsPointOnSingleGroup(110, 90)); // no group left
 }
@@ -385,14 +386,14 @@ TEST(PageObjectsTest, Groups) {
 TEST(PageObjectsTest, BringToFrontRenumbers) {
     CPageData page;
     for (int i = 0; i < 5; ++i) {
-        page.labels[static_cast<std::size_t>(i)].InitNew({1, 1, 1, 1}, u"");
-        page.labels[static_cast<std::size_t>(i)].prim.zOrder = 10 * (i + 1);
+        page.Slot<PRIM_LABEL>(i).InitNew({1, 1, 1, 1}, u"");
+        page.Slot<PRIM_LABEL>(i).prim.zOrder = 10 * (i + 1);
     }
-    page.labels[1].prim.selected = 1;
+    page.Slot<PRIM_LABEL>(1).prim.selected = 1;
     page.arrangement().BringSelectionToFront();
     std::vector<int32_t> z;
     for (int i = 0; i < 5; ++i) {
-        z.push_back(page.labels[static_cast<std::size_t>(i)].prim.zOrder);
+        z.push_back(page.Slot<PRIM_LABEL>(i).prim.zOrder);
     }
     EXPECT_EQ(z, (std::vector<int32_t>{1, 5, 2, 3, 4}));
 }

@@ -41,7 +41,7 @@ QRgb at(const QImage& image, int x, int y) {
 }
 
 PRIM_LABEL& seal(CPageData& page, int slot, int32_t cx, int32_t cy, int32_t w, int32_t h) {
-    PRIM_LABEL& s = page.labels[static_cast<std::size_t>(slot)];
+    PRIM_LABEL& s = page.Slot<PRIM_LABEL>(slot);
     s.InitNew({cx, cy, w, h}, u"");
     s.prim.zOrder = slot + 1;
     return s;
@@ -105,12 +105,12 @@ TEST(PageRenderTest, MarkOfASelectionOfSeveralObjects) {
     for (const auto& c : cases) {
         CPageData page;
         seal(page, 0, 100, 100, 4, 4).prim.selected = 1;
-        page.labels[0].prim.lock = c.firstLock;
+        page.Slot<PRIM_LABEL>(0).prim.lock = c.firstLock;
         seal(page, 1, 201, 300, 4, 4).prim.selected = 1;
-        page.labels[1].prim.lock = c.secondLock;
+        page.Slot<PRIM_LABEL>(1).prim.lock = c.secondLock;
         if (c.withPanel) {
-            page.questions[0].prim.InitWithRect({600, 400, 10, 10});
-            page.questions[0].prim.selected = 1;
+            page.Slot<PRIM_QUESTION>(0).prim.InitWithRect({600, 400, 10, 10});
+            page.Slot<PRIM_QUESTION>(0).prim.selected = 1;
         }
         const QImage image = render(page);
         // Centred on (150, 200) from both centres, or on (100, 100) alone.
@@ -133,17 +133,17 @@ TEST(PageRenderTest, MarkOfASelectionOfSeveralObjects) {
 TEST(PageRenderTest, EqualZOrdersAndHigherOnes) {
     CPageData page;
     seal(page, 0, 300, 200, 100, 100).SetText(u"");
-    page.linkUnits[0].InitNew({300, 200, 100, 40}, LINK_QUESTION + 3);
-    page.labels[0].prim.zOrder = page.linkUnits[0].prim.zOrder = 5;
+    page.Slot<PRIM_LINKUNIT>(0).InitNew({300, 200, 100, 40}, LINK_QUESTION + 3);
+    page.Slot<PRIM_LABEL>(0).prim.zOrder = page.Slot<PRIM_LINKUNIT>(0).prim.zOrder = 5;
     // The link unit was entered later: it is drawn first, under the seal.
     EXPECT_EQ(at(render(page, 1), 280, 200), kPink);
-    page.linkUnits[0].prim.zOrder = 6;
+    page.Slot<PRIM_LINKUNIT>(0).prim.zOrder = 6;
     EXPECT_EQ(at(render(page, 1), 280, 200), kQuestionPicture);
 }
 
 TEST(PageRenderTest, LinkUnitPictures) {
     CPageData page;
-    PRIM_LINKUNIT& unit = page.linkUnits[0];
+    PRIM_LINKUNIT& unit = page.Slot<PRIM_LINKUNIT>(0);
     unit.InitNew({300, 200, 100, 40}, LINK_QUESTION);
     // Box 250..350 x 180..220: the picture in the upper half, the caption
     // box below.
@@ -218,7 +218,7 @@ TEST(PageRenderTest, AQuestionPageShowsNoObject) {
 TEST(PageRenderTest, ThumbnailIsStretchedOverTheWholeSquare) {
     CPageData page;
     seal(page, 0, 690, 510, 60, 60); // reaches the bottom-right corner
-    page.labels[0].prim.selected = 1;
+    page.Slot<PRIM_LABEL>(0).prim.selected = 1;
     PageThumbnailCache cache;
     // Shrunk from the drawn page, and drawn straight at thumbnail size.
     StorePageThumbnail(render(page, 1), 7, 720, 540, cache);

@@ -186,8 +186,8 @@ TEST(PageSelectionTest, CountsListsAndTheQuestionPanel) {
     EXPECT_FALSE(page->selection().HasSelection());
     // An object that is selected but not in use does not count.
     page->selection().DeselectAll();
-    page->shapes[4].prim.selected = 1;
-    page->shapes[4].prim.inUse = 0;
+    page->Slot<PRIM_SHAPE>(4).prim.selected = 1;
+    page->Slot<PRIM_SHAPE>(4).prim.inUse = 0;
     EXPECT_EQ(page->selection().CountSelected(), 0);
     EXPECT_EQ(page->selection().FindSingleSelected(found), 0);
 }
@@ -198,7 +198,7 @@ TEST(PageSelectionTest, SavedSelectionComesBackOverNewSelections) {
     PlaceShape(*page, 3, {200, 100, 40, 40, 2});
     page->selection().SaveFlags();
     page->selection().DeselectAll();
-    page->shapes[3].prim.selected = 1;
+    page->Slot<PRIM_SHAPE>(3).prim.selected = 1;
     page->selection().RestoreFlags();
     EXPECT_EQ(selectedOf(*page), std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0)});
 }

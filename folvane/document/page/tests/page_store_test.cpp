@@ -40,8 +40,8 @@ struct SecondBinder {
 void fillPage(CPageDocument& doc, std::u16string_view name) {
     doc.page().SetName(name);
     ASSERT_TRUE(doc.page().AddPeelSeal({100, 100, 80, 40}));
-    doc.page().labels[0].SetText(name);
-    doc.page().labels[0].prim.selected = 0;
+    doc.page().Slot<PRIM_LABEL>(0).SetText(name);
+    doc.page().Slot<PRIM_LABEL>(0).prim.selected = 0;
 }
 
 // "name/seal text" of every page, visited in order, and of every entry.
@@ -51,7 +51,8 @@ std::vector<std::u16string> pages(CPageDocument& doc) {
         EXPECT_EQ(doc.GoToPage(n), XFILE_STATUS_OK);
         std::u16string page(doc.page().Name());
         page += u"/";
-        page += doc.page().labels[0].prim.inUse ? doc.page().labels[0].Text() : u"-";
+        page += doc.page().Slot<PRIM_LABEL>(0).prim.inUse ? doc.page().Slot<PRIM_LABEL>(0).Text()
+                                                          : u"-";
         EXPECT_EQ(WideView(doc.entry(n).name), doc.page().Name()) << n;
         seen.push_back(page);
     }
@@ -188,7 +189,7 @@ TEST(PageStoreTest, PageCopiedInOneBinderIsPastedInAnother) {
     ASSERT_FALSE(one.files().ImportFile(4, one.workFolder(), source.file("plan.xls")));
     fillPage(one, u"写す");
     ASSERT_TRUE(one.page().AddPeelSeal({300, 300, 50, 50}));
-    one.page().labels[1].prim.fileIndex = 4;
+    one.page().Slot<PRIM_LABEL>(1).prim.fileIndex = 4;
     ASSERT_EQ(one.CopyPageToClipboard(), XFILE_STATUS_OK);
     EXPECT_EQ(one.TestClipboardFile(CPageDocument::kPageClipboard), XFILE_STATUS_OK);
     EXPECT_EQ(one.TestClipboardFile(CPageDocument::kQuestionPageClipboard), XFILE_STATUS_OPEN_NG);
@@ -204,9 +205,9 @@ TEST(PageStoreTest, PageCopiedInOneBinderIsPastedInAnother) {
     ASSERT_EQ(doc.GoToPage(1), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().Name(), u"無題");
     EXPECT_EQ(doc.page().selection().SelectedCount(), 2);
-    EXPECT_EQ(doc.page().labels[0].Text(), u"写す");
+    EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(0).Text(), u"写す");
     // The attached file came along into the first free entry.
-    const int32_t entry = doc.page().labels[1].prim.fileIndex;
+    const int32_t entry = doc.page().Slot<PRIM_LABEL>(1).prim.fileIndex;
     EXPECT_EQ(entry, 1);
     EXPECT_EQ(doc.files().Name(1), "plan.xls");
     EXPECT_TRUE(fs::exists(doc.workFolder() + "__e_fovina_f$$$0001_plan.xls"));
@@ -242,10 +243,10 @@ TEST(PageStoreTest, SelectedObjectsPastedIntoAnotherBinder) {
     CPageDocument& one = *f.document;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(one.page().AddPeelSeal({50 + 100 * i, 50, 40, 40}));
-        one.page().labels[static_cast<std::size_t>(i)].SetText(i == 1 ? u"残す" : u"写す");
+        one.page().Slot<PRIM_LABEL>(i).SetText(i == 1 ? u"残す" : u"写す");
     }
-    one.page().labels[0].prim.selected = one.page().labels[2].prim.selected = 1;
-    one.page().labels[1].prim.selected = 0;
+    one.page().Slot<PRIM_LABEL>(0).prim.selected = one.page().Slot<PRIM_LABEL>(2).prim.selected = 1;
+    one.page().Slot<PRIM_LABEL>(1).prim.selected = 0;
     ASSERT_EQ(one.CopySelectionToClipboard(), XFILE_STATUS_OK);
 
     SecondBinder two(f.base.path());
@@ -254,9 +255,9 @@ TEST(PageStoreTest, SelectedObjectsPastedIntoAnotherBinder) {
     ASSERT_TRUE(doc.page().AddPeelSeal({1, 1, 5, 5}));
     ASSERT_EQ(doc.PasteFromClipboard(CPageDocument::kObjectClipboard), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().selection().SelectedCount(), 2);
-    EXPECT_EQ(doc.page().labels[1].Text(), u"写す");
-    EXPECT_EQ(doc.page().labels[2].Text(), u"写す");
-    EXPECT_EQ(doc.page().labels[3].prim.inUse, 0);
+    EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(1).Text(), u"写す");
+    EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(2).Text(), u"写す");
+    EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(3).prim.inUse, 0);
     EXPECT_EQ(doc.PasteFromClipboard("__e_fovina_p$$$none.dat"), XFILE_STATUS_OPEN_NG);
 }
 
@@ -266,7 +267,7 @@ TEST(PageStoreTest, ClearingTheCurrentPage) {
     fillPage(doc, u"消す");
     doc.ClearCurrentPage();
     EXPECT_EQ(doc.page().Name(), u"無題");
-    EXPECT_EQ(doc.page().labels[0].prim.inUse, 0);
+    EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(0).prim.inUse, 0);
     EXPECT_EQ(WideView(doc.entry(0).name), u"無題");
     EXPECT_EQ(doc.entry(0).thumbnailWidth, CPageDocument::kDefaultListWidth - 40);
 }

@@ -28,9 +28,9 @@ TEST(ViewerClickTest, SealsOpenAndLetLaterClicksThrough) {
     PlaceLinkUnit(f.page(), 0, {100, 100, 60, 40, 1}).prim.SetLink(u"https://example.org/a");
     PlaceSeal(f.page(), 0, {100, 100, 80, 60, 2});
     EXPECT_TRUE(f.click(100, 100, true));
-    EXPECT_EQ(f.page().labels[0].opened, 0); // test mode opens nothing
+    EXPECT_EQ(f.page().Slot<PRIM_LABEL>(0).opened, 0); // test mode opens nothing
     EXPECT_TRUE(f.click(100, 100));
-    EXPECT_EQ(f.page().labels[0].opened, 1);
+    EXPECT_EQ(f.page().Slot<PRIM_LABEL>(0).opened, 1);
     EXPECT_TRUE(f.links.empty());
     EXPECT_TRUE(f.click(100, 100)); // now the link unit below
     EXPECT_EQ(f.links, std::vector<std::string>{"https://example.org/a"});
@@ -42,7 +42,7 @@ TEST(ViewerClickTest, AnObjectWithoutAttachmentsStopsTheClick) {
     PlaceSeal(f.page(), 0, {300, 300, 80, 60, 1});
     PlacePicture(f.page(), 0, {300, 300, 80, 60, 2});
     EXPECT_FALSE(f.click(300, 300));
-    EXPECT_EQ(f.page().labels[0].opened, 0);
+    EXPECT_EQ(f.page().Slot<PRIM_LABEL>(0).opened, 0);
     EXPECT_FALSE(f.click(600, 500)); // nothing there
 }
 
@@ -118,7 +118,7 @@ TEST(ViewerClickTest, QuestionPanelCountedAnsweredAndJudged) {
     EXPECT_EQ(doc.answer(0, 0).state, 0x81);
     EXPECT_EQ(doc.JudgePage(0), 1);
     EXPECT_EQ(f.host.submittedStatuses.size(), 1u);
-    EXPECT_EQ(doc.page().questions[0].judged, 1);
+    EXPECT_EQ(doc.page().Slot<PRIM_QUESTION>(0).judged, 1);
     EXPECT_TRUE(doc.IsCurrentPageJudged());
     EXPECT_FALSE(f.click(130, 270)); // judged: no more answers
     EXPECT_EQ(doc.answer(0, 0).state, 0xA1);

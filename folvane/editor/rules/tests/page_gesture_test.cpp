@@ -252,7 +252,7 @@ TEST_F(PageGestureTest, TheCursorFollowsWhatLiesUnderTheMouse) {
         {"a question page", [this] { page.kyozaiFlag = 1; }, At(200, 200), PageCursor::Arrow},
         {"a text frame being edited",
          [this] {
-             page.labels[0].prim.selected = 0;
+             page.Slot<PRIM_LABEL>(0).prim.selected = 0;
              PlaceText(page, 0, {500, 400, 100, 40, 2, true}, "ab");
              gesture.StartTextEditing();
              gesture.PressEditedText(At(500, 400));
@@ -261,7 +261,7 @@ TEST_F(PageGestureTest, TheCursorFollowsWhatLiesUnderTheMouse) {
          At(200, 200), PageCursor::Text},
         {"a picture frame being drawn into",
          [this] {
-             page.labels[0].prim.selected = 0;
+             page.Slot<PRIM_LABEL>(0).prim.selected = 0;
              PlacePicture(page, 0, {500, 400, 100, 40, 2, true});
              f.context.drawTool = DRAW_TOOL_FILL;
              gesture.UpdateDrawTarget();
