@@ -5,7 +5,8 @@
 # apt-get under root's umask 077, its desktop entries validate, each menu
 # entry has its icon (a simulation's at every size of the icon theme) and
 # AppStream metainfo that appstreamcli accepts, each command in /usr/bin its
-# manual page; the desktop knows a binder's type and opens it with the
+# manual page in English and in Japanese, which man formats for a Japanese
+# reader without a warning; the desktop knows a binder's type and opens it with the
 # binder; the IT helper's change of the machine's registry under umask 077
 # leaves it readable by every user; a pupil's account (a user made for the
 # run, not root) starts every menu entry's program, whose window names the
@@ -165,8 +166,21 @@ done
 appstreamcli validate --no-net /usr/share/metainfo/org.example.valto.*.metainfo.xml >"$work/appstream" ||
     { cat "$work/appstream" >&2; fail "appstreamcli does not accept the metainfo"; }
 for command in $(grep '^/usr/bin/.' "$work/files"); do
-    ls /usr/share/man/man[18]/"$(basename "$command")".[18].gz >/dev/null 2>&1 ||
+    name=$(basename "$command")
+    ls /usr/share/man/man[18]/"$name".[18].gz >/dev/null 2>&1 ||
         fail "$command has no manual page"
+    # man falls back on the English page where there is no Japanese one.
+    case "$(LC_ALL=C.UTF-8 man -L ja -w "$name" 2>/dev/null)" in
+        /usr/share/man/ja/man[18]/"$name".[18].gz) ;;
+        *) fail "$command has no Japanese manual page"; continue ;;
+    esac
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja --warnings -E UTF-8 "$name" >"$work/man" 2>"$work/man.err" ||
+        fail "man cannot show the Japanese page of $command"
+    if [ -s "$work/man.err" ]; then
+        cat "$work/man.err" >&2
+        fail "man warns of the Japanese page of $command"
+    fi
+    grep -qx '名前' "$work/man" || fail "the Japanese page of $command has no 名前 (NAME)"
 done
 pass "entries, icons, metainfo and manual pages installed"
 [ "$(stat -c %a "$registry")" = 755 ] && [ "$(stat -c %a "$hive")" = 644 ] ||
