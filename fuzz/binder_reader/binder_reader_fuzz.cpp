@@ -102,7 +102,7 @@ public:
 
 void layOutTexts(const CPageData& page) {
     static FixedMeasurer measurer;
-    for (const PRIM_RichTEXT& frame : page.richTexts) {
+    for (const PRIM_RichTEXT& frame : page.Slots<PRIM_RichTEXT>()) {
         if (!frame.prim.inUse) {
             continue;
         }
