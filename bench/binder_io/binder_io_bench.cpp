@@ -151,7 +151,7 @@ int run(int argc, char** argv) {
         writer->sounds().ImportFile(n, writer->workFolder(), source);
     }
     for (int n = 0; n < CPageDocument::kMaxPages; ++n) {
-        if (n > 0 && writer->AppendBlankPage() != XFILE_STATUS_OK) {
+        if (n > 0 && writer->store().AppendBlankPage() != XFILE_STATUS_OK) {
             std::fprintf(stderr, "cannot add page %d\n", n);
             return 1;
         }

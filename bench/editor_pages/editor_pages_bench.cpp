@@ -75,7 +75,7 @@ int run(int argc, char** argv) {
     document.InitPageStore(folders->workFolder, folders->workRoot);
     fillPage(document.page(), 0);
     for (int n = 1; n < 100; ++n) {
-        document.InsertPage(false);
+        document.store().InsertPage(false);
         fillPage(document.page(), n);
     }
 

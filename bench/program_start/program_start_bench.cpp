@@ -309,7 +309,7 @@ void writeBinder(const std::string& path, const std::string& work) {
     folvane::CPageDocument document(pool, thumbnails, context);
     document.InitPageStore(folders->workFolder, folders->workRoot);
     for (int n = 0; n < folvane::CPageDocument::kMaxPages; ++n) {
-        if (n > 0 && document.AppendBlankPage() != folvane::XFILE_STATUS_OK)
+        if (n > 0 && document.store().AppendBlankPage() != folvane::XFILE_STATUS_OK)
             throw std::runtime_error("cannot add page " + std::to_string(n));
         folvane::CPageData& page = document.page();
         page.SetName(u"ページ" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)));

@@ -140,7 +140,7 @@ int run(int argc, char** argv) {
     auto document = std::make_unique<CPageDocument>(pool, thumbnails, context);
     document->InitPageStore(folders->workFolder, folders->workRoot);
     for (int n = 0; n < CPageDocument::kMaxPages; ++n) {
-        if (n > 0 && document->AppendBlankPage() != XFILE_STATUS_OK) {
+        if (n > 0 && document->store().AppendBlankPage() != XFILE_STATUS_OK) {
             std::fprintf(stderr, "cannot add page %d\n", n);
             return 1;
         }
@@ -196,19 +196,19 @@ int run(int argc, char** argv) {
         default: // the page list: a page deleted, copied, moved, copied or deleted
             switch ((i / 5) % 4) {
             case 0:
-                status = document->DeleteCurrentPage();
+                status = document->store().DeleteCurrentPage();
                 break;
             case 1:
-                status = document->InsertPage(true);
+                status = document->store().InsertPage(true);
                 break;
             case 2:
-                status = p + 1 < document->pageCount() ? document->MovePageDown()
-                                                       : document->MovePageUp();
+                status = p + 1 < document->pageCount() ? document->store().MovePageDown()
+                                                       : document->store().MovePageUp();
                 break;
             default:
                 status = document->pageCount() < CPageDocument::kMaxPages
-                             ? document->InsertPage(true)
-                             : document->DeleteCurrentPage();
+                             ? document->store().InsertPage(true)
+                             : document->store().DeleteCurrentPage();
                 break;
             }
             break;

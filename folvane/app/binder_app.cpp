@@ -408,7 +408,7 @@ void Ce_fovinaApp::SubmitStudyResult(int status) {
 
 void Ce_fovinaApp::LoadKyozai(CPageData&, int) {
     if (document_) {
-        document_->LoadCurrentKyozai();
+        document_->judging().LoadCurrentKyozai();
     }
 }
 

@@ -230,7 +230,7 @@ void EditorKeys::Copy() {
         Text().CopyToClipboard();
     } else {
         const platform::ScopedWaitCursor wait;
-        if (const int status = document_.CopySelectionToClipboard(); status != 0) {
+        if (const int status = document_.store().CopySelectionToClipboard(); status != 0) {
             ShowMessageByKind(&keyWindow_, MessageKind::Exclamation, XFILE::GetStatusText(status));
         } else {
             objectClipboardFilled_ = true;
@@ -259,13 +259,13 @@ void EditorKeys::Paste() {
         view_.RefreshAll();
         return;
     }
-    if (document_.TestClipboardFile(CPageDocument::kObjectClipboard) != 0) {
+    if (document_.store().TestClipboardFile(PageStore::kObjectClipboard) != 0) {
         return;
     }
     CPageData& page = document_.page();
     {
         const platform::ScopedWaitCursor wait;
-        if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
+        if (const int status = document_.store().PasteFromClipboard(PageStore::kObjectClipboard);
             status != 0) {
             ShowMessageByKind(&keyWindow_, MessageKind::Exclamation, XFILE::GetStatusText(status));
             // What the failed paste added is the selection.

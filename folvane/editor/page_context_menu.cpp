@@ -164,7 +164,8 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
             AddHistoryItems(menu);
             QAction* paste = menu.addAction(QString::fromUtf8("はりつけ"));
             paste->setData(kCmdObjectPaste);
-            paste->setEnabled(document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0);
+            paste->setEnabled(document_.store().TestClipboardFile(PageStore::kObjectClipboard) ==
+                              0);
             RunMenu(menu, at);
             return;
         }
@@ -180,7 +181,7 @@ void PageContextMenu::Open(QPoint at, Qt::KeyboardModifiers modifiers) {
         SelectionFormsOneGroup(page, document_.GetPageWidth(), document_.GetPageHeight());
     input.ungroupedSelection = page.arrangement().CanGroupSelection(false);
     input.textEditing = context.TextEditing();
-    input.clipboardReadable = document_.TestClipboardFile(CPageDocument::kObjectClipboard) == 0;
+    input.clipboardReadable = document_.store().TestClipboardFile(PageStore::kObjectClipboard) == 0;
     const std::unique_ptr<QMenu> menu = BuildObjectMenu(ComputeObjectMenu(input));
     RunMenu(*menu, at);
 }
@@ -401,7 +402,7 @@ void PageContextMenu::Copy() {
     }
     {
         const platform::ScopedWaitCursor wait;
-        if (const int status = document_.CopySelectionToClipboard(); status != 0) {
+        if (const int status = document_.store().CopySelectionToClipboard(); status != 0) {
             ShowMessageByKind(&window_.MenuOwner(), MessageKind::Exclamation,
                               XFILE::GetStatusText(status));
         }
@@ -420,12 +421,12 @@ void PageContextMenu::Paste() {
         Refresh();
         return;
     }
-    if (document_.TestClipboardFile(CPageDocument::kObjectClipboard) != 0) {
+    if (document_.store().TestClipboardFile(PageStore::kObjectClipboard) != 0) {
         return;
     }
     {
         const platform::ScopedWaitCursor wait;
-        if (const int status = document_.PasteFromClipboard(CPageDocument::kObjectClipboard);
+        if (const int status = document_.store().PasteFromClipboard(PageStore::kObjectClipboard);
             status != 0) {
             ShowMessageByKind(&window_.MenuOwner(), MessageKind::Exclamation,
                               XFILE::GetStatusText(status));

@@ -98,7 +98,7 @@ void CPageEditWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPageEditWindow::AskFlashcardCaption(int card) {
-    if (document_.IsCurrentPageShowingAnswers()) {
+    if (document_.judging().IsCurrentPageShowingAnswers()) {
         ShowMessageByKind(this, MessageKind::Exclamation,
                           platform::sjis("解答を表示しているため、文字は入力できません"));
         return;

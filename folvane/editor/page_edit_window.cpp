@@ -254,7 +254,7 @@ void LoadPageKyozai(CPageDocument& document, CPageData& page, int pageNumber) {
     }
     std::array<AnswerRecord, CPageDocument::kAnswersPerPage> answers{};
     for (int k = 0; k < CPageDocument::kAnswersPerPage; ++k) {
-        answers[static_cast<std::size_t>(k)] = document.answer(pageNumber, k);
+        answers[static_cast<std::size_t>(k)] = document.judging().answer(pageNumber, k);
     }
     page.kyozai.Load(page.flashcards, page.kyozaiFlag, pageNumber, document.workFolder(), answers);
 }

@@ -84,7 +84,7 @@ public:
             return XFILE_STATUS_IMPORT_NG;
         }
         document_.Reset();
-        document_.SetListWidth(listWidth);
+        document_.store().SetListWidth(listWidth);
         const int oldPages = pageCountOf(index);
         folder_ = folderOf(indexPath);
         OldPageAttachments attachments{document_.workFolder(), document_.workRoot(),
@@ -122,7 +122,7 @@ public:
                 document_.SetPageSize(std::min(std::max(width, size.width), kMaxImportedWidth),
                                       std::min(std::max(height, size.height), kMaxImportedHeight));
             }
-            document_.UpdateCurrentPageEntry();
+            document_.store().UpdateCurrentPageEntry();
             if (const int questions = questionPages(n)) {
                 return questions;
             }
@@ -131,7 +131,7 @@ public:
             }
         }
         if (sizesDiffer) {
-            document_.RelayoutAllPages();
+            document_.store().RelayoutAllPages();
         }
         outcome_.completed = true;
         if (outcome_.failedPage >= 0) {
@@ -145,7 +145,7 @@ private:
     // Page n current, appended when the document ends before it.
     int makeCurrent(int n) {
         if (n == document_.pageCount()) {
-            if (const int status = document_.AppendBlankPage()) {
+            if (const int status = document_.store().AppendBlankPage()) {
                 return status;
             }
         }
@@ -174,7 +174,7 @@ private:
             page.kyozai.Reset(true);
             page.kyozai.SetId(id);
             if (!server) {
-                document_.UpdateCurrentPageEntry();
+                document_.store().UpdateCurrentPageEntry();
                 break; // without a login no material of this page is fetched
             }
             // The material goes where the question pages read it from (the
@@ -185,7 +185,7 @@ private:
                                     DocumentMessageIcon::Warning);
                 return kOldMaterialNotLoaded;
             }
-            document_.UpdateCurrentPageEntry();
+            document_.store().UpdateCurrentPageEntry();
         }
         return XFILE_STATUS_OK;
     }
@@ -216,7 +216,7 @@ int ImportOldFormat(CPageDocument& document, int listWidth, const std::string& i
         return XFILE_STATUS_IMPORT_NG;
     }
     // Every page is in: its question pages are made ready to be shown.
-    if (document.PrepareQuestionPages()) {
+    if (document.judging().PrepareQuestionPages()) {
         return XFILE_STATUS_IMPORT_NG;
     }
     if (outcome.failedPage >= 0) {
@@ -228,7 +228,7 @@ int ImportOldFormat(CPageDocument& document, int listWidth, const std::string& i
     if (DocumentHost* host = document.context().host) {
         host->LoadKyozai(document.page(), document.currentPage());
     } else {
-        document.LoadCurrentKyozai();
+        document.judging().LoadCurrentKyozai();
     }
     return XFILE_STATUS_OK;
 }

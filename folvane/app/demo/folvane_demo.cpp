@@ -73,7 +73,7 @@ bool WriteDemoBinder(const std::string& work, const std::string& path) {
     }
     bool first = true;
     for (const DemoPage& demo : pages) {
-        if (!first && document.AppendBlankPage() != 0) {
+        if (!first && document.store().AppendBlankPage() != 0) {
             return false;
         }
         first = false;

@@ -148,7 +148,7 @@ void PageOutput::Print() {
 bool PageOutput::PrintPages(QPrinter& printer, int first, int last) {
     // The page shown is shown again after; counting leaves the last current.
     const int remembered = document_.currentPage();
-    document_.CountQuestions();
+    document_.judging().CountQuestions();
     printer.setDocName(QStringLiteral("folvane"));
     bool stopped = false;
     {
@@ -194,7 +194,7 @@ bool PageOutput::PrintPages(QPrinter& printer, int first, int last) {
 
 int PageOutput::WritePictures(const std::string& folder, int format) {
     const int remembered = document_.currentPage();
-    document_.CountQuestions();
+    document_.judging().CountQuestions();
     const int pages = document_.pageCount();
     std::vector<std::string> written;
     bool stopped = false;

@@ -231,7 +231,7 @@ void CChildView::CreatePageWindows() {
 
 void CChildView::RefreshAll() {
     const int current = document_.currentPage();
-    PageListEntry& entry = document_.entry(current);
+    PageListEntry& entry = document_.store().entry(current);
     entry.TakePageName(document_.page());
     entry.name.back() = 0;
     UpdateToolBars();
@@ -332,7 +332,7 @@ void CChildView::LayoutChildren(int width, int height, bool keepListAndPad) {
     if (!keepListAndPad) {
         pageList_->setGeometry(0, kBandHeight, kListWidth, below);
     }
-    document_.LayoutCurrentPageEntry();
+    document_.store().LayoutCurrentPageEntry();
     pageList_->SetupScroll(pageList_->geometry().height() - 2 * pageList_->frameWidth());
     pagePad_->ResetScroll();
     if (keepListAndPad) {

@@ -117,7 +117,7 @@ void PageCommands::InsertPage(bool copy) {
     int status = 0;
     {
         const platform::ScopedWaitCursor wait;
-        status = document_.InsertPage(copy);
+        status = document_.store().InsertPage(copy);
     }
     if (status != 0) {
         if (copy) {
@@ -152,7 +152,7 @@ void PageCommands::DeletePage() {
     int status = 0;
     {
         const platform::ScopedWaitCursor wait;
-        status = document_.DeleteCurrentPage();
+        status = document_.store().DeleteCurrentPage();
     }
     if (status != 0) {
         ShowStatus(view_, status);
@@ -167,7 +167,7 @@ void PageCommands::ClearPage() {
         platform::BoxYes) {
         return;
     }
-    document_.ClearCurrentPage();
+    document_.store().ClearCurrentPage();
     view_.RefreshAll();
     document_.SetModified(true);
 }
@@ -183,7 +183,7 @@ void PageCommands::MovePage(int step) {
     int status = 0;
     {
         const platform::ScopedWaitCursor wait;
-        status = step > 0 ? document_.MovePageDown() : document_.MovePageUp();
+        status = step > 0 ? document_.store().MovePageDown() : document_.store().MovePageUp();
     }
     if (status != 0) {
         ShowStatus(view_, status);
@@ -221,7 +221,7 @@ void PageCommands::InsertQuestionPage(int kind) {
     int status = 0;
     {
         const platform::ScopedWaitCursor wait;
-        status = document_.InsertQuestionPage(wide, kind);
+        status = document_.store().InsertQuestionPage(wide, kind);
     }
     if (status != 0) {
         ShowStatus(view_, status);
@@ -251,7 +251,7 @@ void PageCommands::ChangePageSize() {
                 ShowStatus(view_, status);
                 break;
             }
-            document_.LayoutCurrentPageEntry();
+            document_.store().LayoutCurrentPageEntry();
             document_.page().arrangement().FitObjectsToPage(document_.GetPageWidth(),
                                                             document_.GetPageHeight());
         }

@@ -38,7 +38,7 @@ CPageListWindow::CPageListWindow(QWidget* view, CPageDocument& document)
 }
 
 QRect CPageListWindow::EntryRect(int page) const {
-    const QRect thumbnail = document_.entry(page).Rect(EntryTop(page));
+    const QRect thumbnail = document_.store().entry(page).Rect(EntryTop(page));
     return QRect(
         QPoint(thumbnail.left(), thumbnail.top()),
         QPoint(thumbnail.right(), thumbnail.bottom() + kPageCaptionGap + kPageCaptionHeight));
@@ -145,8 +145,8 @@ platform::DrawnControl CPageListWindow::drawnControl(int index) const {
         return entry;
     }
     entry.role = QAccessible::ListItem;
-    entry.name =
-        QString::fromStdU16String(PageListCaption(index, WideView(document_.entry(index).name)));
+    entry.name = QString::fromStdU16String(
+        PageListCaption(index, WideView(document_.store().entry(index).name)));
     entry.rect = EntryRect(index).translated(viewport()->pos());
     entry.selectable = true;
     entry.focusable = true;
@@ -240,7 +240,7 @@ void CPageListWindow::OpenMenu(QPoint at) {
 
 void CPageListWindow::UpdateCurrentThumbnail(const QImage& page) {
     const int current = document_.currentPage();
-    PageListEntry& entry = document_.entry(current);
+    PageListEntry& entry = document_.store().entry(current);
     entry.hasQuestion = document_.page().kyozaiFlag != 0 ? 1 : 0;
     StorePageThumbnail(page, current, document_.GetPageWidth(), document_.GetPageHeight(),
                        document_.thumbnails());
@@ -248,7 +248,7 @@ void CPageListWindow::UpdateCurrentThumbnail(const QImage& page) {
 }
 
 void CPageListWindow::CopyPage() {
-    document_.CopyPageToClipboard();
+    document_.store().CopyPageToClipboard();
 }
 
 void CPageListWindow::RenamePage() {
@@ -267,13 +267,13 @@ void CPageListWindow::RenamePage() {
 }
 
 bool CPageListWindow::CanPastePage() const {
-    return document_.TestClipboardFile(CPageDocument::kQuestionPageClipboard) == 0 ||
-           document_.TestClipboardFile(CPageDocument::kPageClipboard) == 0;
+    return document_.store().TestClipboardFile(PageStore::kQuestionPageClipboard) == 0 ||
+           document_.store().TestClipboardFile(PageStore::kPageClipboard) == 0;
 }
 
 void CPageListWindow::PastePage() {
     const ChangeStep step(document_.context(), ChangeReach::Pages);
-    document_.PastePageFromClipboard();
+    document_.store().PastePageFromClipboard();
     viewport()->repaint();
     if (refresh_) {
         refresh_();
@@ -291,7 +291,7 @@ void CPageListWindow::paintEvent(QPaintEvent*) {
         if (y >= client.height()) {
             break;
         }
-        const PageListEntry& entry = document_.entry(i);
+        const PageListEntry& entry = document_.store().entry(i);
         if (y > -(entry.thumbnailHeight + kEntryGap)) {
             DrawPageList(graphics, entry, document_.thumbnails(), i, y, client.width(),
                          i == document_.currentPage());

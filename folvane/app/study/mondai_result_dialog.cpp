@@ -70,12 +70,13 @@ void CMondaiResultStatic::paintEvent(QPaintEvent*) {
     g.drawImage(rect(), picture);
     const double sx = width() / static_cast<double>(kPictureSide);
     const double sy = height() / static_cast<double>(kPictureSide);
-    const int pages = document_.questionPages;
+    const int pages = document_.judging().questionPages;
     values_[0] = pages;
-    values_[1] = document_.JudgeAndCountCorrectPages();
+    values_[1] = document_.judging().JudgeAndCountCorrectPages();
     // A binder without question pages has no share to give: 0.
     values_[2] =
-        pages > 0 ? static_cast<int>(document_.CountCorrectPages() * 100.0 / pages + 0.5) : 0;
+        pages > 0 ? static_cast<int>(document_.judging().CountCorrectPages() * 100.0 / pages + 0.5)
+                  : 0;
     QFont font = platform::makeFont(platform::qsjis("ＭＳ ゴシック"), 10);
     font.setPixelSize(std::max(1, static_cast<int>(100 * sy)));
     g.setFont(font);

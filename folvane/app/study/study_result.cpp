@@ -100,8 +100,8 @@ int SubmitStudyResult(int status, const CPageDocument& document, const SessionPa
     StandardErrorLog standardError;
     service::ILogSink& sink = log ? *log : standardError;
     const StudyScore score =
-        ScoreStudy(status, document.questionPages, document.CountCorrectPages(),
-                   document.CountWrongPages(), MultimediaClock() - document.startTime);
+        ScoreStudy(status, document.judging().questionPages, document.judging().CountCorrectPages(),
+                   document.judging().CountWrongPages(), MultimediaClock() - document.startTime);
     const std::string plain = StudyResultRecord(session, score, status);
     if (plain.empty()) {
         sink.LogError(kLogTag, "a start value holds a field separator; the result is not sent");

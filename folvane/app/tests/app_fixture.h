@@ -52,7 +52,7 @@ inline void InsertHalvesPages(DocumentFixture& writer, int count) {
         const std::u16string id = u"kq65432" + std::u16string(1, char16_t(u'1' + i));
         writer.AddMaterial(id, kHalves);
         ASSERT_EQ(doc.GoToPage(i), 0);
-        ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
+        ASSERT_EQ(doc.store().InsertQuestionPage(id, 1), 0);
     }
     ASSERT_EQ(doc.pageCount(), pages + count);
 }
@@ -95,7 +95,7 @@ protected:
         EXPECT_FALSE(document.InitPageStore(work.folder(), work.folder()));
         for (int i = 0; i < pages; ++i) {
             if (i > 0) {
-                EXPECT_EQ(document.AppendBlankPage(), 0);
+                EXPECT_EQ(document.store().AppendBlankPage(), 0);
             }
             EXPECT_TRUE(document.page().AddShape({200 + 30 * i, 200, 240, 160}, 4 + i % 4));
         }

@@ -113,13 +113,13 @@ protected:
     // its first byte; page `shown` is current.
     void MakePages(int n, int shown = 0) {
         for (int i = 1; i < n; ++i) {
-            ASSERT_EQ(document->AppendBlankPage(), 0);
+            ASSERT_EQ(document->store().AppendBlankPage(), 0);
         }
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(document->GoToPage(i), 0);
             const std::string name = "p" + std::to_string(i);
             page().SetName(std::u16string(name.begin(), name.end()));
-            document->UpdateCurrentPageEntry();
+            document->store().UpdateCurrentPageEntry();
             document->thumbnails().Bits(i)[0] = static_cast<uint8_t>(i + 1);
         }
         view->ShowPage(shown);
@@ -128,7 +128,7 @@ protected:
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (int i = 0; i < document->pageCount(); ++i) {
-            const auto& name = document->entry(i).name;
+            const auto& name = document->store().entry(i).name;
             names.push_back(platform::utf16ToUtf8(std::u16string(name.data())));
         }
         return names;
@@ -592,7 +592,7 @@ TEST_F(EditorCommandsTest, ThePageSizeFitsEveryPageAndCancelStillPreparesThumbna
     ASSERT_EQ(document->GoToPage(1), 0);
     EXPECT_LE(seal.prim.cx, 400); // the page object is the current page again
     EXPECT_LE(page().Slot<PRIM_LABEL>(0).prim.cy, 300);
-    EXPECT_EQ(document->entry(0).pageWidth, 400);
+    EXPECT_EQ(document->store().entry(0).pageWidth, 400);
 
     document->thumbnails().ResetAll();
     WithNextDialog([](QDialog& dialog) { Press(dialog, "button2"); });
@@ -604,7 +604,7 @@ TEST_F(EditorCommandsTest, ThePageSizeFitsEveryPageAndCancelStillPreparesThumbna
 TEST_F(EditorCommandsTest, ThePageListNamesTheCurrentPage) {
     MakePages(2, 0);
     CPageListWindow& list = *view->PageList();
-    const int y = list.EntryTop(1) + document->entry(1).thumbnailHeight / 2;
+    const int y = list.EntryTop(1) + document->store().entry(1).thumbnailHeight / 2;
     QString start;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -287,7 +287,7 @@ TEST_F(EditorSurfaceTest, PasteWithoutAClipboardFileDoesNothingAndABrokenOneKeep
     EXPECT_EQ(page().selection().CountSelected(), 1);
 
     std::ofstream(std::filesystem::path(f.folders.workRoot) /
-                  std::string(CPageDocument::kObjectClipboard))
+                  std::string(PageStore::kObjectClipboard))
         << "not a clipboard";
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes.size(), 1u); // the stream's status text
@@ -356,12 +356,12 @@ TEST_F(EditorSurfaceTest, ThePreviewButtonShowsTheViewer) {
 
 TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) {
     Open();
-    ASSERT_EQ(f.document->InsertPage(false), 0);
-    ASSERT_EQ(f.document->InsertPage(false), 0);
+    ASSERT_EQ(f.document->store().InsertPage(false), 0);
+    ASSERT_EQ(f.document->store().InsertPage(false), 0);
     view->ShowPage(0);
     CPageListWindow& list = *view->PageList();
     const int top = list.EntryTop(1);
-    const int thumbnail = f.document->entry(1).thumbnailHeight;
+    const int thumbnail = f.document->store().entry(1).thumbnailHeight;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(108, top + thumbnail / 2));
     EXPECT_EQ(f.document->currentPage(), 1);
     // Near the edges a click does nothing.
@@ -375,7 +375,7 @@ TEST_F(EditorSurfaceTest, PageListClicksSwitchPagesAndTheRightClickOffersPaste) 
 
     // Only the question-page clipboard readable: paste is offered.
     std::ofstream(std::filesystem::path(f.folders.workRoot) /
-                  std::string(CPageDocument::kQuestionPageClipboard))
+                  std::string(PageStore::kQuestionPageClipboard))
         << "x";
     EXPECT_TRUE(list.CanPastePage());
     const std::vector<std::pair<std::string, bool>> items =

@@ -263,7 +263,7 @@ TEST_F(BinderAppTest, ABinderShowsItsPagesAndThumbnailsAfterTheWaitBox) {
 
     // The first page's thumbnail stands at the top of the list.
     CPageListWindow& list = *frame.View().PageList();
-    const PageListEntry& first = document.entry(0);
+    const PageListEntry& first = document.store().entry(0);
     EXPECT_EQ(list.EntryTop(0), 20);
     EXPECT_EQ(list.EntryTop(1), 20 + first.thumbnailHeight + CPageListWindow::kEntryGap);
     const QImage shown = list.viewport()->grab().toImage();
@@ -386,7 +386,8 @@ TEST_F(BinderAppTest, TheWheelScrollsThePageWindowUnderIt) {
     ASSERT_TRUE(binder.InitInstance(path));
     CChildView& view = binder.MainFrame()->View();
     CPageListWindow& list = *view.PageList();
-    const int line = binder.Document()->entry(0).thumbnailHeight + CPageListWindow::kEntryGap;
+    const int line =
+        binder.Document()->store().entry(0).thumbnailHeight + CPageListWindow::kEntryGap;
     ASSERT_GT(list.VerticalScroll().maximum, list.VerticalScroll().page);
 
     TurnWheel(list.viewport(), 120); // at the top: nothing

@@ -265,7 +265,7 @@ class FlashcardTest : public EditorViewTest {
 protected:
     void OpenFlashcardPage(const std::string& parameters) {
         f.AddMaterial(u"20000001", parameters);
-        ASSERT_EQ(f.document->InsertQuestionPage(u"20000001", 2), 0);
+        ASSERT_EQ(f.document->store().InsertQuestionPage(u"20000001", 2), 0);
         Open();
         view->ShowPage(1);
         ASSERT_EQ(page().kyozaiFlag, 2);
@@ -278,7 +278,7 @@ TEST_F(FlashcardTest, ACardWhileTheAnswersShowSaysSoAndOpensNoDialog) {
     OpenFlashcardPage(R"(ansStyle=1; aCNT=1; scrHeight=300; aSEC[0]=2; aCorrect[0]="1";
 aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=50; aHEIGHT[0]=40; aCHOICE[0]="A";
 aLEFT[1]=200; aTOP[1]=100; aWIDTH[1]=50; aHEIGHT[1]=40; aCHOICE[1]="B";)");
-    ASSERT_TRUE(f.document->IsCurrentPageShowingAnswers());
+    ASSERT_TRUE(f.document->judging().IsCurrentPageShowingAnswers());
     WhileModal<CFlashcardCaptionDialog> dialog([](CFlashcardCaptionDialog& d) { d.reject(); });
     // The box takes the release, as it does on the screen: the next press
     // is still taken.
@@ -298,7 +298,7 @@ TEST_F(FlashcardTest, ACardTakesItsCaptionInTheDialogAndShowsIt) {
     // A typed answer's field, 120 by 40 at (100, 100).
     OpenFlashcardPage(R"(ansStyle=3; aCNT=1; scrHeight=300; aCorrect[0]="Abc";
 aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=10; aHEIGHT[0]=2;)");
-    ASSERT_FALSE(f.document->IsCurrentPageShowingAnswers());
+    ASSERT_FALSE(f.document->judging().IsCurrentPageShowingAnswers());
     page().flashcards.Set(0, u"いぬ");
     QString shown;
     const auto caption = [&](const QString& typed, Qt::Key key) {

@@ -56,7 +56,7 @@ struct PlayedPage {
 std::vector<PlayedPage> ReadPlayed(const std::string& path) {
     DocumentFixture reader;
     CPageDocument& doc = *reader.document;
-    EXPECT_EQ(doc.Open(path, CPageDocument::kDefaultListWidth), 0) << path;
+    EXPECT_EQ(doc.Open(path, PageStore::kDefaultListWidth), 0) << path;
     std::vector<PlayedPage> pages;
     for (int n = 0; n < doc.pageCount(); ++n) {
         EXPECT_EQ(doc.GoToPage(n), 0);
@@ -99,8 +99,9 @@ TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
 
     // The teacher is on the last page, picked in the page list.
     CPageListWindow& list = *view.PageList();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      QPoint(108, list.EntryTop(2) + document.entry(2).thumbnailHeight / 2));
+    QTest::mouseClick(
+        list.viewport(), Qt::LeftButton, {},
+        QPoint(108, list.EntryTop(2) + document.store().entry(2).thumbnailHeight / 2));
     ASSERT_EQ(document.currentPage(), 2);
     const QImage firstQuestion = document.thumbnails().Image(1);
 
@@ -152,10 +153,10 @@ TEST_F(PreviewTest, AQuestionAnsweredInThePreviewIsScoredAndThenForgotten) {
     // its thumbnail shows none, and the editor is back on its page.
     for (int n = 0; n < document.pageCount(); ++n) {
         for (int k = 0; k < CPageDocument::kAnswersPerPage; ++k) {
-            EXPECT_EQ(document.answer(n, k).state, 0) << n << " " << k;
+            EXPECT_EQ(document.judging().answer(n, k).state, 0) << n << " " << k;
         }
     }
-    EXPECT_EQ(document.CountCorrectPages() + document.CountWrongPages(), 0);
+    EXPECT_EQ(document.judging().CountCorrectPages() + document.judging().CountWrongPages(), 0);
     EXPECT_EQ(document.thumbnails().Image(1), firstQuestion);
     EXPECT_EQ(document.currentPage(), 2);
     EXPECT_EQ(document.context().outputFlag, 0);
@@ -171,7 +172,7 @@ std::string WritePanelBinder(const std::string& path) {
     CPageDocument& doc = *writer.document;
     for (int n = 0; n < 2; ++n) {
         if (n > 0) {
-            EXPECT_EQ(doc.AppendBlankPage(), 0);
+            EXPECT_EQ(doc.store().AppendBlankPage(), 0);
         }
         EXPECT_TRUE(doc.page().AddQuestionPanel({360, 400, 600, 80}));
     }

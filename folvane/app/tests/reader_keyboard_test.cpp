@@ -75,7 +75,7 @@ protected:
         doc.page().SetName(u"しょくぶつ");
         PlaceText(doc.page(), 0, {300, 100, 300, 60, 1}, sjis("はなが さいた"));
         PlaceShape(doc.page(), 0, {200, 300, 120, 80, 2}, SHAPE_ELLIPSE);
-        EXPECT_EQ(doc.AppendBlankPage(), 0);
+        EXPECT_EQ(doc.store().AppendBlankPage(), 0);
         doc.page().SetName(u"まとめ");
         const std::string path = scratch.file("reader.qvx");
         EXPECT_EQ(doc.Save(path), 0);
@@ -301,12 +301,12 @@ TEST_F(ReaderKeyboardTest, InTheViewerTheKeysTurnThePageAndAnswerAQuestion) {
         Key(Qt::Key_Space);
         EXPECT_TRUE(question->child(1)->state().checked);
         EXPECT_FALSE(question->child(0)->state().checked);
-        EXPECT_TRUE(document.IsCurrentPageAnswered());
+        EXPECT_TRUE(document.judging().IsCurrentPageAnswered());
         // Judged from its button: B was wrong.
         tabTo(viewer->ControlById(CFovinaViewerDialog::kJudge));
         Key(Qt::Key_Space);
-        EXPECT_TRUE(document.IsCurrentPageJudged());
-        EXPECT_EQ(document.GetPageResult(-1), 1);
+        EXPECT_TRUE(document.judging().IsCurrentPageJudged());
+        EXPECT_EQ(document.judging().GetPageResult(-1), 1);
         // Closed with Escape; the last question is left, which closing
         // judges after asking; the score dialog closes with Escape too.
         answers.push_back(platform::BoxYes);

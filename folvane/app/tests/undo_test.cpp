@@ -198,7 +198,7 @@ public:
     // Picks an item of the page list's menu on page n.
     void PageListPick(int n, const char* item) {
         CPageListWindow& list = *view->PageList();
-        const int y = list.EntryTop(n) + document->entry(n).thumbnailHeight / 2;
+        const int y = list.EntryTop(n) + document->store().entry(n).thumbnailHeight / 2;
         WhenShown<QMenu>([item](QMenu& menu) { Pick(menu, {item}, 0); });
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(108, y));
     }
@@ -208,13 +208,13 @@ public:
     void MakePages(int n, int shown = 0) {
         for (int i = 0; i < n; ++i) {
             if (i > 0) {
-                ASSERT_EQ(document->AppendBlankPage(), 0);
+                ASSERT_EQ(document->store().AppendBlankPage(), 0);
             }
             ASSERT_EQ(document->GoToPage(i), 0);
             PlaceSeal(page(), 0, {150 + 40 * i, 150, 120, 60, 1});
             const std::string name = "p" + std::to_string(i);
             page().SetName(std::u16string(name.begin(), name.end()));
-            document->UpdateCurrentPageEntry();
+            document->store().UpdateCurrentPageEntry();
         }
         Settle(shown);
     }
@@ -948,7 +948,7 @@ InitHead();
         std::vector<std::string> records;
         for (int n = 0; n < document->pageCount(); ++n) {
             for (int k = 0; k < CPageDocument::kAnswersPerPage; ++k) {
-                const AnswerRecord& r = document->answer(n, k);
+                const AnswerRecord& r = document->judging().answer(n, k);
                 records.push_back(std::to_string(r.kind) + " " + std::to_string(r.choiceCount) +
                                   " " + std::to_string(r.correctChoice) + " " +
                                   r.correctText.data() + " " + r.answerText.data() + " " +

@@ -220,13 +220,13 @@ void CFovinaViewerStatic::RenderPicture(int height) {
                            ? static_cast<float>(width()) / static_cast<float>(scroll.pageWidth)
                            : 1;
     document_.page().Render(target, zoom, false, document_.context().outputFlag, ObjectRef{});
-    if (document_.GetPageResult(-1) >= 1) {
+    if (document_.judging().GetPageResult(-1) >= 1) {
         DrawJudgeMark(painter, ScrollOffset());
     }
 }
 
 void CFovinaViewerStatic::DrawJudgeMark(QPainter& painter, int offset) const {
-    const int result = document_.GetPageResult(-1);
+    const int result = document_.judging().GetPageResult(-1);
     const ViewerScroll& scroll = host_.Scroll();
     QFont font = platform::makeFont(QString::fromUtf8("ＭＳ Ｐ明朝"), -12);
     font.setBold(true);
@@ -484,7 +484,7 @@ QMenu* CFovinaViewerStatic::BuildContextMenu() {
     add(kCmdViewerJudge, "判定")->setEnabled(!penMode_);
     menu->addSeparator();
     add(kCmdViewerRestoreSeals, "めくりシールを元に戻す")
-        ->setEnabled(!penMode_ && document_.AnyPeelSealOpen());
+        ->setEnabled(!penMode_ && document_.page().AnyPeelSealOpen());
     menu->addSeparator();
     QAction* full = add(kCmdViewerFullScreen, "全画面表示");
     full->setCheckable(true);

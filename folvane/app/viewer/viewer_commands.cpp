@@ -33,7 +33,7 @@ bool ViewerCommands::Run(int command) {
     }
     context.outputFlag = outputFlag;
     view_.SetPreviewing(false);
-    if (document_.questionPages != 0) {
+    if (document_.judging().questionPages != 0) {
         CMondaiResultDialog score(document_, owner_);
         score.DoModal();
     }
@@ -41,7 +41,7 @@ bool ViewerCommands::Run(int command) {
     // What the preview answered is no part of the binder: every page's
     // answers, question panel and peel seals are set back as the viewer's
     // start set them, and the thumbnails' pass loads and draws every page so.
-    document_.CountQuestions();
+    document_.judging().CountQuestions();
     view_.PrepareThumbnails();
     view_.ShowPage(shown);
     return true;

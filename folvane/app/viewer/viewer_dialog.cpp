@@ -197,7 +197,7 @@ void CFovinaViewerDialog::InitialLayout() {
                         canvas.right() + 1 - client.width(), canvas.bottom() + 1 - client.height());
 
     page_ = 0;
-    document_.CountQuestions();
+    document_.judging().CountQuestions();
     document_.GoToPage(0); // the host loads a question page's material
     FitCanvas();
     RefreshLabels();
@@ -381,12 +381,12 @@ void CFovinaViewerDialog::OnErase() {
 
 void CFovinaViewerDialog::OnJudge() {
     StopSound();
-    if (!document_.IsCurrentPageAnswered()) {
+    if (!document_.judging().IsCurrentPageAnswered()) {
         ShowMessageByKind(this, MessageKind::Exclamation,
                           platform::sjis("こたえていない問題があります"));
         return;
     }
-    document_.MarkCurrentPageJudged();
+    document_.judging().MarkCurrentPageJudged();
     Submit(0);
     RefreshButtons();
     canvas_->DropPicture();
@@ -396,7 +396,7 @@ void CFovinaViewerDialog::OnJudge() {
 
 void CFovinaViewerDialog::reject() {
     StopSound();
-    if (document_.CountUnansweredPages() > 0 &&
+    if (document_.judging().CountUnansweredPages() > 0 &&
         ShowMessageByKind(
             this, MessageKind::YesNo,
             platform::sjis("こたえていない問題があります。採点し記録してもよいですか？")) !=
@@ -404,7 +404,7 @@ void CFovinaViewerDialog::reject() {
         return;
     }
     for (int n = 0; n < document_.pageCount(); ++n) {
-        document_.JudgePage(n); // each page not judged yet is reported
+        document_.judging().JudgePage(n); // each page not judged yet is reported
     }
     Submit(1);
     QDialog::done(QDialog::Rejected);
@@ -451,10 +451,10 @@ void CFovinaViewerDialog::SetDrawCheck(bool checked) {
 
 void CFovinaViewerDialog::RefreshLabels() {
     char text[200];
-    if (document_.questionTotal > 0) {
+    if (document_.judging().questionTotal > 0) {
         std::snprintf(text, sizeof text, platform::sjis("問題ページ=%d 正解=%d 不正解=%d").c_str(),
-                      document_.questionPages, document_.CountCorrectPages(),
-                      document_.CountWrongPages());
+                      document_.judging().questionPages, document_.judging().CountCorrectPages(),
+                      document_.judging().CountWrongPages());
         scoreLine_->setText(platform::qsjis(platform::cp932ToUtf8(text)));
     } else {
         scoreLine_->clear();
@@ -472,8 +472,8 @@ void CFovinaViewerDialog::RefreshButtons() {
     ControlById(kNext)->setEnabled(page_ < last);
     SetDrawCheck(canvas_->PenMode());
     ControlById(kErase)->setEnabled(canvas_->PenMode());
-    ControlById(kJudge)->setEnabled(document_.CurrentPageHasQuestion() &&
-                                    !document_.IsCurrentPageJudged());
+    ControlById(kJudge)->setEnabled(document_.judging().CurrentPageHasQuestion() &&
+                                    !document_.judging().IsCurrentPageJudged());
 }
 
 void CFovinaViewerDialog::ToggleFullScreen() {
@@ -531,7 +531,7 @@ void CFovinaViewerDialog::RunRestart() {
     }
     page_ = 0;
     canvas_->ClearDrawing();
-    document_.CountQuestions();
+    document_.judging().CountQuestions();
     document_.GoToPage(0);
     FitCanvas();
     RefreshLabels();

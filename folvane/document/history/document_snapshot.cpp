@@ -174,7 +174,7 @@ PageRecord SnapshotTaker::TakePageFile(int n) {
     if (!ReadWholeFile(document_.PageFilePath(n), bytes)) {
         return nullptr;
     }
-    const PageListEntry& entry = document_.entry(n);
+    const PageListEntry& entry = document_.store().entry(n);
     return MakeRecord(bytes, std::u16string(entry.name.data()), entry.questionKind);
 }
 
@@ -321,7 +321,8 @@ int SnapshotTaker::RestorePage(const Snapshot& to) {
         return XFILE_STATUS_OPEN_NG;
     }
     XFILE stream;
-    if (stream.OpenReadBytes(bytes.data(), bytes.size()) || document_.ReplaceCurrentPage(stream)) {
+    if (stream.OpenReadBytes(bytes.data(), bytes.size()) ||
+        document_.store().ReplaceCurrentPage(stream)) {
         return stream.status() != XFILE_STATUS_OK ? stream.status() : XFILE_STATUS_READ_STRING_NG;
     }
     return XFILE_STATUS_OK;
@@ -351,7 +352,7 @@ int SnapshotTaker::RestorePageList(const Snapshot& from, const Snapshot& to) {
         fs::remove(document_.PageFilePath(n), ec);
     }
     for (int n = 0; n < count; ++n) {
-        PageListEntry& entry = document_.entry(n);
+        PageListEntry& entry = document_.store().entry(n);
         const std::u16string& name = to.pages[n]->name;
         entry.name.fill(0);
         std::copy_n(name.begin(), std::min(name.size(), entry.name.size() - 1), entry.name.begin());
@@ -361,7 +362,7 @@ int SnapshotTaker::RestorePageList(const Snapshot& from, const Snapshot& to) {
     const bool resized =
         to.pageWidth != document_.pageWidth() || to.pageHeight != document_.pageHeight();
     document_.SetPageSize(to.pageWidth, to.pageHeight);
-    if (const int status = document_.AdoptPageFiles(count, to.page)) {
+    if (const int status = document_.store().AdoptPageFiles(count, to.page)) {
         return status;
     }
     // Each page takes the thumbnail of the page it was; the others are

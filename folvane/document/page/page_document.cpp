@@ -26,12 +26,8 @@ CPageDocument::CPageDocument(CanvasBitmapPool& pool, PageThumbnailCache& thumbna
                              DocumentContext& context)
     : pool_(pool), thumbnails_(thumbnails), context_(context),
       page_(std::make_unique<CPageData>(&pool, &context)) {
-    for (PageListEntry& entry : entries_) {
-        entry.Reset();
-    }
     sounds_.Clear();
     files_.Clear();
-    ResetAnswerRecords();
     Reset();
 }
 
@@ -46,23 +42,16 @@ void CPageDocument::Reset() {
     modified_ = 0;
     pageWidth_ = kDefaultPageWidth;
     pageHeight_ = kDefaultPageHeight;
-    for (PageListEntry& entry : entries_) {
-        entry.Reset();
-    }
+    store_.resetEntries();
     page_->Reset();
     pageLoaded_ = true;
     sounds_.Clear();
     files_.Clear();
-    ResetAnswerRecords();
+    judging_.Reset();
     viewerPageHeights.fill(KyozaiData::kDefaultViewerHeight);
-    questionTotal = questionPages = 0;
     startTime = MultimediaClock();
     soundStarted = 0;
     thumbnails_.ResetAll();
-}
-
-void CPageDocument::ResetAnswerRecords() {
-    answers_.ForEachRecord([](AnswerRecord& record) { record.Init(); });
 }
 
 void CPageDocument::SetPageSize(int32_t width, int32_t height) {
@@ -112,22 +101,14 @@ int CPageDocument::storeCurrentPage() {
     return pageLoaded_ ? writePageFile(currentPage_, WRITE_ALL) : XFILE_STATUS_OK;
 }
 
-void CPageDocument::copyPageToEntry(int n) {
-    entry(n).TakePageName(*page_);
-}
-
-void CPageDocument::layoutEntry(int n, bool hasQuestion) {
-    if (hasQuestion) {
-        entry(n).Layout(listWidth_, kQuestionPageWidth, kQuestionPageHeight);
-    } else {
-        entry(n).Layout(listWidth_, pageWidth_, pageHeight_);
-    }
-}
-
 void CPageDocument::loadKyozai() {
     if (context_.host) {
         context_.host->LoadKyozai(*page_, currentPage_);
     }
+}
+
+PasteAttachments CPageDocument::pasteAttachments() {
+    return {sounds_, files_, workRoot_, workFolder_};
 }
 
 bool CPageDocument::InitPageStore(const std::string& workFolder, const std::string& workRoot) {
@@ -143,9 +124,7 @@ bool CPageDocument::InitPageStore(const std::string& workFolder, const std::stri
             return true;
         }
     }
-    for (PageListEntry& e : entries_) {
-        e.Reset();
-    }
+    store_.resetEntries();
     currentPage_ = 0;
     return false;
 }
@@ -162,31 +141,11 @@ int CPageDocument::GoToPage(int n) {
     }
     const int status = loadPageFile(n);
     currentPage_ = n;
-    copyPageToEntry(n);
+    store_.copyPageToEntry(n);
     if (status == XFILE_STATUS_OK) {
         loadKyozai();
     }
     return status;
-}
-
-int CPageDocument::AppendBlankPage() {
-    if (pageCount_ >= kMaxPages) {
-        return XFILE_STATUS_BAD_VALUE;
-    }
-    if (const int status = writePageFile(pageCount_, WRITE_BLANK)) {
-        return status;
-    }
-    ++pageCount_;
-    if (const int status = GoToPage(pageCount_ - 1)) {
-        return status;
-    }
-    page_->Reset();
-    copyPageToEntry(currentPage_);
-    if (const int status = PrepareQuestionPages()) {
-        return status;
-    }
-    LayoutCurrentPageEntry();
-    return XFILE_STATUS_OK;
 }
 
 namespace {
@@ -216,7 +175,7 @@ int CPageDocument::Open(const std::string& path, int listWidth) {
     }
     // Every question page is prepared again; the last page is then current
     // and the caller shows the page it wants.
-    if (const int prepared = PrepareQuestionPages()) {
+    if (const int prepared = judging_.PrepareQuestionPages()) {
         return prepared;
     }
     loadKyozai();
@@ -236,7 +195,7 @@ int CPageDocument::failRead(int status) {
 }
 
 int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
-    listWidth_ = listWidth;
+    store_.SetListWidth(listWidth);
     int version = 0;
     stream.CheckVersion(kStartTag, version);
     if (version < kOldestFileVersion) {
@@ -269,11 +228,11 @@ int CPageDocument::ReadStream(XFILE& stream, int listWidth) {
                 return failRead(stream.status());
             }
         }
-        layoutEntry(n, page_->kyozaiFlag != 0);
+        store_.layoutEntry(n, page_->kyozaiFlag != 0);
         if (const int status = writePageFile(n, WRITE_ALL)) {
             return failRead(status);
         }
-        copyPageToEntry(n);
+        store_.copyPageToEntry(n);
     }
     if (sounds_.Read(stream, workFolder_) || files_.Read(stream, workFolder_)) {
         return failRead(stream.status());

@@ -3,6 +3,8 @@
 // and the page-list entries move together. The clipboard files lie in the
 // work root, which every running binder shares: the last copy wins.
 
+#include "folvane/document/page/page_store.h"
+
 #include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/slot_records.h"
 #include "folvane/document/page/document_context.h"
@@ -81,56 +83,74 @@ FolderListing ListFolderFiles(const std::string& folder, std::string_view patter
     return listing;
 }
 
-PasteAttachments CPageDocument::pasteAttachments() {
-    return {sounds_, files_, workRoot_, workFolder_};
+void PageStore::resetEntries() {
+    for (PageListEntry& entry : entries_) {
+        entry.Reset();
+    }
 }
 
-void CPageDocument::LayoutCurrentPageEntry() {
-    layoutEntry(currentPage_, page_->kyozaiFlag != 0);
+void PageStore::copyPageToEntry(int n) {
+    entry(n).TakePageName(document_.page());
 }
 
-void CPageDocument::UpdateCurrentPageEntry() {
-    copyPageToEntry(currentPage_);
+void PageStore::layoutEntry(int n, bool hasQuestion) {
+    if (hasQuestion) {
+        entry(n).Layout(listWidth_, CPageDocument::kQuestionPageWidth,
+                        CPageDocument::kQuestionPageHeight);
+    } else {
+        entry(n).Layout(listWidth_, document_.pageWidth(), document_.pageHeight());
+    }
+}
+
+int PageStore::AppendBlankPage() {
+    if (document_.pageCount_ >= CPageDocument::kMaxPages) {
+        return XFILE_STATUS_BAD_VALUE;
+    }
+    if (const int status = document_.writePageFile(document_.pageCount_, WRITE_BLANK)) {
+        return status;
+    }
+    ++document_.pageCount_;
+    if (const int status = document_.GoToPage(document_.pageCount_ - 1)) {
+        return status;
+    }
+    document_.page().Reset();
+    copyPageToEntry(document_.currentPage_);
+    if (const int status = document_.judging().PrepareQuestionPages()) {
+        return status;
+    }
+    LayoutCurrentPageEntry();
+    return XFILE_STATUS_OK;
+}
+
+void PageStore::LayoutCurrentPageEntry() {
+    layoutEntry(document_.currentPage_, document_.page().kyozaiFlag != 0);
+}
+
+void PageStore::UpdateCurrentPageEntry() {
+    copyPageToEntry(document_.currentPage_);
     LayoutCurrentPageEntry();
 }
 
-int CPageDocument::RelayoutAllPages() {
+int PageStore::RelayoutAllPages() {
     // The entries carry each page's flag, kept with the page files, so the
     // pages need not be visited for their layout.
-    copyPageToEntry(currentPage_);
-    for (int n = 0; n < pageCount_; ++n) {
-        layoutEntry(n, n == currentPage_ ? page_->kyozaiFlag != 0 : entry(n).hasQuestion != 0);
+    copyPageToEntry(document_.currentPage_);
+    for (int n = 0; n < document_.pageCount_; ++n) {
+        layoutEntry(n, n == document_.currentPage_ ? document_.page().kyozaiFlag != 0
+                                                   : entry(n).hasQuestion != 0);
     }
     return XFILE_STATUS_OK;
 }
 
-int CPageDocument::PrepareQuestionPages() {
-    ResetAnswerRecords();
-    copyPageToEntry(currentPage_);
-    for (int n = 0; n < pageCount_; ++n) {
-        if (entry(n).hasQuestion == 0) {
-            continue; // nothing to prepare; its page file stays as it is
-        }
-        if (const int status = GoToPage(n)) {
-            return status;
-        }
-        int32_t height = KyozaiData::kDefaultViewerHeight;
-        int count = 0;
-        page_->kyozai.Prepare(height, workFolder_, n, answers_[static_cast<std::size_t>(n)], count);
-        viewerPageHeights[static_cast<std::size_t>(n)] = height;
-    }
-    return GoToPage(pageCount_ - 1);
-}
-
-void CPageDocument::ClearCurrentPage() {
-    page_->Reset();
-    copyPageToEntry(currentPage_);
+void PageStore::ClearCurrentPage() {
+    document_.page().Reset();
+    copyPageToEntry(document_.currentPage_);
     LayoutCurrentPageEntry();
 }
 
-int CPageDocument::shiftPagesUp(int from) {
-    for (int i = pageCount_ - 1; i >= from; --i) {
-        if (!copyFile(PageFilePath(i), PageFilePath(i + 1))) {
+int PageStore::shiftPagesUp(int from) {
+    for (int i = document_.pageCount_ - 1; i >= from; --i) {
+        if (!copyFile(document_.PageFilePath(i), document_.PageFilePath(i + 1))) {
             return XFILE_STATUS_WIN32_FILE_NG;
         }
         PageListEntry::Copy(entry(i), entry(i + 1));
@@ -138,137 +158,137 @@ int CPageDocument::shiftPagesUp(int from) {
     return XFILE_STATUS_OK;
 }
 
-int CPageDocument::finishPageChange() {
-    if (const int status = PrepareQuestionPages()) {
+int PageStore::finishPageChange() {
+    if (const int status = document_.judging().PrepareQuestionPages()) {
         return status;
     }
-    loadKyozai();
+    document_.loadKyozai();
     return RelayoutAllPages();
 }
 
-int CPageDocument::AdoptPageFiles(int count, int current) {
-    if (count < 1 || count > kMaxPages || current < 0 || current >= count) {
+int PageStore::AdoptPageFiles(int count, int current) {
+    if (count < 1 || count > CPageDocument::kMaxPages || current < 0 || current >= count) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    for (int n = count; n < pageCount_; ++n) {
+    for (int n = count; n < document_.pageCount_; ++n) {
         entry(n).Reset();
     }
-    pageCount_ = count;
-    currentPage_ = current;
-    if (const int status = loadPageFile(current)) {
+    document_.pageCount_ = count;
+    document_.currentPage_ = current;
+    if (const int status = document_.loadPageFile(current)) {
         return status;
     }
     copyPageToEntry(current);
     return finishPageChange();
 }
 
-bool CPageDocument::ReplaceCurrentPage(XFILE& stream) {
-    if (page_->Read(stream)) {
-        pageLoaded_ = false;
+bool PageStore::ReplaceCurrentPage(XFILE& stream) {
+    if (document_.page().Read(stream)) {
+        document_.pageLoaded_ = false;
         return true;
     }
-    pageLoaded_ = true;
+    document_.pageLoaded_ = true;
     UpdateCurrentPageEntry();
-    loadKyozai();
+    document_.loadKyozai();
     return false;
 }
 
-int CPageDocument::insertAfterCurrent(bool copy, std::u16string_view material, int mode) {
-    if (pageCount_ >= kMaxPages) {
+int PageStore::insertAfterCurrent(bool copy, std::u16string_view material, int mode) {
+    if (document_.pageCount_ >= CPageDocument::kMaxPages) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    if (const int status = storeCurrentPage()) {
+    if (const int status = document_.storeCurrentPage()) {
         return status;
     }
-    copyPageToEntry(currentPage_);
-    const int c = currentPage_;
+    copyPageToEntry(document_.currentPage_);
+    const int c = document_.currentPage_;
     if (const int status = shiftPagesUp(c)) {
         return status;
     }
-    ++pageCount_;
+    ++document_.pageCount_;
     if (!copy) {
         // A blank copy: the current page's name and flag, no object.
-        if (const int status = writePageFile(c + 1, WRITE_BLANK)) {
+        if (const int status = document_.writePageFile(c + 1, WRITE_BLANK)) {
             return status;
         }
     }
-    if (const int status = GoToPage(c + 1)) {
+    if (const int status = document_.GoToPage(c + 1)) {
         return status;
     }
     if (mode != 0) {
-        page_->kyozaiFlag = mode;
-        page_->kyozai.Reset(true);
-        page_->kyozai.SetId(material);
+        document_.page().kyozaiFlag = mode;
+        document_.page().kyozai.Reset(true);
+        document_.page().kyozai.SetId(material);
     } else if (!copy) {
-        page_->Reset();
+        document_.page().Reset();
     }
     copyPageToEntry(c + 1);
     return finishPageChange();
 }
 
-int CPageDocument::InsertPage(bool copy) {
+int PageStore::InsertPage(bool copy) {
     return insertAfterCurrent(copy, {}, 0);
 }
 
-int CPageDocument::InsertQuestionPage(std::u16string_view material, int mode) {
+int PageStore::InsertQuestionPage(std::u16string_view material, int mode) {
     // A question page is 1 or 2; anything else would make an ordinary page.
     return insertAfterCurrent(false, material, mode != 0 ? mode : 1);
 }
 
-int CPageDocument::DeleteCurrentPage() {
-    if (pageCount_ <= 1) {
+int PageStore::DeleteCurrentPage() {
+    if (document_.pageCount_ <= 1) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    if (const int status = storeCurrentPage()) {
+    if (const int status = document_.storeCurrentPage()) {
         return status;
     }
-    copyPageToEntry(currentPage_);
-    const int c = currentPage_;
-    for (int i = c; i <= pageCount_ - 2; ++i) {
-        if (!copyFile(PageFilePath(i + 1), PageFilePath(i))) {
+    copyPageToEntry(document_.currentPage_);
+    const int c = document_.currentPage_;
+    for (int i = c; i <= document_.pageCount_ - 2; ++i) {
+        if (!copyFile(document_.PageFilePath(i + 1), document_.PageFilePath(i))) {
             return XFILE_STATUS_WIN32_FILE_NG;
         }
         PageListEntry::Copy(entry(i + 1), entry(i));
     }
-    if (const int status = loadPageFile(c)) {
+    if (const int status = document_.loadPageFile(c)) {
         return status;
     }
     copyPageToEntry(c);
-    --pageCount_;
+    --document_.pageCount_;
     std::error_code ec;
-    if (!fs::remove(PageFilePath(pageCount_), ec) || ec) {
+    if (!fs::remove(document_.PageFilePath(document_.pageCount_), ec) || ec) {
         return XFILE_STATUS_WIN32_FILE_NG;
     }
-    entry(pageCount_).Reset();
+    entry(document_.pageCount_).Reset();
     return finishPageChange();
 }
 
-int CPageDocument::swapWithPage(int other) {
-    const int c = currentPage_;
-    const std::string swap = workFolder_ + std::string(kSwapFile);
+int PageStore::swapWithPage(int other) {
+    const int c = document_.currentPage_;
+    const std::string swap = document_.workFolder() + std::string(kSwapFile);
     {
         XFILE stream;
         if (stream.OpenWrite(swap)) {
             return stream.status();
         }
-        const bool failed = page_->Write(stream, WRITE_ALL);
+        const bool failed = document_.page().Write(stream, WRITE_ALL);
         if (stream.Close() || failed) {
             return stream.status();
         }
     }
-    if (const int status = loadPageFile(other)) {
+    if (const int status = document_.loadPageFile(other)) {
         return status;
     }
     copyPageToEntry(c);
     // Stores the former page other into page file c.
-    if (const int status = GoToPage(other)) {
+    if (const int status = document_.GoToPage(other)) {
         return status;
     }
     {
         XFILE stream;
-        if (stream.OpenRead(swap) || page_->Read(stream)) {
-            page_->Reset();
-            pageLoaded_ = false;
+        if (stream.OpenRead(swap) || document_.page().Read(stream)) {
+            document_.page().Reset();
+            document_.pageLoaded_ = false;
             return stream.status();
         }
     }
@@ -277,26 +297,25 @@ int CPageDocument::swapWithPage(int other) {
     return finishPageChange();
 }
 
-int CPageDocument::MovePageDown() {
-    if (currentPage_ >= pageCount_ - 1) {
+int PageStore::MovePageDown() {
+    if (document_.currentPage_ >= document_.pageCount_ - 1) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    return swapWithPage(currentPage_ + 1);
+    return swapWithPage(document_.currentPage_ + 1);
 }
 
-int CPageDocument::MovePageUp() {
-    if (currentPage_ <= 0) {
+int PageStore::MovePageUp() {
+    if (document_.currentPage_ <= 0) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    return swapWithPage(currentPage_ - 1);
+    return swapWithPage(document_.currentPage_ - 1);
 }
 
 namespace {
 
 void clearClipboard(const std::string& workRoot) {
-    for (const std::string_view name :
-         {CPageDocument::kQuestionPageClipboard, CPageDocument::kPageClipboard,
-          CPageDocument::kObjectClipboard}) {
+    for (const std::string_view name : {PageStore::kQuestionPageClipboard,
+                                        PageStore::kPageClipboard, PageStore::kObjectClipboard}) {
         removeIfThere(workRoot + std::string(name));
     }
     for (const std::string_view pattern : {kAttachedFiles, kAttachedSounds}) {
@@ -317,76 +336,78 @@ void copyAttachmentsToClipboard(const std::string& workFolder, const std::string
 
 } // namespace
 
-int CPageDocument::CopyPageToClipboard() {
-    if (pageCount_ >= kMaxPages) {
+int PageStore::CopyPageToClipboard() {
+    if (document_.pageCount_ >= CPageDocument::kMaxPages) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    if (const int status = storeCurrentPage()) {
+    if (const int status = document_.storeCurrentPage()) {
         return status;
     }
-    clearClipboard(workRoot_);
+    clearClipboard(document_.workRoot());
     XFILE stream;
-    if (page_->kyozaiFlag != 0) {
-        if (stream.OpenWrite(workRoot_ + std::string(kQuestionPageClipboard))) {
+    if (document_.page().kyozaiFlag != 0) {
+        if (stream.OpenWrite(document_.workRoot() + std::string(kQuestionPageClipboard))) {
             return stream.status();
         }
-        const bool failed = page_->Write(stream, WRITE_ALL);
+        const bool failed = document_.page().Write(stream, WRITE_ALL);
         if (stream.Close() || failed) {
             return stream.status();
         }
-        KyozaiData::CopyToClipboardFolder(page_->kyozai.Id(), workRoot_, workFolder_);
+        KyozaiData::CopyToClipboardFolder(document_.page().kyozai.Id(), document_.workRoot(),
+                                          document_.workFolder());
         return XFILE_STATUS_OK;
     }
-    copyAttachmentsToClipboard(workFolder_, workRoot_);
-    if (stream.OpenWrite(workRoot_ + std::string(kPageClipboard))) {
+    copyAttachmentsToClipboard(document_.workFolder(), document_.workRoot());
+    if (stream.OpenWrite(document_.workRoot() + std::string(kPageClipboard))) {
         return stream.status();
     }
-    const bool failed = page_->Write(stream, WRITE_ALL);
+    const bool failed = document_.page().Write(stream, WRITE_ALL);
     if (stream.Close() || failed) {
         return stream.status();
     }
     return XFILE_STATUS_OK;
 }
 
-int CPageDocument::PastePageFromClipboard() {
-    if (pageCount_ >= kMaxPages) {
+int PageStore::PastePageFromClipboard() {
+    if (document_.pageCount_ >= CPageDocument::kMaxPages) {
         return XFILE_STATUS_BAD_VALUE;
     }
-    modified_ = 1;
-    if (const int status = storeCurrentPage()) {
+    document_.modified_ = 1;
+    if (const int status = document_.storeCurrentPage()) {
         return status;
     }
-    const int c = currentPage_;
+    const int c = document_.currentPage_;
     if (const int status = shiftPagesUp(c)) {
         return status;
     }
-    ++pageCount_;
-    const std::string questionPage = workRoot_ + std::string(kQuestionPageClipboard);
-    const std::string page = workRoot_ + std::string(kPageClipboard);
+    ++document_.pageCount_;
+    const std::string questionPage = document_.workRoot() + std::string(kQuestionPageClipboard);
+    const std::string page = document_.workRoot() + std::string(kPageClipboard);
     std::error_code ec;
     if (fs::exists(questionPage, ec)) {
-        thumbnails_.MoveUp(c + 1);
-        if (!copyFile(questionPage, PageFilePath(c + 1))) {
+        document_.thumbnails().MoveUp(c + 1);
+        if (!copyFile(questionPage, document_.PageFilePath(c + 1))) {
             return XFILE_STATUS_WIN32_FILE_NG;
         }
-        if (const int status = GoToPage(c + 1)) {
+        if (const int status = document_.GoToPage(c + 1)) {
             return status;
         }
-        copyFolderFiles(clipboardMaterialFolder(page_->kyozai.Id(), workRoot_),
-                        KyozaiData::MaterialFolder(page_->kyozai.Id(), workFolder_));
+        copyFolderFiles(
+            clipboardMaterialFolder(document_.page().kyozai.Id(), document_.workRoot()),
+            KyozaiData::MaterialFolder(document_.page().kyozai.Id(), document_.workFolder()));
         if (const int status = finishPageChange()) {
             return status;
         }
-        copyPageToEntry(currentPage_);
-        if (context_.host) {
-            context_.host->ShowPage(c + 1);
+        copyPageToEntry(document_.currentPage_);
+        if (document_.context().host) {
+            document_.context().host->ShowPage(c + 1);
         }
     } else if (fs::exists(page, ec)) {
-        thumbnails_.MoveUp(c + 1);
-        if (const int status = GoToPage(c + 1)) {
+        document_.thumbnails().MoveUp(c + 1);
+        if (const int status = document_.GoToPage(c + 1)) {
             return status;
         }
-        page_->Reset();
+        document_.page().Reset();
         if (const int status = PasteFromClipboard(kPageClipboard)) {
             return status;
         }
@@ -394,44 +415,44 @@ int CPageDocument::PastePageFromClipboard() {
         if (const int status = finishPageChange()) {
             return status;
         }
-        if (context_.host) {
-            context_.host->ShowPage(c + 1);
+        if (document_.context().host) {
+            document_.context().host->ShowPage(c + 1);
         }
     }
     return RelayoutAllPages();
 }
 
-int CPageDocument::TestClipboardFile(std::string_view name) const {
+int PageStore::TestClipboardFile(std::string_view name) const {
     XFILE stream;
-    if (stream.OpenRead(workRoot_ + std::string(name))) {
+    if (stream.OpenRead(document_.workRoot() + std::string(name))) {
         return stream.status();
     }
     stream.Close();
     return XFILE_STATUS_OK;
 }
 
-int CPageDocument::CopySelectionToClipboard() {
-    clearClipboard(workRoot_);
-    copyAttachmentsToClipboard(workFolder_, workRoot_);
+int PageStore::CopySelectionToClipboard() {
+    clearClipboard(document_.workRoot());
+    copyAttachmentsToClipboard(document_.workFolder(), document_.workRoot());
     XFILE stream;
-    if (stream.OpenWrite(workRoot_ + std::string(kObjectClipboard))) {
+    if (stream.OpenWrite(document_.workRoot() + std::string(kObjectClipboard))) {
         return stream.status();
     }
-    const bool failed = page_->Write(stream, WRITE_SELECTED);
+    const bool failed = document_.page().Write(stream, WRITE_SELECTED);
     if (stream.Close() || failed) {
         return stream.status();
     }
     return XFILE_STATUS_OK;
 }
 
-int CPageDocument::PasteFromClipboard(std::string_view name) {
-    modified_ = 1;
+int PageStore::PasteFromClipboard(std::string_view name) {
+    document_.modified_ = 1;
     XFILE stream;
-    if (stream.OpenRead(workRoot_ + std::string(name))) {
+    if (stream.OpenRead(document_.workRoot() + std::string(name))) {
         return stream.status();
     }
-    PasteAttachments attachments = pasteAttachments();
-    if (page_->merge().MergeFromStream(stream, attachments)) {
+    PasteAttachments attachments = document_.pasteAttachments();
+    if (document_.page().merge().MergeFromStream(stream, attachments)) {
         return stream.status();
     }
     return XFILE_STATUS_OK;

@@ -94,7 +94,8 @@ bool CPageDocument::ClickInViewer(bool testOnly, FloatPoint point, int32_t viewW
     const float zoom = width > 0 ? static_cast<float>(viewWidth) / static_cast<float>(width) : 1;
     ViewerClickTarget target;
     const bool taken = page_->ViewerHitTest(
-        testOnly, point, zoom, answers_[static_cast<std::size_t>(currentPage_)], target, input);
+        testOnly, point, zoom, judging_.answers_[static_cast<std::size_t>(currentPage_)], target,
+        input);
     if (testOnly) {
         return taken;
     }

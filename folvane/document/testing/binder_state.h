@@ -60,7 +60,7 @@ inline PageList Pages(const CPageDocument& document) {
     for (int n = 0; n < document.pageCount(); ++n) {
         list.records.push_back(n == document.currentPage() ? Record(document.page())
                                                            : FileBytes(document.PageFilePath(n)));
-        list.names.emplace_back(document.entry(n).name.data());
+        list.names.emplace_back(document.store().entry(n).name.data());
     }
     return list;
 }

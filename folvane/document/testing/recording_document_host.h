@@ -27,7 +27,7 @@ public:
     void LoadKyozai(CPageData&, int pageNumber) override {
         loadedPages.push_back(pageNumber);
         if (document_) {
-            loadFailures.push_back(document_->LoadCurrentKyozai());
+            loadFailures.push_back(document_->judging().LoadCurrentKyozai());
         }
     }
 

@@ -26,7 +26,7 @@ inline int BuildThreePageBinder(CPageDocument& doc, const std::string& sourceFol
     }
     for (int n = 0; n < 3; ++n) {
         if (n > 0) {
-            if (const int status = doc.AppendBlankPage()) {
+            if (const int status = doc.store().AppendBlankPage()) {
                 return status;
             }
         }

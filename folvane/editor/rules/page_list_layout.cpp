@@ -7,7 +7,7 @@ namespace folvane {
 int PageEntryTop(const CPageDocument& document, int page, int scroll) {
     int y = 20 - scroll;
     for (int i = 0; i < page && i < document.pageCount(); ++i) {
-        y += document.entry(i).thumbnailHeight + kPageListEntryGap;
+        y += document.store().entry(i).thumbnailHeight + kPageListEntryGap;
     }
     return y;
 }
@@ -18,7 +18,7 @@ int PageListHeight(const CPageDocument& document) {
 }
 
 int PageListLine(const CPageDocument& document) {
-    return document.entry(0).thumbnailHeight + kPageListEntryGap;
+    return document.store().entry(0).thumbnailHeight + kPageListEntryGap;
 }
 
 int PageAtPoint(const CPageDocument& document, QPoint point, int scroll, int clientWidth,
@@ -28,7 +28,7 @@ int PageAtPoint(const CPageDocument& document, QPoint point, int scroll, int cli
     }
     int y = 20 - scroll;
     for (int i = 0; i < document.pageCount() && y < clientHeight; ++i) {
-        const PageListEntry& entry = document.entry(i);
+        const PageListEntry& entry = document.store().entry(i);
         if (y > -(entry.thumbnailHeight + kPageListEntryGap)) {
             const QRect box = entry.Rect(y);
             if (point.x() > box.left() && point.x() < box.left() + box.width() &&

@@ -224,11 +224,11 @@ TEST_F(OldBinderImportTest, ImportsEveryKindOfObjectAndAQuestionPageAfterItsPage
     EXPECT_EQ(document.pageHeight(), 600);
     const int32_t sizes[][2] = {{800, 600}, {650, 488}, {800, 600}};
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(document.entry(n).pageWidth, sizes[n][0]) << n;
-        EXPECT_EQ(document.entry(n).pageHeight, sizes[n][1]) << n;
-        EXPECT_EQ(document.entry(n).thumbnailWidth, 180 - 40) << n;
+        EXPECT_EQ(document.store().entry(n).pageWidth, sizes[n][0]) << n;
+        EXPECT_EQ(document.store().entry(n).pageHeight, sizes[n][1]) << n;
+        EXPECT_EQ(document.store().entry(n).thumbnailWidth, 180 - 40) << n;
     }
-    EXPECT_EQ(document.entry(1).hasQuestion, 1);
+    EXPECT_EQ(document.store().entry(1).hasQuestion, 1);
 }
 
 TEST_F(OldBinderImportTest, TheImportedDocumentSavedAndReadBackHoldsTheSameObjects) {
@@ -274,7 +274,7 @@ TEST_F(OldBinderImportTest, IndexFilesWithoutPagesOrThatCannotBeRead) {
     };
     for (const Case& c : cases) {
         const std::string folder = *c.folder ? copyBinder(c.folder) : work.path() + "/none/";
-        ASSERT_EQ(document.AppendBlankPage(), XFILE_STATUS_OK) << c.name;
+        ASSERT_EQ(document.store().AppendBlankPage(), XFILE_STATUS_OK) << c.name;
         EXPECT_EQ(ImportOldFormat(document, 180, folder + "index.html", login()), c.status)
             << c.name;
         EXPECT_EQ(importMessage(document), sjisText(c.message)) << c.name;

@@ -46,7 +46,7 @@ protected:
     void MakePages() {
         for (int i = 0; i < 3; ++i) {
             if (i > 0) {
-                ASSERT_EQ(document->AppendBlankPage(), 0);
+                ASSERT_EQ(document->store().AppendBlankPage(), 0);
             }
             ASSERT_TRUE(document->page().AddShape({100 + 20 * i, 100, 80, 60}, 4));
         }
@@ -178,7 +178,7 @@ TEST_F(FileCommandsTest, AKilledSavesCopyGoesWithTheNextOpenOrSaveInItsFolder) {
         EXPECT_EQ(document->pageCount(), 3) << c.command;
     }
     DocumentFixture reader;
-    ASSERT_EQ(reader.document->Open(unit1, CPageDocument::kDefaultListWidth), 0);
+    ASSERT_EQ(reader.document->Open(unit1, PageStore::kDefaultListWidth), 0);
     EXPECT_EQ(reader.document->pageCount(), 3);
 }
 

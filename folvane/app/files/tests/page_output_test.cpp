@@ -87,7 +87,7 @@ protected:
         document->SetPageSize(width, height);
         for (int i = 0; i < pages; ++i) {
             if (i > 0) {
-                ASSERT_EQ(document->AppendBlankPage(), 0);
+                ASSERT_EQ(document->store().AppendBlankPage(), 0);
             }
             ASSERT_TRUE(document->page().AddShape({10 + i, 10, 100, 80}, 4));
         }
@@ -325,7 +325,7 @@ protected:
         QImage photo(600, 400, QImage::Format_RGB32);
         for (int i = 0; i < pages; ++i) {
             if (i > 0) {
-                ASSERT_EQ(document->AppendBlankPage(), 0);
+                ASSERT_EQ(document->store().AppendBlankPage(), 0);
             }
             for (int y = 0; y < photo.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));

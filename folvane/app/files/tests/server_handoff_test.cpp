@@ -239,13 +239,13 @@ TEST_F(ServerHandOffTest, AFailedServerSaveLeavesTheOverwriteWhereTheBinderWasSa
     EXPECT_FALSE(Location().documentPath.IsServerLocation());
 
     boxes.clear();
-    ASSERT_EQ(document->AppendBlankPage(), 0);
+    ASSERT_EQ(document->store().AppendBlankPage(), 0);
     document->SetModified(true);
     ASSERT_TRUE(frame->OnCommand(kCmdOverwrite));
     EXPECT_EQ(Texts(), std::vector<std::string>{"ほぞんしました"});
     EXPECT_FALSE(document->modified());
     DocumentFixture reader;
-    ASSERT_EQ(reader.document->Open(local, CPageDocument::kDefaultListWidth), 0);
+    ASSERT_EQ(reader.document->Open(local, PageStore::kDefaultListWidth), 0);
     EXPECT_EQ(reader.document->pageCount(), 2);
     EXPECT_FALSE(server->Exists("gone/unit1.qvx"));
 }
@@ -268,7 +268,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
                                                      SchoolServer::kTeacherPassword, 1),
                   0);
         const std::string before = server->ReadFile("teacher/a.qvx");
-        ASSERT_EQ(document->AppendBlankPage(), 0);
+        ASSERT_EQ(document->store().AppendBlankPage(), 0);
         frame->OnCommand(kCmdOverwrite);
         EXPECT_EQ(Texts(), std::vector<std::string>{"a.qvxはひな型です、生徒は上書きできません"});
         EXPECT_EQ(server->ReadFile("teacher/a.qvx"), before) << "nothing uploaded";
@@ -280,7 +280,7 @@ TEST_F(ServerHandOffTest, AnOpenedServerBinderIsOverwrittenOnlyByATeacherWhenATe
     Start();
     Script("@hwnd\nTEMPLATE=OFF;" + platform::cp932ToUtf8(url));
     ASSERT_TRUE(frame->OnCommand(kCmdOpenServer));
-    ASSERT_EQ(document->AppendBlankPage(), 0);
+    ASSERT_EQ(document->store().AppendBlankPage(), 0);
     answers = {platform::BoxYes};
     frame->OnCommand(kCmdOverwrite);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a.qvxはひな型です、上書きしてよいですか？",

@@ -171,12 +171,12 @@ TEST_F(QuestionLinkDialog, OkFetchesTheMaterialIntoItsFolder) {
     EXPECT_TRUE(boxes.empty());
     // The question page inserted next shows the material.
     CPageDocument& doc = *binder.document;
-    ASSERT_EQ(doc.InsertQuestionPage(u"kq123456", 1), 0);
+    ASSERT_EQ(doc.store().InsertQuestionPage(u"kq123456", 1), 0);
     binder.host.ShowPage(1);
     EXPECT_EQ(doc.page().kyozai.Id(), u"kq123456");
     EXPECT_EQ(doc.page().kyozai.downloadState, 1);
     EXPECT_EQ(doc.page().kyozai.loadState, 1);
-    EXPECT_EQ(doc.answer(1, 0).kind, 1);
+    EXPECT_EQ(doc.judging().answer(1, 0).kind, 1);
 }
 
 TEST_F(QuestionLinkDialog, NumbersThatAreNoMaterialCancel) {

@@ -15,15 +15,15 @@ namespace {
 // A binder of three question pages: one judged right, one judged wrong,
 // one answered right and not judged yet.
 void MakeQuestionPages(CPageDocument& doc) {
-    ASSERT_EQ(doc.AppendBlankPage(), 0);
-    ASSERT_EQ(doc.AppendBlankPage(), 0);
+    ASSERT_EQ(doc.store().AppendBlankPage(), 0);
+    ASSERT_EQ(doc.store().AppendBlankPage(), 0);
     const int32_t states[] = {kAnswerJudged | kAnswerAnswered | kAnswerCorrect,
                               kAnswerJudged | kAnswerAnswered, kAnswerAnswered | kAnswerCorrect};
     for (int page = 0; page < 3; ++page) {
-        doc.answer(page, 0).kind = 1;
-        doc.answer(page, 0).state = states[page];
+        doc.judging().answer(page, 0).kind = 1;
+        doc.judging().answer(page, 0).state = states[page];
     }
-    doc.questionPages = 3;
+    doc.judging().questionPages = 3;
 }
 
 TEST(ScoreDialog, ShowsPagesRightAndShareJudgingWhatIsLeft) {

@@ -131,16 +131,16 @@ protected:
         ASSERT_TRUE(outside::test_support::registerCipherComponentForTests());
         // Three question pages: two judged all right, one judged wrong.
         CPageDocument& doc = *f.document;
-        ASSERT_EQ(doc.AppendBlankPage(), 0);
-        ASSERT_EQ(doc.AppendBlankPage(), 0);
+        ASSERT_EQ(doc.store().AppendBlankPage(), 0);
+        ASSERT_EQ(doc.store().AppendBlankPage(), 0);
         const int32_t states[] = {kAnswerJudged | kAnswerAnswered | kAnswerCorrect,
                                   kAnswerJudged | kAnswerAnswered,
                                   kAnswerJudged | kAnswerAnswered | kAnswerCorrect};
         for (int page = 0; page < 3; ++page) {
-            doc.answer(page, 0).kind = 1;
-            doc.answer(page, 0).state = states[page];
+            doc.judging().answer(page, 0).kind = 1;
+            doc.judging().answer(page, 0).state = states[page];
         }
-        doc.questionPages = 3;
+        doc.judging().questionPages = 3;
     }
 
     // Reports the start, one judged page and the close, as the viewer does.
@@ -205,7 +205,7 @@ TEST_F(StudyReport, ResultTypesTwoAndOthersAndNone) {
 
 TEST_F(StudyReport, NothingAnsweredReportsZeroToTheScriptsPath) {
     for (int page = 0; page < 3; ++page) {
-        f.document->answer(page, 0).state = 0;
+        f.document->judging().answer(page, 0).state = 0;
     }
     SessionParameters session = Pupil(Server(), 3);
     session.StudyCgi += "?kind=2#top";

@@ -52,14 +52,14 @@ protected:
     // Adds `pages` - 1 blank pages after the first.
     void AddPages(int pages) {
         for (int i = 1; i < pages; ++i) {
-            ASSERT_EQ(doc.AppendBlankPage(), 0);
+            ASSERT_EQ(doc.store().AppendBlankPage(), 0);
         }
         ASSERT_EQ(doc.GoToPage(0), 0);
     }
     // A question page after the current one.
     void AddQuestionPage(const char16_t* id, const std::string& parameters = kButtons) {
         f.AddMaterial(id, parameters);
-        ASSERT_EQ(doc.InsertQuestionPage(id, 1), 0);
+        ASSERT_EQ(doc.store().InsertQuestionPage(id, 1), 0);
     }
     // The dialog up in preview mode, as the editor shows it.
     CFovinaViewerDialog& Show(int mode = 1) {
@@ -178,7 +178,7 @@ TEST_F(ViewerDialogTest, AnsweringJudgingAndClosingWithUnansweredQuestions) {
 
     // The right button, then judging: the page is right, reported, marked.
     QTest::mouseClick(&viewer->Canvas(), Qt::LeftButton, Qt::NoModifier, CanvasPoint(125, 120));
-    EXPECT_TRUE(doc.IsCurrentPageAnswered());
+    EXPECT_TRUE(doc.judging().IsCurrentPageAnswered());
     Click(1084);
     EXPECT_EQ(f.host.submittedStatuses, (std::vector<int>{-2, 0}));
     EXPECT_FALSE(Button(1084)->isEnabled());
@@ -261,11 +261,11 @@ TEST_F(ViewerDialogTest, PeelSealsOpenOnAClickAndTheMenuPutsThemBack) {
     Show();
     CFovinaViewerStatic& canvas = viewer->Canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, CanvasPoint(200, 200));
-    ASSERT_TRUE(doc.AnyPeelSealOpen());
+    ASSERT_TRUE(doc.page().AnyPeelSealOpen());
 
     PickInNextMenu("めくりシールを元に戻す");
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, CanvasPoint(100, 100));
-    EXPECT_FALSE(doc.AnyPeelSealOpen());
+    EXPECT_FALSE(doc.page().AnyPeelSealOpen());
 
     // The menu's colours are for the pen.
     PickInNextMenu("かく（描く）");
@@ -338,20 +338,20 @@ aLEFT[0]=100; aTOP[0]=100; aWIDTH[0]=10; aHEIGHT[0]=2;)");
                   QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
               }),
               expected);
-    EXPECT_FALSE(doc.IsCurrentPageAnswered());
+    EXPECT_FALSE(doc.judging().IsCurrentPageAnswered());
 
     answer([](QWidget& box) {
         QTest::keyClicks(box.focusWidget(), "Abc");
         QTest::keyClick(box.focusWidget(), Qt::Key_Return);
     });
-    EXPECT_TRUE(doc.IsCurrentPageAnswered());
+    EXPECT_TRUE(doc.judging().IsCurrentPageAnswered());
     // Esc after a wrong text keeps the right answer.
     answer([](QWidget& box) {
         QTest::keyClicks(box.focusWidget(), "abc");
         QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
     });
     Click(1084);
-    EXPECT_EQ(doc.GetPageResult(-1), 2);
+    EXPECT_EQ(doc.judging().GetPageResult(-1), 2);
     EXPECT_EQ(Label(1055), "問題ページ=1 正解=1 不正解=0");
 }
 
@@ -480,7 +480,7 @@ TEST_F(ViewerWindowTest, RestartMessagesPlayThePendingStartOnceFromItsFirstPage)
         // request came once more.
         if (restarts.size() == 1) {
             ASSERT_EQ(doc.GoToPage(2), 0);
-            ASSERT_EQ(doc.DeleteCurrentPage(), 0);
+            ASSERT_EQ(doc.store().DeleteCurrentPage(), 0);
             Post(kWmViewerRestart);
         }
     });

@@ -65,7 +65,7 @@ struct StartFixture {
     std::string Binder(const std::string& path, int pages) {
         DocumentFixture writer;
         for (int i = 1; i < pages; ++i) {
-            EXPECT_EQ(writer.document->AppendBlankPage(), 0);
+            EXPECT_EQ(writer.document->store().AppendBlankPage(), 0);
         }
         EXPECT_EQ(writer.document->Save(path), 0);
         return path;

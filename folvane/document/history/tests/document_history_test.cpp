@@ -45,12 +45,12 @@ protected:
     void ThreePages() {
         for (int n = 0; n < 3; ++n) {
             if (n > 0) {
-                ASSERT_EQ(document.AppendBlankPage(), 0);
+                ASSERT_EQ(document.store().AppendBlankPage(), 0);
             }
             PlaceShape(page(), 0, {100 + 50 * n, 100, 60, 40, 1});
             const std::u16string name = u"p" + std::u16string(1, char16_t(u'0' + n));
             page().SetName(name);
-            document.UpdateCurrentPageEntry();
+            document.store().UpdateCurrentPageEntry();
         }
         ASSERT_EQ(document.GoToPage(1), 0);
         document.SetModified(false);
@@ -131,17 +131,18 @@ TEST_F(DocumentHistoryTest, EveryChangeOfThePageListIsTakenBackAndDoneAgain) {
         const char* name;
         std::function<void(CPageDocument&)> change;
     } changes[] = {
-        {"blank page", [](CPageDocument& d) { EXPECT_EQ(d.InsertPage(false), 0); }},
-        {"copied page", [](CPageDocument& d) { EXPECT_EQ(d.InsertPage(true), 0); }},
-        {"question page", [](CPageDocument& d) { EXPECT_EQ(d.InsertQuestionPage(u"kq1", 1), 0); }},
-        {"deleted page", [](CPageDocument& d) { EXPECT_EQ(d.DeleteCurrentPage(), 0); }},
-        {"page down", [](CPageDocument& d) { EXPECT_EQ(d.MovePageDown(), 0); }},
-        {"page up", [](CPageDocument& d) { EXPECT_EQ(d.MovePageUp(), 0); }},
-        {"cleared page", [](CPageDocument& d) { d.ClearCurrentPage(); }},
+        {"blank page", [](CPageDocument& d) { EXPECT_EQ(d.store().InsertPage(false), 0); }},
+        {"copied page", [](CPageDocument& d) { EXPECT_EQ(d.store().InsertPage(true), 0); }},
+        {"question page",
+         [](CPageDocument& d) { EXPECT_EQ(d.store().InsertQuestionPage(u"kq1", 1), 0); }},
+        {"deleted page", [](CPageDocument& d) { EXPECT_EQ(d.store().DeleteCurrentPage(), 0); }},
+        {"page down", [](CPageDocument& d) { EXPECT_EQ(d.store().MovePageDown(), 0); }},
+        {"page up", [](CPageDocument& d) { EXPECT_EQ(d.store().MovePageUp(), 0); }},
+        {"cleared page", [](CPageDocument& d) { d.store().ClearCurrentPage(); }},
         {"pasted page",
          [](CPageDocument& d) {
-             EXPECT_EQ(d.CopyPageToClipboard(), 0);
-             EXPECT_EQ(d.PastePageFromClipboard(), 0);
+             EXPECT_EQ(d.store().CopyPageToClipboard(), 0);
+             EXPECT_EQ(d.store().PastePageFromClipboard(), 0);
          }},
         {"page size",
          [](CPageDocument& d) {

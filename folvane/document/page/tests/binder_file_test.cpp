@@ -82,10 +82,10 @@ TEST(BinderFileTest, ThreePagesWithAttachmentsReadBackIdentically) {
     for (int n = 0; n < 3; ++n) {
         ASSERT_EQ(doc.GoToPage(n), XFILE_STATUS_OK);
         EXPECT_EQ(doc.page().Name(), kSamplePageNames[n]);
-        EXPECT_EQ(WideView(doc.entry(n).name), kSamplePageNames[n]);
+        EXPECT_EQ(WideView(doc.store().entry(n).name), kSamplePageNames[n]);
         EXPECT_EQ(doc.page().flashcards.Get(n), u"カード" + std::u16string(1, u'1' + n));
-        EXPECT_EQ(doc.entry(n).thumbnailWidth, 160);
-        EXPECT_EQ(doc.entry(n).thumbnailHeight, 120);
+        EXPECT_EQ(doc.store().entry(n).thumbnailWidth, 160);
+        EXPECT_EQ(doc.store().entry(n).thumbnailHeight, 120);
     }
     EXPECT_EQ(doc.files().Name(0), "plan.xls");
     EXPECT_EQ(doc.files().Name(7), platform::sjis("地図.doc"));
@@ -231,7 +231,7 @@ TEST(BinderFileTest, QuestionMaterialTravelsWithItsPage) {
     EXPECT_EQ(page.kyozaiFlag, 1);
     EXPECT_EQ(page.kyozai.Id(), u"12345678");
     EXPECT_EQ(page.kyozai.downloadState, 1);
-    EXPECT_EQ(reader.document->entry(0).pageWidth, 650);
+    EXPECT_EQ(reader.document->store().entry(0).pageWidth, 650);
     EXPECT_EQ(readAll(reader.folders.workFolder + "12345678/CImg1.png"),
               (std::vector<char>{'\x89', 'P', 'N', 'G'}));
 }
@@ -339,7 +339,7 @@ TEST(BinderFileTest, FailedOpenNeverShowsPagesOfThePreviousDocument) {
 TEST(BinderFileTest, FailedSaveKeepsTheOldFile) {
     DocumentFixture f;
     CPageDocument& doc = *f.document;
-    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
     ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
     const std::string path = f.base.file("keep.qvx");
     ASSERT_EQ(doc.Save(path), XFILE_STATUS_OK);

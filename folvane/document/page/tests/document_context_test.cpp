@@ -54,15 +54,15 @@ TEST(DocumentContextTest, EmptyingTextFramesSetsTheTextColourBack) {
         {"a new document", [](Binder& b) { b.f.document->Reset(); }, 0},
         {"a page switch",
          [](Binder& b) {
-             ASSERT_EQ(b.f.document->AppendBlankPage(), XFILE_STATUS_OK);
+             ASSERT_EQ(b.f.document->store().AppendBlankPage(), XFILE_STATUS_OK);
              ASSERT_EQ(b.f.document->GoToPage(0), XFILE_STATUS_OK);
          },
          0},
         {"a deleted text frame", [](Binder& b) { b.f.document->DeleteSelection(true); }, 0},
         {"pasted objects",
          [](Binder& b) {
-             ASSERT_EQ(b.f.document->CopySelectionToClipboard(), XFILE_STATUS_OK);
-             ASSERT_EQ(b.f.document->PasteFromClipboard(CPageDocument::kObjectClipboard),
+             ASSERT_EQ(b.f.document->store().CopySelectionToClipboard(), XFILE_STATUS_OK);
+             ASSERT_EQ(b.f.document->store().PasteFromClipboard(PageStore::kObjectClipboard),
                        XFILE_STATUS_OK);
          },
          0},

@@ -76,12 +76,12 @@ TEST(GoldenBinderTest, ReaderReadsEveryField) {
     EXPECT_EQ(doc.pageHeight(), 600);
     EXPECT_EQ(doc.currentPage(), 1); // the question pages' refresh ends on the last
     ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
-    EXPECT_EQ(WideView(doc.entry(0).name), u"表紙");
-    EXPECT_EQ(WideView(doc.entry(1).name), u"まとめ");
+    EXPECT_EQ(WideView(doc.store().entry(0).name), u"表紙");
+    EXPECT_EQ(WideView(doc.store().entry(1).name), u"まとめ");
     for (int n = 0; n < 2; ++n) {
-        EXPECT_EQ(doc.entry(n).thumbnailWidth, 160);
-        EXPECT_EQ(doc.entry(n).thumbnailHeight, 120); // 160 x 600 / 800
-        EXPECT_EQ(doc.entry(n).hasQuestion, 0);
+        EXPECT_EQ(doc.store().entry(n).thumbnailWidth, 160);
+        EXPECT_EQ(doc.store().entry(n).thumbnailHeight, 120); // 160 x 600 / 800
+        EXPECT_EQ(doc.store().entry(n).hasQuestion, 0);
     }
     EXPECT_EQ(doc.page().Name(), u"表紙");
     EXPECT_EQ(doc.page().kyozaiFlag, 0);
@@ -128,7 +128,7 @@ TEST(GoldenBinderTest, WriterReproducesItFromADocumentBuiltByHand) {
     doc.SetPageSize(800, 600);
     doc.page().SetName(u"表紙");
     doc.page().flashcards.Set(3, u"りんご");
-    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
     doc.page().SetName(u"まとめ");
     const std::string path = f.base.file("built.qvx");
     ASSERT_EQ(doc.Save(path), XFILE_STATUS_OK);
@@ -205,7 +205,7 @@ void buildObjects(CPageDocument& doc) {
     for (int n = 0; n < 3; ++n) {
         const PageObjects& o = kObjects[n];
         if (n > 0) {
-            ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+            ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
         }
         CPageData& page = doc.page();
         page.SetName(o.pageName);

@@ -200,7 +200,7 @@ TEST(KindsBinderTest, EveryKindSavedAndOpenedInASecondProcess) {
     int shapesAndBalloons = 0;
     ForEachObject(doc.page(), [&](const auto&, PRIM_KIND, int32_t) { ++shapesAndBalloons; });
     ASSERT_EQ(shapesAndBalloons, kShapeTypes + 5);
-    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
     buildPictures(doc, writePhoto(f.base));
     ASSERT_EQ(doc.page().Slot<PRIM_DRAW>(0).picture.width, 160); // the photo, not scaled
     const std::string expected = describeAll(doc);

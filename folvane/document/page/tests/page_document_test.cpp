@@ -40,8 +40,8 @@ TEST(PageDocumentTest, ResetGivesOneUntitledPageWithBlankThumbnails) {
         ASSERT_TRUE(doc.thumbnails().IsBlank(n)) << n;
     }
     EXPECT_EQ(doc.thumbnails().Bits(5)[PageThumbnailCache::kBytes - 1], 0xFF);
-    EXPECT_EQ(WideView(doc.entry(0).name), u"無題");
-    EXPECT_EQ(doc.entry(0).thumbnailWidth, 0);
+    EXPECT_EQ(WideView(doc.store().entry(0).name), u"無題");
+    EXPECT_EQ(doc.store().entry(0).thumbnailWidth, 0);
 }
 
 TEST(PageDocumentTest, PoolRefusesTheEighteenthBitmap) {

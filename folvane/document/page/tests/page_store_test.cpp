@@ -53,7 +53,7 @@ std::vector<std::u16string> pages(CPageDocument& doc) {
         page += u"/";
         page += doc.page().Slot<PRIM_LABEL>(0).prim.inUse ? doc.page().Slot<PRIM_LABEL>(0).Text()
                                                           : u"-";
-        EXPECT_EQ(WideView(doc.entry(n).name), doc.page().Name()) << n;
+        EXPECT_EQ(WideView(doc.store().entry(n).name), doc.page().Name()) << n;
         seen.push_back(page);
     }
     return seen;
@@ -64,9 +64,9 @@ using Pages = std::vector<std::u16string>;
 // Three pages A, B, C, with page 1 current.
 void threePages(CPageDocument& doc) {
     fillPage(doc, u"A");
-    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
     fillPage(doc, u"B");
-    ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
     fillPage(doc, u"C");
     ASSERT_EQ(doc.GoToPage(1), XFILE_STATUS_OK);
 }
@@ -78,17 +78,21 @@ TEST(PageStoreTest, InsertDeleteAndMovePages) {
         Pages expected;
     } cases[] = {
         {"blank page after B",
-         [](CPageDocument& d) { return d.InsertPage(false); },
+         [](CPageDocument& d) { return d.store().InsertPage(false); },
          {u"A/A", u"B/B", u"無題/-", u"C/C"}},
         {"copy of B",
-         [](CPageDocument& d) { return d.InsertPage(true); },
+         [](CPageDocument& d) { return d.store().InsertPage(true); },
          {u"A/A", u"B/B", u"B/B", u"C/C"}},
         {"question page after B",
-         [](CPageDocument& d) { return d.InsertQuestionPage(u"12345678", 2); },
+         [](CPageDocument& d) { return d.store().InsertQuestionPage(u"12345678", 2); },
          {u"A/A", u"B/B", u"B/-", u"C/C"}},
-        {"delete B", [](CPageDocument& d) { return d.DeleteCurrentPage(); }, {u"A/A", u"C/C"}},
-        {"B down", [](CPageDocument& d) { return d.MovePageDown(); }, {u"A/A", u"C/C", u"B/B"}},
-        {"B up", [](CPageDocument& d) { return d.MovePageUp(); }, {u"B/B", u"A/A", u"C/C"}},
+        {"delete B",
+         [](CPageDocument& d) { return d.store().DeleteCurrentPage(); },
+         {u"A/A", u"C/C"}},
+        {"B down",
+         [](CPageDocument& d) { return d.store().MovePageDown(); },
+         {u"A/A", u"C/C", u"B/B"}},
+        {"B up", [](CPageDocument& d) { return d.store().MovePageUp(); }, {u"B/B", u"A/A", u"C/C"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,36 +110,36 @@ TEST(PageStoreTest, AQuestionPageInsertedKeepsItsMaterial) {
     DocumentFixture f;
     CPageDocument& doc = *f.document;
     threePages(doc);
-    ASSERT_EQ(doc.InsertQuestionPage(u"12345678", 2), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().InsertQuestionPage(u"12345678", 2), XFILE_STATUS_OK);
     ASSERT_EQ(doc.GoToPage(2), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().kyozaiFlag, 2);
     EXPECT_EQ(doc.page().kyozai.Id(), u"12345678");
-    EXPECT_EQ(doc.entry(2).hasQuestion, 1);
-    EXPECT_EQ(doc.entry(2).pageWidth, 650);
+    EXPECT_EQ(doc.store().entry(2).hasQuestion, 1);
+    EXPECT_EQ(doc.store().entry(2).pageWidth, 650);
     EXPECT_TRUE(fs::is_directory(f.folders.workFolder + "kyozai_temp/002"));
 }
 
 TEST(PageStoreTest, RefusedOperationsChangeNothing) {
     DocumentFixture single;
-    EXPECT_EQ(single.document->DeleteCurrentPage(), XFILE_STATUS_BAD_VALUE);
-    EXPECT_EQ(single.document->MovePageUp(), XFILE_STATUS_BAD_VALUE);
-    EXPECT_EQ(single.document->MovePageDown(), XFILE_STATUS_BAD_VALUE);
+    EXPECT_EQ(single.document->store().DeleteCurrentPage(), XFILE_STATUS_BAD_VALUE);
+    EXPECT_EQ(single.document->store().MovePageUp(), XFILE_STATUS_BAD_VALUE);
+    EXPECT_EQ(single.document->store().MovePageDown(), XFILE_STATUS_BAD_VALUE);
     EXPECT_EQ(single.document->pageCount(), 1);
 
     DocumentFixture f;
     CPageDocument& doc = *f.document;
     for (int n = 1; n < CPageDocument::kMaxPages; ++n) {
-        ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK) << n;
+        ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK) << n;
     }
     ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
-    EXPECT_EQ(doc.MovePageUp(), XFILE_STATUS_BAD_VALUE);
+    EXPECT_EQ(doc.store().MovePageUp(), XFILE_STATUS_BAD_VALUE);
     ASSERT_EQ(doc.GoToPage(99), XFILE_STATUS_OK);
-    EXPECT_EQ(doc.MovePageDown(), XFILE_STATUS_BAD_VALUE);
-    for (auto* op : {+[](CPageDocument& d) { return d.InsertPage(false); },
-                     +[](CPageDocument& d) { return d.InsertQuestionPage(u"1", 1); },
-                     +[](CPageDocument& d) { return d.AppendBlankPage(); },
-                     +[](CPageDocument& d) { return d.CopyPageToClipboard(); },
-                     +[](CPageDocument& d) { return d.PastePageFromClipboard(); }}) {
+    EXPECT_EQ(doc.store().MovePageDown(), XFILE_STATUS_BAD_VALUE);
+    for (auto* op : {+[](CPageDocument& d) { return d.store().InsertPage(false); },
+                     +[](CPageDocument& d) { return d.store().InsertQuestionPage(u"1", 1); },
+                     +[](CPageDocument& d) { return d.store().AppendBlankPage(); },
+                     +[](CPageDocument& d) { return d.store().CopyPageToClipboard(); },
+                     +[](CPageDocument& d) { return d.store().PastePageFromClipboard(); }}) {
         EXPECT_EQ(op(doc), XFILE_STATUS_BAD_VALUE);
         EXPECT_EQ(doc.pageCount(), 100);
     }
@@ -148,7 +152,7 @@ TEST(PageStoreTest, AFailedPageFileCopyReports17) {
     threePages(doc);
     ASSERT_EQ(doc.GoToPage(0), XFILE_STATUS_OK);
     fs::remove(doc.PageFilePath(2));
-    EXPECT_EQ(doc.InsertPage(false), XFILE_STATUS_WIN32_FILE_NG);
+    EXPECT_EQ(doc.store().InsertPage(false), XFILE_STATUS_WIN32_FILE_NG);
 }
 
 TEST(PageStoreTest, AHundredPagesEditedPageByPage) {
@@ -156,7 +160,7 @@ TEST(PageStoreTest, AHundredPagesEditedPageByPage) {
     CPageDocument& doc = *f.document;
     for (int n = 0; n < CPageDocument::kMaxPages; ++n) {
         if (n > 0) {
-            ASSERT_EQ(doc.AppendBlankPage(), XFILE_STATUS_OK);
+            ASSERT_EQ(doc.store().AppendBlankPage(), XFILE_STATUS_OK);
         }
         fillPage(doc, u"p" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) +
                           std::u16string(1, static_cast<char16_t>(u'0' + n / 10)));
@@ -190,15 +194,16 @@ TEST(PageStoreTest, PageCopiedInOneBinderIsPastedInAnother) {
     fillPage(one, u"写す");
     ASSERT_TRUE(one.page().AddPeelSeal({300, 300, 50, 50}));
     one.page().Slot<PRIM_LABEL>(1).prim.fileIndex = 4;
-    ASSERT_EQ(one.CopyPageToClipboard(), XFILE_STATUS_OK);
-    EXPECT_EQ(one.TestClipboardFile(CPageDocument::kPageClipboard), XFILE_STATUS_OK);
-    EXPECT_EQ(one.TestClipboardFile(CPageDocument::kQuestionPageClipboard), XFILE_STATUS_OPEN_NG);
+    ASSERT_EQ(one.store().CopyPageToClipboard(), XFILE_STATUS_OK);
+    EXPECT_EQ(one.store().TestClipboardFile(PageStore::kPageClipboard), XFILE_STATUS_OK);
+    EXPECT_EQ(one.store().TestClipboardFile(PageStore::kQuestionPageClipboard),
+              XFILE_STATUS_OPEN_NG);
 
     SecondBinder two(f.base.path());
     CPageDocument& doc = *two.document;
     ASSERT_FALSE(doc.files().ImportFile(0, doc.workFolder(), source.file("plan.xls")));
     doc.page().SetName(u"もと");
-    ASSERT_EQ(doc.PastePageFromClipboard(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().PastePageFromClipboard(), XFILE_STATUS_OK);
     EXPECT_EQ(two.host.shownPages, (std::vector<int>{1}));
     EXPECT_TRUE(doc.modified());
     ASSERT_EQ(doc.pageCount(), 2);
@@ -223,13 +228,13 @@ TEST(PageStoreTest, AQuestionPageTravelsWithItsMaterial) {
     const std::string material = KyozaiData::MaterialFolder(u"87654321", one.workFolder());
     fs::create_directories(material);
     writeAll(material + "/exec.html", {'<', 'H', 'T', 'M', 'L', '>'});
-    ASSERT_EQ(one.CopyPageToClipboard(), XFILE_STATUS_OK);
+    ASSERT_EQ(one.store().CopyPageToClipboard(), XFILE_STATUS_OK);
     EXPECT_TRUE(fs::exists(f.folders.workRoot + "__e_fovina_p$$$KYOZAI.dat"));
     EXPECT_FALSE(fs::exists(f.folders.workRoot + "__e_fovina_p$$$PAGE.dat"));
 
     SecondBinder two(f.base.path());
     CPageDocument& doc = *two.document;
-    ASSERT_EQ(doc.PastePageFromClipboard(), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().PastePageFromClipboard(), XFILE_STATUS_OK);
     ASSERT_EQ(doc.GoToPage(1), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().kyozaiFlag, 1);
     EXPECT_EQ(doc.page().kyozai.Id(), u"87654321");
@@ -247,29 +252,29 @@ TEST(PageStoreTest, SelectedObjectsPastedIntoAnotherBinder) {
     }
     one.page().Slot<PRIM_LABEL>(0).prim.selected = one.page().Slot<PRIM_LABEL>(2).prim.selected = 1;
     one.page().Slot<PRIM_LABEL>(1).prim.selected = 0;
-    ASSERT_EQ(one.CopySelectionToClipboard(), XFILE_STATUS_OK);
+    ASSERT_EQ(one.store().CopySelectionToClipboard(), XFILE_STATUS_OK);
 
     SecondBinder two(f.base.path());
     CPageDocument& doc = *two.document;
-    EXPECT_EQ(doc.TestClipboardFile(CPageDocument::kObjectClipboard), XFILE_STATUS_OK);
+    EXPECT_EQ(doc.store().TestClipboardFile(PageStore::kObjectClipboard), XFILE_STATUS_OK);
     ASSERT_TRUE(doc.page().AddPeelSeal({1, 1, 5, 5}));
-    ASSERT_EQ(doc.PasteFromClipboard(CPageDocument::kObjectClipboard), XFILE_STATUS_OK);
+    ASSERT_EQ(doc.store().PasteFromClipboard(PageStore::kObjectClipboard), XFILE_STATUS_OK);
     EXPECT_EQ(doc.page().selection().SelectedCount(), 2);
     EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(1).Text(), u"写す");
     EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(2).Text(), u"写す");
     EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(3).prim.inUse, 0);
-    EXPECT_EQ(doc.PasteFromClipboard("__e_fovina_p$$$none.dat"), XFILE_STATUS_OPEN_NG);
+    EXPECT_EQ(doc.store().PasteFromClipboard("__e_fovina_p$$$none.dat"), XFILE_STATUS_OPEN_NG);
 }
 
 TEST(PageStoreTest, ClearingTheCurrentPage) {
     DocumentFixture f;
     CPageDocument& doc = *f.document;
     fillPage(doc, u"消す");
-    doc.ClearCurrentPage();
+    doc.store().ClearCurrentPage();
     EXPECT_EQ(doc.page().Name(), u"無題");
     EXPECT_EQ(doc.page().Slot<PRIM_LABEL>(0).prim.inUse, 0);
-    EXPECT_EQ(WideView(doc.entry(0).name), u"無題");
-    EXPECT_EQ(doc.entry(0).thumbnailWidth, CPageDocument::kDefaultListWidth - 40);
+    EXPECT_EQ(WideView(doc.store().entry(0).name), u"無題");
+    EXPECT_EQ(doc.store().entry(0).thumbnailWidth, PageStore::kDefaultListWidth - 40);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(ViewerClickTest, SealsOpenAndLetLaterClicksThrough) {
     EXPECT_TRUE(f.links.empty());
     EXPECT_TRUE(f.click(100, 100)); // now the link unit below
     EXPECT_EQ(f.links, std::vector<std::string>{"https://example.org/a"});
-    EXPECT_TRUE(f.document->AnyPeelSealOpen());
+    EXPECT_TRUE(f.document->page().AnyPeelSealOpen());
 }
 
 TEST(ViewerClickTest, AnObjectWithoutAttachmentsStopsTheClick) {
@@ -108,20 +108,20 @@ TEST(ViewerClickTest, QuestionPanelCountedAnsweredAndJudged) {
     CPageDocument& doc = *f.document;
     ASSERT_TRUE(f.page().AddQuestionPanel({360, 270, 600, 80}));
     PlaceSeal(f.page(), 0, {600, 100, 40, 40, 1}).opened = 1;
-    ASSERT_EQ(doc.CountQuestions(), XFILE_STATUS_OK);
-    EXPECT_EQ(doc.questionTotal, 1);
-    EXPECT_EQ(doc.answer(0, 0).kind, 4);
-    EXPECT_FALSE(doc.AnyPeelSealOpen());
-    EXPECT_TRUE(doc.CurrentPageHasQuestion());
+    ASSERT_EQ(doc.judging().CountQuestions(), XFILE_STATUS_OK);
+    EXPECT_EQ(doc.judging().questionTotal, 1);
+    EXPECT_EQ(doc.judging().answer(0, 0).kind, 4);
+    EXPECT_FALSE(doc.page().AnyPeelSealOpen());
+    EXPECT_TRUE(doc.judging().CurrentPageHasQuestion());
     // Box 1 of four (x 210..360), its inner rectangle at 247.5..322.5.
     EXPECT_TRUE(f.click(280, 270));
-    EXPECT_EQ(doc.answer(0, 0).state, 0x81);
-    EXPECT_EQ(doc.JudgePage(0), 1);
+    EXPECT_EQ(doc.judging().answer(0, 0).state, 0x81);
+    EXPECT_EQ(doc.judging().JudgePage(0), 1);
     EXPECT_EQ(f.host.submittedStatuses.size(), 1u);
     EXPECT_EQ(doc.page().Slot<PRIM_QUESTION>(0).judged, 1);
-    EXPECT_TRUE(doc.IsCurrentPageJudged());
+    EXPECT_TRUE(doc.judging().IsCurrentPageJudged());
     EXPECT_FALSE(f.click(130, 270)); // judged: no more answers
-    EXPECT_EQ(doc.answer(0, 0).state, 0xA1);
+    EXPECT_EQ(doc.judging().answer(0, 0).state, 0xA1);
 }
 
 } // namespace
