@@ -11,7 +11,6 @@
 #include "service/text/path_util.h"
 
 #include <ne_alloc.h>
-#include <ne_dates.h>
 #include <ne_socket.h>
 #include <ne_uri.h>
 
