@@ -2,7 +2,9 @@
 // CPageData: the one page object of the document, always the current page.
 // Every object lies in a fixed slot array of its kind; nothing is allocated
 // per object. Its record is the page record of binder files, page files and
-// clipboard files.
+// clipboard files. It is the face the rest calls: its selection, its
+// arrangement and the copies merged into it are its parts (selection(),
+// arrangement(), merge()).
 
 #include "folvane/document/drawing/render_context.h"
 #include "folvane/document/objects/flashcard_captions.h"

@@ -1,8 +1,10 @@
 #pragma once
-// CPageDocument: the binder's one open document. It holds the settings, one
-// page-list entry per page, the document-wide attached files and sounds, the
-// answer records of every page and exactly one page object, the current
-// page; the other pages live in page files in the work folder.
+// CPageDocument: the binder's one open document. It holds the settings, the
+// document-wide attached files and sounds and exactly one page object, the
+// current page; the other pages live in page files in the work folder. It
+// is the face the rest calls: the page files with their page-list entries
+// and the clipboard (store()), and the answer records of every page with
+// their judging (judging()), are its parts.
 
 #include "folvane/document/objects/attachment_tables.h"
 #include "folvane/document/objects/kyozai_data.h"

@@ -144,6 +144,15 @@ TEST(PeelSealTest, OpeningInTheViewer) {
     EXPECT_EQ(page.Slot<PRIM_LABEL>(7).opened, 0);
 }
 
+TEST(PictureFrameTest, EndingThePictureEditingSaysWhetherAFrameWasDrawnIn) {
+    CPageData page;
+    EXPECT_FALSE(page.EndPictureEditing());
+    page.Slot<PRIM_DRAW>(2).editMode = 1;
+    EXPECT_TRUE(page.EndPictureEditing());
+    EXPECT_EQ(page.Slot<PRIM_DRAW>(2).editMode, 0);
+    EXPECT_FALSE(page.EndPictureEditing());
+}
+
 TEST(LinkUnitTest, RecordKeepsEverythingButTheCaption) {
     PRIM_LINKUNIT unit;
     unit.InitNew({50, 60, 100, 40}, LINK_QUESTION);

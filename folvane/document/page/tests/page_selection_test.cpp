@@ -233,6 +233,15 @@ TEST(SelectionInfoTest, LinksOfTwoSealsAgreeOrDiffer) {
     }
 }
 
+TEST(PageSelectionTest, DeselectingAKindLeavesTheOtherKindsSelected) {
+    auto page = std::make_unique<CPageData>();
+    PlaceText(*page, 0, {100, 100, 80, 40, 1, true}, "a");
+    PlaceText(*page, 3, {200, 100, 80, 40, 2, true}, "b");
+    PlaceSeal(*page, 0, {300, 100, 80, 40, 3, true});
+    page->selection().DeselectKind(PRIM_KIND::RichText);
+    EXPECT_EQ(selectedOf(*page), (std::vector<ObjectRef>{ref(PRIM_KIND::Label, 0)}));
+}
+
 TEST(SelectionInfoTest, AMixedSelectionStopsAtTheSecondKind) {
     auto page = std::make_unique<CPageData>();
     PlaceText(*page, 0, {100, 100, 80, 40, 1, true}).prim.lock = LOCK_MOVE;
