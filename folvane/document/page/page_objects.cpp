@@ -1,21 +1,16 @@
 // The objects of the current page: adding into the fixed slots, the
 // question panel's answer, the pictures decoded ahead and the peel seals.
 
-#include "folvane/document/file/document_messages.h"
-#include "folvane/document/file/xfile.h"
 #include "folvane/document/objects/object_geometry.h"
-#include "folvane/document/objects/slot_records.h"
 #include "folvane/document/page/page_data.h"
 #include "folvane/document/page/page_slots.h"
 #include "folvane/document/page/slot_placement.h"
-#include "platform/text.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
 
 namespace folvane {
 
