@@ -53,7 +53,10 @@ CCanvasSizeDialog::CCanvasSizeDialog(QWidget* parent)
         edit->setFixedWidth(64);
         auto* range = new QLabel(RangeText(kMinSide, high), this);
         range->setObjectName(QString("static%1").arg(rangeId));
-        grid->addWidget(new QLabel(platform::qsjis(label), this), row, 0);
+        auto* caption = new QLabel(platform::qsjis(label), this);
+        // What a screen reader calls the edit.
+        caption->setBuddy(edit);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(range, row, 2);
         return edit;

@@ -266,6 +266,8 @@ void CPeelFileDlg::showEvent(QShowEvent* event) {
 CLinkStringDialog::CLinkStringDialog(QWidget* parent)
     : CAttachmentDialog(parent, "リンクのせってい") {
     edit_ = AddEdit(1032, {});
+    // What a screen reader calls the box, which has no label.
+    edit_->setAccessibleName(QString::fromUtf8("リンク先"));
     ok_ = AddOkAndCancel("はる", [this] { Attach(); });
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         link = text;

@@ -14,11 +14,14 @@ namespace folvane {
 
 CKyozaiInputDialog::CKyozaiInputDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    // No title bar shows it; a screen reader names the box by it.
+    setWindowTitle(QString::fromUtf8("こたえの入力"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3); // inside the thin border
     layout->setSpacing(3);
     edit_ = new QLineEdit(this);
     edit_->setObjectName("edit1032");
+    edit_->setAccessibleName(QString::fromUtf8("こたえ"));
     edit_->setMinimumWidth(200);
     layout->addWidget(edit_);
     QPushButton* ok = MakeOkButton(*this);

@@ -18,6 +18,8 @@ CPageNameDialog::CPageNameDialog(QWidget* parent)
     layout->setSpacing(12);
     edit_ = new QLineEdit(this);
     edit_->setObjectName("edit1041");
+    // What a screen reader calls the box, which has no label.
+    edit_->setAccessibleName(platform::qsjis("ページ名"));
     edit_->setMinimumWidth(300);
     layout->addWidget(edit_);
     layout->addLayout(MakeOkCancelRow(*this));

@@ -66,11 +66,14 @@ CImageSave::CImageSave(QWidget* parent, const std::string& proposedName)
     setObjectName("imageSaveDialog");
     setWindowTitle(QString::fromUtf8("パソコンに絵としてほぞん"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        QString::fromUtf8("フォルヴァンデータを画像保存する場所を指定してください。"), this));
+    auto* placeCaption = new QLabel(
+        QString::fromUtf8("フォルヴァンデータを画像保存する場所を指定してください。"), this);
+    layout->addWidget(placeCaption);
     auto* place = new QHBoxLayout;
     folderBox_ = new QLineEdit(this);
     folderBox_->setObjectName("edit1112");
+    // Each label names its box to a screen reader.
+    placeCaption->setBuddy(folderBox_);
     folderBox_->setMinimumWidth(320);
     auto* browse = new QPushButton(QString::fromUtf8("参照"), this);
     browse->setObjectName("button1107");
@@ -79,9 +82,11 @@ CImageSave::CImageSave(QWidget* parent, const std::string& proposedName)
     place->addWidget(folderBox_);
     place->addWidget(browse);
     layout->addLayout(place);
-    layout->addWidget(new QLabel(QString::fromUtf8("保存フォルダ名"), this));
+    auto* nameCaption = new QLabel(QString::fromUtf8("保存フォルダ名"), this);
+    layout->addWidget(nameCaption);
     nameBox_ = new QLineEdit(this);
     nameBox_->setObjectName("edit1113");
+    nameCaption->setBuddy(nameBox_);
     layout->addWidget(nameBox_);
     auto* group = new QGroupBox(QString::fromUtf8("ファイルの種類"), this);
     auto* kinds = new QHBoxLayout(group);

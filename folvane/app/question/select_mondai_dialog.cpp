@@ -89,7 +89,10 @@ CSelectMondaiDialog::CSelectMondaiDialog(QuestionLink link, QWidget* parent)
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(10);
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(new QLabel(platform::qsjis("問題ID："), this));
+    auto* numberCaption = new QLabel(platform::qsjis("問題ID："), this);
+    // What a screen reader calls the box.
+    numberCaption->setBuddy(edit_);
+    numberRow->addWidget(numberCaption);
     numberRow->addWidget(edit_, 1);
     layout->addLayout(numberRow);
     auto* buttons = new QHBoxLayout;

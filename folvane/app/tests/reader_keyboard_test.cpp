@@ -3,6 +3,7 @@
 // and the panes, the tool bars and the pages reached by keys alone.
 
 #include "app_fixture.h"
+#include "unnamed_controls.h"
 
 #include "folvane/app/dialogs/controls/testing/dialog_driver.h"
 #include "folvane/app/study/mondai_result_dialog.h"
@@ -29,33 +30,6 @@ namespace {
 
 std::string U8(const QString& text) {
     return text.toStdString();
-}
-
-// The nodes under node a user can act on (focusable, or with an action)
-// that a reader cannot name, as "role path".
-void UnnamedControls(QAccessibleInterface* node, const std::string& path,
-                     std::vector<std::string>& found) {
-    const QAccessible::State state = node->state();
-    if (state.invisible) {
-        return;
-    }
-    const QAccessibleActionInterface* action = node->actionInterface();
-    const bool actionable =
-        state.focusable || (action != nullptr && !action->actionNames().isEmpty());
-    if (actionable && node->text(QAccessible::Name).trimmed().isEmpty()) {
-        found.push_back(std::to_string(node->role()) + " " + path);
-    }
-    for (int i = 0; i < node->childCount(); ++i) {
-        QAccessibleInterface* child = node->child(i);
-        if (child == nullptr) {
-            found.push_back("missing " + path + "/" + std::to_string(i));
-            continue;
-        }
-        if (child->parent() != node) {
-            found.push_back("stray parent " + path + "/" + std::to_string(i));
-        }
-        UnnamedControls(child, path + "/" + std::to_string(i), found);
-    }
 }
 
 std::vector<std::string> Names(QAccessibleInterface* node) {

@@ -131,6 +131,8 @@ CObjectTextDialog::CObjectTextDialog(QWidget* parent, const char* caption, int b
     auto* layout = new QVBoxLayout(this);
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(Name(1003));
+    // What a screen reader calls the box, which has no label.
+    edit_->setAccessibleName(Text("文字"));
     edit_->setTabChangesFocus(true);
     edit_->setMinimumSize(300, 90);
     OpenInputMethod(*edit_);
@@ -175,6 +177,7 @@ CFlashcardCaptionDialog::CFlashcardCaptionDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(Name(1032));
+    edit_->setAccessibleName(Text("文字"));
     edit_->setMinimumWidth(280);
     OpenInputMethod(*edit_);
     layout->addWidget(edit_);
@@ -241,6 +244,7 @@ CMondaiPropertyDialog::CMondaiPropertyDialog(QWidget* parent)
         grid->addWidget(new QLabel(Text(kLetters[i]), headings), i, 0);
         headings_[i] = new QLineEdit(headings);
         headings_[i]->setObjectName(Name(1032 + i));
+        headings_[i]->setAccessibleName(Text("見出し") + Text(kLetters[i]));
         headings_[i]->setMinimumWidth(220);
         OpenInputMethod(*headings_[i]);
         grid->addWidget(headings_[i], i, 1);
@@ -250,6 +254,7 @@ CMondaiPropertyDialog::CMondaiPropertyDialog(QWidget* parent)
     }
     number_ = new QLineEdit(this);
     number_->setObjectName(Name(1044));
+    number_->setAccessibleName(Text("問題の番号"));
     number_->hide();
     auto* row = new QHBoxLayout;
     row->addWidget(kinds);
@@ -290,6 +295,8 @@ CChipColorDialog::CChipColorDialog(QWidget* parent, const char* caption,
         auto* label = new QLabel(Text(labels[static_cast<std::size_t>(i)]), this);
         auto* chip = new ChipButton(this, m_chips[static_cast<std::size_t>(i)]);
         chip->setObjectName(Name(kIds[i]));
+        // The chip shows only its colour: its label names it.
+        chip->setAccessibleName(label->text());
         connect(chip, &QPushButton::clicked, this, [this, i] { Pick(i); });
         buttons_[static_cast<std::size_t>(i)] = chip;
         grid->addWidget(label, i, 0);

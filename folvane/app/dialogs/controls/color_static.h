@@ -1,16 +1,19 @@
 #pragma once
 // CColorStatic: the colour chip of the binder's colour and property
 // dialogs. It shows its colour, or black with a grey "？？" while it has
-// none, and tells its dialog when it is clicked (a notifying static).
+// none, and tells its dialog when it is clicked (a notifying static). It is
+// a button to the keys (a stop of Tab, pressed by Space, framed while it has
+// them) and to a screen reader, named by its label (the label's buddy),
+// its colour the description.
 
-#include <QFrame>
+#include <QAbstractButton>
 
 #include <cstdint>
 #include <functional>
 
 namespace folvane {
 
-class CColorStatic : public QFrame {
+class CColorStatic : public QAbstractButton {
 public:
     explicit CColorStatic(QWidget* parent = nullptr);
 
@@ -24,9 +27,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void Describe();
+
     bool hasColor_ = false;
     uint32_t color_ = 0;
     std::function<void()> clicked_;

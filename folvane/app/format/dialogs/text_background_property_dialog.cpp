@@ -14,12 +14,16 @@ namespace folvane {
 
 CTextBackgroundPropertyDialog::CTextBackgroundPropertyDialog(QWidget* parent) : QDialog(parent) {
     DialogTemplate t(*this, platform::qsjis("わくのはいけいせってい"), 192, 72);
-    t.Place(new QLabel(platform::qsjis("わくの色"), this), 0, 10, 12, 50, 8);
+    auto* frameCaption = t.Place(new QLabel(platform::qsjis("わくの色"), this), 0, 10, 12, 50, 8);
     frameChip_ = t.Place(new CColorStatic(this), 1006, 62, 9, 36, 14);
+    // Each label names its chip to a screen reader.
+    frameCaption->setBuddy(frameChip_);
     removeFrame_ =
         t.Place(new QCheckBox(platform::qsjis("わくを消す"), this), 1004, 106, 11, 80, 10);
-    t.Place(new QLabel(platform::qsjis("はいけいの色"), this), 0, 10, 32, 50, 8);
+    auto* backgroundCaption =
+        t.Place(new QLabel(platform::qsjis("はいけいの色"), this), 0, 10, 32, 50, 8);
     backgroundChip_ = t.Place(new CColorStatic(this), 1007, 62, 29, 36, 14);
+    backgroundCaption->setBuddy(backgroundChip_);
     removeBackground_ =
         t.Place(new QCheckBox(platform::qsjis("はいけいを消す"), this), 1005, 106, 31, 80, 10);
     t.PlaceOkCancel(78, 50, 134);

@@ -10,6 +10,8 @@ namespace folvane {
 CTextPrimPropertyDialog::CTextPrimPropertyDialog(QWidget* parent) : QDialog(parent) {
     DialogTemplate t(*this, platform::qsjis("文字を入力"), 240, 130);
     edit_ = t.Place(new QPlainTextEdit(this), 1001, 7, 7, 226, 96);
+    // What a screen reader calls the box, which has no label.
+    edit_->setAccessibleName(platform::qsjis("文字"));
     edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The input method is open for the typing of the text.

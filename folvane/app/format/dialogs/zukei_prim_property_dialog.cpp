@@ -27,13 +27,16 @@ constexpr const char* kRadioTexts[] = {"細い線", "ふつうの線", "太め�
 
 CZukeiPrimPropertyDialog::CZukeiPrimPropertyDialog(QWidget* parent) : QDialog(parent) {
     DialogTemplate t(*this, platform::qsjis("ずけいのプロパティ"), 236, 204);
-    t.Place(new QLabel(platform::qsjis("わくの色"), this), 0, 10, 12, 60, 8);
+    auto* frameCaption = t.Place(new QLabel(platform::qsjis("わくの色"), this), 0, 10, 12, 60, 8);
     frameChip_ = t.Place(new CColorStatic(this), 1006, 72, 9, 36, 14);
+    // Each label names its control to a screen reader.
+    frameCaption->setBuddy(frameChip_);
     removeFrame_ =
         t.Place(new QCheckBox(platform::qsjis("わくの色を消す"), this), 1004, 116, 11, 110, 10);
     backgroundCaption_ =
         t.Place(new QLabel(platform::qsjis("はいけいの色"), this), 1073, 10, 32, 60, 8);
     backgroundChip_ = t.Place(new CColorStatic(this), 1007, 72, 29, 36, 14);
+    backgroundCaption_->setBuddy(backgroundChip_);
     removeBackground_ =
         t.Place(new QCheckBox(platform::qsjis("はいけいの色を消す"), this), 1005, 116, 31, 110, 10);
 
@@ -48,6 +51,7 @@ CZukeiPrimPropertyDialog::CZukeiPrimPropertyDialog(QWidget* parent) : QDialog(pa
     auto* range = t.Place(new QLabel(this), 1086, 10, 70, 60, 8);
     range->setText(platform::qsjis("値指定(%1～%2)").arg(kMinimumWidth).arg(kMaximumWidth));
     widthText_ = t.Place(new QLineEdit(this), 1020, 72, 68, 24, 12);
+    range->setBuddy(widthText_);
     widthText_->setMaxLength(2);
     widthText_->setValidator(new QIntValidator(0, 99, widthText_));
     // Digits only: the input method stays closed here.
@@ -66,6 +70,7 @@ CZukeiPrimPropertyDialog::CZukeiPrimPropertyDialog(QWidget* parent) : QDialog(pa
                 t.Place(new QLabel(platform::qsjis("大"), this), 1077 + 2 * i, 200, y + 4, 10, 8);
         }
         row.slider = t.Place(new QSlider(Qt::Horizontal, this), 1069 + i, 84, y, 114, 18);
+        row.label->setBuddy(row.slider);
         row.slider->setRange(1, 100);
         row.slider->setTickInterval(10);
         row.slider->setTickPosition(QSlider::TicksBelow);

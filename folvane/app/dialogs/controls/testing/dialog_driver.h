@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,15 +22,20 @@ namespace folvane::test {
 inline void WhenModal(std::function<void(QWidget&)> steps, QWidget* after = nullptr) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, steps = std::move(steps), after] {
+    // Followed: a window made where `after` was, once it is gone, is another.
+    const QPointer<QWidget> before(after);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, steps = std::move(steps), before] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != after && modal->isVisible()) {
+        if (modal != nullptr && modal != before.data() && modal->isVisible()) {
             timer->stop();
+            // The steps' own copy: a wait in them (QTest::qWait) deletes the
+            // timer, and with it this lambda, while they run.
+            const std::function<void(QWidget&)> run = steps;
             timer->deleteLater();
             // Keys and focus changes go to the active window only.
             modal->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
-            steps(*modal);
+            run(*modal);
         } else if (++*tries > 500) {
             timer->stop();
             timer->deleteLater();

@@ -6,7 +6,10 @@
 #include "folvane/editor/dialogs/color_std_dialog.h"
 #include "platform/qt_text.h"
 
+#include <QAccessible>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,33 @@ TEST(DialogControlsTest, AClickedChipTellsItsDialog) {
     QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(30, 12));
     QTest::mouseClick(&chip, Qt::RightButton, {}, QPoint(30, 12));
     EXPECT_EQ(clicks, 1);
+}
+
+// To the keys and a screen reader the chip is a button: a stop of Tab that
+// Space presses, named by its label, its colour said.
+TEST(DialogControlsTest, AChipIsAButtonOfItsLabelThatTheKeysPress) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* label = new QLabel(QString::fromUtf8("わくの色"), &window);
+    auto* chip = new CColorStatic(&window);
+    label->setBuddy(chip);
+    chip->setGeometry(0, 40, 60, 24);
+    int clicks = 0;
+    chip->SetClicked([&] { ++clicks; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(chip->hasFocus());
+    QTest::keyClick(chip, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(chip);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "わくの色");
+    EXPECT_EQ(face->text(QAccessible::Description).toStdString(), "色なし");
+    chip->SetColor(0x0000FF);
+    EXPECT_EQ(face->text(QAccessible::Description).toStdString(), "赤 255、緑 0、青 0");
 }
 
 TEST(DialogControlsTest, TheColourDialogStartsAtItsColourAndGivesTheChosenOne) {
