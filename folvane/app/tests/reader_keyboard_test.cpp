@@ -9,6 +9,11 @@
 #include "folvane/app/study/mondai_result_dialog.h"
 #include "folvane/app/viewer/viewer_dialog.h"
 
+#include "folvane/app/dialogs/page_name_dialog.h"
+#include "folvane/app/dialogs/picture_export_dialog.h"
+#include "folvane/app/files/file_commands.h"
+#include "folvane/app/files/page_output.h"
+#include "folvane/app/format/dialogs/text_background_property_dialog.h"
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/page_list_window.h"
 #include "folvane/app/frame/page_pad_window.h"
@@ -16,11 +21,18 @@
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/rules/command_ids.h"
 #include "folvane/editor/tool_bar.h"
+#include "platform/testing/atspi_desktop.h"
+#include "platform/testing/keyboard_user.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <X11/keysym.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -28,8 +40,21 @@
 namespace folvane::test {
 namespace {
 
+namespace ts = platform::test_support;
+using ts::AccessibleNode;
+
 std::string U8(const QString& text) {
     return text.toStdString();
+}
+
+// A guard that closes the viewer when the test fails within its scope, so
+// that no viewer is left waiting for keys.
+auto ClosedOnFailure(CFovinaViewerDialog& viewer) {
+    return qScopeGuard([&viewer] {
+        if (::testing::Test::HasFatalFailure() && viewer.isVisible()) {
+            viewer.done(0);
+        }
+    });
 }
 
 std::vector<std::string> Names(QAccessibleInterface* node) {
@@ -55,8 +80,9 @@ protected:
         EXPECT_EQ(doc.Save(path), 0);
         return path;
     }
-    void Open() {
-        ASSERT_TRUE(binder.InitInstance(WriteReadBinder()));
+    // The binder of that file, its window active.
+    void Open(const std::string& path) {
+        ASSERT_TRUE(binder.InitInstance(path));
         frame = binder.MainFrame();
         view = &frame->View();
         ASSERT_TRUE(ThumbnailsDrawn(*frame));
@@ -64,6 +90,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         ASSERT_TRUE(view->hasFocus());
     }
+    void Open() { Open(WriteReadBinder()); }
     QAccessibleInterface* Face(QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget);
     }
@@ -75,6 +102,7 @@ protected:
     }
     QWidget* Focus() const { return QApplication::focusWidget(); }
 
+    const qint64 self = QCoreApplication::applicationPid();
     Ce_fovinaApp binder{Probe()};
     CMainFrame* frame = nullptr;
     CChildView* view = nullptr;
@@ -212,24 +240,14 @@ TEST_F(ReaderKeyboardTest, TheKeysGoFromPaneToPanePressButtonsAndTurnThePages) {
 // The preview by keys alone: the page read, the page turned, a question's
 // choices read with their states, one chosen and judged, the viewer closed.
 TEST_F(ReaderKeyboardTest, InTheViewerTheKeysTurnThePageAndAnswerAQuestion) {
-    ASSERT_TRUE(binder.InitInstance(WriteQuestionBinder(scratch.file("questions.qvx"))));
-    frame = binder.MainFrame();
-    view = &frame->View();
-    ASSERT_TRUE(ThumbnailsDrawn(*frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    Open(WriteQuestionBinder(scratch.file("questions.qvx")));
     CPageDocument& document = *binder.Document();
 
     bool played = false;
     WhenModal([&](QWidget& window) {
         auto* viewer = dynamic_cast<CFovinaViewerDialog*>(&window);
         ASSERT_NE(viewer, nullptr);
-        // A failure leaves no viewer waiting for keys.
-        const auto closeOnFailure = qScopeGuard([viewer] {
-            if (::testing::Test::HasFatalFailure() && viewer->isVisible()) {
-                viewer->done(0);
-            }
-        });
+        const auto closeOnFailure = ClosedOnFailure(*viewer);
         // A dialog counts as active while its owner is (QWindow::isActive):
         // wait for the keys themselves.
         viewer->activateWindow();
@@ -299,6 +317,145 @@ TEST_F(ReaderKeyboardTest, InTheViewerTheKeysTurnThePageAndAnswerAQuestion) {
     EXPECT_TRUE(played);
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "こたえていない問題があります。採点し記録してもよいですか？"});
+    binder.ExitInstance();
+}
+
+// Through the real client: the main window, its page and the main dialogs
+// as a screen reader reads them from the AT-SPI bus.
+TEST_F(ReaderKeyboardTest, AScreenReaderReadsTheWindowItsPageAndItsDialogs) {
+    if (!ts::onAccessibilityDesktop(1024, 768)) {
+        return;
+    }
+    Open();
+    const std::string title = frame->windowTitle().toStdString();
+    const auto tree = ts::waitForAccessibleWindow(self, title);
+    ASSERT_TRUE(tree);
+    const AccessibleNode* window = tree->window(title);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ts::everyControlNamed(*window));
+    ts::expectAccessible(*window, {
+                                      {"tool bar", "ファイル"},
+                                      {"push button", "あたらしく", {"enabled"}},
+                                      {"push button", "ひらく", {"enabled"}},
+                                      {"push button", "ほぞん", {"enabled"}},
+                                      {"push button", "いんさつ", {"enabled"}},
+                                      {"push button", "かくにん", {"enabled"}},
+                                      {"list", "ページリスト"},
+                                      {"list item", "ページ1 - しょくぶつ", {"selected"}},
+                                      {"list item", "ページ2 - まとめ", {}, {"selected"}},
+                                      {"document frame", "ページ1 - しょくぶつ"},
+                                      {"paragraph", "もじ", {}, {}, "はなが さいた"},
+                                      {"image", "円"},
+                                  });
+    const AccessibleNode* print = window->find("push button", "いんさつ");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->description, "印刷します");
+
+    // The main dialogs, each named by its title and every control in it
+    // (dialogs_reader_test.cpp reads each of them in this process); the
+    // colour chips are buttons named by their labels.
+    struct Row {
+        const char* title;
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::vector<ts::ExpectedNode> nodes = {};
+    };
+    const std::vector<Row> rows{
+        {"ページ名設定", [&] { return std::make_unique<CPageNameDialog>(frame); }},
+        {"パソコンに絵としてほぞん", [&] { return std::make_unique<CImageSave>(frame, "Fvln_1"); }},
+        {"わくのはいけいせってい",
+         [&] { return std::make_unique<CTextBackgroundPropertyDialog>(frame); },
+         {{"push button", "わくの色", {"focusable"}},
+          {"push button", "はいけいの色", {"focusable"}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        const std::unique_ptr<QDialog> dialog = row.make();
+        dialog->show();
+        const auto shown = ts::waitForAccessibleWindow(self, row.title);
+        ASSERT_TRUE(shown);
+        const AccessibleNode* node = shown->window(row.title);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role, "dialog");
+        EXPECT_TRUE(ts::everyControlNamed(*node));
+        ts::expectAccessible(*node, row.nodes);
+        dialog->reject();
+    }
+
+    // The export's progress while it writes, with its キャンセル.
+    const std::string folder = scratch.path() + "/pictures";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    PageOutput& output = binder.Files()->Output();
+    bool read = false;
+    output.SetPageDoneHandler([&](int page) {
+        if (page != 1) {
+            return;
+        }
+        read = true;
+        const auto progress = ts::waitForAccessibleWindow(self, "パソコンに絵としてほぞん");
+        ASSERT_TRUE(progress);
+        const AccessibleNode* node = progress->window("パソコンに絵としてほぞん");
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(ts::everyControlNamed(*node));
+        ts::expectAccessible(*node, {{"push button", "キャンセル", {"enabled"}}});
+    });
+    EXPECT_EQ(output.WritePictures(folder, 2), binder.Document()->pageCount());
+    EXPECT_TRUE(read);
+    output.SetPageDoneHandler({});
+    binder.ExitInstance();
+}
+
+// A pupil with only a keyboard, heard through the real client: the preview
+// from the file bar, a page turned, a question's choice chosen and judged,
+// the viewer and its score closed.
+TEST_F(ReaderKeyboardTest, APupilAnswersInTheViewerByKeysAloneAndHearsEachStop) {
+    if (!ts::onAccessibilityDesktop(1024, 768)) {
+        return;
+    }
+    Open(WriteQuestionBinder(scratch.file("questions.qvx")));
+    ASSERT_TRUE(ts::waitForAccessibleWindow(self, frame->windowTitle().toStdString()));
+    CPageDocument& document = *binder.Document();
+    ts::XInput input;
+    ASSERT_TRUE(input.ok());
+    ts::KeyboardUser pupil(self, input);
+
+    // The preview from the file bar.
+    ASSERT_TRUE(pupil.pressUntil(XK_F6, "push button", "あたらしく"));
+    ASSERT_TRUE(pupil.pressUntil(XK_End, "push button", "かくにん", 1));
+    // Up once Enter is served.
+    bool closed = false;
+    WhenModal([&](QWidget& window) {
+        auto* viewer = dynamic_cast<CFovinaViewerDialog*>(&window);
+        ASSERT_NE(viewer, nullptr);
+        const auto closeOnFailure = ClosedOnFailure(*viewer);
+        ASSERT_TRUE(ts::waitForAccessibleWindow(self, viewer->windowTitle().toStdString()));
+        ASSERT_TRUE(pupil.pressUntil(XK_Tab, "push button", "すすむ"));
+        pupil.press(XK_space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CurrentPage() == 1; }));
+        ASSERT_TRUE(pupil.pressUntil(XK_Tab, "radio button", "A"));
+        ASSERT_TRUE(pupil.pressUntil(XK_Right, "radio button", "B", 1));
+        pupil.press(XK_space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.judging().IsCurrentPageAnswered(); }));
+        const auto answered = ts::readAccessibleTree(self);
+        ASSERT_TRUE(answered);
+        ts::expectAccessible(*answered, {{"radio button", "B", {"checked", "focused"}},
+                                         {"radio button", "A", {}, {"checked"}}});
+        ASSERT_TRUE(pupil.pressUntil(XK_Tab, "push button", "判定"));
+        pupil.press(XK_space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.judging().IsCurrentPageJudged(); }));
+        answers.push_back(platform::BoxYes);
+        WhenModal(
+            [&](QWidget& score) {
+                EXPECT_NE(dynamic_cast<CMondaiResultDialog*>(&score), nullptr);
+                EXPECT_TRUE(ts::waitForAccessibleWindow(self, score.windowTitle().toStdString()));
+                pupil.press(XK_Escape);
+                closed = QTest::qWaitFor([&] { return !score.isVisible(); });
+            },
+            viewer);
+        pupil.press(XK_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->isVisible(); }, 20000));
+    });
+    pupil.press(XK_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 60000));
     binder.ExitInstance();
 }
 
