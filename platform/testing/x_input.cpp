@@ -62,12 +62,24 @@ std::vector<ShownWindow> shownOn(Display* display) {
             window.title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
             window.frame = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
             window.focused = focus == children[i];
+            window.id = children[i];
             shown.push_back(window);
         }
     }
     if (children != nullptr)
         XFree(children);
     return shown;
+}
+
+// The topmost shown window of process pid whose title contains titlePart.
+std::optional<ShownWindow> topmostOf(Display* display, pid_t pid, const std::string& titlePart) {
+    const std::vector<ShownWindow> windows = shownOn(display);
+    const QString part = QString::fromStdString(titlePart);
+    // The last is on top.
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (window->pid == pid && window->title.contains(part))
+            return *window;
+    return std::nullopt;
 }
 
 // The key symbol of a character: Latin-1 as it is, the rest as Unicode.
@@ -210,13 +222,17 @@ void XInput::type(const QString& text) {
 }
 
 std::optional<QRect> XInput::windowOf(pid_t pid, const std::string& titlePart) const {
-    const std::vector<ShownWindow> windows = shownOn(connection_->display);
-    const QString part = QString::fromStdString(titlePart);
-    // The topmost first: the last is on top.
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-        if (window->pid == pid && window->title.contains(part))
-            return window->frame;
-    return std::nullopt;
+    const std::optional<ShownWindow> window = topmostOf(connection_->display, pid, titlePart);
+    return window ? std::optional<QRect>(window->frame) : std::nullopt;
+}
+
+bool XInput::focus(pid_t pid, const std::string& titlePart) {
+    const std::optional<ShownWindow> window = topmostOf(connection_->display, pid, titlePart);
+    if (!window)
+        return false;
+    XSetInputFocus(connection_->display, window->id, RevertToParent, CurrentTime);
+    sent();
+    return true;
 }
 
 QImage XInput::grab(const QRect& area) const {

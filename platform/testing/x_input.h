@@ -60,6 +60,10 @@ public:
     // whose title (_NET_WM_NAME, UTF-8) contains `titlePart`; nothing while
     // there is none.
     std::optional<QRect> windowOf(pid_t pid, const std::string& titlePart = {}) const;
+    // Gives that window the keys, as a window manager gives them to a
+    // window brought forward (the virtual server runs none, and a program
+    // activates only its own windows); false while there is none.
+    bool focus(pid_t pid, const std::string& titlePart = {});
     // What the screen shows in `area`; a null image when it cannot be read.
     QImage grab(const QRect& area) const;
 
@@ -80,6 +84,7 @@ struct ShownWindow {
     QString title;
     QRect frame;
     bool focused = false;
+    unsigned long id = 0; // the X window
 };
 // Every such window of DISPLAY's server, bottom of the stack first; empty
 // without an X server.
