@@ -3,11 +3,13 @@
 #include "folvane/app/frame/child_view.h"
 #include "folvane/app/frame/main_frame.h"
 #include "folvane/app/frame/page_pad_window.h"
+#include "folvane/app/viewer/viewer_dialog.h"
 #include "folvane/editor/page_edit_window.h"
 #include "folvane/editor/tool_bar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGroupBox>
 
 #include <vector>
 
@@ -15,39 +17,24 @@ namespace folvane {
 
 namespace {
 
-// The view's children a reader meets: the bars with buttons, the page
-// list, the edit pane.
-std::vector<QWidget*> ReadChildren(const QWidget* view) {
-    std::vector<QWidget*> children;
-    for (QObject* child : view->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget == nullptr || widget->isWindow()) {
-            continue;
-        }
-        if (const auto* bar = dynamic_cast<const CabsToolBar*>(widget);
-            bar != nullptr && bar->buttons().count() == 0) {
-            continue;
-        }
-        children.push_back(widget);
-    }
-    return children;
-}
-
-class ChildViewAccessible final : public QAccessibleWidget {
+// A widget whose children a reader meets are its child widgets but the
+// windows and those that are mere layout.
+class WithoutLayout : public QAccessibleWidget {
 public:
-    explicit ChildViewAccessible(CChildView* view)
-        : QAccessibleWidget(view, QAccessible::Pane, QString::fromUtf8("メインウィンドウ")) {}
+    using Layout = bool (*)(const QWidget*);
+    WithoutLayout(QWidget* widget, QAccessible::Role role, const QString& name, Layout layout)
+        : QAccessibleWidget(widget, role, name), layout_(layout) {}
 
-    int childCount() const override { return static_cast<int>(ReadChildren(widget()).size()); }
+    int childCount() const override { return static_cast<int>(Children().size()); }
     QAccessibleInterface* child(int index) const override {
-        const auto children = ReadChildren(widget());
+        const auto children = Children();
         return index >= 0 && index < static_cast<int>(children.size())
                    ? QAccessible::queryAccessibleInterface(
                          children[static_cast<std::size_t>(index)])
                    : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto children = ReadChildren(widget());
+        const auto children = Children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (child != nullptr && child->object() == children[i]) {
                 return static_cast<int>(i);
@@ -55,6 +42,40 @@ public:
         }
         return -1;
     }
+
+private:
+    std::vector<QWidget*> Children() const {
+        std::vector<QWidget*> children;
+        for (QObject* child : widget()->children()) {
+            auto* shown = qobject_cast<QWidget*>(child);
+            if (shown != nullptr && !shown->isWindow() && !layout_(shown)) {
+                children.push_back(shown);
+            }
+        }
+        return children;
+    }
+
+    Layout layout_;
+};
+
+// The main pane's bars without buttons are layout: a reader meets the bars
+// with buttons, the page list and the edit pane.
+bool EmptyBar(const QWidget* widget) {
+    const auto* bar = dynamic_cast<const CabsToolBar*>(widget);
+    return bar != nullptr && bar->buttons().count() == 0;
+}
+
+// The viewer's untitled boxes are lines drawn round its buttons.
+bool DrawnBox(const QWidget* widget) {
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    return box != nullptr && box->title().isEmpty() && box->children().isEmpty();
+}
+
+class ChildViewAccessible final : public WithoutLayout {
+public:
+    explicit ChildViewAccessible(CChildView* view)
+        : WithoutLayout(view, QAccessible::Pane, QString::fromUtf8("メインウィンドウ"), EmptyBar) {}
+
     QAccessibleInterface* focusChild() const override {
         // The view's keys are the page's.
         const auto* view = static_cast<const CChildView*>(widget());
@@ -103,6 +124,10 @@ QAccessibleInterface* BinderFactory(const QString& className, QObject* object) {
         }
         if (auto* view = dynamic_cast<CChildView*>(object)) {
             return new ChildViewAccessible(view);
+        }
+    } else if (className == QLatin1String("QDialog")) {
+        if (auto* viewer = dynamic_cast<CFovinaViewerDialog*>(object)) {
+            return new WithoutLayout(viewer, QAccessible::Dialog, {}, DrawnBox);
         }
     } else if (className == QLatin1String("QAbstractScrollArea")) {
         if (auto* pad = dynamic_cast<CPagePadWindow*>(object)) {

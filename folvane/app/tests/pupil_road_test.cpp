@@ -4,7 +4,8 @@
 // box; the binder program registered for the viewer's start files plays it;
 // the pupil answers two of its three questions right and closes; the study
 // script has kept every report. A click on the shell script the binder
-// carries runs nothing.
+// carries runs nothing. The same road again with the keyboard alone, on a
+// screen a screen reader reads, each stop heard.
 
 #include "file_fixture.h"
 #include "platform/testing/process_end.h"
@@ -19,6 +20,8 @@
 #include "outside/school-scripts/demo_school.h"
 #include "outside/school-scripts/school_scripts_server.h"
 #include "outside/school-server/school_server.h"
+#include "platform/testing/atspi_desktop.h"
+#include "platform/testing/keyboard_user.h"
 #include "platform/testing/sanitizers.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/x_input.h"
@@ -33,6 +36,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <csignal>
@@ -72,8 +76,14 @@ protected:
         // installer registers it.
         ASSERT_TRUE(outside::registerAssociation(".ksrfvw", FOLVANE_PROGRAM));
         outside::PutDemoSchool(Server());
-        ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-        input.emplace(display.display());
+        if (Heard()) {
+            desktop.emplace(1280, 1024);
+            ASSERT_EQ(desktop->error(), "");
+        } else {
+            screen.emplace(1280, 1024);
+        }
+        ASSERT_FALSE(Display().empty()) << "Xvfb did not start";
+        input.emplace(Display());
         ASSERT_TRUE(input->ok()) << "no XTEST on the virtual screen";
         input->setSettle(0); // the windows are other processes': their X queue keeps the order
     }
@@ -135,9 +145,14 @@ protected:
 
     QProcessEnvironment ProgramEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(display.display()));
+        env.insert("DISPLAY", QString::fromStdString(Display()));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        if (desktop) {
+            for (const auto& [variable, value] : desktop->clientEnvironment()) {
+                env.insert(QString::fromStdString(variable), QString::fromStdString(value));
+            }
+        }
         env.insert("TMPDIR", QString::fromStdString(root + "/tmp"));
         // Boxes are written down and answered with their default button.
         env.insert("VALTO_MSGBOX_LOG", QString::fromStdString(BoxLog()));
@@ -186,23 +201,67 @@ protected:
         return WaitFor([&] { return Rows().size() >= count; });
     }
 
+    // The class binder put, the client started on the pupil's start file:
+    // its window once it holds still.
+    std::optional<QRect> StartClient() {
+        PutBinder();
+        if (HasFatalFailure()) {
+            return std::nullopt;
+        }
+        client.setProcessEnvironment(ProgramEnvironment());
+        client.start(DOKUBOX_PROGRAM, {QString::fromStdString(StartFile())});
+        if (!client.waitForStarted(kStepMs)) {
+            return std::nullopt;
+        }
+        return SettledWindow(static_cast<pid_t>(client.processId()));
+    }
+    // The client closes as its close box (or the desktop's Alt+F4) closes
+    // it, and ends well.
+    void CloseClient() {
+        for (const platform::WindowInfo& window : platform::listWindows()) {
+            if (window.pid == client.processId()) {
+                platform::WindowMessage close;
+                close.message = platform::kWmClose;
+                platform::postWindowMessage(window.handle, close);
+            }
+        }
+        ASSERT_TRUE(platform::test_support::waitForEnd(client, kStepMs));
+        EXPECT_EQ(client.exitCode(), 0);
+    }
+    // The viewer's window once the binder program the client started shows
+    // it; binderPid is its process.
+    std::optional<QRect> ViewerShown() {
+        const std::string& viewerTitle = ViewerWindowTitle();
+        if (!WaitFor(
+                [&] {
+                    const auto viewer = platform::findWindowByTitlePart(viewerTitle);
+                    binderPid = viewer ? viewer->pid : 0;
+                    return binderPid != 0;
+                },
+                kProgramStartMs)) {
+            return std::nullopt;
+        }
+        return SettledWindow(binderPid, platform::cp932ToUtf8(viewerTitle));
+    }
+    bool ViewerClosed() {
+        return WaitFor([&] { return !platform::findWindowByTitlePart(ViewerWindowTitle()); });
+    }
+
     platform::test_support::TempDir scratch{"pupil-road"};
     std::string root;
-    platform::test_support::XvfbServer display{1280, 1024};
+    // The screen the programs show on: a plain one, or one a screen reader
+    // reads (Heard).
+    virtual bool Heard() const { return false; }
+    std::string Display() const { return desktop ? desktop->display() : screen->display(); }
+    std::optional<platform::test_support::XvfbServer> screen;
+    std::optional<platform::test_support::AccessibilityDesktop> desktop;
     std::optional<XInput> input;
     QProcess client;
     pid_t binderPid = 0;
 };
 
 TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
-    PutBinder();
-    if (HasFatalFailure()) {
-        return;
-    }
-    client.setProcessEnvironment(ProgramEnvironment());
-    client.start(DOKUBOX_PROGRAM, {QString::fromStdString(StartFile())});
-    ASSERT_TRUE(client.waitForStarted(kStepMs));
-    const std::optional<QRect> frame = SettledWindow(static_cast<pid_t>(client.processId()));
+    const std::optional<QRect> frame = StartClient();
     ASSERT_TRUE(frame) << readFile(BoxLog());
 
     // The file list right of the tree (230 wide), below the tool bar (70
@@ -249,18 +308,8 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     input->doubleClick(cell(0));
 
     // The binder program starts on the client's hand-off and plays the binder.
-    const std::string& viewerTitle = ViewerWindowTitle();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto viewer = platform::findWindowByTitlePart(viewerTitle);
-            binderPid = viewer ? viewer->pid : 0;
-            return binderPid != 0;
-        },
-        kProgramStartMs))
-        << readFile(BoxLog());
-    const std::optional<QRect> viewer =
-        SettledWindow(binderPid, platform::cp932ToUtf8(viewerTitle));
-    ASSERT_TRUE(viewer);
+    const std::optional<QRect> viewer = ViewerShown();
+    ASSERT_TRUE(viewer) << readFile(BoxLog());
     ASSERT_TRUE(RowsReach(1)) << "no start record";
     ASSERT_TRUE(ScreenChanges(*viewer, QImage())) << "the viewer is not drawn";
     // The buttons stand 60 x 60 at y 15 of the window: next at x 225, judge
@@ -296,7 +345,7 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     input->click(right);
     input->click(button(855));
     ASSERT_TRUE(RowsReach(5));
-    ASSERT_TRUE(WaitFor([&] { return !platform::findWindowByTitlePart(viewerTitle); }));
+    ASSERT_TRUE(ViewerClosed());
     // The binder met the challenge with its first request, and neither
     // program again.
     const std::vector<std::string> lines = Server().AccessLog();
@@ -325,19 +374,70 @@ TEST_F(PupilRoadTest, APupilPlaysAClassBinderAndTheStudyScriptKeepsTheScore) {
     const std::string shown = readFile(BoxLog()); // one line a box
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 
-    // The client closes as its close box closes it.
-    for (const platform::WindowInfo& window : platform::listWindows()) {
-        if (window.pid == client.processId()) {
-            platform::WindowMessage close;
-            close.message = platform::kWmClose;
-            platform::postWindowMessage(window.handle, close);
-        }
-    }
-    ASSERT_TRUE(platform::test_support::waitForEnd(client, kStepMs));
-    EXPECT_EQ(client.exitCode(), 0);
+    CloseClient();
     std::fprintf(stderr, "CHILD OUT:\n%s\nCHILD ERR:\n%s\n",
                  client.readAllStandardOutput().constData(),
                  client.readAllStandardError().constData());
+}
+
+class PupilKeyboardRoadTest : public PupilRoadTest {
+protected:
+    bool Heard() const override { return true; }
+};
+
+// The same road with the keyboard alone, each stop as a screen reader
+// hears it: the areas, the class box and its binder in the client's list,
+// the viewer's page turned, a question answered and judged, the viewer
+// closed.
+TEST_F(PupilKeyboardRoadTest, APupilPlaysAClassBinderByKeysAloneHearingEachStop) {
+    namespace ts = platform::test_support;
+    ASSERT_TRUE(StartClient()) << readFile(BoxLog());
+    // The desktop gives a new window the keys; the virtual screen runs no
+    // window manager that would.
+    ASSERT_TRUE(input->focus(static_cast<pid_t>(client.processId())));
+    ts::KeyboardUser pupil(client.processId(), *input);
+    // Past the tool bar into the tree, down to the binders' area, opened,
+    // and its class box, which the list then shows; into the list to the
+    // binder, and Enter opens it.
+    ASSERT_TRUE(pupil.pressUntil(XK_Tab, "table cell", "ヴァルト市立みどり小学校", 5));
+    ASSERT_TRUE(pupil.pressUntil(XK_Down, "table cell", "フォルヴァン"));
+    pupil.press(XK_Right);
+    ASSERT_TRUE(pupil.pressUntil(XK_Down, "table cell", "学級のフォルヴァン", 4));
+    ASSERT_TRUE(pupil.pressUntil(XK_Tab, "list item", kBinderName, 3));
+    pupil.press(XK_Return);
+
+    // The binder program starts on the client's hand-off and plays the
+    // binder, brought forward.
+    ASSERT_TRUE(ViewerShown()) << readFile(BoxLog());
+    const std::string title = platform::cp932ToUtf8(ViewerWindowTitle());
+    const auto shown = ts::waitForAccessibleWindow(binderPid, title);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(ts::everyControlNamed(*shown->window(title)));
+    ASSERT_TRUE(RowsReach(1)) << "no start record";
+    ASSERT_TRUE(input->focus(binderPid, title));
+    ts::KeyboardUser player(binderPid, *input);
+
+    // The next page, its right choice, judged; Escape closes the viewer,
+    // which judges the rest and sends the final record.
+    ASSERT_TRUE(player.pressUntil(XK_Tab, "push button", "すすむ"));
+    player.press(XK_space);
+    ASSERT_TRUE(player.pressUntil(XK_Tab, "radio button", "A"));
+    player.press(XK_space);
+    ASSERT_TRUE(player.pressUntil(XK_Tab, "push button", "判定"));
+    player.press(XK_space);
+    ASSERT_TRUE(RowsReach(2)) << "the question was not judged";
+    player.press(XK_Escape);
+    ASSERT_TRUE(ViewerClosed());
+    ASSERT_TRUE(RowsReach(5));
+    std::vector<std::pair<std::string, long long>> reports;
+    for (const outside::StudyResultRow& row : Rows()) {
+        reports.emplace_back(row.results.substr(0, row.results.rfind(',')), row.status);
+    }
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), (std::pair<std::string, long long>{"0,0,3", 0}));
+    EXPECT_EQ(reports[1], (std::pair<std::string, long long>{"100,1,3", 0}));
+    EXPECT_EQ(reports.back(), (std::pair<std::string, long long>{"33,3,3", 1}));
+    CloseClient();
 }
 
 } // namespace
