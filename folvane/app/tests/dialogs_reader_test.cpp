@@ -94,8 +94,9 @@ TEST_F(DialogsReaderTest, EveryDialogIsNamedByItsTitleAndEveryControlInIt) {
             EXPECT_TRUE(unnamed.empty()) << unnamed.front();
             static_cast<QDialog&>(shown).reject();
         });
-        row.run(*dialog);
-        EXPECT_TRUE(read) << typeid(*dialog).name();
+        QDialog& shownDialog = *dialog;
+        row.run(shownDialog);
+        EXPECT_TRUE(read) << typeid(shownDialog).name();
     }
     binder.ExitInstance();
 }
