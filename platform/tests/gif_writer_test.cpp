@@ -20,8 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -114,17 +116,18 @@ TEST(GifWriterTest, APictureOfManyColoursKeepsItsFlatAreasExactAndTheRestNear) {
     EXPECT_LT(worst, 4.0);
 }
 
-// The threads of this process now, but for those of Qt's pool (which its
-// conversions of large pictures start as they see fit).
-int threadCount() {
-    int count = 0;
+// The threads of this process now, by their ids, but for those of Qt's pool
+// (which its conversions of large pictures start as they see fit).
+std::set<std::string> threads() {
+    std::set<std::string> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        count += name == "Thread (pooled)" ? 0 : 1;
+        if (name != "Thread (pooled)")
+            ids.insert(task.path().filename().string());
     }
-    return count;
+    return ids;
 }
 
 // The quantizer works on the caller's thread alone: no threads of its own
@@ -143,9 +146,14 @@ TEST(GifWriterTest, AReducedPictureIsWrittenOnTheCallersThreadAlone) {
             picture.setPixel(x, y, qRgb(std::rand() % 256, std::rand() % 256, std::rand() % 256));
         }
     }
-    const int before = threadCount();
+    // A thread that was there may end meanwhile; none may be new.
+    const std::set<std::string> before = threads();
     ASSERT_TRUE(writeGif(picture, dir.file("page.gif")));
-    EXPECT_EQ(threadCount(), before);
+    const std::set<std::string> after = threads();
+    std::vector<std::string> started;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(started));
+    EXPECT_TRUE(started.empty()) << started.size() << " threads started";
 }
 
 TEST(GifWriterTest, APictureOfAtMost256ColoursKeepsThemAll) {

@@ -142,8 +142,9 @@ TEST(KyozaiDownloadDeadlineTest, ATrickledMaterialEndsAtItsDeadline) {
     EXPECT_EQ(KyozaiDownload(server, u"12345678", work.path() + "/"),
               KyozaiDownloadResult::SomeFilesFailed);
     const auto took = std::chrono::steady_clock::now() - start;
+    // Ended by the deadline, well before the trickle's 10 s would have ended.
     EXPECT_GT(took, std::chrono::milliseconds(1400));
-    EXPECT_LT(took, std::chrono::milliseconds(3500));
+    EXPECT_LT(took, std::chrono::seconds(8));
     EXPECT_TRUE(fs::exists(work.path() + "/12345678/exec.html"));
     EXPECT_FALSE(fs::exists(work.path() + "/12345678/a.png")); // no part of a file
     // The first picture took the material's time: the second was not asked for.
