@@ -1,7 +1,8 @@
 // A name is the same file only as the school's server holds it: exactly,
 // or equal but for ASCII letter case. Names that the sorting order puts
 // level (voiced and unvoiced kana, hiragana and katakana, half and full
-// width, blanks and symbols) are other files. A table of such pairs, each
+// width, blanks and symbols, full-width letters of another case) are other
+// files. A table of such pairs, each
 // way, through the running window on the real Apache: a paste, a rename
 // and an upload of the one beside the other ask nothing, overwrite nothing
 // and keep both files.
@@ -29,6 +30,8 @@ const std::vector<std::pair<std::string, std::string>>& Pairs() {
             {"がっこう.txt", "かっこう.txt"},
             {"ばん2.txt", "ﾊﾟﾝ2.txt"},
             {"報告書・.txt", "報告書.txt"},
+            // Case beyond ASCII: full-width letters.
+            {"ＡＢ.txt", "ａｂ.txt"},
         };
         const char* const symbols[] = {"a-b", "a_b", "a b", "(ab)", "ab"};
         for (std::size_t i = 0; i < std::size(symbols); ++i) {
@@ -216,6 +219,42 @@ TEST_F(NameRuleTest, AnUploadBesideALevelNameMakesAFileOfItsOwn) {
         PasteBeside(tree, list, "upload", i);
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// Names that code page 932 cannot hold, as a Mac or a Linux desktop writes
+// them (が decomposed, the wave dash U+301C), are left out of the listing
+// and told of; the twin that looks the same is another file beside them.
+TEST_F(NameRuleTest, ANameOutOfCodePage932IsLeftOutAndItsTwinMadeBeside) {
+    const std::string folder = SchoolPath("apart/01/");
+    const std::pair<const char*, const char*> twins[] = {{"が.txt", "\u304B\u3099.txt"},
+                                                          {"～.txt", "\u301C.txt"}};
+    for (const auto& [shown, apart] : twins) {
+        Server().PutFile(folder + apart, Content(apart, 0));
+    }
+    const auto frame = OpenOnSchool();
+    CFolderTreeView& tree = *frame->TreeView();
+    CFileListView& list = *frame->ListView();
+    QList<QUrl> urls;
+    std::filesystem::create_directories(root + "/apart");
+    for (const auto& [shown, apart] : twins) {
+        const std::string local = root + "/apart/" + shown;
+        std::ofstream(local) << Content(shown, 0);
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(local)));
+    }
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data);
+    GoTo(tree, "apart", "01");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(S("表示できない文字を含む項目が 2 個")), std::string::npos);
+    EXPECT_TRUE(ListNames(list).empty());
+    Click(ListBlank(list));
+    NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+    for (const auto& [shown, apart] : twins) {
+        EXPECT_EQ(Server().ReadFile(folder + shown), Content(shown, 0));
+        EXPECT_EQ(Server().ReadFile(folder + apart), Content(apart, 0));
+    }
+    EXPECT_EQ(ListNames(list).size(), 2u);
 }
 
 } // namespace
