@@ -227,7 +227,7 @@ TEST_F(NameRuleTest, AnUploadBesideALevelNameMakesAFileOfItsOwn) {
 TEST_F(NameRuleTest, ANameOutOfCodePage932IsLeftOutAndItsTwinMadeBeside) {
     const std::string folder = SchoolPath("apart/01/");
     const std::pair<const char*, const char*> twins[] = {{"が.txt", "\u304B\u3099.txt"},
-                                                          {"～.txt", "\u301C.txt"}};
+                                                         {"～.txt", "\u301C.txt"}};
     for (const auto& [shown, apart] : twins) {
         Server().PutFile(folder + apart, Content(apart, 0));
     }
