@@ -26,7 +26,14 @@ ConverterPtr openCp932Converter(bool strict) {
     ConverterPtr c(ucnv_open("windows-31j", &status));
     if (!c)
         return c;
-    // Windows substitutes "?" for what the code page cannot hold.
+    // Windows substitutes "?" for what the code page cannot hold, and writes
+    // a character that has a look-alike in the code page as that: the wave
+    // dash U+301C, the minus U+2212, the dash U+2014 and the double bar
+    // U+2016 that input methods of Linux and macOS type where Windows' types
+    // the code page's own; kanji of the 2004 forms (鷗) as their older
+    // forms (鴎). The strict converter decides whether a name is held
+    // exactly, so it takes no look-alike.
+    ucnv_setFallback(c.get(), !strict);
     status = U_ZERO_ERROR;
     ucnv_setSubstChars(c.get(), "?", 1, &status);
     ucnv_setToUCallBack(c.get(), strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE,

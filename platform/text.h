@@ -29,7 +29,9 @@ std::string toLowerAsciiCp932(std::string_view text);
 bool equalsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b);
 
 // Conversions. Bytes that cannot be converted become the substitute
-// character of the target ("?" for CP932, U+FFFD for Unicode forms).
+// character of the target ("?" for CP932, U+FFFD for Unicode forms); into
+// CP932, a character the code page lacks but has a look-alike of becomes
+// that look-alike first (U+301C 〜 the code page's ～, U+2212 its －).
 std::u16string cp932ToUtf16(std::string_view cp932);
 // The same into out, whose room is kept for the next text.
 void cp932ToUtf16(std::string_view cp932, std::u16string& out);

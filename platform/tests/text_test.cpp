@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,28 @@ TEST(Text, StrictConversionReportsWhatCp932CannotHold) {
     EXPECT_FALSE(tryUtf8ToCp932("emoji \xF0\x9F\x98\x80", out));
     EXPECT_FALSE(tryCp932ToUtf8("\x81", out)); // a lone lead byte
     EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80"), "a?");
+}
+
+// Typed on Linux, these are the forms of JIS that the code page lacks; they
+// are written as Windows writes the same keys, the strict form refusing
+// them (a name the server holds so is no name of the code page's).
+TEST(Text, ALookAlikeOfTheCodePageIsWrittenAsItsOwnButNotByTheStrictForm) {
+    const std::pair<const char*, const char*> typed[] = {
+        {"10\u6708\u301C11\u6708", "10月～11月"}, // wave dash
+        {"\u2212"
+         "5",
+         "－5"},                          // minus
+        {"\u2014", "―"},                  // dash
+        {"\u2016", "∥"},                  // double bar
+        {"\u68EE\u9DD7\u5916", "森鴎外"}, // the 2004 form of 鴎
+    };
+    for (const auto& [typedHere, windows] : typed) {
+        EXPECT_EQ(utf8ToCp932(typedHere), sjis(windows)) << windows;
+        EXPECT_EQ(utf16ToCp932(utf8ToUtf16(typedHere)), sjis(windows)) << windows;
+        std::string out;
+        EXPECT_FALSE(tryUtf8ToCp932(typedHere, out)) << windows;
+    }
+    EXPECT_EQ(utf8ToCp932("\u2665"), "?"); // no look-alike
 }
 
 // Printable ASCII skips the converter; every ASCII byte must come out as the

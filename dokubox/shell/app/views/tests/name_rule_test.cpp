@@ -257,5 +257,20 @@ TEST_F(NameRuleTest, ANameOutOfCodePage932IsLeftOutAndItsTwinMadeBeside) {
     EXPECT_EQ(ListNames(list).size(), 2u);
 }
 
+// Renamed with the wave dash and the minus a Linux input method types
+// (U+301C, U+2212): the file gets the name the same keys give on Windows,
+// not "?" for them.
+TEST_F(NameRuleTest, ANameTypedWithLinuxsWaveDashIsTheCodePagesOwn) {
+    const std::string folder = SchoolPath("typed/01/");
+    Server().PutFile(folder + "a.txt", "a");
+    const auto frame = OpenOnSchool();
+    CFileListView& list = *frame->ListView();
+    GoTo(*frame->TreeView(), "typed", "01");
+    Rename(*frame, list, "a.txt", "10月\u301C11月\u2212A.txt");
+    EXPECT_EQ(Server().ReadFile(folder + "10月～11月－A.txt"), "a");
+    EXPECT_EQ(ListNames(list), Names{S("10月～11月－A.txt")});
+    EXPECT_TRUE(boxes.empty());
+}
+
 } // namespace
 } // namespace dokubox::test
