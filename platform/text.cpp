@@ -31,9 +31,8 @@ ConverterPtr openCp932Converter(bool strict) {
     // dash U+301C, the minus U+2212, the dash U+2014 and the double bar
     // U+2016 that input methods of Linux and macOS type where Windows' types
     // the code page's own; kanji of the 2004 forms (鷗) as their older
-    // forms (鴎). The strict converter decides whether a name is held
-    // exactly, so it takes no look-alike.
-    ucnv_setFallback(c.get(), !strict);
+    // forms (鴎). A strict conversion that decides whether a name is held
+    // exactly takes no look-alike (preparedConverter sets which).
     status = U_ZERO_ERROR;
     ucnv_setSubstChars(c.get(), "?", 1, &status);
     ucnv_setToUCallBack(c.get(), strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE,
@@ -46,13 +45,16 @@ ConverterPtr openCp932Converter(bool strict) {
     return c;
 }
 
-// The thread's converter of that kind, reset.
-UConverter* preparedConverter(bool strict) {
+// The thread's converter of that kind, reset, taking look-alikes into the
+// code page or not.
+UConverter* preparedConverter(bool strict, bool lookAlikes) {
     thread_local ConverterPtr strictConverter = openCp932Converter(true);
     thread_local ConverterPtr substituting = openCp932Converter(false);
     UConverter* conv = strict ? strictConverter.get() : substituting.get();
-    if (conv)
+    if (conv) {
         ucnv_reset(conv);
+        ucnv_setFallback(conv, lookAlikes);
+    }
     return conv;
 }
 
@@ -79,7 +81,7 @@ bool toUtf16(std::string_view cp932, std::u16string& out, bool strict) {
     out.clear();
     if (cp932.empty())
         return true;
-    UConverter* conv = preparedConverter(strict);
+    UConverter* conv = preparedConverter(strict, false);
     return conv &&
            convertInto(
                out, cp932.size() * 2 + 2, [&](char16_t* buf, int32_t size, UErrorCode& status) {
@@ -88,11 +90,11 @@ bool toUtf16(std::string_view cp932, std::u16string& out, bool strict) {
                });
 }
 
-bool fromUtf16(std::u16string_view utf16, std::string& out, bool strict) {
+bool fromUtf16(std::u16string_view utf16, std::string& out, bool strict, bool lookAlikes) {
     out.clear();
     if (utf16.empty())
         return true;
-    UConverter* conv = preparedConverter(strict);
+    UConverter* conv = preparedConverter(strict, lookAlikes);
     return conv &&
            convertInto(out, utf16.size() * 2 + 2, [&](char* buf, int32_t size, UErrorCode& status) {
                return ucnv_fromUChars(conv, buf, size, reinterpret_cast<const UChar*>(utf16.data()),
@@ -185,7 +187,7 @@ void cp932ToUtf16(std::string_view cp932, std::u16string& out) {
 
 std::string utf16ToCp932(std::u16string_view utf16) {
     std::string out;
-    fromUtf16(utf16, out, false);
+    fromUtf16(utf16, out, false, true);
     return out;
 }
 
@@ -231,7 +233,16 @@ bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
         return true;
     }
     std::u16string wide;
-    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true);
+    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true, false);
+}
+
+bool tryUtf8ToCp932WithLookAlikes(std::string_view utf8, std::string& out) {
+    if (isPrintableAscii(utf8)) {
+        out.assign(utf8);
+        return true;
+    }
+    std::u16string wide;
+    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true, true);
 }
 
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out) {

@@ -43,6 +43,10 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 
 // Strict forms: false when any character cannot be represented.
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out);
+// The same, but a character with a look-alike in the code page becomes that
+// look-alike, as in the substituting form: for a name the user's desktop
+// wrote, which takes the name those keys would give on Windows.
+bool tryUtf8ToCp932WithLookAlikes(std::string_view utf8, std::string& out);
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out);
 
 // Loads the code page's tables (ICU's, which every thread's converter

@@ -487,6 +487,10 @@ TEST(LocalNamesTest, EveryServerNameBecomesOneSafeComponent) {
     EXPECT_EQ(ServerNameOf("資料.doc"), S("資料.doc"));
     EXPECT_EQ(ServerNameOf("♥.txt"), std::nullopt);
     EXPECT_EQ(ServerNameOf("a\\b"), std::nullopt);
+    // A Linux desktop's wave dash as the code page's; its yen sign is the
+    // code page's backslash, no name.
+    EXPECT_EQ(ServerNameOf("10月\u301C11月.txt"), S("10月～11月.txt"));
+    EXPECT_EQ(ServerNameOf("a\u00A5b"), std::nullopt);
 }
 
 TEST_F(ServerOpsTest, CopyOfABinderDocumentFirstCarriesEveryTitle) {

@@ -40,7 +40,8 @@ std::string SafeLocalName(std::string_view cp932Name) {
 
 std::optional<std::string> ServerNameOf(std::string_view localName) {
     std::string cp932;
-    if (!platform::tryUtf8ToCp932(localName, cp932) || !service::IsSafePathElement(cp932)) {
+    if (!platform::tryUtf8ToCp932WithLookAlikes(localName, cp932) ||
+        !service::IsSafePathElement(cp932)) {
         return std::nullopt;
     }
     return cp932;

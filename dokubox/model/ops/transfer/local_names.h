@@ -16,8 +16,9 @@ namespace dokubox {
 std::string SafeLocalName(std::string_view cp932Name);
 
 // The server's name of a local file or folder (UTF-8): its code page 932
-// form, nothing when that cannot hold it or the name is no single safe path
-// element.
+// form (a sign of the local name that the code page lacks but has a
+// look-alike of written as that, 〜 U+301C as ～), nothing when that cannot
+// hold it or the name is no single safe path element.
 std::optional<std::string> ServerNameOf(std::string_view localName);
 
 } // namespace dokubox

@@ -258,9 +258,9 @@ TEST_F(NameRuleTest, ANameOutOfCodePage932IsLeftOutAndItsTwinMadeBeside) {
 }
 
 // Renamed with the wave dash and the minus a Linux input method types
-// (U+301C, U+2212): the file gets the name the same keys give on Windows,
-// not "?" for them.
-TEST_F(NameRuleTest, ANameTypedWithLinuxsWaveDashIsTheCodePagesOwn) {
+// (U+301C, U+2212), or uploaded with them in its name: the file gets the
+// name the same keys give on Windows, not "?" for them nor a refusal.
+TEST_F(NameRuleTest, ANameWithLinuxsWaveDashIsTheCodePagesOwn) {
     const std::string folder = SchoolPath("typed/01/");
     Server().PutFile(folder + "a.txt", "a");
     const auto frame = OpenOnSchool();
@@ -269,6 +269,16 @@ TEST_F(NameRuleTest, ANameTypedWithLinuxsWaveDashIsTheCodePagesOwn) {
     Rename(*frame, list, "a.txt", "10月\u301C11月\u2212A.txt");
     EXPECT_EQ(Server().ReadFile(folder + "10月～11月－A.txt"), "a");
     EXPECT_EQ(ListNames(list), Names{S("10月～11月－A.txt")});
+    // A file of the desktop's of such a name is uploaded by the same rule.
+    std::filesystem::create_directories(root + "/typed");
+    const std::string local = root + "/typed/締切\u301C金.txt";
+    std::ofstream(local) << "b";
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(local))});
+    QGuiApplication::clipboard()->setMimeData(data);
+    Click(ListBlank(list));
+    NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+    EXPECT_EQ(Server().ReadFile(folder + "締切～金.txt"), "b");
     EXPECT_TRUE(boxes.empty());
 }
 
