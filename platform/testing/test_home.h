@@ -2,8 +2,11 @@
 // The private folders of one test process: a fresh registry
 // (VALTO_REGISTRY_DIR), data folder (VALTO_DATA_DIR) and window directory
 // (VALTO_WINDOW_DIR) below a temporary folder, removed when the process ends,
-// no sound server (PULSE_SERVER names a socket that is not there) and no
-// session bus (DBUS_SESSION_BUS_ADDRESS "disabled:").
+// no sound server (PULSE_SERVER names a socket that is not there), no
+// session bus (DBUS_SESSION_BUS_ADDRESS "disabled:"), a home and a runtime
+// folder of its own (HOME, the XDG_*_HOME folders, XDG_RUNTIME_DIR) and none
+// of the desktop session's variables (its name, theme, input method,
+// scaling, screens), so that a test runs alike on a server and on a desktop.
 // Child processes inherit them; a test process started by another one (a
 // death test, a test that runs its own executable) keeps its parent's instead
 // of making its own.

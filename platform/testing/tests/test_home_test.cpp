@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace platform::test_support {
 namespace {
@@ -63,6 +66,39 @@ TEST(PrivateTestHome, AFreshHomeIsRemovedByItsOwnerOnly) {
         EXPECT_TRUE(fs::is_directory(path + "/data"));
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+// Started from a desktop's session: nothing of the desktop reaches the
+// tests (on GNOME, Qt would load GTK's platform theme, which opens no
+// offscreen screen and leaks; the user's file dialog state and fonts would
+// change what the tests see).
+TEST(PrivateTestHome, ADesktopSessionsVariablesAndHomeAreLeftOutside) {
+    const ScopedEnv noHome(PrivateTestHome::kVariable, std::nullopt);
+    const std::pair<const char*, const char*> desktop[] = {
+        {"XDG_CURRENT_DESKTOP", "GNOME"},
+        {"QT_QPA_PLATFORMTHEME", "gtk3"},
+        {"QT_IM_MODULE", "ibus"},
+        {"QT_SCALE_FACTOR", "2"},
+        {"WAYLAND_DISPLAY", "wayland-0"},
+        {"DISPLAY", ":0"},
+        {"SESSION_MANAGER", "local/host:@/tmp/.ICE-unix/1"},
+        {"HOME", "/home/teacher"},
+        {"XDG_CONFIG_HOME", "/home/teacher/.config"},
+        {"XDG_RUNTIME_DIR", "/run/user/1000"},
+    };
+    std::vector<std::unique_ptr<ScopedEnv>> kept;
+    for (const auto& [name, value] : desktop)
+        kept.push_back(std::make_unique<ScopedEnv>(name, value));
+    const PrivateTestHome home;
+    ASSERT_TRUE(home.owned());
+    for (const char* gone : {"XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "QT_IM_MODULE",
+                             "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "DISPLAY", "SESSION_MANAGER"})
+        EXPECT_EQ(std::getenv(gone), nullptr) << gone;
+    EXPECT_EQ(env("HOME"), home.path() + "/home");
+    EXPECT_EQ(env("XDG_CONFIG_HOME"), home.path() + "/home/.config");
+    EXPECT_EQ(env("XDG_RUNTIME_DIR"), home.path() + "/runtime");
+    EXPECT_EQ(fs::status(home.path() + "/runtime").permissions() & fs::perms::all,
+              fs::perms::owner_all);
 }
 
 } // namespace
