@@ -80,19 +80,26 @@ def has_window(app, title):
 
 def focused(accessible, path, depth=0):
     """The deepest focused node below accessible (a view and its current item
-    are both focused: the item is what a screen reader speaks)."""
+    are both focused: the item is what a screen reader speaks). A nameless
+    filler that is focused only as a part of a focused node (the viewport of
+    a text area, its focus proxy) is not the node that has the focus."""
     states = attempt(lambda: accessible.getState(), None)
     if depth >= MAX_DEPTH:
         return None
     if states is not None and depth > 1 and not states.contains(pyatspi.STATE_SHOWING):
         return None
+    has_focus = states is not None and states.contains(pyatspi.STATE_FOCUSED) and depth > 0
     for index in range(min(attempt(lambda: accessible.childCount, 0), MAX_CHILDREN)):
         child = attempt(lambda: accessible.getChildAtIndex(index), None)
         if child is not None:
             found = focused(child, path + [index], depth + 1)
+            if found is not None and has_focus and found[0] == child and \
+                    attempt(child.getRoleName, "") == "filler" and \
+                    not attempt(lambda: child.name, ""):
+                continue
             if found is not None:
                 return found
-    if states is not None and states.contains(pyatspi.STATE_FOCUSED) and depth > 0:
+    if has_focus:
         return accessible, path
     return None
 
