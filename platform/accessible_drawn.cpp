@@ -1,5 +1,7 @@
 #include "platform/accessible_drawn.h"
 
+#include "platform/accessible_window.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QTimer>
@@ -190,7 +192,8 @@ std::vector<int> heldBy(const DrawnControls& source, int parent) {
 class AccessibleDrawnWidget : public QAccessibleWidget {
 public:
     AccessibleDrawnWidget(QWidget* widget, DrawnControls* source)
-        : QAccessibleWidget(widget, source->drawnWidgetRole()), source_(source) {}
+        : QAccessibleWidget(widget, windowRole(*widget, source->drawnWidgetRole())),
+          source_(source) {}
     ~AccessibleDrawnWidget() override {
         for (const auto& [index, control] : controls_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(control));

@@ -1,11 +1,16 @@
 #include "platform/window_directory/widget_window.h"
 
+#include "platform/accessible_window.h"
 #include "platform/qt_text.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace platform {
+
+WidgetWindowEntry::WidgetWindowEntry() {
+    makeWindowsFrames();
+}
 
 WidgetWindowEntry::~WidgetWindowEntry() {
     close();

@@ -4,7 +4,8 @@
 // titlekill): listed under the widget's title, following each change of it,
 // and a WM_CLOSE from outside closes the widget as its close box does (its
 // closeEvent decides; a question it asks is asked). The window's other
-// messages are set on host().
+// messages are set on host(). A screen reader meets the window as a frame
+// named by its title.
 
 #include "platform/window_directory/window_host.h"
 
@@ -16,7 +17,10 @@ namespace platform {
 
 class WidgetWindowEntry {
 public:
-    WidgetWindowEntry() = default;
+    // Gives the program's windows their role for a screen reader, a frame
+    // (accessible_window.h): the entry is made with its window, before the
+    // window is shown.
+    WidgetWindowEntry();
     ~WidgetWindowEntry();
     WidgetWindowEntry(const WidgetWindowEntry&) = delete;
     WidgetWindowEntry& operator=(const WidgetWindowEntry&) = delete;
