@@ -25,6 +25,17 @@ struct SkinControl {
     std::function<bool()> shown = {};
     std::function<QString()> value = {};
     std::function<void()> press = {};
+    // The name as the control shows it now, where that changes (a cell of
+    // the board and the part on it); empty: `name`.
+    std::function<QString()> shownName = {};
+    // Its place now, where it moves (a point of a curve); empty: `rect`.
+    std::function<QRect()> shownRect = {};
+    // The name of the group this control begins (a palette, a row of
+    // buttons): one stop of the Tab key, along whose controls the arrow keys
+    // go, which a reader meets as a panel holding them. Empty: the control
+    // is of the group before it (the first control of all begins one
+    // without a name, whose controls a reader meets on their own).
+    QString group = {};
 };
 
 // Controls of one name (the same part drawn in several turns) told apart by

@@ -208,6 +208,10 @@ void CMyView::keyPressEvent(QKeyEvent* event) {
         m_screen->OnKey(0x100 + (event->key() & 0xFF)); // only redraws the entry
 }
 
+bool CMyView::SkinKeyForProgram(const QKeyEvent& event) const {
+    return m_screen->Typing() && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
+}
+
 void CMyView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     m_screen->OnSetFocus();

@@ -75,6 +75,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter commits a constant field that is typed into.
+    bool SkinKeyForProgram(const QKeyEvent& event) const override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

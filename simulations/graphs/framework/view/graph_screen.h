@@ -222,6 +222,8 @@ public:
     // The buttons, boxes and fields the screen draws, for a screen reader;
     // made once, each reading its state from the screen when asked.
     virtual std::vector<common::SkinControl> AccessibleControls() = 0;
+    // True while a constant field is typed into: Enter is the field's.
+    virtual bool Typing() const = 0;
     // The panel's picture (its left 178 pixels are shown).
     virtual const QImage& panelSurface() const = 0;
 };
@@ -281,6 +283,7 @@ public:
     // The graph under the pointer (the last slot whose colour lies within
     // two pixels of it); -1.
     virtual int PickGraphAt() const = 0;
+    bool Typing() const override { return activeField != -1; }
 
     // The state, read and set directly.
     bool planeCached = false;
