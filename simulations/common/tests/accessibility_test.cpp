@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "１次方程式解法ｼﾐｭﾚｰｼｮﾝ",
                               {{"push button", "方程式編集", {"enabled"}},
                                {"push button", "保存", {}, {"enabled"}},
-                               {"frame", "方程式"}}},
+                               {"text", "方程式", {}, {}, ""}}},
                       Program{"tarnis2",
                               "１次方程式応用解法ｼﾐｭﾚｰｼｮﾝ",
                               {{"push button", "問題編集", {"enabled"}}, {"text", "方程式"}}},

@@ -2,6 +2,8 @@
 
 #include "simulations/equations/shared/view/term_drawing.h"
 
+#include "simulations/common/skin_controls.h"
+
 #include "platform/qt_text.h"
 
 #include <QKeyEvent>
@@ -23,10 +25,41 @@ bool IsRemembered(const QPoint& p) {
     return p != QPoint(-1000000, -1000000);
 }
 
+// The keypad's buttons as a reader names them: their captions, and for the
+// arrows, the brackets and the point what they are.
+constexpr const char* kButtonNames[kEditorButtons] = {"クリア",
+                                                      "分子へ",
+                                                      "分母へ",
+                                                      "左へ",
+                                                      "右へ",
+                                                      "左かっこ",
+                                                      "右かっこ",
+                                                      "分数",
+                                                      "指数",
+                                                      "前の文字を消す（BS）",
+                                                      "文字を消す（DEL）",
+                                                      "＋",
+                                                      "－",
+                                                      "＝",
+                                                      "小数点",
+                                                      "ｘ",
+                                                      "0",
+                                                      "1",
+                                                      "2",
+                                                      "3",
+                                                      "4",
+                                                      "5",
+                                                      "6",
+                                                      "7",
+                                                      "8",
+                                                      "9",
+                                                      "OK",
+                                                      "キャンセル"};
+
 } // namespace
 
 CExpEditWnd::CExpEditWnd(const StringTable& strings, int keypad, QWidget* parent)
-    : QWidget(parent), m_editor(*this, strings, EditorSkin(), GlyphSheet()) {
+    : QWidget(parent), m_strings(strings), m_editor(*this, strings, EditorSkin(), GlyphSheet()) {
     setObjectName(QStringLiteral("ExpEditWnd"));
     setFixedSize(CExpEditor::kWidth, CExpEditor::kHeight);
     setFocusPolicy(Qt::StrongFocus);
@@ -35,6 +68,41 @@ CExpEditWnd::CExpEditWnd(const StringTable& strings, int keypad, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_editor.Create(keypad);
     m_editor.Initialize();
+}
+
+platform::DrawnControl CExpEditWnd::drawnControl(int index) const {
+    platform::DrawnControl control;
+    if (index == kEditorButtons) {
+        control.role = QAccessible::EditableText;
+        control.name = QStringLiteral("式");
+        control.rect = kTextArea.Inside();
+        control.pressable = false;
+        control.focusable = true;
+        control.focused = true;
+        control.hasText = true;
+        control.text = QString::fromStdString(m_editor.buffer().Reading());
+        return control;
+    }
+    const QRect face = EditorButtons()[static_cast<std::size_t>(index)].screen.Inside();
+    control.name = QString::fromUtf8(kButtonNames[index]);
+    control.description = platform::toQString(m_strings.Load(m_editor.HelpIdAt(face.center())));
+    control.rect = face;
+    control.enabled = m_editor.IsEnabled(index);
+    control.pressed = m_editor.showsPressed() && m_editor.pressedButton() == index;
+    return control;
+}
+
+bool CExpEditWnd::pressDrawnControl(int index) {
+    if (index >= kEditorButtons || !m_editor.IsEnabled(index))
+        return false;
+    common::ClickAt(*this,
+                    EditorButtons()[static_cast<std::size_t>(index)].screen.Inside().center());
+    return true;
+}
+
+void CExpEditWnd::Changed() {
+    update();
+    platform::notifyDrawnControlChanged(this, kEditorButtons);
 }
 
 void CExpEditWnd::Invalidate(const QRect& area) {
@@ -74,14 +142,14 @@ void CExpEditWnd::keyPressEvent(QKeyEvent* event) {
     for (const auto& [key, editorKey] : kKeys) {
         if (event->key() == key) {
             m_editor.OnKey(editorKey);
-            update();
+            Changed();
             return;
         }
     }
     const QString text = event->text();
     if (text.size() == 1 && text[0].unicode() > 0x20 && text[0].unicode() < 0x7F) {
         m_editor.OnChar(static_cast<char>(text[0].unicode()));
-        update();
+        Changed();
         return;
     }
     event->ignore();
@@ -99,7 +167,7 @@ void CExpEditWnd::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     m_editor.OnRelease(event->position().toPoint());
-    update();
+    Changed();
 }
 
 void CExpEditWnd::mouseMoveEvent(QMouseEvent* event) {

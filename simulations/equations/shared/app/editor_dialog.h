@@ -7,6 +7,8 @@
 #include "simulations/equations/shared/view/equation_program.h"
 #include "simulations/equations/shared/view/exp_editor.h"
 
+#include "platform/accessible_drawn.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -14,10 +16,18 @@
 
 namespace simulations::equations {
 
-class CExpEditWnd : public QWidget, public EditorHost {
+// A screen reader reads the line as a text and the keypad's buttons by
+// their captions (a plain name for an arrow or a bracket), each pressed by a
+// click; the keyboard types into the line as it does.
+class CExpEditWnd : public QWidget, public EditorHost, public platform::DrawnControls {
     Q_OBJECT
 public:
     CExpEditWnd(const StringTable& strings, int keypad, QWidget* parent);
+
+    // The buttons, then the line.
+    int drawnControlCount() const override { return kEditorButtons + 1; }
+    platform::DrawnControl drawnControl(int index) const override;
+    bool pressDrawnControl(int index) override;
 
     void SetText(const std::string& text) { m_editor.SetText(text); }
     std::string GetText() { return m_editor.GetText(); }
@@ -43,6 +53,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; } // Tab is the editor's
 
 private:
+    // The line changed: a reader hears it again.
+    void Changed();
+
+    const StringTable& m_strings;
     CExpEditor m_editor;
 };
 

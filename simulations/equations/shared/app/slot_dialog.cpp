@@ -135,9 +135,11 @@ CLoadDlg::CLoadDlg(const EquationProgram& program, bool load, std::string folder
     m_previous = DialogButton(this, "", DluRect(232, 23, 17, 18, kPoints));
     m_previous->setObjectName(QStringLiteral("previousPage"));
     m_previous->setIcon(PageIcon(IDB_PREVIOUS_PAGE));
+    m_previous->setAccessibleName(QStringLiteral("前のページ"));
     m_next = DialogButton(this, "", DluRect(232, 132, 17, 18, kPoints));
     m_next->setObjectName(QStringLiteral("nextPage"));
     m_next->setIcon(PageIcon(IDB_NEXT_PAGE));
+    m_next->setAccessibleName(QStringLiteral("次のページ"));
     m_ok = DialogButton(this, "OK", DluRect(33, 166, 50, 14, kPoints));
     m_ok->setDefault(true);
     m_delete = DialogButton(this, "削除", DluRect(103, 166, 50, 14, kPoints));

@@ -2,7 +2,10 @@
 
 #include "simulations/equations/shared/view/term_drawing.h"
 
+#include "simulations/equations/engine/exp_text.h"
+
 #include "simulations/common/raster.h"
+#include "simulations/common/skin_controls.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -41,6 +44,15 @@ CCalcWnd::CCalcWnd(Variant variant, const QRect& rect, QWidget* parent)
 }
 
 void CCalcWnd::Sync() {
+    std::vector<int> read;
+    for (int i = 0; i < m_list->entryCount(); ++i) {
+        if (!EntryText(m_list->entries()[static_cast<std::size_t>(i)]).empty())
+            read.push_back(i);
+    }
+    if (read != m_read) {
+        m_read = std::move(read);
+        platform::notifyDrawnControlsReplaced(this);
+    }
     const auto set = [](QScrollBar* bar, CStepList::ScrollRange range, int position) {
         const QSignalBlocker block(bar);
         bar->setRange(0, std::max(range.maximum, 0));
@@ -86,6 +98,23 @@ void CCalcWnd::OnAction(Qt::Orientation orientation, int action) {
     viewport()->update();
 }
 
+platform::DrawnControl CCalcWnd::drawnControl(int index) const {
+    const int entry = m_read.at(static_cast<std::size_t>(index));
+    const ScrollData& e = m_list->entries()[static_cast<std::size_t>(entry)];
+    platform::DrawnControl control;
+    control.role = QAccessible::StaticText;
+    control.name = QString::fromStdString(EntryText(e));
+    control.hasText = true;
+    control.text = control.name;
+    control.pressable = false;
+    control.rect = e.rcEntry.Inside()
+                       .translated(-m_list->scrollX(), -m_list->scrollY())
+                       .translated(viewport()->geometry().topLeft());
+    control.visible = control.rect.intersects(viewport()->geometry());
+    control.key = static_cast<quint64>(entry) + 1;
+    return control;
+}
+
 void CCalcWnd::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
@@ -102,6 +131,27 @@ void CCalcWnd::paintEvent(QPaintEvent*) {
 CHeadWnd::CHeadWnd(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(2);
+    // Tab comes to the equation, for a reader to hear it.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+platform::DrawnControl CHeadWnd::drawnControl(int) const {
+    platform::DrawnControl control;
+    control.role = QAccessible::EditableText;
+    control.name = accessibleName();
+    control.rect = contentsRect();
+    control.pressable = false;
+    control.focusable = true;
+    control.focused = true;
+    control.hasText = true;
+    control.text = m_text;
+    return control;
+}
+
+void CHeadWnd::Shown(QString text) {
+    m_text = std::move(text);
+    update();
+    platform::notifyDrawnControlChanged(this, 0);
 }
 
 void CHeadWnd::resizeEvent(QResizeEvent* event) {
@@ -112,17 +162,21 @@ void CHeadWnd::resizeEvent(QResizeEvent* event) {
 
 void CHeadWnd::Clear() {
     m_picture.fill(Qt::white);
-    update();
+    Shown({});
 }
 
 void CHeadWnd::SetExp(const CExp& term) {
-    Clear();
+    m_picture.fill(Qt::white);
     DrawTerm(GlyphSheet(), m_picture, term, QPoint(5, 20));
+    Shown(QString::fromStdString(ToText(term)));
 }
 
 void CHeadWnd::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    QPainter(this).drawImage(contentsRect().topLeft(), m_picture);
+    QPainter painter(this);
+    painter.drawImage(contentsRect().topLeft(), m_picture);
+    if (hasFocus())
+        common::DrawKeyRing(painter, contentsRect().adjusted(3, 3, -3, -3));
 }
 
 } // namespace simulations::equations

@@ -110,13 +110,7 @@ std::vector<std::string> EquationAppTest::Lines() const {
     const CStepList& list = app->mainFrame()->activeView()->stepList()->list();
     for (int i = 0; i < list.entryCount(); ++i) {
         const ScrollData& e = list.entries()[static_cast<std::size_t>(i)];
-        if (e.nType == ENTRY_TEXT)
-            lines.push_back(platform::cp932ToUtf8(e.pText));
-        else if (e.nType == ENTRY_ANSWER)
-            lines.push_back(platform::cp932ToUtf8(e.pText2) + ToText(*e.pExp) +
-                            platform::cp932ToUtf8(e.pText));
-        else
-            lines.push_back((e.nType == ENTRY_BOXED ? "[box] " : "") + ToText(*e.pExp));
+        lines.push_back((e.nType == ENTRY_BOXED ? "[box] " : "") + EntryText(e));
     }
     return lines;
 }

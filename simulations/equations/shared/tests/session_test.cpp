@@ -69,14 +69,7 @@ protected:
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         for (int i = 0; i < steps.entryCount(); ++i) {
-            const ScrollData& e = steps.entries()[static_cast<std::size_t>(i)];
-            if (e.nType == ENTRY_TEXT)
-                lines.push_back(platform::cp932ToUtf8(e.pText));
-            else if (e.nType == ENTRY_ANSWER)
-                lines.push_back(platform::cp932ToUtf8(e.pText2) + ToText(*e.pExp) +
-                                platform::cp932ToUtf8(e.pText));
-            else
-                lines.push_back(ToText(*e.pExp));
+            lines.push_back(EntryText(steps.entries()[static_cast<std::size_t>(i)]));
         }
         return lines;
     }

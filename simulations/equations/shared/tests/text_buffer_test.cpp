@@ -95,6 +95,21 @@ TEST(TextBuffer, SetTextRoundTripsWithTheCursorOnTheEndBlank) {
     EXPECT_EQ(b.GetText(), "12 ");
 }
 
+TEST(TextBuffer, ReadsAsOneSpeaksTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[[1 ]/[2 ]]X+3=5 ", "[1/2]X+3=5"},
+        {"X^[2 ]=4 ", "X^2=4"},
+        {"2(X+1)=[[3X ]/[4 ]] ", "2(X+1)=[3X/4]"},
+    };
+    for (const auto& [text, reading] : cases) {
+        CExpTextBuffer b;
+        ASSERT_TRUE(b.SetText(text));
+        EXPECT_EQ(b.Reading(), reading) << text;
+        EXPECT_EQ(b.GetText(), text) << "reading changes nothing";
+    }
+    EXPECT_EQ(CExpTextBuffer().Reading(), "");
+}
+
 TEST(TextBuffer, TheLineHoldsAtMost1023Characters) {
     CExpTextBuffer b;
     for (int i = 0; i < 1100; ++i)

@@ -445,6 +445,19 @@ std::string CExpTextBuffer::GetText() {
     return text;
 }
 
+std::string CExpTextBuffer::Reading() const {
+    std::string text;
+    for (const char c : m_szText) {
+        if (c == NUMERATOR_BEGIN)
+            text += '[';
+        else if (c == FRACTION_END)
+            text += ']';
+        else if (c != ' ' && (c < NUMERATOR_BEGIN || c > FRACTION_ANCHOR))
+            text += c;
+    }
+    return text;
+}
+
 bool CExpTextBuffer::SetText(std::string_view text) {
     if (text.empty() || text.size() > kMaxExpressionText)
         return false;

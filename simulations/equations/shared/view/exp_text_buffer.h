@@ -72,6 +72,9 @@ public:
     // The expression text. An empty power that holds the cursor is dropped
     // from the buffer first.
     std::string GetText();
+    // The line as one reads it aloud, unchanged: a fraction as "[1/2]", a
+    // power as "X^2", without the placeholder blanks ("[1/2]X+3=5").
+    std::string Reading() const;
     // False, and the buffer unchanged, for an empty text or one longer than
     // 1024 characters; false, and the buffer cleared, for a text that does
     // not convert into a well-formed line (a slot file made by hand). A text

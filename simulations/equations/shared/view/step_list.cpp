@@ -2,6 +2,8 @@
 
 #include "simulations/equations/shared/view/term_drawing.h"
 
+#include "simulations/equations/engine/exp_text.h"
+
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
@@ -67,6 +69,18 @@ void CStepList::Store(ScrollData entry) {
     m_entries.push_back(std::move(entry));
     m_nEntryCount = static_cast<int>(m_entries.size());
     Changed();
+}
+
+std::string EntryText(const ScrollData& entry) {
+    switch (entry.nType) {
+    case ENTRY_TEXT:
+        return platform::cp932ToUtf8(entry.pText);
+    case ENTRY_ANSWER:
+        return platform::cp932ToUtf8(entry.pText2) + ToText(*entry.pExp) +
+               platform::cp932ToUtf8(entry.pText);
+    default:
+        return entry.pExp ? ToText(*entry.pExp) : std::string();
+    }
 }
 
 void CStepList::Changed() const {

@@ -41,6 +41,11 @@ struct ScrollData {
     QRgb crText = kBlack;
 };
 
+// An entry as one line of text (UTF-8), as a screen reader reads it: a
+// caption as shown, a term as its text (exp_text.h), the answer line as
+// "答  ", the right side and the unit.
+std::string EntryText(const ScrollData& entry);
+
 enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, Top, Bottom, Thumb };
 
 class CStepList {
