@@ -117,8 +117,13 @@ TEST_P(DavServersTest, TheFolderClientsSessionOnTheServer) {
     server->MakeSparseFile("教材/授業の動画.mp4", 3ull << 30);
     server->PutFile("教材/サブ/中身.txt", "中身");
     server->MakeFolder("教材/空のフォルダ");
+    // Characters that an address escapes or gives a meaning of its own.
+    for (const char* name : {"100% 資料#1.txt", "Q&A+メモ;版=2.txt", "[案]~'なぜ?'@,.txt"}) {
+        server->PutFile(std::string("教材/記号/") + name, name);
+    }
 
     SCOPED_TRACE(server->Name());
+    EXPECT_EQ(Listing("教材/記号/"), OnDisk("教材/記号"));
     // The same members the disk has, with their sizes and times.
     EXPECT_EQ(Listing("教材/"), OnDisk("教材"));
 
@@ -132,12 +137,17 @@ TEST_P(DavServersTest, TheFolderClientsSessionOnTheServer) {
     ASSERT_EQ(::stat(fetched.c_str(), &got), 0);
     ASSERT_EQ(::stat((server->DavRoot() + "/教材/かっこう.txt").c_str(), &held), 0);
     EXPECT_EQ(got.st_mtime, held.st_mtime);
+    const std::string marks = local.path() + "/marks.txt";
+    ASSERT_EQ(session.GetFile(marks, Url("教材/記号/100% 資料#1.txt")), dokubox::kDavOk);
+    EXPECT_EQ(ReadLocal(marks), "100% 資料#1.txt");
 
     // Upload.
     const std::string report = local.path() + "/report.txt";
     std::ofstream(report) << "報告です";
     ASSERT_EQ(session.PutFile(report, Url("教材/報告書 ２.txt")), dokubox::kDavOk);
     EXPECT_EQ(server->ReadFile("教材/報告書 ２.txt"), "報告です");
+    ASSERT_EQ(session.PutFile(report, Url("教材/記号/?#%25 & +.txt")), dokubox::kDavOk);
+    EXPECT_EQ(server->ReadFile("教材/記号/?#%25 & +.txt"), "報告です");
 
     // Copy of a folder, and of a file over another.
     ASSERT_EQ(session.CopyOrMove(Url("教材/サブ/"), Url("教材/サブのコピー/"), 1), dokubox::kDavOk);
