@@ -273,6 +273,9 @@ std::vector<common::SkinControl> PimbitScreen::AccessibleControls() {
     std::vector<common::SkinControl> controls;
     controls.push_back(
         {QAccessible::ButtonDropDown, name("式の種類"), help(kHelpForm), rect(kFormButton)});
+    controls.back().group = name("式");
+    for (common::SkinControl& row : FormRowControls([](int f) { return FormRow(f).ToQRect(); }))
+        controls.push_back(std::move(row));
     for (int f = 0; f < kFieldCount; ++f) {
         const QString label = platform::toQString(
             m_program.keys.constantKeys[static_cast<std::size_t>(kConstantOf[f])]);
@@ -281,6 +284,8 @@ std::vector<common::SkinControl> PimbitScreen::AccessibleControls() {
         field.value = [this, f] {
             return platform::toQString(graphs::ValueText(graph.field(f), true));
         };
+        if (f == 0)
+            field.group = name("数");
         controls.push_back(std::move(field));
         controls.push_back(
             {QAccessible::Button, label + name("を増やす"), {}, rect(kSpinButtons[2 * f])});
@@ -300,6 +305,8 @@ std::vector<common::SkinControl> PimbitScreen::AccessibleControls() {
                  const graphs::GraphSlots& g = graph.table;
                  return (j == 0 ? g.showLine : j == 1 ? g.showPoints : g.keepState) != 0;
              }});
+        if (j == 0)
+            controls.back().group = name("表示");
     }
     // The value of one grid step on each axis, one of five.
     for (int axis = 0; axis < 2; ++axis) {
@@ -314,10 +321,15 @@ std::vector<common::SkinControl> PimbitScreen::AccessibleControls() {
                                 [this, axis, k] {
                                     return (axis == 0 ? graph.scaleClassX : graph.scaleClassY) == k;
                                 }});
+            if (k == 0)
+                controls.back().group = name(axis == 0 ? "ｘの１目盛り" : "ｙの１目盛り");
         }
     }
     controls.push_back({QAccessible::Button, name("もどす"), help(kHelpReset), rect(kResetButton)});
+    controls.back().group = name("操作");
     controls.push_back({QAccessible::Button, name("おわり"), help(kHelpQuit), rect(kQuitButton)});
+    for (common::SkinControl& graph : GraphControls(kHelpErase))
+        controls.push_back(std::move(graph));
     return controls;
 }
 

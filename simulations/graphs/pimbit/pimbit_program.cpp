@@ -62,6 +62,8 @@ const graphs::GraphProgram& PimbitProgram() {
                common::ResourceModule module) -> std::unique_ptr<graphs::GraphScreenInput> {
             return std::make_unique<PimbitScreen>(host, program, std::move(module));
         };
+        p.formNames = {"比例　y＝きまった数×x", "反比例　y＝きまった数÷x"};
+        p.glyphReadings.insert({{'K', "×"}, {'W', "÷"}});
         return p;
     }();
     return program;

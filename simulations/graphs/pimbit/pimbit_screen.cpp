@@ -219,10 +219,6 @@ void PimbitScreen::DrawZoomOverview() {
     ToWindow(r);
 }
 
-int PimbitScreen::PickGraphAt() const {
-    return PickGraphIn(kPickArea);
-}
-
 // ---- kept graphs and the panel --------------------------------------------------
 
 void PimbitScreen::KeepCurrentGraph() {

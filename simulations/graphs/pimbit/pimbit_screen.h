@@ -101,7 +101,7 @@ public:
     void DrawGraphs() override;
     void DrawZoomOverview();
     void ResetGraphs();
-    int PickGraphAt() const override;
+    const graphs::LayoutRect& PickArea() const override { return kPickArea; }
     // A value's pixel column and row on the plane.
     int ColumnOf(double x) const;
     int RowOf(double y) const;

@@ -18,19 +18,23 @@ const std::string& LoadString(int id) {
 }
 
 const graphs::GraphProgram& QuenbyProgram() {
-    static const graphs::GraphProgram program{
-        ".\\quenby.ini",
-        common::AllowDupSection::Init,
-        [](int id) -> const std::string& { return LoadString(id); },
-        graphs::StandardStartKeys(2),
-        graphs::kStandardLimits,
-        graphs::kStandardAlphabet,
-        graphs::kQuadratic,
-        platform::sjis("２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
-        graphs::FormulaText,
-        graphs::IDS_HELP_ENTRY,
-        QPoint(580, 730),
-    };
+    static const graphs::GraphProgram program = [] {
+        graphs::GraphProgram p{
+            ".\\quenby.ini",
+            common::AllowDupSection::Init,
+            [](int id) -> const std::string& { return LoadString(id); },
+            graphs::StandardStartKeys(2),
+            graphs::kStandardLimits,
+            graphs::kStandardAlphabet,
+            graphs::kQuadratic,
+            platform::sjis("２次関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
+            graphs::FormulaText,
+            graphs::IDS_HELP_ENTRY,
+            QPoint(580, 730),
+        };
+        p.formNames = {"y = ax² + bx + c", "y = a(x − p)² + q"};
+        return p;
+    }();
     return program;
 }
 

@@ -84,20 +84,26 @@ const std::string& LoadString(int id) {
 }
 
 const graphs::GraphProgram& TavrelProgram() {
-    static const graphs::GraphProgram program{
-        ".\\tavrel.ini",
-        common::AllowDupSection::Window,
-        [](int id) -> const std::string& { return LoadString(id); },
-        StartKeys(),
-        kLimits,
-        "0123456789()-+/=.BabcinopqstxyRSC!",
-        graphs::kTrigonometric,
-        platform::sjis("三角関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
-        FormulaText,
-        kHelpEntry,
-        QPoint(580, 730),
-        {1, 1, 0, 1, 1},
-    };
+    static const graphs::GraphProgram program = [] {
+        graphs::GraphProgram p{
+            ".\\tavrel.ini",
+            common::AllowDupSection::Window,
+            [](int id) -> const std::string& { return LoadString(id); },
+            StartKeys(),
+            kLimits,
+            "0123456789()-+/=.BabcinopqstxyRSC!",
+            graphs::kTrigonometric,
+            platform::sjis("三角関数ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
+            FormulaText,
+            kHelpEntry,
+            QPoint(580, 730),
+            {1, 1, 0, 1, 1},
+        };
+        p.formNames = {"y=a sin(kθ+α)", "y=a cos(kθ+α)", "y=a tan(kθ+α)"};
+        p.glyphReadings.insert(
+            {{'!', ""}, {'\x01', "sin"}, {'\x02', "cos"}, {'\x03', "tan"}, {'C', "θ"}});
+        return p;
+    }();
     return program;
 }
 

@@ -87,21 +87,25 @@ const std::string& LoadString(int id) {
 }
 
 const graphs::GraphProgram& ZorlanProgram() {
-    static const graphs::GraphProgram program{
-        ".\\zorlan.ini",
-        common::AllowDupSection::Init,
-        [](int id) -> const std::string& { return LoadString(id); },
-        graphs::StandardStartKeys(5),
-        graphs::kStandardLimits,
-        graphs::kStandardAlphabet,
-        graphs::kMiddleSchool,
-        platform::sjis("中学校ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
-        FormulaText,
-        kHelpEntry,
-        // the label pictures take the place below the keep labels, so the
-        // reset button's pictures stand higher
-        QPoint(580, 600),
-    };
+    static const graphs::GraphProgram program = [] {
+        graphs::GraphProgram p{
+            ".\\zorlan.ini",
+            common::AllowDupSection::Init,
+            [](int id) -> const std::string& { return LoadString(id); },
+            graphs::StandardStartKeys(5),
+            graphs::kStandardLimits,
+            graphs::kStandardAlphabet,
+            graphs::kMiddleSchool,
+            platform::sjis("中学校ｸﾞﾗﾌｼﾐｭﾚｰｼｮﾝ"),
+            FormulaText,
+            kHelpEntry,
+            // the label pictures take the place below the keep labels, so the
+            // reset button's pictures stand higher
+            QPoint(580, 600),
+        };
+        p.formNames = {"y = ax", "y = a / x", "y = ax + b", "ax + by = c", "y = ax²"};
+        return p;
+    }();
     return program;
 }
 

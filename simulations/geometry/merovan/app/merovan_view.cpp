@@ -65,10 +65,12 @@ void CMerovanView::AddSkinControls() {
         {"上に回す", kUpRegion, IDS_HELP_TURN_UP_DOWN},
         {"下に回す", kDownRegion, IDS_HELP_TURN_UP_DOWN},
     };
+    BeginSkinGroup(QString::fromUtf8("回転"));
     for (const auto& arrow : arrows)
         AddSkinControl({QAccessible::Button, QString::fromUtf8(arrow.name), help(arrow.help),
                         arrow.region.rect(), running});
     // Cutting needs the three points and a cube not yet cut.
+    BeginSkinGroup(QString::fromUtf8("操作"));
     AddSkinControl({QAccessible::Button, QString::fromUtf8("切断"), help(IDS_HELP_CUT),
                     kCutRegion.rect(), [this, running] {
                         return running() && m_bSectionShown == 0 && m_model.pickedCount == 3;

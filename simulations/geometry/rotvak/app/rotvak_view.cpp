@@ -126,6 +126,7 @@ void CRotvakView::AddSkinControls() {
                         std::move(enabled), std::move(checked)});
     };
     // The tools of the profile: one of them is chosen.
+    BeginSkinGroup(QString::fromUtf8("道具"));
     add(QAccessible::RadioButton, "点・線", help(IDS_HELP_POINT_TOOL), kPointRegion, drawing,
         [this] { return m_nMode == kPointTool; });
     add(QAccessible::RadioButton, "円・弧", help(IDS_HELP_ARC_TOOL), kArcRegion, drawing,
@@ -140,11 +141,13 @@ void CRotvakView::AddSkinControls() {
         return revolved() && m_solid.axis == kHorizontalAxis;
     };
     const auto upDown = [this, revolved] { return revolved() && m_solid.axis == kVerticalAxis; };
+    BeginSkinGroup(QString::fromUtf8("回転"));
     add(QAccessible::Button, "左に回す", help(IDS_HELP_TURN_SIDEWAYS), kLeftRegion, sideways);
     add(QAccessible::Button, "右に回す", help(IDS_HELP_TURN_SIDEWAYS), kRightRegion, sideways);
     add(QAccessible::Button, "上に回す", help(IDS_HELP_TURN_UP_DOWN), kUpRegion, upDown);
     add(QAccessible::Button, "下に回す", help(IDS_HELP_TURN_UP_DOWN), kDownRegion, upDown);
     // Pressed again, it goes back to the profile: a button held down.
+    BeginSkinGroup(QString::fromUtf8("操作"));
     add(
         QAccessible::CheckBox, "回転", help(IDS_HELP_REVOLVE), kRevolveRegion,
         [revolved, points] { return revolved() || points(); }, revolved);

@@ -57,6 +57,38 @@ int showBox(QWidget* owner, const std::string& text, platform::BoxButtons button
     return platform::showMessageBox(request);
 }
 
+// A colour as a pupil names it, in kana: the hue's name, "うすい" for a pale
+// and "こい" for a dark one; greys by their lightness.
+QString ColourName(const QColor& colour) {
+    const double value = colour.valueF();
+    const double saturation = colour.hsvSaturationF();
+    const auto named = [](const char* name) { return QString::fromUtf8(name); };
+    if (saturation < 0.15) {
+        return named(value > 0.9    ? "しろ"
+                     : value > 0.65 ? "うすいはいいろ"
+                     : value > 0.35 ? "はいいろ"
+                     : value > 0.15 ? "こいはいいろ"
+                                    : "くろ");
+    }
+    const int hue = colour.hsvHue();
+    const char* base = hue < 15 || hue >= 345 ? "あか"
+                       : hue < 45  ? (value < 0.7 ? "ちゃいろ" : "だいだいいろ")
+                       : hue < 70  ? "きいろ"
+                       : hue < 100 ? "きみどり"
+                       : hue < 165 ? "みどり"
+                       : hue < 200 ? "みずいろ"
+                       : hue < 255 ? "あお"
+                       : hue < 290 ? "むらさき"
+                       // a dark magenta is a purple to a pupil
+                       : value < 0.6 ? "むらさき"
+                                     : "ももいろ";
+    if (value < 0.55)
+        return named("こい") + named(base);
+    if (saturation < 0.45)
+        return named("うすい") + named(base);
+    return named(base);
+}
+
 unsigned keyState(Qt::MouseButtons buttons) {
     unsigned flags = 0;
     if (buttons & Qt::LeftButton)
@@ -72,7 +104,9 @@ CFaceButton::CFaceButton(int controlId, const QImage& face, const QImage* presse
                          const QImage* disabled, QWidget* parent)
     : QAbstractButton(parent), m_id(controlId), m_face(face), m_pressed(pressed),
       m_disabled(disabled) {
-    setFocusPolicy(Qt::NoFocus);
+    // A stop of the Tab key (Space presses it); a click leaves the keys
+    // where they were.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CFaceButton::paintEvent(QPaintEvent*) {
@@ -83,19 +117,17 @@ void CFaceButton::paintEvent(QPaintEvent*) {
         image = m_pressed;
     if (!image)
         return;
-    QPainter(this).drawImage(0, 0, *image);
+    QPainter painter(this);
+    painter.drawImage(0, 0, *image);
+    if (hasFocus())
+        common::DrawKeyRing(painter, rect().adjusted(2, 2, -2, -2));
 }
 
 CTangramDlg::CTangramDlg(const common::WindowSwitches& switches, common::ResourceModule module,
                          TangramBoard::Random random)
     : QDialog(nullptr), common::SkinControls(static_cast<QWidget&>(*this)), m_module(module),
       m_switches(switches), m_board(*this, std::move(module), std::move(random)) {
-    AddSkinControl({QAccessible::CheckBox,
-                    QString::fromUtf8("ぬりつぶし"),
-                    {},
-                    kFillButton.toQRect(),
-                    {},
-                    [this] { return m_board.fillMode(); }});
+    AddSkinControls();
     setWindowTitle(platform::qsjis(kTitle));
     setFont(platform::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), -12));
     setMouseTracking(true);
@@ -113,6 +145,70 @@ CTangramDlg::CTangramDlg(const common::WindowSwitches& switches, common::Resourc
 
 CTangramDlg::~CTangramDlg() {
     qApp->removeEventFilter(this);
+}
+
+void CTangramDlg::AddSkinControls() {
+    // The chips in five rows of six: a click gives the left button its
+    // colour, the right button's click (the menu key) the right button. The
+    // last one lies under the "▲" button.
+    BeginSkinGroup(QString::fromUtf8("いろ"));
+    for (int chip = 0; chip < 29; ++chip) {
+        common::SkinControl control{QAccessible::Button,
+                                    QString::fromUtf8("いろ"),
+                                    {},
+                                    QRect(608 + 23 * (chip % 6), 16 + 22 * (chip / 6), 20, 20)};
+        control.shownName = [this, chip] { return ChipName(chip); };
+        AddSkinControl(std::move(control));
+    }
+    BeginSkinGroup(QString::fromUtf8("どうぐ"));
+    AddSkinControl({QAccessible::CheckBox,
+                    QString::fromUtf8("ぬりつぶし"),
+                    {},
+                    kFillButton.toQRect(),
+                    {},
+                    [this] { return m_board.fillMode(); }});
+    static constexpr int kPenSizes[] = {1, 3, 7, 13, 21};
+    for (int i = 0; i < 5; ++i) {
+        AddSkinControl({QAccessible::RadioButton,
+                        QString::fromUtf8("ペン（ふとさ%1）").arg(kPenSizes[i]),
+                        {},
+                        QRect(608 + 27 * i, 291, 27, 28),
+                        {},
+                        [this, size = kPenSizes[i]] {
+                            return m_board.action() == ACTION_PEN && m_board.penWidth() == size;
+                        }});
+    }
+    for (int i = 0; i < 6; ++i) {
+        AddSkinControl(
+            {QAccessible::RadioButton,
+             QString::fromUtf8("スプレー（おおきさ%1）").arg(7 * (i + 1)),
+             {},
+             QRect(608 + 45 * (i % 3), i < 3 ? 344 : 389, 45, 46),
+             {},
+             [this, i] { return m_board.action() == ACTION_SPRAY && m_board.sprayIndex() == i; }});
+    }
+}
+
+QString CTangramDlg::ChipName(int chip) const {
+    const auto name = [this](int index) {
+        return ColourName(
+            QColor(ToRgb(m_board.chips()[static_cast<std::size_t>(index)].GetFillColor())));
+    };
+    const QString own = name(chip);
+    int before = 0;
+    int alike = 0;
+    for (int other = 0; other < 29; ++other) {
+        if (name(other) == own) {
+            ++alike;
+            before += other < chip;
+        }
+    }
+    if (alike < 2)
+        return own;
+    QString digits;
+    for (const QChar digit : QString::number(before + 1))
+        digits += QChar(0xFF10 + digit.digitValue());
+    return own + digits;
 }
 
 bool CTangramDlg::OnInitDialog() {

@@ -54,8 +54,6 @@ public:
     // What OnInitDialog does once the window exists; false when a bitmap
     // of the program is missing.
     bool OnInitDialog();
-    // A screen reader reads the board's fill button beside the dialog's own.
-    QAccessible::Role drawnWidgetRole() const override { return QAccessible::Dialog; }
     void RegisterWindow();
     platform::WindowHandle directoryHandle() const { return m_entry.handle(); }
     long OnRequestClose(unsigned long long wParam);
@@ -95,6 +93,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The colour chips, the fill button, the pen sizes and the sprays, for a
+    // screen reader and the keys.
+    void AddSkinControls();
+    // A chip's colour as a pupil names it ("あか", "うすいみどり"), the second
+    // of two alike numbered.
+    QString ChipName(int chip) const;
     void OnSysCommand(int id);
     void ShowAbout();
     std::optional<std::string> RunFileDialog(bool save, const std::string& suggestedName);

@@ -55,6 +55,11 @@ std::vector<common::SkinControl> GraphScreen::AccessibleControls() {
     std::vector<common::SkinControl> controls;
     controls.push_back(
         {QAccessible::ButtonDropDown, name("式の種類"), help(IDS_HELP_FORM), rect(kFormButton)});
+    controls.back().group = name("式");
+    for (common::SkinControl& row : FormRowControls([](int f) {
+             return LayoutRect{474, 102 + 17 * f, 596, 118 + 17 * f}.ToQRect();
+         }))
+        controls.push_back(std::move(row));
     for (int constant = 0; constant < kMaxConstants; ++constant) {
         const QString label = platform::toQString(m_program.keys.constantKeys[constant]);
         const auto usable = [this, constant] { return constant >= 3 || Uses(constant); };
@@ -66,6 +71,8 @@ std::vector<common::SkinControl> GraphScreen::AccessibleControls() {
         field.value = [this, constant] {
             return platform::toQString(ValueText(graph.value(constant), true));
         };
+        if (constant == 0)
+            field.group = name("定数");
         controls.push_back(std::move(field));
         controls.push_back({QAccessible::Button,
                             label + name("を増やす"),
@@ -79,6 +86,7 @@ std::vector<common::SkinControl> GraphScreen::AccessibleControls() {
                             usable});
     }
     // The boxes in the order the screen walks them.
+    const std::size_t boxes = controls.size();
     for (int box = 0; box < 3; ++box) {
         const bool points = IsPointsBox(box);
         controls.push_back({QAccessible::CheckBox,
@@ -92,11 +100,59 @@ std::vector<common::SkinControl> GraphScreen::AccessibleControls() {
                             {},
                             [this, box] { return CheckBoxValue(box) != 0; }});
     }
+    controls[boxes].group = name("表示");
     controls.push_back(
         {QAccessible::Button, name("もどす"), help(IDS_HELP_RESET), rect(kResetButton)});
+    controls.back().group = name("操作");
     controls.push_back(
         {QAccessible::Button, name("おわり"), help(IDS_HELP_QUIT), rect(kQuitButton)});
+    for (common::SkinControl& graph : GraphControls(IDS_HELP_ERASE))
+        controls.push_back(std::move(graph));
     return controls;
+}
+
+std::vector<common::SkinControl>
+GraphScreenBase::FormRowControls(const std::function<QRect(int form)>& row) {
+    std::vector<common::SkinControl> rows;
+    const int forms = static_cast<int>(m_program.formNames.size());
+    for (int f = 0; f < forms && f < m_program.keys.formCount; ++f) {
+        common::SkinControl control{QAccessible::ListItem,
+                                    QString::fromStdString(m_program.formNames[f]),
+                                    platform::toQString(m_program.strings(IDS_HELP_FORM)), row(f)};
+        control.shown = [this] { return formListState != 0; };
+        rows.push_back(std::move(control));
+    }
+    return rows;
+}
+
+std::vector<common::SkinControl> GraphScreenBase::GraphControls(int eraseHelp) {
+    std::vector<common::SkinControl> graphs;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        common::SkinControl graph{QAccessible::Button, QString::fromUtf8("グラフ"),
+                                  platform::toQString(m_program.strings(eraseHelp))};
+        graph.shown = [this, slot] { return GraphPoint(slot).has_value(); };
+        graph.shownRect = [this, slot] {
+            const std::optional<QPoint> at = GraphPoint(slot);
+            return at ? QRect(at->x() - 4, at->y() - 4, 9, 9) : QRect();
+        };
+        graph.shownName = [this, slot] {
+            return QString::fromUtf8("グラフ ") + FormulaReading(slot);
+        };
+        if (slot == 0)
+            graph.group = QString::fromUtf8("グラフ");
+        graphs.push_back(std::move(graph));
+    }
+    return graphs;
+}
+
+QString GraphScreenBase::FormulaReading(int slot) {
+    const std::string glyphs = m_program.formula(Table(), Table().form[slot], slot);
+    std::string reading;
+    for (const char glyph : glyphs) {
+        const auto it = m_program.glyphReadings.find(glyph);
+        reading += it != m_program.glyphReadings.end() ? it->second : std::string(1, glyph);
+    }
+    return QString::fromStdString(reading);
 }
 
 // ---- handlers ---------------------------------------------------------------

@@ -577,16 +577,33 @@ void GraphScreen::DrawGraphs() {
     ToWindow(kPlaneRegion);
 }
 
-int GraphScreenBase::PickGraphIn(const LayoutRect& area) const {
-    if (!area.In(mouse))
+int GraphScreenBase::PickGraphAt(QPoint at) const {
+    if (!PickArea().In(at))
         return -1;
     int found = -1;
     for (int k = 0; k < kSlotCount; ++k)
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                if (PixelAt(m_back, mouse.x() + dx, mouse.y() + dy) == m_graphColours[k])
+                if (PixelAt(m_back, at.x() + dx, at.y() + dy) == m_graphColours[k])
                     found = k;
     return found;
+}
+
+std::optional<QPoint> GraphScreenBase::GraphPoint(int slot) const {
+    if (m_back.isNull())
+        return std::nullopt;
+    const QRect area = PickArea().ToQRect().intersected(m_back.rect());
+    const QImage pixels = m_back.format() == QImage::Format_RGB32
+                              ? m_back
+                              : m_back.convertToFormat(QImage::Format_RGB32);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (line[x] == m_graphColours[slot] && PickGraphAt(QPoint(x, y)) == slot)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 void GraphScreenBase::EraseGraphAtPointer() {
@@ -604,10 +621,6 @@ void GraphScreenBase::EraseGraphAtPointer() {
     PlacePanel(true);
     DrawPanelList();
     hoverId = kHoverNone;
-}
-
-int GraphScreen::PickGraphAt() const {
-    return PickGraphIn(kPlane);
 }
 
 // ---- graph and the panel ----------------------------------------------------

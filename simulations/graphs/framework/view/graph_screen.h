@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,11 @@ struct GraphProgram {
     std::array<CursorResource, 5> cursors{
         {{130, {1, 1}}, {132, {1, 1}}, {133, {7, 1}}, {131, {15, 15}}, {131, {15, 15}}}};
     ScreenFactory makeScreen = nullptr;
+    // The captions of the form list (UTF-8), as the skin shows them.
+    std::vector<std::string> formNames = {};
+    // How a reader reads the formula's glyphs that are not what they show
+    // (the superscript two "B" is "²"); the others read as themselves.
+    std::map<char, std::string> glyphReadings{{'B', "²"}, {'S', " "}, {'R', "°"}};
 };
 
 // The start keys of every graph program's INI, for its number of forms.
@@ -281,8 +287,12 @@ public:
     const QFont& helpFont() const { return m_helpFont; }
     QRgb graphColour(int slot) const { return m_graphColours[slot]; }
     // The graph under the pointer (the last slot whose colour lies within
-    // two pixels of it); -1.
-    virtual int PickGraphAt() const = 0;
+    // two pixels of it in the pick area); -1.
+    int PickGraphAt() const { return PickGraphAt(mouse); }
+    int PickGraphAt(QPoint at) const;
+    // Where a click picks the slot's graph; none while the plane shows none
+    // of it.
+    std::optional<QPoint> GraphPoint(int slot) const;
     bool Typing() const override { return activeField != -1; }
 
     // The state, read and set directly.
@@ -362,7 +372,16 @@ protected:
     // "グラフを残す　あと n 個" at (459, top), greyed while keeping is off or
     // no slot is free.
     void DrawFreeSlotCounterAt(int top);
-    int PickGraphIn(const LayoutRect& area) const;
+    // Where graphs are picked: the plane.
+    virtual const LayoutRect& PickArea() const = 0;
+    // For a reader and the keys: the form list's rows, shown while the list
+    // is open, in the group of the form button (a row pressed chooses its
+    // form), and the graphs of the plane, a group of their own (a graph
+    // pressed is erased).
+    std::vector<common::SkinControl> FormRowControls(const std::function<QRect(int form)>& row);
+    std::vector<common::SkinControl> GraphControls(int eraseHelp);
+    // A slot's formula as a reader reads it.
+    QString FormulaReading(int slot);
     // A left press or double-click on a graph erases it (while the form
     // list is closed and no field is open).
     void EraseGraphAtPointer();
@@ -414,7 +433,6 @@ public:
     void DrawPlane() override;
     void DrawGraphs() override;
     void ResetGraphs();
-    int PickGraphAt() const override;
 
     // The state, read and set directly.
     GraphSlots graph;
@@ -443,6 +461,7 @@ private:
     int& CheckBoxValue(int j);
     bool IsPointsBox(int j) const;
     bool Uses(int constant) const;
+    const LayoutRect& PickArea() const override { return kPlane; }
     int FormListHeight() const { return 3 + 17 * m_program.keys.formCount; }
     QRect FormListArea() const { return {473, 101, 125, FormListHeight()}; }
     void DrawFormPicture();

@@ -9,6 +9,8 @@
 // pimbit-art --theme-icon <folder> <name>   writes the program's icon
 // (platform/icon_files.h)
 
+#include "simulations/graphs/pimbit/pimbit_program.h"
+
 #include "simulations/graphs/framework/art/graph_art.h"
 
 #include "platform/icon_files.h"
@@ -29,8 +31,10 @@ const PixelPattern kTimes = {".....", "#...#", ".#.#.", "..#..", ".#.#.",
 const PixelPattern kDivide = {".....", "..#..", ".....", "#####", ".....",
                               "..#..", ".....", ".....", "....."};
 
-const QString kForms[2] = {QStringLiteral("比例　y＝きまった数×x"),
-                           QStringLiteral("反比例　y＝きまった数÷x")};
+// The captions of the form list, as the program names them.
+QString FormCaption(int form) {
+    return QString::fromStdString(PimbitProgram().formNames.at(static_cast<std::size_t>(form)));
+}
 
 // A row of the form list, 154 x 16.
 void FormRow(QImage& skin, int x, int y, const QString& caption, bool highlighted) {
@@ -76,7 +80,7 @@ QImage Skin() {
 
     Group(skin, QRect(433, 45, 188, 60), QStringLiteral("■式の種類"));
     DrawField(skin, QRect(439, 78, 177, 22));
-    FormRow(skin, 442, 81, kForms[0], false);
+    FormRow(skin, 442, 81, FormCaption(0), false);
     DrawPushButton(skin, QRect(597, 80, 17, 18), QStringLiteral("▼"), false);
 
     Group(skin, QRect(433, 109, 188, 56), QStringLiteral("■きまった数"));
@@ -128,8 +132,8 @@ QImage Skin() {
     p.drawRect(404, 500, 157, 36); // the open form list
     p.end();
     for (int f = 0; f < 2; ++f) {
-        FormRow(skin, 406, 502 + 17 * f, kForms[f], false);
-        FormRow(skin, 406, 538 + 17 * f, kForms[f], true);
+        FormRow(skin, 406, 502 + 17 * f, FormCaption(f), false);
+        FormRow(skin, 406, 538 + 17 * f, FormCaption(f), true);
     }
     for (int s = 0; s < 3; ++s) {
         DrawSpinButton(skin, 587, 500 + 10 * s, true, s);

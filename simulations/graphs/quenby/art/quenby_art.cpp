@@ -4,6 +4,8 @@
 // quenby-art --theme-icon <folder> <name>   writes the program's icon
 // (platform/icon_files.h)
 
+#include "simulations/graphs/quenby/quenby_program.h"
+
 #include "simulations/graphs/framework/art/graph_art.h"
 
 #include "platform/icon_files.h"
@@ -21,7 +23,8 @@ using namespace graphs::art;
 QImage Skin() {
     SkinDesign design;
     design.title = QStringLiteral("２次関数のグラフ");
-    design.forms = {QStringLiteral("y = ax² + bx + c"), QStringLiteral("y = a(x − p)² + q")};
+    for (const std::string& form : QuenbyProgram().formNames)
+        design.forms.push_back(QString::fromStdString(form));
     design.aLabel = QStringLiteral("a =");
     design.stepLabel = QStringLiteral("ｘ幅");
     design.alphabet = "0123456789()-+/=.BabcinopqstxyRSC";

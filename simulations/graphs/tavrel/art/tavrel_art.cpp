@@ -3,6 +3,8 @@
 // tavrel-art --theme-icon <folder> <name>   writes the program's icon
 // (platform/icon_files.h)
 
+#include "simulations/graphs/tavrel/tavrel_program.h"
+
 #include "simulations/graphs/framework/art/graph_art.h"
 
 #include "platform/icon_files.h"
@@ -32,8 +34,8 @@ void DegreeSign(QImage& skin, int x, int y, const QColor& ink, const QColor& pap
 QImage Skin() {
     SkinDesign design;
     design.title = QStringLiteral("三角関数グラフシミュレーション");
-    design.forms = {QStringLiteral("y=a sin(kθ+α)"), QStringLiteral("y=a cos(kθ+α)"),
-                    QStringLiteral("y=a tan(kθ+α)")};
+    for (const std::string& form : TavrelProgram().formNames)
+        design.forms.push_back(QString::fromStdString(form));
     design.aLabel = QStringLiteral("aの値");
     design.stepLabel = QStringLiteral("θの幅");
     design.alphabet = "0123456789()-+/=.BabcinopqstxyRSC!";

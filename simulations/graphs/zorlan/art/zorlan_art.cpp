@@ -3,6 +3,8 @@
 // zorlan-art --theme-icon <folder> <name>   writes the program's icon
 // (platform/icon_files.h)
 
+#include "simulations/graphs/zorlan/zorlan_program.h"
+
 #include "simulations/graphs/framework/art/graph_art.h"
 
 #include "platform/icon_files.h"
@@ -20,9 +22,8 @@ using namespace graphs::art;
 QImage Skin() {
     SkinDesign design;
     design.title = QStringLiteral("中学校グラフシミュレーション");
-    design.forms = {QStringLiteral("y = ax"), QStringLiteral("y = a / x"),
-                    QStringLiteral("y = ax + b"), QStringLiteral("ax + by = c"),
-                    QStringLiteral("y = ax²")};
+    for (const std::string& form : ZorlanProgram().formNames)
+        design.forms.push_back(QString::fromStdString(form));
     design.aLabel = QStringLiteral("aの値");
     design.stepLabel = QStringLiteral("xの幅");
     design.pointsTicked = true;

@@ -45,8 +45,27 @@ void CMyView::AddSkinControls() {
     }
     // Parts of one kind in several turns (the curves, the T pieces).
     common::NumberAlikeNames(parts);
+    BeginSkinGroup(QString::fromUtf8("部品"));
     for (common::SkinControl& part : parts)
         AddSkinControl(std::move(part));
+    // The board: a click takes the part of a cell up, or puts the carried
+    // part down; the right button turns it. Each cell is named by its row
+    // and column and the part on it (a meter's value while switched on).
+    BeginSkinGroup(QString::fromUtf8("回路"));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            common::SkinControl cell{QAccessible::Button, CellName(column, row, 0),
+                                     text(IDS_HELP_DROP), QRect(64 * column, 64 * row, 64, 64),
+                                     ready};
+            cell.shownName = [this, column, row] {
+                const CCircuitBoard* board = m_screen.board();
+                return board ? CellName(column, row, board->Cell(column, row)->m_code)
+                             : CellName(column, row, 0);
+            };
+            AddSkinControl(std::move(cell));
+        }
+    }
+    BeginSkinGroup(QString::fromUtf8("操作"));
     AddSkinControl({QAccessible::Button, QString::fromUtf8("スイッチ"), text(IDS_HELP_SWITCH_ON),
                     kSwitchButton.toQRect(), ready, [this] { return m_screen.switchedOn(); }});
     AddSkinControl({QAccessible::Button, QString::fromUtf8("記号"), text(IDS_HELP_SYMBOLS),
@@ -55,6 +74,21 @@ void CMyView::AddSkinControls() {
                     kClearButton.toQRect(), ready});
     AddSkinControl({QAccessible::Button, QString::fromUtf8("終わる"), text(IDS_HELP_QUIT),
                     kQuitButton.toQRect(), ready});
+}
+
+QString CMyView::CellName(int column, int row, int code) const {
+    // Full-width digits, as the program's texts write numbers.
+    const auto digit = [](int n) { return QChar(0xFF11 + n); };
+    QString name = QString(digit(row)) + u'行' + digit(column) + u'列';
+    if (code == CODE_EMPTY)
+        return name + QString::fromUtf8(" 空き");
+    name += u' ' + platform::toQString(LoadString(PartTextId(code)));
+    const CircuitCell& cell = *m_screen.board()->Cell(column, row);
+    if (m_screen.switchedOn() && cell.IsMeter())
+        name += u' ' +
+                platform::toQString(FormatMeterValue(cell.IsAmmeter() ? cell.m_i : cell.m_v)) +
+                (cell.IsAmmeter() ? u'A' : u'V');
+    return name;
 }
 
 void CMyView::Update(const QRect& area) {

@@ -41,8 +41,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The palette's parts and the panel's buttons, for a screen reader.
+    // The palette's parts, the board's cells and the panel's buttons, for a
+    // screen reader and the keys: three groups.
     void AddSkinControls();
+    // A cell as a reader hears it: its row and column and what is on it.
+    QString CellName(int column, int row, int code) const;
 
     CircuitScreen m_screen;
     bool m_direct = false;
