@@ -34,10 +34,11 @@ public:
         setMouseTracking(true);
         BeginSkinGroup(QString::fromUtf8("ボタン"));
         for (int i = 0; i < 3; ++i) {
-            AddSkinControl({QAccessible::Button, QString::fromUtf8("ボタン") + QString::number(i),
-                            {}, QRect(10 + 40 * i, 10, 30, 20), [this, i] {
-                                return i != 1 || middleOn;
-                            }});
+            AddSkinControl({QAccessible::Button,
+                            QString::fromUtf8("ボタン") + QString::number(i),
+                            {},
+                            QRect(10 + 40 * i, 10, 30, 20),
+                            [this, i] { return i != 1 || middleOn; }});
         }
         BeginSkinGroup(QString::fromUtf8("はこ"));
         for (int row = 0; row < 2; ++row) {
@@ -156,7 +157,7 @@ TEST_F(SkinKeysTest, TheArrowsGoAlongAGroupPastWhatCannotBePressed) {
         {Qt::Key_Right, "ボタン2"}, // the end of the group
         {Qt::Key_Left, "ボタン0"},  {Qt::Key_End, "ボタン2"},
         {Qt::Key_Home, "ボタン0"},  {Qt::Key_Down, "ボタン2"}, // nothing below: the next
-        {Qt::Key_Tab, "はこ0"},     {Qt::Key_Down, "はこ2"}, // down a column
+        {Qt::Key_Tab, "はこ0"},     {Qt::Key_Down, "はこ2"},   // down a column
         {Qt::Key_Right, "はこ3"},   {Qt::Key_Up, "はこ1"},
         {Qt::Key_Left, "はこ0"},    {Qt::Key_Up, "はこ0"},
     };
@@ -188,12 +189,11 @@ TEST_F(SkinKeysTest, EnterAndSpaceClickTheMenuKeyGivesTheRightButton) {
     const QPoint button = QRect(10, 10, 30, 20).center();
     const QPoint box = QRect(20, 80, 20, 20).center();
     ASSERT_EQ(view->clicks.size(), 5u);
-    const std::vector<std::pair<QPoint, Qt::MouseButton>> expected = {
-        {button, Qt::LeftButton},
-        {box, Qt::LeftButton},
-        {box, Qt::LeftButton},
-        {box, Qt::RightButton},
-        {box, Qt::RightButton}};
+    const std::vector<std::pair<QPoint, Qt::MouseButton>> expected = {{button, Qt::LeftButton},
+                                                                      {box, Qt::LeftButton},
+                                                                      {box, Qt::LeftButton},
+                                                                      {box, Qt::RightButton},
+                                                                      {box, Qt::RightButton}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(view->clicks[i].at, expected[i].first) << i;
         EXPECT_EQ(view->clicks[i].button, expected[i].second) << i;
