@@ -374,13 +374,25 @@ INSTANTIATE_TEST_SUITE_P(
                     road.Back("１次方程式解法ｼﾐｭﾚｰｼｮﾝ");
                     road.To(XK_Tab, "push button", "自動解法", 20);
                     road.Press(XK_space, {"label", "X=2"});
-                    // The saved equations, their pages turned by
-                    // buttons named for a reader.
+                    // The saved equations: each panel a radio button
+                    // named by its number and equation, one chosen by
+                    // Tab and Space; the pages turned by buttons named
+                    // for a reader.
                     road.To(XK_Tab, "push button", "読み込み", 20);
                     road.user.press(XK_space);
                     road.Window("方程式の読み込み", {{"push button", "前のページ"},
                                                      {"push button", "次のページ"},
                                                      {"push button", "閉じる"}});
+                    const std::optional<AccessibleNode> tree =
+                        ts::waitForAccessibleWindow(road.pid, "方程式の読み込み");
+                    ASSERT_TRUE(tree);
+                    const AccessibleNode* first = tree->find([](const AccessibleNode& n) {
+                        return n.role == "radio button" && n.name.starts_with("1. ");
+                    });
+                    ASSERT_NE(first, nullptr) << tree->outline();
+                    const std::string name = first->name;
+                    road.To(XK_Tab, "radio button", name.c_str(), 10);
+                    road.Press(XK_space, {"radio button", name, {"checked"}});
                     road.user.press(XK_Escape);
                 }},
         Program{"tarnis2",

@@ -7,12 +7,15 @@
 #include "simulations/common/raster.h"
 #include "simulations/common/resources.h"
 #include "simulations/common/rle_bitmap.h"
+#include "simulations/common/skin_controls.h"
 
+#include "platform/accessible_drawn.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/text.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,13 +26,36 @@
 namespace simulations::equations {
 
 // One panel: the slot's number and its equation drawn with the glyphs
-// (plain), or the problem text (applied); blue when selected.
-class SlotPanel : public QWidget {
+// (plain), or the problem text (applied); blue when selected. A reader meets
+// it as a radio button named by the number and what the slot holds; Tab
+// comes to it and Space or Enter chooses it, as a click does.
+class SlotPanel : public QWidget, public platform::DrawnControls {
 public:
     SlotPanel(CLoadDlg& dialog, int index, bool plain, QWidget* parent)
         : QWidget(parent), m_dialog(dialog), m_index(index), m_plain(plain) {
         setObjectName(QStringLiteral("panel%1").arg(index));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    int drawnControlCount() const override { return 1; }
+    platform::DrawnControl drawnControl(int) const override {
+        platform::DrawnControl control;
+        control.role = QAccessible::RadioButton;
+        const QString held =
+            m_plain ? QString::fromStdString(m_buffer.Reading()) : platform::toQString(m_text);
+        control.name = QStringLiteral("%1. ").arg(m_slot + 1) +
+                       (held.isEmpty() ? QStringLiteral("空き") : held);
+        control.rect = rect();
+        control.checkable = true;
+        control.checked = m_selected;
+        control.focusable = true;
+        control.focused = hasFocus();
+        return control;
+    }
+    bool pressDrawnControl(int) override {
+        m_dialog.OnPanelClicked(m_index, false);
+        return true;
     }
 
     void Show(int slot, const std::optional<std::string>& text, bool selected) {
@@ -44,6 +70,7 @@ public:
                 m_buffer.SetText(*text);
         }
         update();
+        platform::notifyDrawnControlChanged(this, 0);
     }
 
 protected:
@@ -84,6 +111,26 @@ protected:
         }
         p.setPen(Qt::darkGray);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (hasFocus())
+            common::DrawKeyRing(p, rect().adjusted(3, 3, -3, -3));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+        platform::notifyDrawnControlFocused(this, 0);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!event->isAutoRepeat())
+                m_dialog.OnPanelClicked(m_index, false);
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
