@@ -225,24 +225,23 @@ bool isPrintableAscii(std::string_view text) {
     return true;
 }
 
+bool strictUtf8ToCp932(std::string_view utf8, std::string& out, bool lookAlikes) {
+    if (isPrintableAscii(utf8)) {
+        out.assign(utf8);
+        return true;
+    }
+    std::u16string wide;
+    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true, lookAlikes);
+}
+
 } // namespace
 
 bool tryUtf8ToCp932(std::string_view utf8, std::string& out) {
-    if (isPrintableAscii(utf8)) {
-        out.assign(utf8);
-        return true;
-    }
-    std::u16string wide;
-    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true, false);
+    return strictUtf8ToCp932(utf8, out, false);
 }
 
 bool tryUtf8ToCp932WithLookAlikes(std::string_view utf8, std::string& out) {
-    if (isPrintableAscii(utf8)) {
-        out.assign(utf8);
-        return true;
-    }
-    std::u16string wide;
-    return utf8To16(utf8, wide, true) && fromUtf16(wide, out, true, true);
+    return strictUtf8ToCp932(utf8, out, true);
 }
 
 bool tryCp932ToUtf8(std::string_view cp932, std::string& out) {
