@@ -1,12 +1,15 @@
-# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SHARED_SUITES <suites...>])
+# valto_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SHARED_SUITES <suites...>]
+#                [ONE_AT_A_TIME <lock>])
 # One GoogleTest executable, run by ctest with Qt's offscreen platform. Its
 # main (platform/testing/) gives the process a fresh private registry and
 # data folder; with QT the main makes a QApplication before the tests run.
 # ctest runs each test in a process of its own, except the suites named in
 # SHARED_SUITES: each of those is one ctest entry, so a fixture that keeps
-# its server for the whole suite starts it once.
+# its server for the whole suite starts it once. ONE_AT_A_TIME names a lock
+# that the executable's tests hold while they run: they run one after
+# another, each with its own time bound.
 function(valto_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
+  cmake_parse_arguments(T "QT" "ONE_AT_A_TIME" "SOURCES;LIBS;SHARED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     set(main platform_testing_qt_main)
@@ -29,6 +32,9 @@ function(valto_add_test name)
     add_test(NAME ${suite} COMMAND ${name} "--gtest_filter=${suite}.*:*/${suite}.*")
     # A misspelt suite would run nothing and pass.
     set_tests_properties(${suite} PROPERTIES FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+    if(T_ONE_AT_A_TIME)
+      set_tests_properties(${suite} PROPERTIES RESOURCE_LOCK ${T_ONE_AT_A_TIME})
+    endif()
     list(APPEND shared "${suite}.*" "*/${suite}.*")
   endforeach()
   set(filter "")
@@ -36,8 +42,13 @@ function(valto_add_test name)
     list(JOIN shared ":" patterns)
     set(filter TEST_FILTER "-${patterns}")
   endif()
+  set(lock "")
+  if(T_ONE_AT_A_TIME)
+    set(lock PROPERTIES RESOURCE_LOCK ${T_ONE_AT_A_TIME})
+  endif()
   gtest_discover_tests(${name}
     ${filter}
+    ${lock}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
