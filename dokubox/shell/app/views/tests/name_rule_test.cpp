@@ -16,7 +16,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <filesystem>
+#include <fstream>
 #include <utility>
+#include <vector>
 
 namespace dokubox::test {
 namespace {
@@ -127,14 +130,31 @@ protected:
         QApplication::processEvents();
     }
 
+    // Local files (path, content) written and copied in the desktop's file
+    // manager.
+    static void CopyLocalFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+        QList<QUrl> urls;
+        for (const auto& [path, content] : files) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream(path) << content;
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    // Ctrl+V on the list's blank: no question.
+    static void PasteHere(CFileListView& list) {
+        Click(ListBlank(list));
+        NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+    }
     // Ctrl+V in the row's folder of the area, which holds the pair's other
     // name: no question, both files there with their own contents.
     void PasteBeside(CFolderTreeView& tree, CFileListView& list, const std::string& area,
                      std::size_t i) {
         const auto& [given, held] = Pairs()[i];
         GoTo(tree, area, Row(i));
-        Click(ListBlank(list));
-        NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+        PasteHere(list);
         const std::string folder = SchoolPath(area + "/" + Row(i) + "/");
         EXPECT_EQ(Server().ReadFile(folder + given), Content(given, i));
         EXPECT_EQ(Server().ReadFile(folder + held), Content(held, i));
@@ -209,13 +229,7 @@ TEST_F(NameRuleTest, AnUploadBesideALevelNameMakesAFileOfItsOwn) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const auto& [given, held] = pairs[i];
         SCOPED_TRACE(given + " beside " + held);
-        const std::string local = root + "/local/" + Row(i) + "/" + given;
-        std::filesystem::create_directories(root + "/local/" + Row(i));
-        std::ofstream(local) << Content(given, i);
-        // Copied in the desktop's file manager.
-        auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(local))});
-        QGuiApplication::clipboard()->setMimeData(data);
+        CopyLocalFiles({{root + "/local/" + Row(i) + "/" + given, Content(given, i)}});
         PasteBeside(tree, list, "upload", i);
     }
     EXPECT_TRUE(boxes.empty());
@@ -234,22 +248,16 @@ TEST_F(NameRuleTest, ANameOutOfCodePage932IsLeftOutAndItsTwinMadeBeside) {
     const auto frame = OpenOnSchool();
     CFolderTreeView& tree = *frame->TreeView();
     CFileListView& list = *frame->ListView();
-    QList<QUrl> urls;
-    std::filesystem::create_directories(root + "/apart");
+    std::vector<std::pair<std::string, std::string>> local;
     for (const auto& [shown, apart] : twins) {
-        const std::string local = root + "/apart/" + shown;
-        std::ofstream(local) << Content(shown, 0);
-        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(local)));
+        local.emplace_back(root + "/apart/" + shown, Content(shown, 0));
     }
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    QGuiApplication::clipboard()->setMimeData(data);
+    CopyLocalFiles(local);
     GoTo(tree, "apart", "01");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(S("表示できない文字を含む項目が 2 個")), std::string::npos);
     EXPECT_TRUE(ListNames(list).empty());
-    Click(ListBlank(list));
-    NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+    PasteHere(list);
     for (const auto& [shown, apart] : twins) {
         EXPECT_EQ(Server().ReadFile(folder + shown), Content(shown, 0));
         EXPECT_EQ(Server().ReadFile(folder + apart), Content(apart, 0));
@@ -270,14 +278,8 @@ TEST_F(NameRuleTest, ANameWithLinuxsWaveDashIsTheCodePagesOwn) {
     EXPECT_EQ(Server().ReadFile(folder + "10月～11月－A.txt"), "a");
     EXPECT_EQ(ListNames(list), Names{S("10月～11月－A.txt")});
     // A file of the desktop's of such a name is uploaded by the same rule.
-    std::filesystem::create_directories(root + "/typed");
-    const std::string local = root + "/typed/締切\u301C金.txt";
-    std::ofstream(local) << "b";
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(local))});
-    QGuiApplication::clipboard()->setMimeData(data);
-    Click(ListBlank(list));
-    NoQuestion([&] { QTest::keyClick(list.CurrentView(), Qt::Key_V, Qt::ControlModifier); });
+    CopyLocalFiles({{root + "/typed/締切\u301C金.txt", "b"}});
+    PasteHere(list);
     EXPECT_EQ(Server().ReadFile(folder + "締切～金.txt"), "b");
     EXPECT_TRUE(boxes.empty());
 }
