@@ -287,11 +287,13 @@ TEST_F(PcmPlayerTest, BrokenSourcesPlayNothing) {
     // A sound after them is all that is heard. The recording follows the
     // server: its silence counts only once the sound has reached it (on a
     // busy machine the call returns before the recording has begun to hold
-    // the sound, and the silence before it ended the wait at once).
+    // the sound, and the silence before it ended the wait at once), and
+    // ends after a silence longer than the server's gaps on a starved
+    // machine (a wait of 100 ms ended with 0.16 s of the 0.3 s heard).
     player.playToEnd(tone({0.3, 440, 22050, 1, 16}));
     player.stop();
     ASSERT_TRUE(Recorder().WaitForSound(outside::kSoundStartDeadline));
-    ASSERT_TRUE(Recorder().WaitForSilence(100ms, outside::kSoundStartDeadline));
+    ASSERT_TRUE(Recorder().WaitForSilence(500ms, outside::kSoundStartDeadline));
     EXPECT_NEAR(Recorder().SecondsHeard(), 0.3, 0.03);
 }
 
